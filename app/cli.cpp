@@ -1,0 +1,186 @@
+#include "app/cli.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+
+namespace tonerun_app {
+
+std::optional<std::string> Args::Get(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Args::GetOr(const std::string& name, const std::string& fallback) const {
+  auto v = Get(name);
+  return v ? *v : fallback;
+}
+
+double Args::Number(const std::string& name, double fallback) const {
+  auto v = Get(name);
+  if (!v) return fallback;
+  char* end = nullptr;
+  const double d = std::strtod(v->c_str(), &end);
+  if (v->empty() || end != v->c_str() + v->size())
+    throw UsageError(name + " needs a number, not \"" + *v + "\"");
+  return d;
+}
+
+long long Args::Integer(const std::string& name, long long fallback) const {
+  auto v = Get(name);
+  if (!v) return fallback;
+  long long out = 0;
+  auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
+  if (ec != std::errc() || ptr != v->data() + v->size())
+    throw UsageError(name + " needs a whole number, not \"" + *v + "\"");
+  return out;
+}
+
+Args ParseArgs(const std::vector<OptionSpec>& specs, const std::vector<std::string>& argv,
+               size_t minPositional, size_t maxPositional) {
+  Args args;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "--") {
+      for (++i; i < argv.size(); ++i) args.positional_.push_back(argv[i]);
+      break;
+    }
+    if (a.size() > 1 && a[0] == '-' && !(a.size() > 1 && (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.'))) {
+      std::string name = a, value;
+      bool inlineValue = false;
+      if (auto eq = a.find('='); eq != std::string::npos) {
+        name = a.substr(0, eq);
+        value = a.substr(eq + 1);
+        inlineValue = true;
+      }
+      auto spec = std::find_if(specs.begin(), specs.end(),
+                               [&](const OptionSpec& s) { return s.name == name; });
+      if (spec == specs.end()) throw UsageError("unknown option " + name);
+      if (spec->valueName.empty()) {
+        if (inlineValue) throw UsageError(name + " takes no value");
+        args.values_[name] = "";
+      } else {
+        if (!inlineValue) {
+          if (i + 1 >= argv.size()) throw UsageError(name + " needs a value (" + spec->valueName + ")");
+          value = argv[++i];
+        }
+        args.values_[name] = value;
+      }
+      continue;
+    }
+    args.positional_.push_back(a);
+  }
+  if (args.positional_.size() < minPositional) throw UsageError("missing argument");
+  if (args.positional_.size() > maxPositional)
+    throw UsageError("unexpected argument \"" + args.positional_[maxPositional] + "\"");
+  return args;
+}
+
+CommandRegistry& CommandRegistry::Instance() {
+  static CommandRegistry registry;
+  return registry;
+}
+
+void CommandRegistry::Add(Command command) {
+  commands_.push_back(std::move(command));
+  std::sort(commands_.begin(), commands_.end(),
+            [](const Command& a, const Command& b) { return a.name < b.name; });
+}
+
+const Command* CommandRegistry::Find(const std::string& name) const {
+  for (const auto& c : commands_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+namespace {
+
+const OptionSpec kDataDir{"--data-dir", "DIR", "folder for the save, settings and caches"};
+const OptionSpec kHelp{"--help", "", "show this help"};
+const char* kDefaultCommand = "demo";
+
+void PrintMainHelp(std::ostream& out) {
+  out << "tonerun - a music-rhythm runner, played headless\n\n"
+      << "Usage: tonerun [COMMAND] [OPTIONS]\n"
+      << "With no command, runs \"" << kDefaultCommand << "\".\n\nCommands:\n";
+  for (const auto& c : CommandRegistry::Instance().All())
+    out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ')
+        << c.summary << "\n";
+  out << "\nOptions of every command:\n"
+      << "  --data-dir DIR  " << kDataDir.help << "\n"
+      << "  --help          show help (tonerun COMMAND --help for one command)\n"
+      << "  --version       print the version\n";
+}
+
+void PrintCommandHelp(const Command& c, std::ostream& out) {
+  out << "Usage: tonerun " << c.name << " [OPTIONS]"
+      << (c.positionalUsage.empty() ? "" : " " + c.positionalUsage) << "\n\n"
+      << c.summary << "\n";
+  if (!c.description.empty()) out << "\n" << c.description << "\n";
+  out << "\nOptions:\n";
+  std::vector<OptionSpec> all = c.options;
+  all.push_back(kDataDir);
+  all.push_back(kHelp);
+  for (const auto& o : all) {
+    std::string left = o.name + (o.valueName.empty() ? "" : " " + o.valueName);
+    out << "  " << left << std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') << o.help
+        << "\n";
+  }
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  std::vector<std::string> rest(argv + 1, argv + argc);
+  auto& registry = CommandRegistry::Instance();
+
+  std::string commandName = kDefaultCommand;
+  if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
+    commandName = rest[0];
+    rest.erase(rest.begin());
+  } else if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
+    PrintMainHelp(std::cout);
+    return 0;
+  } else if (!rest.empty() && rest[0] == "--version") {
+    std::cout << "tonerun 0.1.0\n";
+    return 0;
+  }
+
+  const Command* command = registry.Find(commandName);
+  if (!command) {
+    std::cerr << "tonerun: unknown command \"" << commandName << "\"\n"
+              << "Try 'tonerun --help'.\n";
+    return 2;
+  }
+  if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
+      std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
+    PrintCommandHelp(*command, std::cout);
+    return 0;
+  }
+
+  try {
+    std::vector<OptionSpec> specs = command->options;
+    specs.push_back(kDataDir);
+    const Args args = ParseArgs(specs, rest, command->minPositional, command->maxPositional);
+    if (auto dir = args.Get("--data-dir")) {
+      if (dir->empty()) throw UsageError("--data-dir needs a folder");
+      engine::Paths::SetPersistentFolder(std::filesystem::absolute(*dir));
+    }
+    return command->run(args);
+  } catch (const UsageError& e) {
+    std::cerr << "tonerun " << command->name << ": " << e.what() << "\n"
+              << "Try 'tonerun " << command->name << " --help'.\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun " << command->name << ": error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace tonerun_app

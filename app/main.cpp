@@ -1,0 +1,15 @@
+// tonerun: parses the command line and runs one command. Everything else lives in the
+// engine and game libraries.
+#include <cstdlib>
+
+#include "app/cli.h"
+#include "engine/io/files.h"
+
+int main(int argc, char** argv) {
+  // Bundled content: the source tree's assets unless the environment points elsewhere.
+  if (const char* content = std::getenv("TONERUN_CONTENT"); content && *content)
+    engine::Paths::SetPackagedFolder(content);
+  else
+    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
+  return tonerun_app::RunCommandLine(argc, argv);
+}

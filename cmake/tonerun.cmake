@@ -1,0 +1,27 @@
+# Shared compile settings for every tonerun target.
+add_library(tonerun_options INTERFACE)
+target_compile_options(tonerun_options INTERFACE
+  -Wall -Wextra -Wpedantic
+  # Floating point must judge a run identically in every build.
+  -ffp-contract=off -fno-fast-math)
+if(TONERUN_WERROR)
+  target_compile_options(tonerun_options INTERFACE -Werror)
+endif()
+if(TONERUN_SANITIZE)
+  target_compile_options(tonerun_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tonerun_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(tonerun_options INTERFACE ${CMAKE_SOURCE_DIR})
+
+# Collects the C++ sources under the given folders (relative to the source root).
+# New files are picked up at build time, so adding a source needs no CMake edit.
+function(tonerun_collect_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,237 @@
+#pragma once
+// The engine: owns every scene object, the scenes, the frame time and the routines, and
+// runs the frame loop.
+//
+// One frame (Step / Tick):
+//   1. time: frame count, scaled and unscaled deltas (capped), fixed steps due
+//   2. input: the InputPhase event (drivers that stand in for the player's finger)
+//   3. start: OnStart of components created in earlier frames
+//   4. fixed steps: OnFixedUpdate of every component, then FixedStepEnd and fixed-step routines
+//   5. update: OnUpdate of every component
+//   6. routines: posted actions, then routines whose waits are over
+//   7. late update: OnLateUpdate of every component
+//   8. end of frame: end-of-frame routines, deferred destruction, a requested scene load
+// Components are called in creation order. An exception from a hook is logged and the loop
+// goes on with the next component: one faulty callback never stops the game.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/routine/routine.h"
+#include "engine/time/clock.h"
+#include "engine/time/frame_time.h"
+
+namespace engine {
+
+struct EngineOptions {
+  // Defaults to a ManualClock: time moves only through Step.
+  std::shared_ptr<Clock> clock;
+  double fixedDelta = 0.01;
+  double maximumDelta = 1.0 / 3.0;
+  std::string firstSceneName = "Untitled";
+};
+
+// Progress of an asynchronous scene load. Loading takes at least one frame; with
+// allowActivation false the load waits at 0.9 until it is allowed.
+class SceneLoadOperation {
+ public:
+  float Progress() const { return progress_; }
+  bool IsDone() const { return done_; }
+  bool allowActivation = true;
+  Event<> Completed;
+
+ private:
+  friend class Engine;
+  std::string sceneName_;
+  uint64_t startFrame_ = 0;
+  float progress_ = 0.f;
+  bool done_ = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this process (the most recently created one still alive).
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // --- Objects ---
+  // A new active object at the root of the active scene, or under `parent`.
+  SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // A new object in the template store: never ticked, copied into the world by Clone.
+  SceneObject* CreateTemplate(std::string name);
+  // Deep copy of an object and its descendants with all their components, into the world.
+  // Without a parent the copy is a root of the active scene; with keepWorld the copy keeps the
+  // source's world pose under the parent, else its local pose.
+  SceneObject* Clone(const SceneObject& source, Transform* parent = nullptr,
+                     bool keepWorld = false);
+  SceneObject* Clone(const SceneObject& source, const Vec3& position, const Quat& rotation,
+                     Transform* parent = nullptr);
+  // Deep copy into the template store.
+  SceneObject* CloneAsTemplate(const SceneObject& source);
+
+  // Destruction at the end of the frame (children go with their parent).
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  // Destruction now; for tear-down code that cannot wait for the frame's end.
+  void DestroyImmediate(SceneObject* object);
+  void DestroyImmediate(Component* component);
+
+  // The first active object with this name at a scene root, or by path "Root/Child".
+  SceneObject* Find(std::string_view path) const;
+  // The first component of type T on an active object of a loaded scene.
+  template <typename T>
+  T* FindFirst() const {
+    for (Component* c : components_)
+      if (c && !c->destroying_ && c->owner_->ActiveInHierarchy())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && !c->destroying_ && (includeInactive || c->owner_->ActiveInHierarchy()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  size_t ObjectCount() const;
+
+  // --- Scenes ---
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  // Single-mode load at the end of the current frame (the last request wins).
+  void LoadScene(const std::string& name);
+  // Single-mode load now: every object outside the persistent and template stores is
+  // destroyed (their hooks run), then the scene's builder fills the new scene.
+  void LoadSceneNow(const std::string& name);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+  Scene& ActiveScene() { return *activeScene_; }
+  Scene& PersistentScene() { return *persistentScene_; }
+  Event<Scene&> SceneUnloaded;
+  Event<Scene&> SceneLoaded;
+
+  // --- Time and the loop ---
+  FrameTime& Time() { return time_; }
+  const FrameTime& Time() const { return time_; }
+  Clock& GetClock() { return *clock_; }
+  // One frame of `unscaledDelta` seconds (a ManualClock is advanced by that much).
+  void Step(double unscaledDelta);
+  // One frame of whatever time the clock says has passed since the last frame.
+  void Tick();
+  void RunFrames(int frames, double unscaledDelta);
+  // Frames of `delta` until `seconds` of unscaled time have passed.
+  void RunFor(double seconds, double delta);
+  // Forgets fixed time owed by past frames (after a long load).
+  void ResetFixedAccumulator() { time_.ResetAccumulator(); }
+  bool InFrame() const { return inFrame_; }
+
+  RoutineScheduler& Routines() { return routines_; }
+
+  // Runs fn on the main loop in the routine phase of a later frame. Safe from any thread.
+  void Post(std::function<void()> fn);
+
+  Event<> InputPhase;
+  Event<> FixedStepEnd;  // after the components' fixed update of each step (physics hooks)
+  Event<> FrameEnd;
+
+  // Errors caught from hooks, routines and posted actions since start.
+  size_t CaughtErrorCount() const { return caughtErrors_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  SceneObject* NewObject(std::string name, Scene* scene);
+  void RegisterComponent(Component* c);
+  void UnregisterComponent(Component* c);
+  void QueueStart(Component* c);
+  void RunStarts();
+  template <typename Fn>
+  void ForEachLive(Fn&& fn);
+  void RunFrame(double unscaledDelta, double now);
+  void CallHook(Component* c, void (Component::*hook)(), const char* name);
+  void RunPosted();
+  void ProcessDestroyQueue();
+  void DestroyNow(SceneObject* object);
+  void DestroyComponentNow(Component* component);
+  void DisableAndDestroyHooks(SceneObject* object);
+  void FreeObject(SceneObject* object);
+  Scene* NewScene(const std::string& name, SceneKind kind);
+  void SwitchScene(const std::string& name);
+  void ProcessSceneRequests();
+  SceneObject* CopyHierarchy(const SceneObject& source, Scene* scene, CloneMap& map,
+                             std::vector<SceneObject*>& created);
+  void AfterCopy(SceneObject* root, const CloneMap& map, std::vector<SceneObject*>& created);
+  void Compact();
+
+  EngineOptions options_;
+  std::shared_ptr<Clock> clock_;
+  double lastClock_ = 0.0;
+  FrameTime time_;
+  RoutineScheduler routines_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;   // creation order, null where destroyed
+  std::vector<Component*> pendingStart_;
+  bool componentsDirty_ = false;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  Scene* persistentScene_ = nullptr;
+  Scene* templateScene_ = nullptr;
+  int nextSceneHandle_ = 0;
+  std::unordered_map<std::string, SceneBuilder> sceneBuilders_;
+  std::string requestedScene_;
+  std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
+
+  struct DestroyRequest {
+    Ref<SceneObject> object;
+    Ref<Component> component;
+  };
+  std::vector<DestroyRequest> destroyQueue_;
+
+  struct Posted {
+    uint64_t frame;
+    std::function<void()> fn;
+  };
+  std::mutex postedMutex_;
+  std::vector<Posted> posted_;
+  std::vector<Posted> runningPosted_;
+
+  Engine* previous_ = nullptr;
+  size_t caughtErrors_ = 0;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+};
+
+// Shorthands on the current engine.
+SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+void Destroy(SceneObject* object);
+void Destroy(Component* component);
+
+namespace time {
+double Delta();
+double UnscaledDelta();
+double Now();
+double UnscaledNow();
+double FixedDelta();
+double Scale();
+void SetScale(double scale);
+uint64_t FrameCount();
+double RealtimeSinceStartup();
+}  // namespace time
+
+}  // namespace engine

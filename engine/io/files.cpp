@@ -1,0 +1,196 @@
+#include "engine/io/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <random>
+
+#include "engine/io/log.h"
+
+namespace engine {
+namespace {
+
+struct PathState {
+  std::mutex mutex;
+  std::optional<fs::path> persistent;
+  std::optional<fs::path> packaged;
+  std::string app = "tonerun";
+};
+
+PathState& State() {
+  static PathState s;
+  return s;
+}
+
+std::string ErrnoText(const std::string& what, const fs::path& path) {
+  return what + " \"" + path.string() + "\": " + std::strerror(errno);
+}
+
+void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(ErrnoText("cannot write", path));
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+fs::path Paths::PersistentFolder() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.persistent) {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+      base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+      base = fs::path(home) / ".local" / "share";
+    else
+      base = fs::temp_directory_path();
+    s.persistent = base / s.app;
+  }
+  std::error_code ec;
+  fs::create_directories(*s.persistent, ec);
+  return *s.persistent;
+}
+
+void Paths::SetPersistentFolder(const fs::path& folder) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.persistent = folder;
+}
+
+fs::path Paths::PackagedFolder() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.packaged ? *s.packaged : fs::current_path();
+}
+
+void Paths::SetPackagedFolder(const fs::path& folder) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.packaged = folder;
+}
+
+void Paths::SetApplicationName(std::string name) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.app = std::move(name);
+}
+
+const std::string& Paths::ApplicationName() { return State().app; }
+
+std::optional<std::string> TryReadFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  return ReadFile(path);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw IoError(ErrnoText("cannot open", path));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw IoError(ErrnoText("cannot read", path));
+  return bytes;
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw IoError(ErrnoText("cannot create", path));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) throw IoError(ErrnoText("cannot write", path));
+}
+
+void AppendFile(const fs::path& path, std::string_view bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) throw IoError(ErrnoText("cannot open", path));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) throw IoError(ErrnoText("cannot append to", path));
+}
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  fs::create_directories(folder);
+  static std::mt19937 gen(std::random_device{}());
+  const fs::path temp =
+      folder / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                std::to_string(gen() % 1000000));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw IoError(ErrnoText("cannot create", temp));
+  try {
+    WriteAll(fd, bytes, temp);
+    if (::fsync(fd) != 0) throw IoError(ErrnoText("cannot flush", temp));
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    throw IoError(ErrnoText("cannot close", temp));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string message = ErrnoText("cannot replace", path);
+    ::unlink(temp.c_str());
+    throw IoError(message);
+  }
+  // Make the rename itself durable.
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+fs::path MoveAside(const fs::path& path, std::string_view reason) {
+  const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+  fs::path target = path;
+  target += ".corrupt-" + stamp;
+  for (int n = 1; fs::exists(target); ++n) {
+    target = path;
+    target += ".corrupt-" + stamp + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) {
+    // Fall back to a copy: the original bytes must survive whatever happens next.
+    fs::copy_file(path, target, ec);
+    if (ec) throw IoError("cannot keep \"" + path.string() + "\" aside: " + ec.message());
+  }
+  Log::Warning("kept \"", path.string(), "\" aside as \"", target.filename().string(),
+               "\": ", reason);
+  return target;
+}
+
+std::string SafeFileName(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+        c == '"' || c == '<' || c == '>' || c == '|')
+      out += '_';
+    else
+      out += static_cast<char>(c);
+  }
+  if (out.empty() || out == "." || out == "..") return "_";
+  if (out.size() > 200) out.resize(200);
+  return out;
+}
+
+}  // namespace engine

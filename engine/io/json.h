@@ -1,0 +1,62 @@
+#pragma once
+// JSON helpers over nlohmann/json: parsing with a named source in the error, typed reads
+// with fallbacks, and bounded reads of outside documents.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+// A document that could not be read: names the source and what is wrong.
+class FormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace json {
+
+// Parses a document; FormatError names `source` and the byte where parsing stopped.
+Json Parse(std::string_view text, std::string_view source);
+OrderedJson ParseOrdered(std::string_view text, std::string_view source);
+// Parses nothing larger than maxBytes (outside input is bounded before it is read).
+Json ParseBounded(std::string_view text, std::string_view source, size_t maxBytes);
+
+// `object[key]` when present and of type T, else the fallback.
+template <typename T>
+T ValueOr(const Json& object, std::string_view key, T fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return fallback;
+  try {
+    return it->get<T>();
+  } catch (const Json::exception&) {
+    return fallback;
+  }
+}
+
+// `object[key]` as T; FormatError naming the source and key when absent or mistyped.
+template <typename T>
+T Require(const Json& object, std::string_view key, std::string_view source) {
+  if (!object.is_object())
+    throw FormatError(std::string(source) + ": expected an object holding \"" + std::string(key) +
+                      "\"");
+  auto it = object.find(key);
+  if (it == object.end())
+    throw FormatError(std::string(source) + ": missing \"" + std::string(key) + "\"");
+  try {
+    return it->get<T>();
+  } catch (const Json::exception& e) {
+    throw FormatError(std::string(source) + ": \"" + std::string(key) + "\" has the wrong type (" +
+                      e.what() + ")");
+  }
+}
+
+}  // namespace json
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/settings/settings.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "engine/io/log.h"
+
+namespace engine {
+
+Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+
+void Settings::Load() {
+  std::optional<std::string> text;
+  try {
+    text = TryReadFile(file_);
+  } catch (const IoError& e) {
+    Log::Warning("stored settings unreadable, starting empty: ", e.what());
+    return;
+  }
+  if (!text) return;
+  try {
+    if (text->size() > kMaxFileBytes) throw FormatError("file too large");
+    const Json doc = json::Parse(*text, file_.filename().string());
+    if (!doc.is_object()) throw FormatError("not an object");
+    std::map<std::string, Value> loaded;
+    auto section = [&](const char* name) -> const Json* {
+      auto it = doc.find(name);
+      if (it == doc.end()) return nullptr;
+      if (!it->is_object()) throw FormatError(std::string("\"") + name + "\" is not an object");
+      return &*it;
+    };
+    if (const Json* ints = section("int")) {
+      for (auto it = ints->begin(); it != ints->end(); ++it) {
+        if (!it->is_number_integer()) throw FormatError("int \"" + it.key() + "\" is not an integer");
+        const auto v = it->get<int64_t>();
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+          throw FormatError("int \"" + it.key() + "\" is out of range");
+        loaded[it.key()] = static_cast<int32_t>(v);
+      }
+    }
+    if (const Json* floats = section("float")) {
+      for (auto it = floats->begin(); it != floats->end(); ++it) {
+        if (!it->is_number()) throw FormatError("float \"" + it.key() + "\" is not a number");
+        loaded[it.key()] = static_cast<float>(it->get<double>());
+      }
+    }
+    if (const Json* strings = section("string")) {
+      for (auto it = strings->begin(); it != strings->end(); ++it) {
+        if (!it->is_string()) throw FormatError("string \"" + it.key() + "\" is not a string");
+        loaded[it.key()] = it->get<std::string>();
+      }
+    }
+    values_ = std::move(loaded);
+  } catch (const std::exception& e) {
+    try {
+      MoveAside(file_, std::string("stored settings are corrupt (") + e.what() + ")");
+    } catch (const std::exception& moveError) {
+      Log::Warning("stored settings are corrupt and could not be kept aside: ", moveError.what());
+    }
+    values_.clear();
+  }
+}
+
+bool Settings::Has(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return values_.count(key) > 0;
+}
+
+Settings::Type Settings::TypeOf(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return Type::None;
+  switch (it->second.index()) {
+    case 0: return Type::Int;
+    case 1: return Type::Float;
+    default: return Type::String;
+  }
+}
+
+void Settings::Delete(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (values_.erase(key) > 0) dirty_ = true;
+}
+
+void Settings::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  if (!values_.empty()) dirty_ = true;
+  values_.clear();
+}
+
+int32_t Settings::GetInt(const std::string& key, int32_t fallback) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+  return fallback;
+}
+
+float Settings::GetFloat(const std::string& key, float fallback) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<float>(&it->second)) return *v;
+  return fallback;
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& fallback) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return fallback;
+}
+
+void Settings::SetInt(const std::string& key, int32_t value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = value;
+  dirty_ = true;
+}
+
+void Settings::SetFloat(const std::string& key, float value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = value;
+  dirty_ = true;
+}
+
+void Settings::SetString(const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = value;
+  dirty_ = true;
+}
+
+void Settings::Flush() {
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    if (!dirty_) return;
+    Json doc = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
+    for (const auto& [key, value] : values_) {
+      switch (value.index()) {
+        case 0: doc["int"][key] = std::get<int32_t>(value); break;
+        case 1: {
+          const float f = std::get<float>(value);
+          // JSON has no NaN or infinity; such a value is stored as 0.
+          doc["float"][key] = std::isfinite(f) ? static_cast<double>(f) : 0.0;
+          break;
+        }
+        default: doc["string"][key] = std::get<std::string>(value); break;
+      }
+    }
+    text = doc.dump(1);
+    dirty_ = false;
+  }
+  try {
+    WriteFileAtomic(file_, text);
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    dirty_ = true;
+    throw;
+  }
+}
+
+bool Settings::HasUnsavedChanges() const {
+  std::lock_guard lock(mutex_);
+  return dirty_;
+}
+
+size_t Settings::Count() const {
+  std::lock_guard lock(mutex_);
+  return values_.size();
+}
+
+namespace {
+std::unique_ptr<Settings>& StoredInstance() {
+  static std::unique_ptr<Settings> instance;
+  return instance;
+}
+std::mutex& StoredMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+Settings& Settings::Stored() {
+  std::lock_guard lock(StoredMutex());
+  auto& instance = StoredInstance();
+  if (!instance) instance = std::make_unique<Settings>(Paths::PersistentFolder() / "settings.json");
+  return *instance;
+}
+
+void Settings::ResetStored() {
+  std::lock_guard lock(StoredMutex());
+  StoredInstance().reset();
+}
+
+}  // namespace engine
