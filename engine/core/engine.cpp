@@ -1,7 +1,6 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/core/type_name.h"
 #include "engine/io/log.h"
@@ -10,7 +9,6 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
-std::atomic<uint64_t> g_frameStamp{0};
 
 template <typename Fn>
 void Guarded(size_t& errors, const char* what, Fn&& fn) {
@@ -475,7 +473,7 @@ void Engine::RunStarts() {
 
 void Engine::Post(std::function<void()> fn) {
   std::lock_guard lock(postedMutex_);
-  posted_.push_back({g_frameStamp.load(), std::move(fn)});
+  posted_.push_back({frameStamp_.load(), std::move(fn)});
 }
 
 void Engine::RunPosted() {
@@ -516,7 +514,7 @@ void Engine::RunFrame(double unscaledDelta, double now) {
   lastClock_ = now;
   inFrame_ = true;
   const int steps = time_.BeginFrame(unscaledDelta, now);
-  g_frameStamp = time_.FrameCount();
+  frameStamp_ = time_.FrameCount();
 
   Guarded(caughtErrors_, "input phase", [&] { InputPhase.Raise(); });
   RunStarts();

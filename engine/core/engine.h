@@ -14,6 +14,7 @@
 // Components are called in creation order. An exception from a hook is logged and the loop
 // goes on with the next component: one faulty callback never stops the game.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -207,6 +208,7 @@ class Engine {
     uint64_t frame;
     std::function<void()> fn;
   };
+  std::atomic<uint64_t> frameStamp_{0};  // frame count, readable by posting threads
   std::mutex postedMutex_;
   std::vector<Posted> posted_;
   std::vector<Posted> runningPosted_;

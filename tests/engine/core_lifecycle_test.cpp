@@ -1,0 +1,307 @@
+// Component hooks, liveness, destruction, scenes and templates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/io/log.h"
+
+namespace {
+
+using engine::Engine;
+using engine::Ref;
+using engine::SceneObject;
+
+std::vector<std::string>* g_journal = nullptr;
+
+class Recorder : public engine::Component {
+ public:
+  std::string tag = "R";
+
+ protected:
+  void Note(const char* what) {
+    if (g_journal) g_journal->push_back(tag + "." + what);
+  }
+  void OnAdded() override { Note("added"); }
+  void OnEnabled() override { Note("enabled"); }
+  void OnDisabled() override { Note("disabled"); }
+  void OnStart() override { Note("start"); }
+  void OnFixedUpdate() override { Note("fixed"); }
+  void OnUpdate() override { Note("update"); }
+  void OnLateUpdate() override { Note("late"); }
+  void OnDestroyed() override { Note("destroyed"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_journal = &journal; }
+  void TearDown() override { g_journal = nullptr; }
+  std::vector<std::string> Take() { return std::exchange(journal, {}); }
+  std::vector<std::string> journal;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LifecycleTest, HookOrderOverAComponentsLife) {
+  Engine eng;
+  SceneObject* obj = eng.CreateObject("Bike");
+  obj->Add<Recorder>();
+  EXPECT_EQ(Take(), (Strings{"R.added", "R.enabled"}));
+
+  // First frame after creation: start, then one fixed step (0.01 s), update, late.
+  eng.Step(0.01);
+  EXPECT_EQ(Take(), (Strings{"R.start", "R.fixed", "R.update", "R.late"}));
+
+  // A frame with no fixed step due.
+  eng.Step(0.005);
+  EXPECT_EQ(Take(), (Strings{"R.update", "R.late"}));
+
+  obj->SetActive(false);
+  EXPECT_EQ(Take(), (Strings{"R.disabled"}));
+  eng.Step(0.01);
+  EXPECT_TRUE(Take().empty());
+  obj->SetActive(true);
+  EXPECT_EQ(Take(), (Strings{"R.enabled"}));
+
+  eng.Destroy(obj);
+  EXPECT_TRUE(Take().empty()) << "destruction waits for the end of the frame";
+  eng.Step(0.01);
+  // The frame still runs for the object; it goes at the end.
+  EXPECT_EQ(Take(), (Strings{"R.disabled", "R.destroyed"}));
+}
+
+TEST_F(LifecycleTest, StartWaitsForTheFrameAfterCreationAndForActivation) {
+  Engine eng;
+  eng.Step(0.01);
+  SceneObject* obj = eng.CreateObject("Late");
+  obj->SetActive(false);
+  obj->Add<Recorder>();
+  Take();
+  eng.Step(0.01);
+  EXPECT_TRUE(Take().empty());
+  obj->SetActive(true);
+  Take();
+  eng.Step(0.01);
+  EXPECT_EQ(Take(), (Strings{"R.start", "R.fixed", "R.update", "R.late"}));
+}
+
+TEST_F(LifecycleTest, ADisabledComponentGetsNoUpdatesButKeepsItsObject) {
+  Engine eng;
+  auto* rec = eng.CreateObject("Obj")->Add<Recorder>();
+  eng.Step(0.01);
+  Take();
+  rec->SetEnabled(false);
+  EXPECT_EQ(Take(), (Strings{"R.disabled"}));
+  eng.Step(0.01);
+  EXPECT_TRUE(Take().empty());
+  rec->SetEnabled(true);
+  EXPECT_EQ(Take(), (Strings{"R.enabled"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationDisablesChildrenAndChildrenDieWithParent) {
+  Engine eng;
+  SceneObject* parent = eng.CreateObject("Parent");
+  SceneObject* child = eng.CreateObject("Child", &parent->GetTransform());
+  child->Add<Recorder>()->tag = "C";
+  Take();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_EQ(Take(), (Strings{"C.disabled"}));
+  parent->SetActive(true);
+  Take();
+  Ref<SceneObject> childRef(child);
+  eng.Destroy(parent);
+  eng.Step(0.0);
+  EXPECT_FALSE(childRef);
+  // It started in this frame; the destroyed object then got no updates.
+  EXPECT_EQ(Take(), (Strings{"C.start", "C.disabled", "C.destroyed"}));
+}
+
+TEST(Liveness, HandlesToDestroyedObjectsAndComponentsReadAsAbsent) {
+  Engine eng;
+  SceneObject* obj = eng.CreateObject("A");
+  auto* comp = obj->Add<engine::Component>();
+  Ref<SceneObject> objRef(obj);
+  Ref<engine::Component> compRef(comp);
+  EXPECT_TRUE(objRef);
+  EXPECT_TRUE(compRef);
+  eng.Destroy(obj);
+  EXPECT_TRUE(objRef) << "still there until the frame ends";
+  eng.Step(0.016);
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(objRef.Get(), nullptr);
+  EXPECT_THROW(objRef->Name(), engine::DeadObjectError);
+
+  // A new object reusing the slot does not revive old handles.
+  SceneObject* fresh = eng.CreateObject("B");
+  EXPECT_FALSE(objRef);
+  EXPECT_TRUE(Ref<SceneObject>(fresh));
+}
+
+TEST(Liveness, DestroyingOneComponentKeepsTheObject) {
+  Engine eng;
+  SceneObject* obj = eng.CreateObject("A");
+  auto* a = obj->Add<engine::Component>();
+  Ref<engine::Component> ref(a);
+  eng.Destroy(a);
+  eng.Step(0.0);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(obj->ComponentCount(), 0u);
+  EXPECT_TRUE(Ref<SceneObject>(obj));
+}
+
+TEST(Liveness, TearingDownTheEngineReleasesEverything) {
+  Ref<SceneObject> kept;
+  const size_t before = engine::Liveness::LiveCount();
+  {
+    Engine eng;
+    kept = eng.CreateObject("Temp");
+    eng.CreateObject("Child", &kept->GetTransform())->Add<engine::Component>();
+    eng.CreateTemplate("Template");
+  }
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(engine::Liveness::LiveCount(), before);
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsSurvivorsAndDestroysTheRest) {
+  Engine eng;
+  eng.RegisterScene("Level", [](engine::Scene&) { engine::CreateObject("LevelThing"); });
+  SceneObject* survivor = eng.CreateObject("Manager");
+  survivor->Add<Recorder>()->tag = "M";
+  survivor->KeepAcrossScenes();
+  SceneObject* doomed = eng.CreateObject("Doomed");
+  doomed->Add<Recorder>()->tag = "D";
+  Ref<SceneObject> survivorRef(survivor), doomedRef(doomed);
+  Take();
+
+  std::vector<std::string> loaded;
+  auto sub = eng.SceneLoaded.Subscribe([&](engine::Scene& s) { loaded.push_back(s.Name()); });
+  eng.LoadScene("Level");
+  EXPECT_TRUE(doomedRef) << "a requested load happens at the end of the frame";
+  eng.Step(0.01);
+  EXPECT_TRUE(survivorRef);
+  EXPECT_FALSE(doomedRef);
+  EXPECT_EQ(loaded, (Strings{"Level"}));
+  EXPECT_EQ(eng.ActiveScene().Name(), "Level");
+  EXPECT_NE(eng.Find("LevelThing"), nullptr);
+  EXPECT_NE(eng.Find("Manager"), nullptr);
+  const Strings j = Take();
+  EXPECT_NE(std::find(j.begin(), j.end(), "D.destroyed"), j.end());
+  EXPECT_EQ(std::find(j.begin(), j.end(), "M.destroyed"), j.end());
+  EXPECT_THROW(eng.LoadScene("Nowhere"), engine::EngineError);
+}
+
+TEST(Scenes, AsyncLoadCompletesOnALaterFrameAndCanBeHeldBack) {
+  Engine eng;
+  eng.RegisterScene("Game", [](engine::Scene&) {});
+  auto op = eng.LoadSceneAsync("Game");
+  op->allowActivation = false;
+  eng.Step(0.01);  // the frame of the request
+  eng.Step(0.01);
+  EXPECT_FALSE(op->IsDone());
+  EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+  bool completed = false;
+  auto sub = op->Completed.Subscribe([&] { completed = true; });
+  op->allowActivation = true;
+  eng.Step(0.01);
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(eng.ActiveScene().Name(), "Game");
+}
+
+class Counter : public engine::Component {
+ public:
+  int value = 0;
+  Ref<SceneObject> wheel;  // a reference inside the template's own hierarchy
+
+ protected:
+  void OnRemapAfterClone(const engine::CloneMap& map) override { wheel = map.Map(wheel); }
+};
+
+TEST(Templates, CloneCopiesHierarchyComponentsAndInnerReferences) {
+  Engine eng;
+  SceneObject* tmpl = eng.CreateTemplate("Moto");
+  SceneObject* wheel = eng.CreateObject("Wheel");
+  EXPECT_THROW(wheel->GetTransform().SetParent(&tmpl->GetTransform()), engine::EngineError);
+  eng.DestroyImmediate(wheel);
+  // Children of templates are made by cloning a template under a template.
+  SceneObject* wheelTmpl = eng.CreateTemplate("Wheel");
+  wheelTmpl->GetTransform().SetParent(&tmpl->GetTransform(), false);
+  wheelTmpl->GetTransform().SetLocalPosition({0.f, 0.f, 1.f});
+  auto* counter = tmpl->Add<Counter>();
+  counter->value = 7;
+  counter->wheel = wheelTmpl;
+  tmpl->GetTransform().SetPosition({5.f, 0.f, 0.f});
+  EXPECT_FALSE(tmpl->ActiveInHierarchy());
+
+  SceneObject* copy = eng.Clone(*tmpl);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->ActiveInHierarchy());
+  EXPECT_EQ(copy->Name(), "Moto");
+  auto* c = copy->Get<Counter>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c, counter);
+  EXPECT_EQ(c->value, 7);
+  ASSERT_TRUE(c->wheel);
+  EXPECT_EQ(c->wheel.Get(), copy->GetTransform().Find("Wheel") ? &copy->GetTransform().Find("Wheel")->Owner() : nullptr);
+  EXPECT_EQ(copy->GetTransform().Position(), engine::Vec3(5.f, 0.f, 0.f));
+  EXPECT_EQ(c->wheel->GetTransform().Position(), engine::Vec3(5.f, 0.f, 1.f));
+  // The template is untouched and never ticked.
+  EXPECT_EQ(counter->wheel.Get(), wheelTmpl);
+  EXPECT_FALSE(counter->IsActiveAndEnabled());
+}
+
+class Faulty : public engine::Component {
+ public:
+  int calls = 0;
+
+ protected:
+  void OnUpdate() override {
+    ++calls;
+    throw std::runtime_error("boom");
+  }
+};
+
+class Healthy : public engine::Component {
+ public:
+  int calls = 0;
+
+ protected:
+  void OnUpdate() override { ++calls; }
+};
+
+TEST(FrameLoop, AThrowingHookIsLoggedAndTheLoopGoesOn) {
+  engine::ScopedLogCapture capture;
+  Engine eng;
+  auto* bad = eng.CreateObject("Bad")->Add<Faulty>();
+  auto* good = eng.CreateObject("Good")->Add<Healthy>();
+  eng.RunFrames(3, 0.016);
+  EXPECT_EQ(bad->calls, 3);
+  EXPECT_EQ(good->calls, 3);
+  EXPECT_EQ(eng.CaughtErrorCount(), 3u);
+  EXPECT_TRUE(capture.sink().Contains(engine::LogLevel::Error, "boom"));
+}
+
+TEST(FrameLoop, PostedActionsRunOnALaterFrame) {
+  Engine eng;
+  int ran = 0;
+  eng.Post([&] { ++ran; });
+  eng.Step(0.016);
+  EXPECT_EQ(ran, 1);
+  struct Poster : engine::Component {
+    int* ran = nullptr;
+    void OnUpdate() override {
+      if (GetEngine().Time().FrameCount() == 2) GetEngine().Post([r = ran] { ++*r; });
+    }
+  };
+  eng.CreateObject("P")->Add<Poster>()->ran = &ran;
+  eng.Step(0.016);  // frame 2: the poster starts and posts from its update
+  EXPECT_EQ(ran, 1) << "not in the frame it was posted in";
+  eng.Step(0.016);
+  EXPECT_EQ(ran, 2);
+}
+
+}  // namespace
