@@ -1,6 +1,8 @@
 // Frame time, fixed steps and time scale.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/engine.h"
 
 namespace {
@@ -42,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{1.0, 25, 0.01, 25},        // 0.25 s at 100 fps
                       FixedCase{0.0, 15, 1.0 / 60.0, 0},   // paused
                       FixedCase{0.5, 15, 1.0 / 60.0, 12},  // half speed: 0.125 s
-                      FixedCase{1.0, 1, 0.25, 25}));       // one long frame
+                      FixedCase{1.0, 1, 0.25, 25}),        // one long frame
+    [](const ::testing::TestParamInfo<FixedCase>& info) {
+      const FixedCase& c = info.param;
+      return "scale" + std::to_string(static_cast<int>(c.timeScale * 100)) + "_" +
+             std::to_string(c.frames) + "frames_" +
+             std::to_string(static_cast<int>(c.frameTime * 1000)) + "ms";
+    });
 
 TEST(FrameTime, FixedStepDeltaAndCatchUpCap) {
   engine::Engine eng;

@@ -1,0 +1,156 @@
+// Files, digests, JSON and the stored settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/io/digest.h"
+#include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "engine/io/log.h"
+#include "engine/settings/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("tonerun-io-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST(Digest, KnownAnswers) {
+  EXPECT_EQ(digest::Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(digest::Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  std::istringstream stream("abc");
+  EXPECT_EQ(digest::Hex(digest::Md5(stream)), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(digest::Sha256Hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Digest, Base64RoundTripAndStrictDecoding) {
+  struct Case {
+    const char* plain;
+    const char* encoded;
+  };
+  for (const Case& c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
+                        Case{"foobar", "Zm9vYmFy"}}) {
+    EXPECT_EQ(digest::Base64Encode(c.plain), c.encoded);
+    EXPECT_EQ(digest::Base64Decode(c.encoded), std::optional<std::string>(c.plain));
+  }
+  EXPECT_EQ(digest::Base64Decode("Zm9v\nYmFy"), std::optional<std::string>("foobar"));
+  for (const char* bad : {"Zm9", "Zm9v!", "Z===", "Zg==Zg==", "=Zg="})
+    EXPECT_FALSE(digest::Base64Decode(bad).has_value()) << bad;
+}
+
+TEST_F(TempDir, AtomicWriteReplacesWholeAndLeavesNoTemporaries) {
+  const fs::path file = dir / "SAVE.DAT";
+  WriteFileAtomic(file, "first");
+  WriteFileAtomic(file, "second version");
+  EXPECT_EQ(ReadFile(file), "second version");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  EXPECT_FALSE(TryReadFile(dir / "missing").has_value());
+  EXPECT_THROW(ReadFile(dir / "missing"), IoError);
+  EXPECT_THROW(WriteFileAtomic(dir / "no" / "such" / "\0bad", "x"), std::exception);
+}
+
+TEST_F(TempDir, MoveAsideKeepsTheBytes) {
+  const fs::path file = dir / "settings.json";
+  WriteFile(file, "broken");
+  ScopedLogCapture capture;
+  const fs::path kept = MoveAside(file, "test");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(ReadFile(kept), "broken");
+  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning, "kept"));
+}
+
+TEST(Files, SafeFileNameNeutralisesOutsideText) {
+  EXPECT_EQ(SafeFileName("song_01.ogg"), "song_01.ogg");
+  EXPECT_EQ(SafeFileName("../../etc/passwd"), ".._.._etc_passwd");
+  EXPECT_EQ(SafeFileName(".."), "_");
+  EXPECT_EQ(SafeFileName(""), "_");
+  EXPECT_EQ(SafeFileName(std::string("a\0b", 3)), "a_b");
+}
+
+TEST(Json, ParseErrorsNameTheSource) {
+  try {
+    json::Parse("{\"a\": ", "chart.json");
+    FAIL();
+  } catch (const FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("chart.json"), std::string::npos);
+  }
+  const Json doc = json::Parse(R"({"n": 3, "s": "x"})", "doc");
+  EXPECT_EQ(json::ValueOr(doc, "n", 0), 3);
+  EXPECT_EQ(json::ValueOr(doc, "s", 0), 0) << "wrong type gives the fallback";
+  EXPECT_THROW(json::Require<int>(doc, "missing", "doc"), FormatError);
+  EXPECT_THROW(json::ParseBounded("[1,2,3]", "big", 3), FormatError);
+}
+
+TEST_F(TempDir, StoredSettingsSurviveAReopenOnlyAfterFlush) {
+  const fs::path file = dir / "settings.json";
+  {
+    Settings s(file);
+    s.SetInt("coins", 120);
+    s.SetFloat("volume", 0.3f);
+    s.SetString("lastMusicId", "tr_neon_drive");
+    EXPECT_EQ(s.GetInt("coins"), 120) << "readable at once";
+    EXPECT_FALSE(fs::exists(file)) << "nothing on disk before a flush";
+  }
+  EXPECT_FALSE(Settings(file).Has("coins"));
+  {
+    Settings s(file);
+    s.SetInt("coins", 120);
+    s.SetFloat("volume", 0.3f);
+    s.SetString("lastMusicId", "tr_neon_drive");
+    s.Flush();
+  }
+  Settings reopened(file);
+  EXPECT_EQ(reopened.GetInt("coins"), 120);
+  EXPECT_EQ(reopened.GetFloat("volume"), 0.3f) << "floats round-trip exactly";
+  EXPECT_EQ(reopened.GetString("lastMusicId"), "tr_neon_drive");
+  EXPECT_EQ(reopened.GetInt("volume", -1), -1) << "another type reads as the fallback";
+  reopened.SetFloat("coins", 1.5f);
+  EXPECT_EQ(reopened.TypeOf("coins"), Settings::Type::Float);
+  reopened.Delete("coins");
+  EXPECT_FALSE(reopened.Has("coins"));
+}
+
+TEST_F(TempDir, ACorruptSettingsFileIsMovedAsideAndReadsAsEmpty) {
+  const fs::path file = dir / "settings.json";
+  {
+    Settings s(file);
+    s.SetInt("runs", 4);
+    s.Flush();
+  }
+  const std::string whole = ReadFile(file);
+  for (const std::string& broken :
+       {whole.substr(0, whole.size() / 2), std::string("{\"int\": {\"runs\": \"x\"}}"),
+        std::string("[1, 2]"), std::string("{\"int\": {\"big\": 99999999999}}")}) {
+    WriteFile(file, broken);
+    ScopedLogCapture capture;
+    Settings s(file);
+    EXPECT_EQ(s.Count(), 0u) << broken;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning, "corrupt"));
+    s.SetInt("runs", 1);
+    s.Flush();  // the program goes on and can save again
+    EXPECT_EQ(Settings(file).GetInt("runs"), 1);
+  }
+  size_t kept = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    kept += e.path().filename().string().find(".corrupt-") != std::string::npos;
+  EXPECT_EQ(kept, 4u);
+}
+
+}  // namespace
