@@ -21,3 +21,12 @@ inline constexpr std::string_view kPrefTypeString = "String";
 inline constexpr std::string_view kTsvLineTerminator = "\n";
 
 }  // namespace Halden::FrameworkTexts
+
+namespace Halden::FrameworkTexts {
+
+// Between the names of a scene-object path ("Canvas/Panel/Button").
+inline constexpr std::string_view kHierarchySeparator = "/";
+// After each number of StaticUtlis::ToLogString.
+inline constexpr std::string_view kLogListSeparator = ",";
+
+}  // namespace Halden::FrameworkTexts
