@@ -30,3 +30,15 @@ inline constexpr std::string_view kHierarchySeparator = "/";
 inline constexpr std::string_view kLogListSeparator = ",";
 
 }  // namespace Halden::FrameworkTexts
+
+namespace Halden::FrameworkTexts {
+
+// The text StringExtension::ToBool reads as true.
+inline constexpr std::string_view kStringTrue = "true";
+// Logged before the key of each remote value that DictionaryExtension::TryParse applies.
+inline constexpr std::string_view kRemoteValueApplied = "remote value applied: ";
+inline constexpr std::string_view kRemoteValueIgnored = "remote value ignored, not a number: ";
+// Between hours, minutes and seconds of a duration text.
+inline constexpr std::string_view kTimeSeparator = ":";
+
+}  // namespace Halden::FrameworkTexts

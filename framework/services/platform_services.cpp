@@ -1,0 +1,95 @@
+#include "framework/services/platform_services.h"
+
+#include <mutex>
+
+namespace Halden {
+
+namespace {
+constexpr const char* kNoSdk = "no platform SDK is bound";
+
+struct ServiceState {
+  std::mutex mutex;
+  std::shared_ptr<IPlatformSdkService> sdk;
+  std::function<NetworkReachability()> reachability;
+  std::function<bool()> getConnect;
+  std::function<void(bool)> setConnect;
+  std::atomic<bool> connect{false};
+};
+ServiceState& State() {
+  static ServiceState s;
+  return s;
+}
+}  // namespace
+
+void OfflinePlatformSdkService::HttpGet(const std::string&,
+                                        std::function<void(const HttpGetSuccessResult&)>,
+                                        std::function<void(const std::string&)> fail,
+                                        const std::map<std::string, std::string>*, int) {
+  if (fail) fail(kNoSdk);
+}
+
+void OfflinePlatformSdkService::GetNTP(std::function<void(int64_t)>,
+                                       std::function<void(const std::string&)> fail) {
+  if (fail) fail(kNoSdk);
+}
+
+IPlatformSdkService& FrameworkServices::Sdk() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.sdk) s.sdk = std::make_shared<OfflinePlatformSdkService>();
+  return *s.sdk;
+}
+
+void FrameworkServices::SetSdk(std::shared_ptr<IPlatformSdkService> sdk) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.sdk = std::move(sdk);
+}
+
+NetworkReachability FrameworkServices::Reachability() {
+  std::function<NetworkReachability()> provider;
+  {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    provider = s.reachability;
+  }
+  return provider ? provider() : NetworkReachability::NotReachable;
+}
+
+void FrameworkServices::SetReachabilityProvider(std::function<NetworkReachability()> provider) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.reachability = std::move(provider);
+}
+
+bool FrameworkServices::NetworkConnect() {
+  auto& s = State();
+  std::function<bool()> get;
+  {
+    std::lock_guard lock(s.mutex);
+    get = s.getConnect;
+  }
+  return get ? get() : s.connect.load();
+}
+
+void FrameworkServices::SetNetworkConnect(bool connected) {
+  auto& s = State();
+  std::function<void(bool)> set;
+  {
+    std::lock_guard lock(s.mutex);
+    set = s.setConnect;
+  }
+  if (set)
+    set(connected);
+  else
+    s.connect = connected;
+}
+
+void FrameworkServices::BindNetworkConnect(std::function<bool()> get, std::function<void(bool)> set) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.getConnect = std::move(get);
+  s.setConnect = std::move(set);
+}
+
+}  // namespace Halden

@@ -1,0 +1,71 @@
+#pragma once
+// What the framework needs of the platform SDK and the device before those subsystems exist,
+// behind small interfaces that they fill at start-up:
+//   - the SDK's web GET and network-time query,
+//   - the device's network reachability,
+//   - the game's connectivity flag (kept by the game constants).
+// Until something is installed, the SDK declines every request (its failure callback runs
+// at once), the device reports no network, and the flag is a plain stored bool.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Halden {
+
+// The answer of a successful web GET.
+struct HttpGetSuccessResult {
+  std::string Data;                           // the response body
+  std::map<std::string, std::string> Header;  // the response headers
+  int64_t StatusCode = 0;
+};
+
+class IPlatformSdkService {
+ public:
+  virtual ~IPlatformSdkService() = default;
+  // `fail` may be empty: then a failure calls nothing. Completion comes on the main thread.
+  virtual void HttpGet(const std::string& url,
+                       std::function<void(const HttpGetSuccessResult&)> success,
+                       std::function<void(const std::string&)> fail,
+                       const std::map<std::string, std::string>* headers, int timeOutSeconds) = 0;
+  // Network time as Unix milliseconds.
+  virtual void GetNTP(std::function<void(int64_t)> success,
+                      std::function<void(const std::string&)> fail) = 0;
+};
+
+// Declines everything: the stand-in until the platform SDK is bound.
+class OfflinePlatformSdkService : public IPlatformSdkService {
+ public:
+  void HttpGet(const std::string& url, std::function<void(const HttpGetSuccessResult&)> success,
+               std::function<void(const std::string&)> fail,
+               const std::map<std::string, std::string>* headers, int timeOutSeconds) override;
+  void GetNTP(std::function<void(int64_t)> success,
+              std::function<void(const std::string&)> fail) override;
+};
+
+enum class NetworkReachability : int32_t {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2,
+};
+
+class FrameworkServices {
+ public:
+  static IPlatformSdkService& Sdk();
+  // nullptr: back to the offline stand-in.
+  static void SetSdk(std::shared_ptr<IPlatformSdkService> sdk);
+
+  static NetworkReachability Reachability();
+  // nullptr: back to "not reachable".
+  static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
+
+  // The game's connectivity flag. The game constants bind their own storage here.
+  static bool NetworkConnect();
+  static void SetNetworkConnect(bool connected);
+  static void BindNetworkConnect(std::function<bool()> get, std::function<void(bool)> set);
+};
+
+}  // namespace Halden
