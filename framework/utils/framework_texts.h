@@ -42,3 +42,37 @@ inline constexpr std::string_view kRemoteValueIgnored = "remote value ignored, n
 inline constexpr std::string_view kTimeSeparator = ":";
 
 }  // namespace Halden::FrameworkTexts
+
+namespace Halden::FrameworkTexts {
+
+// ToolsUtil: what GetNetworkConnect answers; StringToBool reads the first as true.
+inline constexpr std::string_view kNetworkReachable = "true";
+inline constexpr std::string_view kNetworkNotReachable = "false";
+// The city lookup: a service answering the device's public address as plain text, then a
+// lookup of that address (the address goes directly after the second text).
+inline constexpr std::string_view kPublicAddressUrl = "https://api.ipify.org";
+inline constexpr std::string_view kCityByAddressUrl = "https://ipinfo.io/";
+inline constexpr int kCityLookupTimeOutSeconds = 60;
+// Logged when the clock gives no usable time; the error follows.
+inline constexpr std::string_view kTimeStampFailed = "time stamp unavailable: ";
+// Sec_to_hms: the text for a negative duration of a minute or more, and the lead of a
+// seconds-only text ("00:59").
+inline constexpr std::string_view kHmsInitial = "00:00";
+inline constexpr std::string_view kHmsSecondsPrefix = "00:";
+
+// MD5Code: in front of the message of the error that stopped the digest.
+inline constexpr std::string_view kMd5Failed = "GetMD5HashFromFile() fail, error: ";
+
+// DebugLogger: prefix and suffix of each level's line.
+inline constexpr std::string_view kLogNormalPrefix = "[normal] ";
+inline constexpr std::string_view kLogSuccessPrefix = "[success] ";
+inline constexpr std::string_view kLogWarnPrefix = "[warn] ";
+inline constexpr std::string_view kLogErrorPrefix = "[error] ";
+inline constexpr std::string_view kLogSuffix = "";
+
+// SourceFormatTool: where the formatting tools live (the first folder wins when present).
+inline constexpr std::string_view kFormatRootPrimary = "tools/format";
+inline constexpr std::string_view kFormatRootFallback = "../tools/format";
+inline constexpr std::string_view kFormatScript = "/format.sh";
+
+}  // namespace Halden::FrameworkTexts

@@ -1,0 +1,51 @@
+#pragma once
+// Tool helpers that reach the device or keep a little state: network reachability and its
+// network-time fallback, the city lookup, named stopwatches on real time, Unix time stamps
+// and duration texts.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "framework/utils/date_time.h"
+
+namespace Halden {
+
+class ToolsUtil {
+ public:
+  // One fixed text when the device reports internet reachability, another when not.
+  static std::string GetNetworkConnect();
+  static bool StringToBool(std::string_view text);
+  // Re-evaluates the game's connectivity flag: false, then true when the device reports
+  // reachability; otherwise asks for the network time and sets it (and SkipNetworkConnect)
+  // only when that succeeds.
+  static void ReloadNetworkConnect();
+  static bool SkipNetworkConnect;
+
+  // Asks a service for the device's public address, then for its city, and passes the
+  // answer to `callback`. The first answer goes into the second request only when it is a
+  // plain IPv4 or IPv6 address; anything else, or a failed request, ends the lookup
+  // without calling back. The location is never logged.
+  static void GetCityByIp(std::function<void(const std::string&)> callback);
+  // Whether the text is an IPv4 or IPv6 address literal and nothing else.
+  static bool IsIpAddressLiteral(std::string_view text);
+
+  // With `status` true starts (or restarts) the stopwatch and returns 0; with false returns
+  // the real seconds since its start (std::out_of_range for a name never started).
+  static float SetTimer(const std::string& timerName, bool status);
+  static void ClearTimers();
+
+  // Unix seconds now, the fraction rounded half to even; 0 (logged) without a usable clock.
+  static int64_t GetTimeStampSecond();
+  // Local wall seconds since the epoch as a local time (the offset of the epoch date).
+  static int64_t GetTimeStamp();
+  static int64_t GetTimeStamp(const DateTime& dateTime);
+  // Midnight of the Monday after `someDate` (a Sunday gives the next day): the end of its week.
+  static DateTime GetSundayDate(const DateTime& someDate);
+  // "01:02:05", "02:05", "00:59" (std::overflow_error outside the 32-bit range).
+  static std::string Sec_to_hms(int64_t duration);
+};
+
+}  // namespace Halden
