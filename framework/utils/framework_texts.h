@@ -76,3 +76,16 @@ inline constexpr std::string_view kFormatRootFallback = "../tools/format";
 inline constexpr std::string_view kFormatScript = "/format.sh";
 
 }  // namespace Halden::FrameworkTexts
+
+namespace Halden::FrameworkTexts {
+
+// ReflectionUtils::GetMember line prefixes.
+inline constexpr std::string_view kMemberNamePrefix = "field: ";
+inline constexpr std::string_view kMemberTypePrefix = "type: ";
+// HaldenUtlis::GetSearchHierarchyPath when `from` is not an ancestor of `to`.
+inline constexpr std::string_view kNotAnAncestor = "the start node is not an ancestor of the target";
+// StaticEditorUtlis: what path conversion replaces, and the project-relative asset prefix.
+inline constexpr std::string_view kWindowsSeparator = "\\";
+inline constexpr std::string_view kAssetsPrefix = "Assets";
+
+}  // namespace Halden::FrameworkTexts
