@@ -1,0 +1,218 @@
+// Small scene components: clip event loaders, the unscaled sampler, colour presets, the
+// ping-pong sound and the object spinner.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/math/rotation.h"
+#include "framework/components/animation_event_loader.h"
+#include "framework/components/animation_sampler.h"
+#include "framework/components/graphic_colors.h"
+#include "framework/components/object_rotate.h"
+#include "framework/components/ping_pong_sound.h"
+
+namespace {
+
+using namespace Halden;
+
+TEST(AnimatorEventLoaderTest, IdsHandlesAndRemoval) {
+  engine::Engine eng;
+  auto* obj = eng.CreateObject("Button");
+  auto* animator = obj->Add<AnimatorData>();
+  auto shared = std::make_shared<AnimationClipData>("Highlight", 2.f);
+  animator->controllerClips = {shared};
+
+  AnimatorEventLoader* loader = AnimatorEventLoader::BuildBind(*animator, true);
+  ASSERT_EQ(animator->Clips().size(), 1u);
+  const ClipRef clip = animator->Clips()[0];
+  EXPECT_NE(clip, shared) << "the loader works on a private copy";
+  EXPECT_EQ(clip->name, "Highlight");
+  EXPECT_EQ(AnimatorEventLoader::BuildBind(*animator, true), loader);
+  EXPECT_EQ(animator->Clips()[0], clip) << "a second bind copies nothing again";
+
+  std::vector<std::string> calls;
+  loader->AddEvent(clip, 0.55f, [&] { calls.push_back("a"); });
+  loader->AddEvent(clip, 0.78f, [&] { calls.push_back("b"); });
+  loader->AddEvent(nullptr, 0.5f, [&] { calls.push_back("never"); });
+  ASSERT_EQ(clip->events.size(), 2u);
+  EXPECT_EQ(clip->events[0].intParameter, INT_MIN);
+  EXPECT_EQ(clip->events[1].intParameter, INT_MIN + 1);
+  EXPECT_FLOAT_EQ(clip->events[0].time, 1.1f);
+  EXPECT_TRUE(shared->events.empty()) << "the shared clip is untouched";
+
+  clip->FireEvents(0.f, 2.f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+  loader->RemoveEventForEventId(INT_MIN);
+  clip->FireEvents(0.f, 2.f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "b"})) << "a removed handle calls nothing";
+  EXPECT_EQ(clip->events.size(), 2u) << "the clip keeps its event";
+
+  loader->RemoveAllEvent();
+  EXPECT_TRUE(clip->events.empty());
+  EXPECT_EQ(loader->GetEventId(), INT_MIN) << "ids restart";
+}
+
+TEST(AnimatorEventLoaderTest, RemoveClipEventClearsForeignEventsAndEventsOutliveTheLoader) {
+  engine::Engine eng;
+  auto* obj = eng.CreateObject("Rider");
+  auto* animation = obj->Add<LegacyAnimationData>();
+  animation->AddClip(std::make_shared<AnimationClipData>("Run", 1.f), "Run");
+  auto* loader = AnimationEventLoader::BuildBind(*animation, true);
+  const ClipRef clip = animation->GetClip("Run");
+  int calls = 0;
+  clip->AddEvent({0.1f, 7, nullptr});  // someone else's event
+  loader->AddEvent(clip, 0.5f, [&] { ++calls; });
+  loader->RemoveClipEvent(clip);
+  EXPECT_TRUE(clip->events.empty());
+  EXPECT_EQ(loader->HandleCount(), 0u);
+
+  loader->AddEvent(clip, 0.5f, [&] { ++calls; });
+  eng.DestroyImmediate(obj);
+  clip->FireEvents(0.f, 1.f);
+  EXPECT_EQ(calls, 0) << "a destroyed loader is not called";
+}
+
+class SamplerTest : public ::testing::Test {
+ protected:
+  AnimationSampler* Make(WrapMode mode, float length) {
+    auto* obj = eng.CreateObject("Pause");
+    anim = obj->Add<LegacyAnimationData>();
+    anim->AddClip(std::make_shared<AnimationClipData>("Open", length, mode), "Open");
+    return AnimationSampler::BuildBind(*anim);
+  }
+  engine::Engine eng;
+  LegacyAnimationData* anim = nullptr;
+};
+
+TEST_F(SamplerTest, OnceClipCompletesWhilePausedExactlyOnce) {
+  AnimationSampler* sampler = Make(WrapMode::Once, 0.5f);
+  EXPECT_EQ(AnimationSampler::BuildBind(*anim), sampler);
+  eng.Time().SetTimeScale(0.0);
+  int done = 0;
+  ASSERT_TRUE(sampler->PlayAnimUnScale("Open", [&] { ++done; }));
+  eng.RunFrames(4, 0.1);
+  EXPECT_EQ(done, 0);
+  EXPECT_NEAR(anim->State("Open")->normalizedTime, 0.8f, 1e-4f);
+  eng.RunFrames(5, 0.1);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(sampler->IsSampling());
+  EXPECT_FALSE(anim->IsPlaying());
+  EXPECT_FALSE(sampler->PlayAnimUnScale("Missing", nullptr));
+}
+
+TEST_F(SamplerTest, PingPongNeverCompletesAndStopCallsNothing) {
+  AnimationSampler* sampler = Make(WrapMode::PingPong, 0.3f);
+  int done = 0;
+  sampler->PlayAnimUnScale("Open", [&] { ++done; });
+  float highest = 0.f, lowestAfterTurn = 1.f;
+  for (int i = 0; i < 12; ++i) {
+    eng.Step(0.05);
+    const float t = anim->State("Open")->normalizedTime;
+    highest = std::max(highest, t);
+    if (i > 6) lowestAfterTurn = std::min(lowestAfterTurn, t);
+  }
+  EXPECT_FLOAT_EQ(highest, 1.f);
+  EXPECT_LT(lowestAfterTurn, 0.5f) << "it came back";
+  EXPECT_TRUE(sampler->IsSampling());
+  sampler->Stop();
+  eng.RunFrames(10, 0.05);
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(SamplerTest, LoopRestartsAndClampForeverPinsTheEnd) {
+  AnimationSampler* loop = Make(WrapMode::Loop, 0.2f);
+  int loopDone = 0;
+  loop->PlayAnimUnScale("Open", [&] { ++loopDone; });
+  eng.RunFrames(10, 0.05);
+  EXPECT_EQ(loopDone, 0);
+  EXPECT_TRUE(loop->IsSampling());
+
+  AnimationSampler* clamp = Make(WrapMode::ClampForever, 0.2f);
+  int clampDone = 0;
+  clamp->PlayAnimUnScale("Open", [&] { ++clampDone; });
+  eng.RunFrames(10, 0.05);
+  EXPECT_EQ(clampDone, 1);
+  EXPECT_EQ(anim->State("Open")->normalizedTime, 1.f);
+}
+
+TEST(GraphicColorsTest, SelectorAndControl) {
+  engine::Engine eng;
+  auto* tab = eng.CreateObject("Tab");
+  auto* graphic = tab->Add<UIGraphic>();
+  auto* selector = tab->Add<GraphicColorSelector>();
+  selector->Reset();
+  selector->Preset = {{"normal", engine::Color::White()}, {"selected", engine::Color::Red()}};
+  selector->SetIndex(1);
+  EXPECT_EQ(graphic->color, engine::Color::Red());
+  selector->SetIndex(2);
+  selector->SetIndex(-1);
+  EXPECT_EQ(graphic->color, engine::Color::Red()) << "an index past the presets changes nothing";
+
+  auto* child = eng.CreateObject("Icon", &tab->GetTransform());
+  child->Add<UIGraphic>();
+  child->SetActive(false);
+  auto* control = tab->Add<UIColorControl>();
+  control->LoadComponent();
+  EXPECT_EQ(control->Graphics.size(), 2u) << "inactive graphics too";
+}
+
+class FakeAudio : public IPingPongAudio {
+ public:
+  float Pitch() const override { return pitch; }
+  void SetPitch(float p) override { pitch = p; }
+  float Time() const override { return time; }
+  void SetTime(float s) override { time = s; }
+  float ClipLength() const override { return 10.f; }
+  void Play() override { playing = true; }
+  void Stop() override { playing = false; }
+  float pitch = 0.f, time = 0.f;
+  bool playing = false;
+};
+
+TEST(PingPongSoundTest, TurnsAtTheEndsAndStopsAfterItsDuration) {
+  engine::Engine eng;
+  auto audio = std::make_shared<FakeAudio>();
+  auto* sound = eng.CreateObject("Engine")->Add<PingPongSound>();
+  sound->Initialize(audio, 0.2f, 0.6f, 1.5f);
+  sound->Play(1.f);
+  EXPECT_TRUE(audio->playing);
+  EXPECT_EQ(audio->pitch, 1.5f);
+  EXPECT_EQ(audio->time, 2.f) << "starts at the left end of the range";
+  audio->time = 6.5f;  // past the right end while playing forward
+  eng.Step(0.1);
+  EXPECT_EQ(audio->pitch, -1.5f);
+  audio->time = 1.5f;  // past the left end while playing backward
+  eng.Step(0.1);
+  EXPECT_EQ(audio->pitch, 1.5f);
+  eng.Time().SetTimeScale(0.0);  // real time counts
+  eng.RunFrames(9, 0.1);
+  EXPECT_FALSE(sound->IsPlaying());
+  EXPECT_FALSE(audio->playing);
+}
+
+TEST(ObjectRotateTest, TurnsTheGivenNumberOfTurnsThenStops) {
+  engine::Engine eng;
+  auto* still = eng.CreateObject("Still")->Add<ObjectRotate>();
+  still->turn_num = 0;
+  auto* turning = eng.CreateObject("Coin")->Add<ObjectRotate>();
+  turning->turn_num = 1;
+  turning->speed = 90.f;
+  turning->GetTransform().SetPosition({1, 2, 3});
+  auto* looping = eng.CreateObject("Fan")->Add<ObjectRotate>();
+  looping->loop = true;
+  looping->speed = 90.f;
+
+  eng.RunFrames(50, 0.1);  // 5 s: 450 degrees of turning at most
+  EXPECT_NEAR(glm::angle(still->GetTransform().Rotation()), 0.f, 1e-5f);
+  EXPECT_EQ(turning->TotalRotationAngle(), 360.f);
+  EXPECT_NEAR(turning->CurrentRotationAngle(), 360.f, 1e-3f) << "stopped after one turn";
+  EXPECT_EQ(turning->GetTransform().Position(), engine::Vec3(1, 2, 3)) << "turned about its own position";
+  EXPECT_NEAR(engine::rotation::EulerAngles(looping->GetTransform().Rotation()).y, 90.f, 0.05f)
+      << "450 degrees about up";
+}
+
+}  // namespace
