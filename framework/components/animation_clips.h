@@ -50,6 +50,8 @@ class AnimatorData : public engine::Component {
  public:
   std::vector<ClipRef> controllerClips;
   std::map<std::string, ClipRef> overrides;
+  // What each layer plays now, first clip first (set by the player).
+  std::map<int, std::vector<ClipRef>> playingByLayer;
   // The clips in effect: each controller clip, or its override.
   std::vector<ClipRef> Clips() const;
 };

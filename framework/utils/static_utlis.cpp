@@ -313,6 +313,40 @@ std::string StaticUtlis::GetUICompentPath(const engine::Transform& tran, const s
   return path;
 }
 
+// ---- Animation clips -----------------------------------------------------------------------
+
+std::map<std::string, ClipRef> StaticUtlis::GetAnimatorClipsToDic(const AnimatorData& animator) {
+  std::map<std::string, ClipRef> clips;
+  for (const auto& clip : animator.Clips()) {
+    if (!clip) continue;
+    if (!clips.emplace(clip->name, clip).second)
+      throw std::invalid_argument("an item with the same key has already been added: " + clip->name);
+  }
+  return clips;
+}
+
+std::vector<ClipRef> StaticUtlis::GetAnimatorClips(const AnimatorData& animator, int) {
+  return animator.Clips();
+}
+
+float StaticUtlis::GetClipLength(const LegacyAnimationData& animation, const std::string& clipName) {
+  const ClipRef clip = animation.GetClip(clipName);
+  return clip ? clip->length : 0.f;
+}
+
+float StaticUtlis::GetClipLength(const AnimatorData* animator, const std::string& clipName) {
+  if (!animator || clipName.empty()) return 0.f;
+  for (const auto& clip : animator->Clips())
+    if (clip && clip->name == clipName) return clip->length;
+  return 0.f;
+}
+
+bool StaticUtlis::IsPlayingAnimClip(const AnimatorData& animator, const std::string& clipName, int layer) {
+  auto it = animator.playingByLayer.find(layer);
+  if (it == animator.playingByLayer.end() || it->second.empty() || !it->second.front()) return false;
+  return it->second.front()->name == clipName;
+}
+
 // ---- Curves ---------------------------------------------------------------------------------
 
 void StaticUtlis::BothLiner(engine::Curve& curve) {

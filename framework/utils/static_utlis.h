@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/math/curve.h"
 #include "engine/math/types.h"
 #include "engine/routine/task.h"
+#include "framework/components/animation_clips.h"
 #include "framework/utils/date_time.h"
 #include "framework/utils/type_registry.h"
 
@@ -115,6 +117,26 @@ class StaticUtlis {
   static std::string GetGameObjectHierarchyPath(const engine::Transform& tran);
   // `curStr` after the names of the ancestors that have at least two ancestors of their own.
   static std::string GetUICompentPath(const engine::Transform& tran, const std::string& curStr);
+
+  // ---- Animation clips ----
+  // Every clip in effect under its name; std::invalid_argument when two share a name.
+  static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const AnimatorData& animator);
+  // Every clip in effect; the layer is not looked at.
+  static std::vector<ClipRef> GetAnimatorClips(const AnimatorData& animator, int layerIndex);
+  // Seconds; 0 when there is no such clip.
+  static float GetClipLength(const LegacyAnimationData& animation, const std::string& clipName);
+  // 0 without an animator, a name, or clips; else the first clip of that name, 0 when none.
+  static float GetClipLength(const AnimatorData* animator, const std::string& clipName);
+  // Whether the first clip the layer plays now has that name.
+  static bool IsPlayingAnimClip(const AnimatorData& animator, const std::string& clipName, int layer);
+  static void RebuildInstantiateAnimationClips(LegacyAnimationData& animation, bool allClips,
+                                               const std::string& clipName) {
+    AnimationClipChores::RebuildInstantiateAnimationClips(animation, allClips, clipName);
+  }
+  static void RebuildInstantiateAnimatorClips(AnimatorData& animator, bool allClips,
+                                              const std::string& clipName) {
+    AnimationClipChores::RebuildInstantiateAnimatorClips(animator, allClips, clipName);
+  }
 
   // ---- Curves ----
   // Piecewise linear: each key's tangents become the slopes to its neighbours (0 at the ends).

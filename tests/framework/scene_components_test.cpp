@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/io/log.h"
 #include "engine/math/rotation.h"
 #include "framework/components/animation_event_loader.h"
 #include "framework/components/animation_sampler.h"
 #include "framework/components/graphic_colors.h"
 #include "framework/components/object_rotate.h"
 #include "framework/components/ping_pong_sound.h"
+#include "framework/utils/static_utlis.h"
 
 namespace {
 
@@ -213,6 +215,48 @@ TEST(ObjectRotateTest, TurnsTheGivenNumberOfTurnsThenStops) {
   EXPECT_EQ(turning->GetTransform().Position(), engine::Vec3(1, 2, 3)) << "turned about its own position";
   EXPECT_NEAR(engine::rotation::EulerAngles(looping->GetTransform().Rotation()).y, 90.f, 0.05f)
       << "450 degrees about up";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClipChoresTest, LookupsAndPrivateCopies) {
+  engine::Engine eng;
+  auto* animator = eng.CreateObject("Bike")->Add<AnimatorData>();
+  auto idle = std::make_shared<AnimationClipData>("Idle", 1.5f);
+  auto jump = std::make_shared<AnimationClipData>("Jump", 0.5f);
+  animator->controllerClips = {idle, jump};
+  EXPECT_FLOAT_EQ(StaticUtlis::GetClipLength(animator, "Jump"), 0.5f);
+  EXPECT_EQ(StaticUtlis::GetClipLength(animator, ""), 0.f);
+  EXPECT_EQ(StaticUtlis::GetClipLength(static_cast<const AnimatorData*>(nullptr), "Jump"), 0.f);
+  EXPECT_EQ(StaticUtlis::GetClipLength(animator, "Fly"), 0.f);
+  EXPECT_EQ(StaticUtlis::GetAnimatorClipsToDic(*animator).size(), 2u);
+  EXPECT_EQ(StaticUtlis::GetAnimatorClips(*animator, 7).size(), 2u);
+
+  StaticUtlis::RebuildInstantiateAnimatorClips(*animator, false, "Jump");
+  EXPECT_EQ(animator->Clips()[0], idle);
+  EXPECT_NE(animator->Clips()[1], jump);
+  EXPECT_EQ(animator->Clips()[1]->name, "Jump");
+
+  animator->playingByLayer[0] = {jump};
+  EXPECT_TRUE(StaticUtlis::IsPlayingAnimClip(*animator, "Jump", 0));
+  EXPECT_FALSE(StaticUtlis::IsPlayingAnimClip(*animator, "Idle", 0));
+  EXPECT_FALSE(StaticUtlis::IsPlayingAnimClip(*animator, "Jump", 1));
+
+  animator->controllerClips.push_back(std::make_shared<AnimationClipData>("Idle", 9.f));
+  EXPECT_THROW(StaticUtlis::GetAnimatorClipsToDic(*animator), std::invalid_argument);
+  engine::ScopedLogCapture log;
+  StaticUtlis::RebuildInstantiateAnimatorClips(*animator, true, "");
+  EXPECT_EQ(log.sink().Count(engine::LogLevel::Error), 1u) << "the second Idle is skipped";
+
+  auto* legacy = eng.CreateObject("Rider")->Add<LegacyAnimationData>();
+  legacy->AddClip(std::make_shared<AnimationClipData>("Run", 2.f), "Run");
+  const ClipRef before = legacy->GetClip("Run");
+  StaticUtlis::RebuildInstantiateAnimationClips(*legacy, true, "");
+  EXPECT_NE(legacy->GetClip("Run"), before);
+  EXPECT_FLOAT_EQ(StaticUtlis::GetClipLength(*legacy, "Run"), 2.f);
+  EXPECT_EQ(StaticUtlis::GetClipLength(*legacy, "Walk"), 0.f);
 }
 
 }  // namespace
