@@ -7,10 +7,18 @@
 namespace Halden {
 
 void AnimationClipData::FireEvents(float from, float to) const {
-  // Copy first: a receiver may add or remove events of this clip.
-  const auto snapshot = events;
-  for (const auto& e : snapshot)
-    if (e.time > from && e.time <= to && e.receiver) e.receiver(e.intParameter);
+  // By index, without copying the list (this runs every frame): a receiver may add or remove
+  // events of this clip, so the size is checked again at every step, and the receiver that
+  // fires is copied out first so that it survives its own removal.
+  const size_t count = events.size();
+  for (size_t i = 0; i < count && i < events.size(); ++i) {
+    const AnimationEventRecord& e = events[i];
+    if (e.time > from && e.time <= to && e.receiver) {
+      const int32_t parameter = e.intParameter;
+      auto receiver = e.receiver;
+      receiver(parameter);
+    }
+  }
 }
 
 ClipRef AnimationClipData::Clone() const {

@@ -8,8 +8,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "framework/components/animation_clips.h"
 #include "framework/utils/date_time.h"
+#include "framework/utils/static_utlis.h"
 
 namespace Halden {
 
@@ -46,6 +49,14 @@ class ToolsUtil {
   static DateTime GetSundayDate(const DateTime& someDate);
   // "01:02:05", "02:05", "00:59" (std::overflow_error outside the 32-bit range).
   static std::string Sec_to_hms(int64_t duration);
+
+  // Every clip of the animator, whatever the layer; by name (a shared name is an error).
+  static std::vector<ClipRef> GetAnimatorClips(const AnimatorData& animator, int layerIndex) {
+    return StaticUtlis::GetAnimatorClips(animator, layerIndex);
+  }
+  static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const AnimatorData& animator) {
+    return StaticUtlis::GetAnimatorClipsToDic(animator);
+  }
 };
 
 }  // namespace Halden

@@ -34,7 +34,10 @@ class FixedOffsetTimeZone : public TimeZone {
   int64_t offset_;
 };
 
-// A zone of the system's time-zone database ("Europe/Berlin"), read through the C library.
+// A zone of the system's time-zone database ("Europe/Berlin"), read through the C library:
+// each query sets TZ for a moment under a process-wide lock and puts it back. Code that reads
+// the environment on another thread at that moment is not covered by the lock, so the game
+// itself runs on SystemTimeZone; named zones are for tests and tools.
 class NamedTimeZone : public TimeZone {
  public:
   // std::invalid_argument when the database has no zone of that name.

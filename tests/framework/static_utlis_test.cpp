@@ -217,7 +217,7 @@ TEST(StaticUtlisScene, SetLayerSkipsOnlyTheIgnoredDirectChildrenSubtrees) {
 TEST(StaticUtlisScene, TidyAndResetPlaceObjects) {
   engine::Engine eng;
   std::vector<engine::SceneObject*> objs;
-  for (int i = 0; i < 7; ++i) objs.push_back(eng.CreateObject("o" + std::to_string(i)));
+  for (char name = 'a'; name < 'h'; ++name) objs.push_back(eng.CreateObject(std::string(1, name)));
   StaticUtlis::TidyGameObjects(3, 2.f, objs);
   EXPECT_EQ(objs[4]->GetTransform().Position(), Vec3(2, 0, 2));
   EXPECT_EQ(objs[6]->GetTransform().Position(), Vec3(4, 0, 0));
