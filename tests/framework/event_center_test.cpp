@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/io/log.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_center_monitor.h"
 #include "framework/events/event_id.h"
 #include "framework/events/event_listener.h"
 #include "framework/singleton/component_builder.h"
 #include "framework/singleton/errors.h"
-#include "engine/core/engine.h"
 
 namespace {
 
@@ -198,6 +199,32 @@ TEST_F(EventCenterTest, AThrowingHandlerStopsThatNoticeForTheListenersAfterItOnl
   EXPECT_EQ(Raise(), (Strings{"A", "B", "C"})) << "the next notice reaches everyone";
 }
 
+// A component that raises a notice every frame, as game systems do.
+class Raiser : public engine::Component {
+ protected:
+  void OnUpdate() override { EventCenter::Instance()->Notice(EventID::StartGame); }
+};
+
+TEST_F(EventCenterTest, AHandlerErrorInsideAFrameIsLoggedAndTheNextFrameGoesOn) {
+  engine::Engine eng;
+  engine::ScopedLogCapture log;
+  Probe& a = Listening("A");
+  Listening("B");
+  bool fail = true;
+  a.onHandle = [&fail](EventID, const std::any&) {
+    if (std::exchange(fail, false)) throw std::runtime_error("faulty handler");
+  };
+  eng.CreateObject("Raiser")->Add<Raiser>();
+  const size_t errors = eng.CaughtErrorCount();
+  eng.Step(0.01);
+  EXPECT_EQ(journal, Strings{"A"});
+  EXPECT_EQ(eng.CaughtErrorCount(), errors + 1);
+  EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Error, "faulty handler"));
+  journal.clear();
+  eng.Step(0.01);
+  EXPECT_EQ(journal, (Strings{"A", "B"}));
+}
+
 TEST_F(EventCenterTest, NestedNoticesAreDeliveredCompletelyBeforeTheOuterWalkGoesOn) {
   Probe& a = Make("A", {EventID::StartGame});
   Probe& inner = Make("inner", {EventID::OnStartGame});
@@ -314,12 +341,17 @@ class OtherCommand : public Halden::ICommand {
 
 TEST_F(EventCenterTest, GlobalCommandsAreBoundAtCreationAndRunBeforeEveryListener) {
   g_commandJournal = &journal;
-  // Binding steps stay registered for the process: they capture nothing of the test.
+  // Binding steps stay registered for the process (added once, even when tests repeat) and
+  // capture nothing of the test.
   g_bindingSteps = 0;
-  Halden::EventBinder::AddBinding([] {
-    ++g_bindingSteps;
-    EventCenter::BindGlobalCommand<RecordingCommand>(EventID::Test);
-  });
+  static const bool added = [] {
+    Halden::EventBinder::AddBinding([] {
+      ++g_bindingSteps;
+      EventCenter::BindGlobalCommand<RecordingCommand>(EventID::Test);
+    });
+    return true;
+  }();
+  (void)added;
   EXPECT_EQ(g_bindingSteps, 0) << "no centre yet: the binding waits for its creation";
   EventCenter::Instance()->Build();
   EXPECT_EQ(g_bindingSteps, 1);
