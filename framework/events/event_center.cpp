@@ -1,6 +1,7 @@
 #include "framework/events/event_center.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace Halden {
 namespace {

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +67,8 @@ class EventCenter final {
   // Binds a new T to the event unless the event has a command already.
   template <typename T>
   static void BindGlobalCommand(EventID eventId) {
+    static_assert(std::is_base_of_v<ICommand, T> && std::is_default_constructible_v<T>,
+                  "BindGlobalCommand<T>: T must be an ICommand constructible without arguments");
     auto& table = GlobalCommand();
     if (table.count(eventId)) return;
     auto& list = table[eventId];
