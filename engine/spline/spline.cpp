@@ -279,15 +279,24 @@ void Spline::Build() const {
         DVec3 ve;
         CurveAt(segment, t + h, nullptr, &ve);
         endSpeeds_[k] = glm::length(ve);
-        // Length of [t, t + h] of this segment: Gauss-Legendre over the speed.
-        const double mid = t + 0.5 * h;
-        double sum = 0.0;
-        for (int g = 0; g < 5; ++g) {
-          DVec3 dv;
-          CurveAt(segment, mid + 0.5 * h * kGaussX[g], nullptr, &dv);
-          sum += kGaussW[g] * glm::length(dv);
+        if (type_ == SplineType::Linear) {
+          // Straight: the step is its share of the segment, and the segment ends at exactly
+          // the sum of the segments before it (so 25 of a 100-unit line is exactly a quarter).
+          const size_t j = k - segment * rate;
+          const double segmentStart = distances_[segment * rate];
+          distances_[k + 1] = segmentStart + len * static_cast<double>(j + 1) * h;
+          if (j + 1 == rate) distances_[k + 1] = segmentStart + len;
+        } else {
+          // Length of [t, t + h] of this segment: Gauss-Legendre over the speed.
+          const double mid = t + 0.5 * h;
+          double sum = 0.0;
+          for (int g = 0; g < 5; ++g) {
+            DVec3 dv;
+            CurveAt(segment, mid + 0.5 * h * kGaussX[g], nullptr, &dv);
+            sum += kGaussW[g] * glm::length(dv);
+          }
+          distances_[k + 1] = distances_[k] + 0.5 * h * sum;
         }
-        distances_[k + 1] = distances_[k] + 0.5 * h * sum;
       }
     }
     // Where the curve stands still, borrow the direction of the nearest moving entry: first
