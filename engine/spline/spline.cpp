@@ -18,7 +18,7 @@ using DVec4 = glm::dvec4;
 // A derivative or vector shorter than this counts as standing still.
 constexpr double kTiny = 1e-9;
 // Steps of a cursor walk before it gives up and searches the whole table.
-constexpr int kCursorWalk = 16;
+constexpr int kCursorWalk = 4;
 // Golden-section steps of a projection (shrinks the bracket by about 1e-10).
 constexpr int kProjectSteps = 48;
 
@@ -180,9 +180,67 @@ Spline::DVec3 Spline::ControlPosition(long index) const {
   return D(points_[static_cast<size_t>(index)].position);
 }
 
-void Spline::CurveAt(size_t segment, double t, DVec3* position, DVec3* derivative) const {
+void Spline::GatherSegments() const {
   const size_t n = points_.size();
-  const long i = static_cast<long>(segment);
+  segmentData_.assign(segments_, SegmentData{});
+  const long ln = static_cast<long>(n);
+  for (size_t seg = 0; seg < segments_; ++seg) {
+    SegmentData& g = segmentData_[seg];
+    const SplinePoint& a = points_[seg];
+    const SplinePoint& b = points_[(seg + 1) % n];
+    switch (type_) {
+      case SplineType::BSpline:
+      case SplineType::CatmullRom:
+        for (int j = 0; j < 4; ++j) g.control[j] = ControlPosition(static_cast<long>(seg) - 1 + j);
+        break;
+      case SplineType::Bezier:
+        g.control[0] = D(a.position);
+        g.control[1] = D(a.position) + D(a.tangent2);
+        g.control[2] = D(b.position) + D(b.tangent);
+        g.control[3] = D(b.position);
+        break;
+      case SplineType::Linear:
+      default:
+        g.control[0] = g.control[2] = D(a.position);
+        g.control[1] = g.control[3] = D(b.position);
+        break;
+    }
+    if (type_ == SplineType::BSpline) {
+      // Attributes blend with the curve's own weights, mirrored past the ends like the
+      // positions, so that they follow the curve as smoothly as it bends.
+      for (int j = 0; j < 4; ++j) {
+        const long idx = static_cast<long>(seg) - 1 + j;
+        if (closed_) {
+          const SplinePoint& p = points_[static_cast<size_t>(((idx % ln) + ln) % ln)];
+          g.normal[j] = D(p.normal);
+          g.size[j] = p.size;
+          g.color[j] = D(p.color);
+        } else if (idx < 0 || idx >= ln) {
+          const SplinePoint& e = points_[idx < 0 ? 0 : n - 1];
+          const SplinePoint& f = points_[idx < 0 ? 1 : n - 2];
+          g.normal[j] = 2.0 * D(e.normal) - D(f.normal);
+          g.size[j] = 2.0 * e.size - f.size;
+          g.color[j] = 2.0 * D(e.color) - D(f.color);
+        } else {
+          const SplinePoint& p = points_[static_cast<size_t>(idx)];
+          g.normal[j] = D(p.normal);
+          g.size[j] = p.size;
+          g.color[j] = D(p.color);
+        }
+      }
+    } else {
+      g.normal[0] = D(a.normal);
+      g.normal[1] = D(b.normal);
+      g.size[0] = a.size;
+      g.size[1] = b.size;
+      g.color[0] = D(a.color);
+      g.color[1] = D(b.color);
+    }
+  }
+}
+
+void Spline::CurveAt(size_t segment, double t, DVec3* position, DVec3* derivative) const {
+  const DVec3* c = segmentData_[segment].control;
   switch (type_) {
     case SplineType::BSpline:
     case SplineType::CatmullRom: {
@@ -191,36 +249,25 @@ void Spline::CurveAt(size_t segment, double t, DVec3* position, DVec3* derivativ
         BSplineWeights(t, w, d);
       else
         CatmullRomWeights(t, w, d);
-      DVec3 p(0.0), v(0.0);
-      for (int j = 0; j < 4; ++j) {
-        const DVec3 c = ControlPosition(i - 1 + j);
-        p += w[j] * c;
-        v += d[j] * c;
-      }
-      if (position) *position = p;
-      if (derivative) *derivative = v;
+      if (position) *position = w[0] * c[0] + w[1] * c[1] + w[2] * c[2] + w[3] * c[3];
+      if (derivative) *derivative = d[0] * c[0] + d[1] * c[1] + d[2] * c[2] + d[3] * c[3];
       return;
     }
     case SplineType::Bezier: {
-      const SplinePoint& a = points_[segment];
-      const SplinePoint& b = points_[(segment + 1) % n];
-      const DVec3 p0 = D(a.position), p1 = p0 + D(a.tangent2);
-      const DVec3 p3 = D(b.position), p2 = p3 + D(b.tangent);
       const double s = 1.0 - t;
       if (position)
-        *position = s * s * s * p0 + 3.0 * s * s * t * p1 + 3.0 * s * t * t * p2 + t * t * t * p3;
+        *position =
+            s * s * s * c[0] + 3.0 * s * s * t * c[1] + 3.0 * s * t * t * c[2] + t * t * t * c[3];
       if (derivative)
-        *derivative = 3.0 * s * s * (p1 - p0) + 6.0 * s * t * (p2 - p1) + 3.0 * t * t * (p3 - p2);
+        *derivative =
+            3.0 * s * s * (c[1] - c[0]) + 6.0 * s * t * (c[2] - c[1]) + 3.0 * t * t * (c[3] - c[2]);
       return;
     }
     case SplineType::Linear:
-    default: {
-      const DVec3 a = D(points_[segment].position);
-      const DVec3 b = D(points_[(segment + 1) % n].position);
-      if (position) *position = a + (b - a) * t;
-      if (derivative) *derivative = b - a;
+    default:
+      if (position) *position = c[0] + (c[1] - c[0]) * t;
+      if (derivative) *derivative = c[1] - c[0];
       return;
-    }
   }
 }
 
@@ -253,6 +300,7 @@ void Spline::Build() const {
   segments_ = SegmentCount();
   const size_t rate = static_cast<size_t>(sampleRate_);
   const size_t intervals = segments_ * rate;
+  GatherSegments();
 
   distances_.assign(intervals + 1, 0.0);
   positions_.assign(intervals + 1, n > 0 ? D(points_[0].position) : DVec3(0.0));
@@ -454,48 +502,17 @@ void Spline::FillSample(double u, double percent, SplineSample& out) const {
     double t;
     SegmentOf(u, segment, t);
     CurveAt(segment, t, &position, &velocity);
-    const size_t n = points_.size();
+    const SegmentData& g = segmentData_[segment];
     if (type_ == SplineType::BSpline) {
-      // Blend the point attributes with the curve's own weights (mirrored past the ends like
-      // the positions), so that they follow the curve as smoothly as it bends.
       double w[4], d[4];
       BSplineWeights(t, w, d);
-      normal = DVec3(0.0);
-      size = 0.0;
-      color = DVec4(0.0);
-      const long ln = static_cast<long>(n);
-      for (int j = 0; j < 4; ++j) {
-        const long idx = static_cast<long>(segment) - 1 + j;
-        DVec3 nj;
-        double sj;
-        DVec4 cj;
-        if (closed_) {
-          const SplinePoint& p = points_[static_cast<size_t>(((idx % ln) + ln) % ln)];
-          nj = D(p.normal);
-          sj = p.size;
-          cj = D(p.color);
-        } else if (idx < 0 || idx >= ln) {
-          const SplinePoint& e = points_[idx < 0 ? 0 : n - 1];
-          const SplinePoint& f = points_[idx < 0 ? 1 : n - 2];
-          nj = 2.0 * D(e.normal) - D(f.normal);
-          sj = 2.0 * e.size - f.size;
-          cj = 2.0 * D(e.color) - D(f.color);
-        } else {
-          const SplinePoint& p = points_[static_cast<size_t>(idx)];
-          nj = D(p.normal);
-          sj = p.size;
-          cj = D(p.color);
-        }
-        normal += w[j] * nj;
-        size += w[j] * sj;
-        color += w[j] * cj;
-      }
+      normal = w[0] * g.normal[0] + w[1] * g.normal[1] + w[2] * g.normal[2] + w[3] * g.normal[3];
+      size = w[0] * g.size[0] + w[1] * g.size[1] + w[2] * g.size[2] + w[3] * g.size[3];
+      color = w[0] * g.color[0] + w[1] * g.color[1] + w[2] * g.color[2] + w[3] * g.color[3];
     } else {
-      const SplinePoint& a = points_[segment];
-      const SplinePoint& b = points_[(segment + 1) % n];
-      normal = D(a.normal) + (D(b.normal) - D(a.normal)) * t;
-      size = a.size + (b.size - a.size) * t;
-      color = D(a.color) + (D(b.color) - D(a.color)) * t;
+      normal = g.normal[0] + (g.normal[1] - g.normal[0]) * t;
+      size = g.size[0] + (g.size[1] - g.size[0]) * t;
+      color = g.color[0] + (g.color[1] - g.color[0]) * t;
     }
   }
 

@@ -124,8 +124,20 @@ class Spline {
   }
   void Build() const;
 
+  // What one segment's evaluation reads, gathered at build time: its four control positions
+  // (B-spline and Catmull-Rom: the points around it; Bezier: the ends and their handles;
+  // linear: the two ends) and the point attributes it blends (B-spline: the four around it;
+  // the other types: the two ends, in slots 0 and 1).
+  struct SegmentData {
+    DVec3 control[4];
+    DVec3 normal[4];
+    double size[4];
+    glm::dvec4 color[4];
+  };
+
   // Curve parameter u runs over [0, SegmentCount()]; segment i covers [i, i + 1].
   DVec3 ControlPosition(long index) const;
+  void GatherSegments() const;
   void CurveAt(size_t segment, double t, DVec3* position, DVec3* derivative) const;
   void SegmentOf(double u, size_t& segment, double& t) const;
   DVec3 PositionAtU(double u) const;
@@ -150,6 +162,7 @@ class Spline {
   mutable bool built_ = false;
   mutable uint64_t version_ = 0;
   mutable size_t segments_ = 0;
+  mutable std::vector<SegmentData> segmentData_;
   mutable std::vector<double> distances_{0.0};
   mutable std::vector<DVec3> positions_{DVec3(0.0)};
   // Unit direction at each entry, used where the curve itself stands still.

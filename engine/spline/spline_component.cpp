@@ -35,30 +35,36 @@ Mat4 SplineComponent::Placement() const {
   return space_ == SplineSpace::Local ? GetTransform().LocalToWorld() : Mat4(1.f);
 }
 
-SplinePoint SplineComponent::ToWorld(const SplinePoint& p, const Mat4& m) const {
+Quat SplineComponent::Turn() const {
+  return space_ == SplineSpace::Local ? GetTransform().Rotation() : IdentityQuat();
+}
+
+SplinePoint SplineComponent::ToWorld(const SplinePoint& p, const Mat4& m, const Quat& turn) {
   SplinePoint w = p;
   w.position = rotation::MultiplyPoint(m, p.position);
   w.tangent = rotation::MultiplyVector(m, p.tangent);
   w.tangent2 = rotation::MultiplyVector(m, p.tangent2);
-  w.normal = GetTransform().Rotation() * p.normal;
+  w.normal = turn * p.normal;
   return w;
 }
 
-SplinePoint SplineComponent::ToLocal(const SplinePoint& p, const Mat4& inverse) const {
+SplinePoint SplineComponent::ToLocal(const SplinePoint& p, const Mat4& inverse,
+                                     const Quat& unturn) {
   SplinePoint l = p;
   l.position = rotation::MultiplyPoint(inverse, p.position);
   l.tangent = rotation::MultiplyVector(inverse, p.tangent);
   l.tangent2 = rotation::MultiplyVector(inverse, p.tangent2);
-  l.normal = glm::inverse(GetTransform().Rotation()) * p.normal;
+  l.normal = unturn * p.normal;
   return l;
 }
 
 std::vector<SplinePoint> SplineComponent::GetPoints(SplineSpace in) const {
   if (in == space_ || space_ == SplineSpace::World) return points_;
   const Mat4 m = Placement();
+  const Quat turn = Turn();
   std::vector<SplinePoint> out;
   out.reserve(points_.size());
-  for (const SplinePoint& p : points_) out.push_back(ToWorld(p, m));
+  for (const SplinePoint& p : points_) out.push_back(ToWorld(p, m, turn));
   return out;
 }
 
@@ -67,13 +73,14 @@ SplinePoint SplineComponent::GetPoint(size_t index, SplineSpace in) const {
     throw EngineError("spline point " + std::to_string(index) + " is out of range (" +
                       std::to_string(points_.size()) + " points)");
   if (in == space_ || space_ == SplineSpace::World) return points_[index];
-  return ToWorld(points_[index], Placement());
+  return ToWorld(points_[index], Placement(), Turn());
 }
 
 void SplineComponent::SetPoints(std::vector<SplinePoint> points, SplineSpace in) {
   if (in == SplineSpace::World && space_ == SplineSpace::Local) {
     const Mat4 inverse = glm::inverse(Placement());
-    for (SplinePoint& p : points) p = ToLocal(p, inverse);
+    const Quat unturn = glm::inverse(Turn());
+    for (SplinePoint& p : points) p = ToLocal(p, inverse, unturn);
   }
   points_ = std::move(points);
   MarkDirty();
@@ -84,7 +91,7 @@ void SplineComponent::SetPoint(size_t index, const SplinePoint& point, SplineSpa
     throw EngineError("spline point " + std::to_string(index) + " is out of range (" +
                       std::to_string(points_.size()) + " points)");
   points_[index] = in == SplineSpace::World && space_ == SplineSpace::Local
-                       ? ToLocal(point, glm::inverse(Placement()))
+                       ? ToLocal(point, glm::inverse(Placement()), glm::inverse(Turn()))
                        : point;
   MarkDirty();
 }
@@ -94,7 +101,8 @@ void SplineComponent::Rebuild() {
   if (space_ == SplineSpace::Local) {
     std::vector<SplinePoint> world;
     world.reserve(points_.size());
-    for (const SplinePoint& p : points_) world.push_back(ToWorld(p, builtPlacement_));
+    const Quat turn = Turn();
+    for (const SplinePoint& p : points_) world.push_back(ToWorld(p, builtPlacement_, turn));
     curve_.SetPoints(std::move(world));
   } else {
     curve_.SetPoints(points_);

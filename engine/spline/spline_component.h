@@ -14,9 +14,9 @@
 // A copy made from a template rebuilds on its first query, in its own placement.
 //
 // Control points are stored in the spline's own space; SetPoints and GetPoints convert from and
-// to world coordinates on request (positions through the full placement, tangents through
-// rotation and scale, normals through rotation only). Changing the space does not convert the
-// stored points: they are then read in the new space.
+// to world coordinates on request, with the owner's current placement (positions through the
+// full placement, tangents through rotation and scale, normals through rotation only).
+// Changing the space does not convert the stored points: they are then read in the new space.
 
 #include <cstdint>
 #include <string>
@@ -123,8 +123,9 @@ class SplineComponent : public Component {
   void AutoUpdate(SplineUpdateMode phase);
   void MarkDirty() { dirty_ = true; }
   Mat4 Placement() const;
-  SplinePoint ToWorld(const SplinePoint& p, const Mat4& m) const;
-  SplinePoint ToLocal(const SplinePoint& p, const Mat4& inverse) const;
+  static SplinePoint ToWorld(const SplinePoint& p, const Mat4& m, const Quat& turn);
+  static SplinePoint ToLocal(const SplinePoint& p, const Mat4& inverse, const Quat& unturn);
+  Quat Turn() const;
   // Fires the triggers of one stretch without a seam.
   size_t FireStretch(double from, double to, SplineDirection direction, bool includeStart,
                      SplineFollower* follower);
