@@ -309,11 +309,13 @@ void Spline::Build() const {
   endSpeeds_.assign(intervals, 0.0);
 
   if (segments_ > 0) {
-    const double h = 1.0 / static_cast<double>(rate);
+    const double r = static_cast<double>(rate);
+    const double h = 1.0 / r;
     std::vector<bool> still(intervals + 1, false);
     for (size_t k = 0; k <= intervals; ++k) {
       const size_t segment = std::min(k / rate, segments_ - 1);
-      const double t = static_cast<double>(k - segment * rate) * h;
+      const size_t j = k - segment * rate;  // step within the segment
+      const double t = static_cast<double>(j) / r;
       DVec3 p, v;
       CurveAt(segment, t, &p, &v);
       positions_[k] = p;
@@ -325,14 +327,13 @@ void Spline::Build() const {
       if (k < intervals) {
         startSpeeds_[k] = len;
         DVec3 ve;
-        CurveAt(segment, t + h, nullptr, &ve);
+        CurveAt(segment, static_cast<double>(j + 1) / r, nullptr, &ve);
         endSpeeds_[k] = glm::length(ve);
         if (type_ == SplineType::Linear) {
           // Straight: the step is its share of the segment, and the segment ends at exactly
           // the sum of the segments before it (so 25 of a 100-unit line is exactly a quarter).
-          const size_t j = k - segment * rate;
           const double segmentStart = distances_[segment * rate];
-          distances_[k + 1] = segmentStart + len * static_cast<double>(j + 1) * h;
+          distances_[k + 1] = segmentStart + len * static_cast<double>(j + 1) / r;
           if (j + 1 == rate) distances_[k + 1] = segmentStart + len;
         } else {
           // Length of [t, t + h] of this segment: Gauss-Legendre over the speed.

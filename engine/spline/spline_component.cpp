@@ -96,7 +96,9 @@ void SplineComponent::SetPoint(size_t index, const SplinePoint& point, SplineSpa
   MarkDirty();
 }
 
-void SplineComponent::Rebuild() {
+void SplineComponent::Rebuild() { BuildCurve(); }
+
+void SplineComponent::BuildCurve() const {
   builtPlacement_ = Placement();
   if (space_ == SplineSpace::Local) {
     std::vector<SplinePoint> world;
@@ -112,7 +114,7 @@ void SplineComponent::Rebuild() {
 }
 
 const Spline& SplineComponent::Curve() const {
-  if (dirty_) const_cast<SplineComponent*>(this)->Rebuild();
+  if (dirty_) BuildCurve();
   return curve_;
 }
 

@@ -122,6 +122,8 @@ class SplineComponent : public Component {
 
   void AutoUpdate(SplineUpdateMode phase);
   void MarkDirty() { dirty_ = true; }
+  // Builds the world-space curve from the points and the current placement.
+  void BuildCurve() const;
   Mat4 Placement() const;
   static SplinePoint ToWorld(const SplinePoint& p, const Mat4& m, const Quat& turn);
   static SplinePoint ToLocal(const SplinePoint& p, const Mat4& inverse, const Quat& unturn);

@@ -1,7 +1,7 @@
 #pragma once
 // Triggers: marks at percents of a spline that fire when something moving along it passes
-// them. They are grouped under names (a map keeps, say, one group marking jump windows and one
-// marking light windows); readers may also just take the marks' percents.
+// them. They are grouped under names (one group per purpose: the starts and ends of stretches
+// that call for something, say); readers may also just take the marks' percents.
 //
 // When a trigger fires. A move from percent a to percent b passes a trigger at p
 //   forward  (b > a) when a < p ≤ b,

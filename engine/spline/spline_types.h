@@ -7,8 +7,7 @@
 // the spline's sample mode (see SplineSampleMode). Distance: world units along the curve from
 // its start.
 //
-// The numeric values of the enumerations are stable: authored content (map records) stores
-// them.
+// The numeric values of the enumerations are stable: authored content stores them.
 
 #include <cstdint>
 
