@@ -50,3 +50,16 @@ inline constexpr std::string_view SongListLoadPath = "songs/song_list.json";
 inline constexpr std::string_view LowDeviceLogPrefix = "device memory: ";
 inline constexpr std::string_view LowDeviceLogSuffix = " MB";
 }  // namespace Korvane::GameTexts
+
+namespace Korvane::PetBehaviourIds {
+// The BehaviourId texts of the pet behaviour table, one per behaviour class (the table's row
+// named "None", Id 0, fills the behaviour slots a prototype leaves unused).
+inline constexpr std::string_view AttackObstacle = "AttackObstacle";
+inline constexpr std::string_view AttackTone = "AttackTone";
+inline constexpr std::string_view ChargeAttack = "ChargeAttack";
+inline constexpr std::string_view CollectEnergy = "CollectEnergy";
+inline constexpr std::string_view FullEnergyAddCounter = "FullEnergyAddCounter";
+inline constexpr std::string_view PetAnimatorController = "PetAnimatorController";
+inline constexpr std::string_view ResetRota = "ResetRota";
+inline constexpr std::string_view Shield = "Shield";
+}  // namespace Korvane::PetBehaviourIds

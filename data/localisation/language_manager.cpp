@@ -18,13 +18,19 @@ std::atomic<LanguageManager*>& Published() {
   return published;
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
+// Built by appending (no replace in place), which also keeps the work linear.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    out.append(text.substr(start, at - start));
+    out.append(to);
+    start = at + from.size();
   }
+  out.append(text.substr(start));
+  return out;
 }
 
 }  // namespace
@@ -145,7 +151,7 @@ void LanguageManager::LoadLanguageData(LanguageType languageType) {
       text = row[english];
     else
       throw engine::FormatError(where + ": no text for key " + std::to_string(*key));
-    ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
+    text = ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
     if (!_dictionary.emplace(*key, std::move(text)).second)
       throw engine::FormatError(where + ": key " + std::to_string(*key) + " appears twice");
   }
@@ -167,15 +173,20 @@ std::string LanguageManager::GetValueToFormat(int32_t key,
 std::string LanguageManager::FormatReplace(std::string_view originalString,
                                            std::string_view matchString,
                                            std::span<const std::string> replaceString) {
-  std::string result(originalString);
-  if (matchString.empty()) return result;
+  // Searching the original text after each occurrence is the same as searching the result
+  // after the inserted content: what is put in is never searched again.
+  if (matchString.empty()) return std::string(originalString);
+  std::string result;
+  result.reserve(originalString.size());
   size_t start = 0;
   for (size_t i = 0; i < replaceString.size(); ++i) {
-    const size_t p = result.find(matchString, start);
-    if (p == std::string::npos) break;
-    result.replace(p, matchString.size(), replaceString[i]);
-    start = p + replaceString[i].size();
+    const size_t p = originalString.find(matchString, start);
+    if (p == std::string_view::npos) break;
+    result.append(originalString.substr(start, p - start));
+    result.append(replaceString[i]);
+    start = p + matchString.size();
   }
+  result.append(originalString.substr(start));
   return result;
 }
 

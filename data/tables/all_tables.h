@@ -81,12 +81,12 @@ class AllTables {
                                                     std::span<const std::string> keys) const;
   // As above, each value kept when it is a T and null otherwise.
   template <typename T>
-  std::vector<const T*> GetLinkTableValueOf(std::string_view table, std::string_view column,
+  std::vector<const T*> GetLinkTableValue(std::string_view table, std::string_view column,
                                             std::span<const int32_t> keys) const {
     return Narrow<T>(GetLinkTableValue(table, column, keys));
   }
   template <typename T>
-  std::vector<const T*> GetLinkTableValueOf(std::string_view table, std::string_view column,
+  std::vector<const T*> GetLinkTableValue(std::string_view table, std::string_view column,
                                             std::span<const std::string> keys) const {
     return Narrow<T>(GetLinkTableValue(table, column, keys));
   }
@@ -101,14 +101,14 @@ class AllTables {
   static std::vector<const ITableValue*> GetLink(std::string_view table, std::string_view column,
                                                  std::span<const std::string> keys);
   template <typename T>
-  static std::vector<const T*> GetLinkOf(std::string_view table, std::string_view column,
+  static std::vector<const T*> GetLink(std::string_view table, std::string_view column,
                                          std::span<const int32_t> keys) {
-    return RequireCurrent().GetLinkTableValueOf<T>(table, column, keys);
+    return RequireCurrent().GetLinkTableValue<T>(table, column, keys);
   }
   template <typename T>
-  static std::vector<const T*> GetLinkOf(std::string_view table, std::string_view column,
+  static std::vector<const T*> GetLink(std::string_view table, std::string_view column,
                                          std::span<const std::string> keys) {
-    return RequireCurrent().GetLinkTableValueOf<T>(table, column, keys);
+    return RequireCurrent().GetLinkTableValue<T>(table, column, keys);
   }
 
   // A row's link property: the row named `name` in `table`, seen as T (null when blank or of

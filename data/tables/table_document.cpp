@@ -29,7 +29,9 @@ class Where {
     text += table_;
     for (const auto& [name, index] : path_) {
       if (index >= 0) {
-        text += "[" + std::to_string(index) + "]";
+        text += '[';
+        text += std::to_string(index);
+        text += ']';
       } else {
         text += ".";
         text += name;

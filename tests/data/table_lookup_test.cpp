@@ -79,11 +79,11 @@ TEST_F(TableLookupTest, ArrayLinksKeepPositionsAndNarrowByType) {
   EXPECT_EQ(values[3], nullptr);
 
   const std::vector<int32_t> ids = {2, 0};
-  auto motos = tables_->GetLinkTableValueOf<TableMoto>("moto", TableColumns::Id, ids);
+  auto motos = tables_->GetLinkTableValue<TableMoto>("moto", TableColumns::Id, ids);
   ASSERT_EQ(motos.size(), 2u);
   EXPECT_EQ(motos[0]->Name, "Rookie");
   EXPECT_EQ(motos[1]->Name, "Zero");
-  auto asGrades = AllTables::GetLinkOf<TableGrade>("moto", TableColumns::Id, ids);
+  auto asGrades = AllTables::GetLink<TableGrade>("moto", TableColumns::Id, ids);
   EXPECT_EQ(asGrades, (std::vector<const TableGrade*>{nullptr, nullptr}));
   EXPECT_THROW(tables_->GetLinkTableValue("moto", TableColumns::Id, std::vector<int32_t>{2, 77}),
                KeyNotFoundError);
