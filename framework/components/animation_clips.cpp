@@ -1,8 +1,7 @@
 #include "framework/components/animation_clips.h"
 
-#include <stdexcept>
-
 #include "engine/io/log.h"
+#include "framework/singleton/errors.h"
 
 namespace Halden {
 
@@ -87,7 +86,7 @@ void AnimationClipChores::RebuildInstantiateAnimationClips(LegacyAnimationData& 
   for (const auto& [name, state] : animation.states) {
     if (!state.clip) continue;
     if (!clones.emplace(state.clip->name, state.clip->Clone()).second)
-      throw std::invalid_argument("two clips are named \"" + state.clip->name + "\"");
+      throw ArgumentError("two clips are named \"" + state.clip->name + "\"");
   }
   for (const auto& [name, clone] : clones) {
     animation.RemoveClip(name);

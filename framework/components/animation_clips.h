@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "framework/singleton/errors.h"
 
 namespace Halden {
 
@@ -86,7 +87,7 @@ class LegacyAnimationData : public engine::Component {
 // Private copies of clips, so that run-time events stay with one object.
 class AnimationClipChores {
  public:
-  // With allClips every clip is copied and put back under its name (std::invalid_argument
+  // With allClips every clip is copied and put back under its name (ArgumentError
   // when two clips share a name); otherwise only `clipName`.
   static void RebuildInstantiateAnimationClips(LegacyAnimationData& animation, bool allClips,
                                                const std::string& clipName);

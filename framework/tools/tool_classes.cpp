@@ -4,6 +4,7 @@
 
 #include "engine/io/digest.h"
 #include "engine/io/log.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 
 namespace Halden {
@@ -28,7 +29,7 @@ IDCreator::IDCreator() {
 int IDCreator::GetId(UseFor useFor) {
   auto it = IdDictionary.find(useFor);
   if (it == IdDictionary.end())
-    throw std::out_of_range("no id counter for " + std::to_string(static_cast<int>(useFor)));
+    throw KeyNotFoundError("no id counter for " + std::to_string(static_cast<int>(useFor)));
   return it->second++;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "framework/singleton/errors.h"
 #include "framework/singleton/interfaces.h"
 
 namespace Halden {
@@ -40,7 +41,7 @@ class IDCreator : public engine::Component, public IBuildBind<> {
   };
 
   IDCreator();
-  // The purpose's current id, then the counter moves on (std::out_of_range for a value
+  // The purpose's current id, then the counter moves on (KeyNotFoundError for a value
   // outside the enumeration).
   int GetId(UseFor useFor);
   void OnBuildBindSuccess() override {}

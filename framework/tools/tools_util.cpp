@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "framework/services/platform_services.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 #include "framework/utils/time_zone.h"
 
@@ -99,7 +100,7 @@ float ToolsUtil::SetTimer(const std::string& timerName, bool status) {
     return 0.f;
   }
   auto it = t.started.find(timerName);
-  if (it == t.started.end()) throw std::out_of_range("no stopwatch named \"" + timerName + "\"");
+  if (it == t.started.end()) throw KeyNotFoundError("no stopwatch named \"" + timerName + "\"");
   return static_cast<float>(now - it->second);
 }
 

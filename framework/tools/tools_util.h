@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/components/animation_clips.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/date_time.h"
 #include "framework/utils/static_utlis.h"
 
@@ -36,7 +37,7 @@ class ToolsUtil {
   static bool IsIpAddressLiteral(std::string_view text);
 
   // With `status` true starts (or restarts) the stopwatch and returns 0; with false returns
-  // the real seconds since its start (std::out_of_range for a name never started).
+  // the real seconds since its start (KeyNotFoundError for a name never started).
   static float SetTimer(const std::string& timerName, bool status);
   static void ClearTimers();
 

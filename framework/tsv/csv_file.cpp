@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <sstream>
-#include <stdexcept>
 
 #include "engine/io/files.h"
 #include "engine/io/json.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 #include "framework/utils/invariant_number.h"
 
@@ -21,7 +21,7 @@ CsvFileReader::CsvFileReader(std::istream& reader, EmptyLineBehavior behavior, T
 CsvFileReader::CsvFileReader(std::unique_ptr<std::istream> stream, EmptyLineBehavior behavior,
                              TextEncoding encoding)
     : emptyLineBehavior(behavior), owned_(std::move(stream)), Reader(owned_.get()) {
-  if (!Reader) throw std::invalid_argument("stream");
+  if (!Reader) throw ArgumentError("stream");
   lines_.emplace(*Reader, encoding);
 }
 
@@ -162,7 +162,7 @@ CsvFileWriter::CsvFileWriter(std::ostream& writer) : Writer(&writer) {}
 
 CsvFileWriter::CsvFileWriter(std::unique_ptr<std::ostream> stream)
     : owned_(std::move(stream)), Writer(owned_.get()) {
-  if (!Writer) throw std::invalid_argument("stream");
+  if (!Writer) throw ArgumentError("stream");
 }
 
 CsvFileWriter::CsvFileWriter(const std::filesystem::path& path) {
@@ -272,10 +272,10 @@ std::string_view Trim(std::string_view s) {
 
 const std::string& DataTable::Cell(int row, int col) const {
   if (row < 0 || static_cast<size_t>(row) >= rows.size())
-    throw std::out_of_range("table has no " + CellName(row, col));
+    throw ArgumentError("table has no " + CellName(row, col));
   const auto& cells = rows[static_cast<size_t>(row)];
   if (col < 0 || static_cast<size_t>(col) >= cells.size())
-    throw std::out_of_range("table has no " + CellName(row, col));
+    throw ArgumentError("table has no " + CellName(row, col));
   return cells[static_cast<size_t>(col)];
 }
 

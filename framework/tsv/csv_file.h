@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/math/types.h"
+#include "framework/singleton/errors.h"
 #include "framework/singleton/interfaces.h"
 #include "framework/tsv/text_encoding.h"
 
@@ -129,7 +130,7 @@ class DataTable {
   std::vector<std::string> columnNames;
   int columnNumber = 0;
 
-  // The cell's text, or `defaultValue` when it is empty. Getters raise std::out_of_range
+  // The cell's text, or `defaultValue` when it is empty. Getters raise ArgumentError
   // for a cell outside the grid.
   std::string GetString(int row, int col, const std::string& defaultValue) const;
   // `defaultValue` for an empty cell; engine::FormatError naming the cell for text that is

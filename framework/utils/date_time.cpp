@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
+#include "framework/singleton/errors.h"
 #include "framework/utils/time_zone.h"
 
 namespace Halden {
@@ -48,7 +48,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
       day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
       second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
-    throw std::invalid_argument("date or time outside the calendar");
+    throw ArgumentError("date or time outside the calendar");
   ticks_ = DaysFromCivil(year, month, day) * TicksPerDay +
            ((hour * 60LL + minute) * 60LL + second) * TicksPerSecond + millisecond * 10000LL;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/singleton/errors.h"
+
 namespace Halden {
 
 enum class DateTimeKind : int32_t { Unspecified = 0, Utc = 1, Local = 2 };
@@ -30,7 +32,7 @@ class DateTime {
 
   constexpr DateTime() = default;
   constexpr DateTime(int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {}
-  // std::invalid_argument for a date or time outside the calendar.
+  // ArgumentError for a date or time outside the calendar.
   DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
            int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
 

@@ -1,6 +1,7 @@
 #include "framework/utils/reflection_utils.h"
 
 #include "engine/io/log.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 
 namespace Halden {
@@ -8,7 +9,7 @@ namespace {
 TypeInfo FindEnum(const std::string& name) {
   TypeInfo type;
   if (!TypeRegistry::Find(name, type) || !type.IsEnum)
-    throw std::invalid_argument("no enumeration named \"" + name + "\"");
+    throw ArgumentError("no enumeration named \"" + name + "\"");
   return type;
 }
 
@@ -43,7 +44,7 @@ std::map<std::string, int32_t> ReflectionUtils::GetEnumNamesValues(const TypeInf
   for (const auto& c : type.EnumConstants) {
     const std::string name = NameOf(type, c.second);
     if (!out.emplace(name, c.second).second)
-      throw std::invalid_argument("an item with the same key has already been added: " + name);
+      throw ArgumentError("an item with the same key has already been added: " + name);
   }
   return out;
 }

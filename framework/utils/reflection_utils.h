@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "framework/singleton/errors.h"
 #include "framework/utils/enum_traits.h"
 #include "framework/utils/type_registry.h"
 
@@ -30,7 +31,7 @@ class ReflectionUtils {
 
   // Values of the named constants, in declaration order.
   static std::vector<int32_t> GetEnumValues(const TypeInfo& type);
-  // std::invalid_argument when no enumeration of that name is registered.
+  // ArgumentError when no enumeration of that name is registered.
   static std::vector<int32_t> GetEnumValues(const std::string& type);
   template <typename T>
   static std::vector<int32_t> GetEnumValues() {
@@ -45,7 +46,7 @@ class ReflectionUtils {
     return GetEnumNames(InfoOf<T>());
   }
 
-  // Name to value; std::invalid_argument when two constants share a value.
+  // Name to value; ArgumentError when two constants share a value.
   static std::map<std::string, int32_t> GetEnumNamesValues(const TypeInfo& type);
   static std::map<std::string, int32_t> GetEnumNamesValues(const std::string& className);
   template <typename T>
@@ -59,10 +60,10 @@ class ReflectionUtils {
   static void GetMember(const TypeInfo& type);
 
   // A copy of the object graph: values are copied, shared kinds (scene objects) are the same
-  // object; std::invalid_argument without an object.
+  // object; ArgumentError without an object.
   template <typename T>
   static std::shared_ptr<T> DeepCopy(const std::shared_ptr<T>& obj) {
-    if (!obj) throw std::invalid_argument("obj");
+    if (!obj) throw ArgumentError("obj");
     if constexpr (DeepCopyShares<T>::value) {
       return obj;
     } else {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 
 #include "engine/io/files.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 
 namespace Halden {
@@ -104,7 +104,7 @@ std::string StaticEditorUtlis::FullPathToAssetDatabasePath(const std::string& pa
 }
 
 std::string StaticEditorUtlis::ScriptFolderOf(const std::string& scriptPath) {
-  if (scriptPath.empty()) throw std::invalid_argument("the script path is empty");
+  if (scriptPath.empty()) throw ArgumentError("the script path is empty");
   return FullPathToAssetDatabasePath(fs::path(scriptPath).parent_path().string());
 }
 

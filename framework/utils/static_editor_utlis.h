@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/types.h"
+#include "framework/singleton/errors.h"
 
 namespace Halden {
 
@@ -70,7 +71,7 @@ class StaticEditorUtlis {
                                                          bool includeSelf);
   // '\' becomes '/', then the packaged content folder becomes "Assets".
   static std::string FullPathToAssetDatabasePath(const std::string& path);
-  // No script paths exist in the game: std::invalid_argument.
+  // No script paths exist in the game: ArgumentError.
   template <typename T>
   static std::string GetScriptFolderPath() {
     return ScriptFolderOf(GetScriptPath<T>());

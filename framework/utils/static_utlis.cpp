@@ -5,12 +5,12 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/io/files.h"
 #include "engine/math/random.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 #include "framework/utils/time_zone.h"
 
@@ -89,7 +89,7 @@ int32_t StaticUtlis::CalculateTimeSpanIntValue(const DateTime& from, const DateT
 namespace {
 template <typename T>
 void RequireItems(std::span<const T> nums) {
-  if (nums.empty()) throw std::invalid_argument("nums is empty");
+  if (nums.empty()) throw ArgumentError("nums is empty");
 }
 }  // namespace
 
@@ -320,7 +320,7 @@ std::map<std::string, ClipRef> StaticUtlis::GetAnimatorClipsToDic(const Animator
   for (const auto& clip : animator.Clips()) {
     if (!clip) continue;
     if (!clips.emplace(clip->name, clip).second)
-      throw std::invalid_argument("an item with the same key has already been added: " + clip->name);
+      throw ArgumentError("an item with the same key has already been added: " + clip->name);
   }
   return clips;
 }

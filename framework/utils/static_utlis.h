@@ -17,6 +17,7 @@
 #include "engine/math/types.h"
 #include "engine/routine/task.h"
 #include "framework/components/animation_clips.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/date_time.h"
 #include "framework/utils/type_registry.h"
 
@@ -48,7 +49,7 @@ class StaticUtlis {
   // Truncated toward zero; clamped to the 32-bit range.
   static int32_t CalculateTimeSpanIntValue(const DateTime& from, const DateTime& to);
 
-  // ---- Numbers and lists (std::invalid_argument for an empty array) ----
+  // ---- Numbers and lists (ArgumentError for an empty array) ----
   static float Max(std::span<const float> nums);
   static int Max(std::span<const int> nums);
   static float Min(std::span<const float> nums);
@@ -119,7 +120,7 @@ class StaticUtlis {
   static std::string GetUICompentPath(const engine::Transform& tran, const std::string& curStr);
 
   // ---- Animation clips ----
-  // Every clip in effect under its name; std::invalid_argument when two share a name.
+  // Every clip in effect under its name; ArgumentError when two share a name.
   static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const AnimatorData& animator);
   // Every clip in effect; the layer is not looked at.
   static std::vector<ClipRef> GetAnimatorClips(const AnimatorData& animator, int layerIndex);

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
+
+#include "framework/singleton/errors.h"
 
 namespace Halden {
 namespace {
@@ -68,7 +69,7 @@ bool NamedTimeZone::Exists(const std::string& name) {
 }
 
 NamedTimeZone::NamedTimeZone(std::string name) : name_(std::move(name)) {
-  if (!Exists(name_)) throw std::invalid_argument("unknown time zone \"" + name_ + "\"");
+  if (!Exists(name_)) throw ArgumentError("unknown time zone \"" + name_ + "\"");
 }
 
 int64_t NamedTimeZone::OffsetAt(int64_t unixSeconds) const {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/singleton/errors.h"
+
 namespace Halden {
 
 class TimeZone {
@@ -40,7 +42,7 @@ class FixedOffsetTimeZone : public TimeZone {
 // itself runs on SystemTimeZone; named zones are for tests and tools.
 class NamedTimeZone : public TimeZone {
  public:
-  // std::invalid_argument when the database has no zone of that name.
+  // ArgumentError when the database has no zone of that name.
   explicit NamedTimeZone(std::string name);
   int64_t OffsetAt(int64_t unixSeconds) const override;
   std::string Name() const override { return name_; }

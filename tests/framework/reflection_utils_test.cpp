@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/halden_utlis.h"
 #include "framework/utils/reflection_utils.h"
 #include "framework/utils/static_editor_utlis.h"
@@ -49,11 +50,11 @@ TEST(ReflectionUtilsTest, EnumerationsInDeclarationOrder) {
   TypeRegistry::RegisterEnum<Sparse>();
   EXPECT_EQ(ReflectionUtils::GetEnumValues(std::string("Halden.TestTypes.Sparse")),
             (std::vector<int32_t>{0, 5, 2}));
-  EXPECT_THROW(ReflectionUtils::GetEnumValues(std::string("Halden.Nope")), std::invalid_argument);
+  EXPECT_THROW(ReflectionUtils::GetEnumValues(std::string("Halden.Nope")), ArgumentError);
 
   // Two constants of one value render with the first name; the map refuses them.
   EXPECT_EQ(ReflectionUtils::GetEnumNames<Aliased>(), (std::vector<std::string>{"First", "First", "Other"}));
-  EXPECT_THROW(ReflectionUtils::GetEnumNamesValues<Aliased>(), std::invalid_argument);
+  EXPECT_THROW(ReflectionUtils::GetEnumNamesValues<Aliased>(), ArgumentError);
 }
 
 TEST(ReflectionUtilsTest, FieldsAndMemberLog) {
@@ -78,7 +79,7 @@ TEST(ReflectionUtilsTest, DeepCopyCopiesValuesAndSharesSceneObjects) {
   auto copy = ReflectionUtils::DeepCopy(original);
   copy->values.push_back(3);
   EXPECT_EQ(original->values.size(), 2u);
-  EXPECT_THROW(ReflectionUtils::DeepCopy(std::shared_ptr<Graph>()), std::invalid_argument);
+  EXPECT_THROW(ReflectionUtils::DeepCopy(std::shared_ptr<Graph>()), ArgumentError);
   static_assert(DeepCopyShares<engine::SceneObject>::value);
 }
 
@@ -172,7 +173,7 @@ TEST(StaticEditorUtlisTest, FoldersAndPaths) {
   fs::remove_all(root);
 
   EXPECT_EQ(StaticEditorUtlis::FullPathToAssetDatabasePath("x\\y\\z"), "x/y/z");
-  EXPECT_THROW(StaticEditorUtlis::GetScriptFolderPath<int>(), std::invalid_argument);
+  EXPECT_THROW(StaticEditorUtlis::GetScriptFolderPath<int>(), ArgumentError);
   EXPECT_TRUE(StaticEditorUtlis::LoadAssets<int>("any").empty());
   EXPECT_FALSE(StaticEditorUtlis::CopyDirectory("a", "b"));
 }

@@ -15,6 +15,7 @@
 #include "framework/components/graphic_colors.h"
 #include "framework/components/object_rotate.h"
 #include "framework/components/ping_pong_sound.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/static_utlis.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST(ClipChoresTest, LookupsAndPrivateCopies) {
   EXPECT_FALSE(StaticUtlis::IsPlayingAnimClip(*animator, "Jump", 1));
 
   animator->controllerClips.push_back(std::make_shared<AnimationClipData>("Idle", 9.f));
-  EXPECT_THROW(StaticUtlis::GetAnimatorClipsToDic(*animator), std::invalid_argument);
+  EXPECT_THROW(StaticUtlis::GetAnimatorClipsToDic(*animator), ArgumentError);
   engine::ScopedLogCapture log;
   StaticUtlis::RebuildInstantiateAnimatorClips(*animator, true, "");
   EXPECT_EQ(log.sink().Count(engine::LogLevel::Error), 1u) << "the second Idle is skipped";

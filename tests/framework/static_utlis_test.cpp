@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "framework/prefs/pref_keys.h"
+#include "framework/singleton/errors.h"
 #include "framework/utils/static_utlis.h"
 #include "framework/utils/time_zone.h"
 
@@ -93,8 +94,8 @@ TEST_F(TimeFixture, WallTimesSkippedOrRepeatedByAChange) {
   EXPECT_EQ(berlin.LocalToUtc(local), Utc(2024, 3, 31, 1, 30)) << "skipped: offset before the change";
   const int64_t repeated = (DateTime(2024, 10, 27, 2, 30, 0).Ticks() - DateTime::UnixEpochTicks) / 10000000;
   EXPECT_EQ(berlin.LocalToUtc(repeated), Utc(2024, 10, 27, 0, 30)) << "repeated: the first one";
-  EXPECT_THROW(NamedTimeZone("No/Such_Zone"), std::invalid_argument);
-  EXPECT_THROW(NamedTimeZone("../etc/passwd"), std::invalid_argument);
+  EXPECT_THROW(NamedTimeZone("No/Such_Zone"), ArgumentError);
+  EXPECT_THROW(NamedTimeZone("../etc/passwd"), ArgumentError);
   EXPECT_EQ(FixedOffsetTimeZone(-(3 * 3600 + 1800)).Name(), "UTC-03:30");
 }
 
@@ -132,9 +133,9 @@ TEST(StaticUtlisNumbers, ExtremesAndLists) {
   EXPECT_EQ(StaticUtlis::MIn({3, 9, -2}), -2);
   EXPECT_EQ(StaticUtlis::Max({1.5f}), 1.5f);
   EXPECT_EQ(StaticUtlis::Min({1.5f, -0.5f}), -0.5f);
-  EXPECT_THROW(StaticUtlis::Max(std::span<const int>()), std::invalid_argument);
-  EXPECT_THROW(StaticUtlis::Min(std::span<const float>()), std::invalid_argument);
-  EXPECT_THROW(StaticUtlis::MIn(std::span<const int>()), std::invalid_argument);
+  EXPECT_THROW(StaticUtlis::Max(std::span<const int>()), ArgumentError);
+  EXPECT_THROW(StaticUtlis::Min(std::span<const float>()), ArgumentError);
+  EXPECT_THROW(StaticUtlis::MIn(std::span<const int>()), ArgumentError);
   const std::vector<int> a = {1, 2, 3}, b = {1, 2, 3}, c = {1, 2}, d = {1, 2, 4};
   EXPECT_TRUE(StaticUtlis::IsMatch(a, b));
   EXPECT_FALSE(StaticUtlis::IsMatch(a, c));

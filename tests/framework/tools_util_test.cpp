@@ -15,6 +15,7 @@
 #include "engine/io/log.h"
 #include "framework/services/platform_services.h"
 #include "framework/singleton/component_builder.h"
+#include "framework/singleton/errors.h"
 #include "framework/tools/tool_classes.h"
 #include "framework/tools/tools_util.h"
 #include "framework/utils/time_zone.h"
@@ -139,7 +140,7 @@ TEST_F(ToolsTest, StopwatchesRunOnRealTime) {
   EXPECT_FLOAT_EQ(ToolsUtil::SetTimer("load", false), 1.5f);
   eng.Step(0.25);
   EXPECT_FLOAT_EQ(ToolsUtil::SetTimer("load", false), 1.75f) << "the start stays";
-  EXPECT_THROW(ToolsUtil::SetTimer("never", false), std::out_of_range);
+  EXPECT_THROW(ToolsUtil::SetTimer("never", false), KeyNotFoundError);
 }
 
 TEST_F(ToolsTest, TimeStampSecondRoundsHalfToEven) {
@@ -206,7 +207,7 @@ TEST(ToolClassesTest, IdCountersArePerPurpose) {
   EXPECT_EQ(ids->GetId(IDCreator::UseFor::Unit), 1);
   EXPECT_EQ(ids->GetId(IDCreator::UseFor::Unit), 2);
   EXPECT_EQ(ids->GetId(IDCreator::UseFor::Buff), 0);
-  EXPECT_THROW(ids->GetId(static_cast<IDCreator::UseFor>(77)), std::out_of_range);
+  EXPECT_THROW(ids->GetId(static_cast<IDCreator::UseFor>(77)), KeyNotFoundError);
 }
 
 TEST(ToolClassesTest, DebugLoggerWritesOnlyTheLevelledForm) {

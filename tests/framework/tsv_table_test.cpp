@@ -10,6 +10,7 @@
 
 #include "engine/io/files.h"
 #include "engine/io/json.h"
+#include "framework/singleton/errors.h"
 #include "framework/tsv/csv_file.h"
 
 namespace {
@@ -183,9 +184,9 @@ TEST(TsvDataTable, TypedGettersParseOrFallBack) {
   EXPECT_EQ(t.GetVector2(0, 1), engine::Vec2(0.f, 0.f));
   EXPECT_THROW(t.GetVector2(1, 2), engine::FormatError);
   EXPECT_THROW(t.GetVector2(1, 3), engine::FormatError);
-  EXPECT_THROW(t.GetString(2, 0, ""), std::out_of_range);
-  EXPECT_THROW(t.GetString(1, 4, ""), std::out_of_range);
-  EXPECT_THROW(t.GetInt(-1, 0, 0), std::out_of_range);
+  EXPECT_THROW(t.GetString(2, 0, ""), ArgumentError);
+  EXPECT_THROW(t.GetString(1, 4, ""), ArgumentError);
+  EXPECT_THROW(t.GetInt(-1, 0, 0), ArgumentError);
 }
 
 }  // namespace
