@@ -308,10 +308,9 @@ class Writer {
           Reference(it->second);
           return;
         }
-        if (o->IsValueType()) {
-          if (depth + 1 > options_.maxDepth) {
-            throw SerialError("value types nest deeper than " + std::to_string(options_.maxDepth));
-          }
+        // Past the nesting limit a value type is written on its own and referred to, like any
+        // other object, so that what the reader accepts can always be written again.
+        if (o->IsValueType() && depth + 1 <= options_.maxDepth) {
           const std::int32_t id = -NextId();
           ids_.emplace(o, id);
           WriteClass(*o, id, depth + 1);

@@ -10,7 +10,8 @@
 //   later objects of the same layout refer back to it (ClassWithId);
 // - a string is written where it is first met and referred to by id afterwards (equal texts
 //   are written once); other objects are referred to by id and written after the object
-//   that refers to them, in the order they were met; value types are written inline;
+//   that refers to them, in the order they were met; value types are written inline (past
+//   the nesting limit, and when met a second time, they too are referred to by id);
 // - primitive, string and object arrays use the single-array records, arrays of a class the
 //   general array record; runs of nulls in arrays are folded;
 // - the end record closes the stream (no zero tail: the caller adds one if it wants).
@@ -25,14 +26,13 @@
 namespace engine::serial {
 
 struct WriteOptions {
-  // Value types nested inside one another (the reader's default limit).
+  // Value types written inline inside one another (the reader's default limit).
   int maxDepth = kDefaultMaxDepth;
 };
 
 // The stream of the graph's root (an object, an array or a string). SerialError for a graph
 // the format cannot express: another root, a value that does not fit its declared type,
-// text that is not UTF-8, a class without a name, duplicate member names, value types
-// nested deeper than the limit.
+// text that is not UTF-8, a class without a name, duplicate member names.
 std::string Write(const Graph& graph, const WriteOptions& options = {});
 std::string Write(const Value& root, const WriteOptions& options = {});
 

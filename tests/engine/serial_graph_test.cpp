@@ -261,18 +261,32 @@ TEST(SerialGraph, WriterRefusesWhatTheFormatCannotHold) {
   serial::ClassObject* nameless = g.NewClass("Lib", "");
   EXPECT_TRUE(Contains(ErrorOf([&] { serial::Write(Value(nameless)); }), "a class with no name"));
 
-  // Value types nested deeper than the limit.
+}
+
+// Value types nested deeper than the limit are written by reference past it, so the file
+// stays within what the reader accepts.
+TEST(SerialGraph, DeepValueTypesStayReadable) {
+  serial::Graph g;
   serial::ClassObject* inner = g.NewClass("Lib", "Node");
-  for (int i = 0; i < 40; ++i) {
+  inner->Add("depth", Value::Int32(0));
+  for (int i = 1; i <= 100; ++i) {
     serial::ClassObject* outer = g.NewClass("Lib", "Node");
     inner->SetValueType(true);
-    outer->Add("next", inner);
+    outer->Add("depth", Value::Int32(i)).Add("next", inner);
     inner = outer;
   }
-  EXPECT_TRUE(Contains(ErrorOf([&] { serial::Write(Value(inner)); }), "nest deeper than 32"));
-  serial::WriteOptions deep;
-  deep.maxDepth = 64;
-  EXPECT_NO_THROW(serial::Write(Value(inner), deep));
+  g.SetRoot(inner);
+  serial::ClassWhitelist list;
+  list.Allow("Lib", "Node");
+  const std::string bytes = serial::Write(g);
+  const serial::Graph back = serial::Read(bytes, GameOptions(list));
+  const serial::ClassObject* node = &back.Root().AsObject();
+  for (int i = 100; i > 0; --i) {
+    ASSERT_EQ(node->GetInt32("depth"), i);
+    node = node->GetObject("next");
+  }
+  EXPECT_EQ(node->GetInt32("depth"), 0);
+  EXPECT_EQ(serial::Write(back), bytes);
 }
 
 TEST(SerialGraph, CyclesAndSharedValueTypesEndWithoutLooping) {
@@ -299,7 +313,7 @@ TEST(SerialGraph, CyclesAndSharedValueTypesEndWithoutLooping) {
 
 // Random damage to a valid progress-like file (flipped bytes, boundary values, cuts,
 // insertions, overwritten counts) never crashes the reader: it reads a graph or raises
-// SerialError. What it does read writes out again and reads back to the same bytes.
+// SerialError. What it does read writes out again, and that reads back to the same bytes.
 TEST(SerialGraph, RandomDamageNeverCrashesTheReader) {
   const serial::ClassWhitelist list = GameClasses();
   const serial::ReadOptions options = GameOptions(list);
@@ -341,13 +355,17 @@ TEST(SerialGraph, RandomDamageNeverCrashesTheReader) {
           break;
       }
     }
+    serial::Graph read;
     try {
-      const serial::Graph read = serial::Read(bytes, options);
-      ++readable;
-      const std::string again = serial::Write(read);
-      EXPECT_EQ(serial::Write(serial::Read(again, options)), again) << "round " << round;
+      read = serial::Read(bytes, options);
     } catch (const serial::SerialError&) {
+      continue;
     }
+    ++readable;
+    std::string again;
+    ASSERT_NO_THROW(again = serial::Write(read)) << "round " << round;
+    ASSERT_NO_THROW(EXPECT_EQ(serial::Write(serial::Read(again, options)), again))
+        << "round " << round;
   }
   // Some damage lands in values (scores, flags) and still reads.
   EXPECT_GT(readable, 0);

@@ -1,5 +1,5 @@
 // libFuzzer target for the object-graph reader: any bytes either read or raise SerialError;
-// what reads must write out and read back to the same bytes.
+// what reads must write out, and that must read back to the same bytes.
 //
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTONERUN_SANITIZE=ON
 //   cmake --build build/fuzz --target fuzz_serial_reader
@@ -35,24 +35,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.acceptClass = Classes().Filter();
   options.maxValues = 1 << 16;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  serial::Graph graph;
   try {
-    const serial::Graph graph = serial::Read(bytes, options);
+    graph = serial::Read(bytes, options);
+  } catch (const serial::SerialError&) {
+    return 0;
+  }
+  // Whatever reads must write, and read back to the same bytes.
+  try {
     const std::string again = serial::Write(graph);
     if (serial::Write(serial::Read(again, options)) != again) std::abort();
-    // Walk the dictionaries at the root, as a loader would.
-    const serial::Value& root = graph.Root();
-    if (root.Kind() == serial::ValueKind::Object) {
-      const serial::ClassObject& o = root.AsObject();
-      for (std::size_t i = 0; i < o.MemberCount(); ++i) {
-        if (serial::IsDictionary(o.ValueAt(i))) {
-          try {
-            serial::ReadDictionary(o.ValueAt(i));
-          } catch (const serial::SerialError&) {
-          }
-        }
-      }
-    }
   } catch (const serial::SerialError&) {
+    std::abort();
+  }
+  // Walk the dictionaries at the root, as a loader would.
+  const serial::Value& root = graph.Root();
+  if (root.Kind() != serial::ValueKind::Object) return 0;
+  const serial::ClassObject& o = root.AsObject();
+  for (std::size_t i = 0; i < o.MemberCount(); ++i) {
+    if (!serial::IsDictionary(o.ValueAt(i))) continue;
+    try {
+      serial::ReadDictionary(o.ValueAt(i));
+    } catch (const serial::SerialError&) {
+    }
   }
   return 0;
 }
