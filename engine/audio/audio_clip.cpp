@@ -100,8 +100,6 @@ class AudioDecoder {
       throw AudioError("audio \"" + name + "\" has an unsupported sample rate of " +
                        std::to_string(info.samplerate) + " Hz");
     const auto maxFrames = static_cast<int64_t>(limits.maxSeconds * info.samplerate);
-    // Float files are scaled into the 16-bit range rather than clipped.
-    sf_command(file.get(), SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
 
     ClipPtr clip(new AudioClip(std::move(name), info.channels, info.samplerate));
     clip->storage_ = AudioClip::Storage::Int16;
@@ -243,7 +241,14 @@ std::string EncodeAudio(const AudioClip& clip, AudioFileFormat format, double qu
     case AudioFileFormat::Ogg: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
     case AudioFileFormat::Mp3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
   }
-  if (!sf_format_check(&info))
+  // MP3 knows nine rates and at most two channels. Checked here because the encoder leaks
+  // its state when it refuses a clip at open time.
+  static constexpr int kMp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+  const bool mp3Refuses =
+      format == AudioFileFormat::Mp3 &&
+      (info.channels > 2 || std::find(std::begin(kMp3Rates), std::end(kMp3Rates), info.samplerate) ==
+                                std::end(kMp3Rates));
+  if (mp3Refuses || !sf_format_check(&info))
     throw AudioError("audio \"" + clip.Name() + "\" cannot be encoded with " +
                      std::to_string(info.channels) + " channels at " +
                      std::to_string(info.samplerate) + " Hz in this format");
