@@ -200,7 +200,7 @@ float HttpHandle::Progress() const {
 struct HttpClient::Worker {
   HttpClientOptions options;
   std::shared_ptr<detail::HttpWaker> waker = std::make_shared<detail::HttpWaker>();
-  std::function<void(const std::shared_ptr<HttpTransfer>&)> onEnded;
+  std::function<void(const std::shared_ptr<HttpTransfer>&)> onEnded;  // on the worker thread
   std::string noProxy = NoProxyList();
 
   CURLM* multi = nullptr;
@@ -210,7 +210,9 @@ struct HttpClient::Worker {
   std::vector<std::shared_ptr<HttpTransfer>> running;    // worker thread only
   std::thread thread;
 
-  explicit Worker(HttpClientOptions o) : options(std::move(o)) {
+  using EndedHook = std::function<void(const std::shared_ptr<HttpTransfer>&)>;
+
+  Worker(HttpClientOptions o, EndedHook ended) : options(std::move(o)), onEnded(std::move(ended)) {
     multi = curl_multi_init();
     if (!multi) throw EngineError("the HTTP client could not be set up");
     waker->multi = multi;
@@ -524,17 +526,17 @@ struct HttpClient::Worker {
 HttpClient::HttpClient(Engine& engine, HttpClientOptions options)
     : engine_(engine), options_(std::move(options)) {
   GlobalInit();
-  worker_ = std::make_unique<Worker>(options_);
   Engine* target = &engine_;
-  worker_->onEnded = [target](const std::shared_ptr<HttpTransfer>& t) {
+  // An ended transfer is answered on the main loop; a cancel that came first wins.
+  worker_ = std::make_unique<Worker>(options_, [target](const std::shared_ptr<HttpTransfer>& t) {
     target->Post([t] {
-      if (t->settled.exchange(true)) return;  // cancelled meanwhile
+      if (t->settled.exchange(true)) return;
       HttpCallback done = std::move(t->done);
       t->done = nullptr;
       t->progress = nullptr;
       if (done) done(t->response);
     });
-  };
+  });
 }
 
 HttpClient::~HttpClient() {
