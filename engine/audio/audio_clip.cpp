@@ -110,7 +110,7 @@ class AudioDecoder {
     if (info.frames > 0 && info.frames <= maxFrames &&
         static_cast<double>(info.frames) * channels * 2.0 <=
             static_cast<double>(bytes.size()) * 64.0 + 1e6)
-      pcm.reserve(static_cast<size_t>(info.frames) * channels);
+      pcm.reserve(static_cast<size_t>(info.frames + kReadChunkFrames) * channels);
     int64_t frames = 0;
     for (;;) {
       pcm.resize(static_cast<size_t>(frames + kReadChunkFrames) * channels);

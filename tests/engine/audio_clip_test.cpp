@@ -205,4 +205,29 @@ TEST(AudioClip, TheEncoderRefusesWhatTheFormatCannotHold) {
   EXPECT_THROW(engine::EncodeAudio(*clip, AudioFileFormat::Mp3), AudioError);
 }
 
+TEST(AudioClip, CorruptedFilesNeverCrashTheDecoder) {
+  // Deterministic byte damage: each damaged file decodes to something or is refused with an
+  // AudioError. OGG is left out: the Vorbis reader leaks its state on a broken header (a
+  // leak inside the system library, not a crash), which the leak checker would report.
+  auto source = audio_test::Tones("t", 0.3, 22050, {440.0, 220.0}, {0.5f, 0.5f});
+  uint32_t state = 12345;
+  auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  for (AudioFileFormat format : {AudioFileFormat::Wav, AudioFileFormat::Mp3}) {
+    const std::string clean = engine::EncodeAudio(*source, format);
+    for (int variant = 0; variant < 40; ++variant) {
+      std::string bytes = clean;
+      const int damage = 1 + static_cast<int>(next() % 16);
+      for (int d = 0; d < damage; ++d)
+        bytes[next() % std::min<size_t>(bytes.size(), 512 + variant * 64)] =
+            static_cast<char>(next() & 0xff);
+      try {
+        auto clip = AudioClip::FromBytes(bytes, "damaged");
+        EXPECT_GT(clip->SampleCount(), 0);
+        EXPECT_LE(clip->Channels(), 8);
+      } catch (const AudioError&) {
+      }
+    }
+  }
+}
+
 }  // namespace
