@@ -123,7 +123,10 @@ class AudioDecoder {
                          std::to_string(static_cast<int>(limits.maxSeconds)) + " seconds");
     }
     pcm.resize(static_cast<size_t>(frames) * channels);
-    pcm.shrink_to_fit();
+    // Shrinking copies the samples, so it is worth it only for a real surplus (a header that
+    // promised more than arrived).
+    if (pcm.capacity() - pcm.size() > pcm.size() / 8 + static_cast<size_t>(kReadChunkFrames) * channels)
+      pcm.shrink_to_fit();
     if (frames == 0) throw AudioError("audio \"" + clip->name_ + "\" holds no samples");
     clip->frames_ = frames;
     return clip;
