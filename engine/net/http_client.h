@@ -16,10 +16,9 @@
 // when the whole body has arrived with a success status, so a cut-off download is never
 // taken for a whole one. Only http and https are spoken (redirects included).
 //
-// The client must be destroyed before its engine; destroying it cancels what is in flight
-// and joins the worker.
+// Send, Cancel and the handle's queries belong to the main thread. The client must be
+// destroyed before its engine; destroying it cancels what is in flight and joins the worker.
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>

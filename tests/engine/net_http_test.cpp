@@ -40,6 +40,10 @@ class LoopbackServer {
       res.set_header("X-Test", "yes");
       res.set_content("hello world", "text/plain");
     });
+    server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("X-Player") + "|" + req.get_header_value("User-Agent"),
+                      "text/plain");
+    });
     server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("no such thing", "text/plain");
@@ -186,6 +190,14 @@ TEST_F(Http, GetAnswersWithBodyStatusAndHeaders) {
   EXPECT_EQ(r.headers.Get("x-test").value_or(""), "yes");  // names compare without case
   EXPECT_EQ(r.headers.Get("Content-Type").value_or(""), "text/plain");
   EXPECT_EQ(r.bytesReceived, 11u);
+}
+
+TEST_F(Http, RequestHeadersAreSent) {
+  HttpRequest request;
+  request.url = server.Url("/whoami");
+  request.headers.Add("X-Player", "p-42");
+  const HttpResponse r = Answer(request);
+  EXPECT_EQ(r.body, "p-42|engine-http/1");
 }
 
 TEST_F(Http, NoContentAndRedirectsAreSuccesses) {
