@@ -115,18 +115,28 @@ class LoopbackServer {
   bool released_ = false;
 };
 
-// A loopback port on which nothing listens.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-  socklen_t len = sizeof(addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
+// A loopback port that refuses connections: bound, so nothing else can take it while the
+// test runs, but not listening.
+class RefusingPort {
+ public:
+  RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~RefusingPort() { ::close(fd_); }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
 
 class Http : public ::testing::Test {
  protected:
@@ -177,6 +187,7 @@ class Http : public ::testing::Test {
   }
 
   LoopbackServer server;
+  RefusingPort refusing;
   engine::Engine eng;
   HttpClient client{eng};
   fs::path dir;
@@ -214,7 +225,7 @@ TEST_F(Http, NoContentAndRedirectsAreSuccesses) {
 
 struct FailureCase {
   const char* name;
-  std::string path;  // on the server, or a full address when it starts with a scheme
+  std::string path;  // on the server; "refused": the refusing port; or a full address
   double timeout;
   HttpError error;
   long status;
@@ -226,7 +237,9 @@ class HttpFailures : public Http, public ::testing::WithParamInterface<FailureCa
 TEST_P(HttpFailures, AreReportedAsFailuresWithAClearText) {
   const FailureCase& c = GetParam();
   HttpRequest request;
-  request.url = c.path.find("://") != std::string::npos ? c.path : server.Url(c.path);
+  request.url = c.path == "refused"                      ? refusing.Url("/x")
+                : c.path.find("://") != std::string::npos ? c.path
+                                                          : server.Url(c.path);
   request.timeout = c.timeout;
   const HttpResponse r = Answer(request);
   EXPECT_FALSE(r.Ok());
@@ -242,16 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"notFound", "/missing", 0.0, HttpError::Status, 404, "answered 404"},
         FailureCase{"timeOut", "/slow", 0.3, HttpError::Timeout, 0, "timed out"},
         FailureCase{"bodyCutShort", "/short", 5.0, HttpError::Transport, 200, "failed"},
-        FailureCase{"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 5.0,
-                    HttpError::Transport, 0, "failed"},
+        FailureCase{"refused", "refused", 5.0, HttpError::Transport, 0, "failed"},
         FailureCase{"notHttp", "file:///etc/passwd", 0.0, HttpError::InvalidRequest, 0,
                     "only http and https"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Http, ErrorTextsLeaveOutQueriesAndPasswords) {
   HttpRequest request;
-  request.url = "http://user:secret@127.0.0.1:" + std::to_string(ClosedPort()) +
-                "/x?token=hidden";
+  request.url = refusing.Url("/x?token=hidden");
+  request.url.replace(request.url.find("127."), 0, "user:secret@");
   const HttpResponse refused = Answer(request);
   EXPECT_EQ(refused.errorText.find("secret"), std::string::npos) << refused.errorText;
   EXPECT_EQ(refused.errorText.find("hidden"), std::string::npos) << refused.errorText;
