@@ -104,7 +104,7 @@ void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) {
   }
   if (!clip || clip->SampleCount() == 0) return;
   if (voices_.capacity() == 0) voices_.reserve(8);
-  voices_.push_back(Voice{std::move(clip), 0.0, std::max(volumeScale, 0.f)});
+  voices_.push_back(Voice{std::move(clip), 0.0, volumeScale > 0.f ? volumeScale : 0.f});
   ++oneShotsStarted_;
   SyncMixer();
 }

@@ -188,7 +188,7 @@ uint64_t HttpHandle::BytesExpected() const { return transfer_ ? transfer_->expec
 
 float HttpHandle::Progress() const {
   if (!transfer_) return 0.f;
-  if (transfer_->ended && transfer_->response.Ok()) return 1.f;
+  if (transfer_->ended && !transfer_->cancelled && transfer_->response.Ok()) return 1.f;
   const uint64_t total = transfer_->expected;
   if (total == 0) return 0.f;
   return std::min(1.f, static_cast<float>(static_cast<double>(transfer_->received) /
