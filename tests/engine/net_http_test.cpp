@@ -77,6 +77,10 @@ class LoopbackServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs, so a test that never calls the server
+    // would otherwise leave the loop waiting for ever.
+    for (long i = 0; i < 100'000'000 && !server_.is_running(); ++i) std::this_thread::yield();
+    if (!server_.is_running()) throw std::runtime_error("the loopback server did not start");
   }
 
   ~LoopbackServer() {
