@@ -1,12 +1,9 @@
 #include "data/services/device_facts.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "engine/device/device.h"
 
 namespace Korvane {
 namespace {
@@ -22,37 +19,29 @@ Overrides& State() {
   return overrides;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+SystemLanguage FromEngine(engine::SystemLanguage language) {
+  using E = engine::SystemLanguage;
+  switch (language) {
+    case E::Unknown: return SystemLanguage::Unknown;
+    case E::English: return SystemLanguage::English;
+    case E::Chinese: return SystemLanguage::Chinese;
+    case E::ChineseSimplified: return SystemLanguage::ChineseSimplified;
+    case E::ChineseTraditional: return SystemLanguage::ChineseTraditional;
+    case E::Japanese: return SystemLanguage::Japanese;
+    case E::Korean: return SystemLanguage::Korean;
+    case E::Russian: return SystemLanguage::Russian;
+    case E::Spanish: return SystemLanguage::Spanish;
+    case E::German: return SystemLanguage::German;
+    case E::French: return SystemLanguage::French;
+    case E::Portuguese: return SystemLanguage::Portuguese;
+    default: return SystemLanguage::Other;
+  }
 }
 
 }  // namespace
 
 SystemLanguage DeviceFacts::LanguageFromLocale(std::string_view locale) {
-  std::string name = Lower(locale);
-  if (auto dot = name.find_first_of(".@"); dot != std::string::npos) name.resize(dot);
-  std::replace(name.begin(), name.end(), '-', '_');
-  if (name.empty() || name == "c" || name == "posix") return SystemLanguage::Unknown;
-  const std::string lang = name.substr(0, name.find('_'));
-  const std::string rest = name.size() > lang.size() ? name.substr(lang.size() + 1) : "";
-  if (lang == "zh") {
-    if (rest.empty()) return SystemLanguage::Chinese;
-    if (rest.find("hant") != std::string::npos || rest == "tw" || rest == "hk" || rest == "mo")
-      return SystemLanguage::ChineseTraditional;
-    return SystemLanguage::ChineseSimplified;
-  }
-  if (lang == "en") return SystemLanguage::English;
-  if (lang == "ja") return SystemLanguage::Japanese;
-  if (lang == "ko") return SystemLanguage::Korean;
-  if (lang == "ru") return SystemLanguage::Russian;
-  if (lang == "es") return SystemLanguage::Spanish;
-  if (lang == "de") return SystemLanguage::German;
-  if (lang == "fr") return SystemLanguage::French;
-  if (lang == "pt") return SystemLanguage::Portuguese;
-  return SystemLanguage::Other;
+  return FromEngine(engine::Device::LanguageFromLocale(std::string(locale)));
 }
 
 SystemLanguage DeviceFacts::GetSystemLanguage() {
@@ -60,12 +49,7 @@ SystemLanguage DeviceFacts::GetSystemLanguage() {
     std::lock_guard lock(State().mutex);
     if (State().language) return *State().language;
   }
-  // The usual precedence of the locale variables for messages.
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return LanguageFromLocale(value);
-  }
-  return SystemLanguage::Unknown;
+  return FromEngine(engine::Device::Facts().language);
 }
 
 int32_t DeviceFacts::GetSystemMemorySizeMb() {
@@ -73,11 +57,7 @@ int32_t DeviceFacts::GetSystemMemorySizeMb() {
     std::lock_guard lock(State().mutex);
     if (State().memory) return *State().memory;
   }
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  const long long mb = static_cast<long long>(pages) * pageSize / (1024 * 1024);
-  return static_cast<int32_t>(std::min<long long>(mb, INT32_MAX));
+  return engine::Device::Facts().systemMemoryMB;
 }
 
 void DeviceFacts::OverrideSystemLanguage(std::optional<SystemLanguage> language) {

@@ -25,6 +25,7 @@ const char* SystemLanguageName(SystemLanguage language) {
   switch (language) {
     case SystemLanguage::Unknown: return "Unknown";
     case SystemLanguage::English: return "English";
+    case SystemLanguage::Chinese: return "Chinese";
     case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
     case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
     case SystemLanguage::Japanese: return "Japanese";
@@ -47,14 +48,17 @@ const char* SystemLanguageName(SystemLanguage language) {
 SystemLanguage Device::LanguageFromLocale(const std::string& localeIn) {
   std::string locale;
   for (char c : localeIn) locale += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (locale.empty() || locale == "c" || locale == "posix" || locale.rfind("c.", 0) == 0)
-    return SystemLanguage::English;
-  const std::string lang = locale.substr(0, locale.find_first_of("_-.@"));
+  if (auto cut = locale.find_first_of(".@"); cut != std::string::npos) locale.resize(cut);
+  if (locale.empty() || locale == "c" || locale == "posix") return SystemLanguage::Unknown;
+  const std::string lang = locale.substr(0, locale.find_first_of("_-"));
   if (lang == "zh") {
-    const bool traditional = locale.find("tw") != std::string::npos ||
-                             locale.find("hk") != std::string::npos ||
-                             locale.find("mo") != std::string::npos ||
-                             locale.find("hant") != std::string::npos;
+    const std::string rest = locale.size() > 2 ? locale.substr(3) : std::string();
+    if (rest.empty()) return SystemLanguage::Chinese;
+    const bool traditional = rest.find("hant") != std::string::npos || rest == "tw" ||
+                             rest == "hk" || rest == "mo" || rest.find("_tw") != std::string::npos ||
+                             rest.find("-tw") != std::string::npos ||
+                             rest.find("_hk") != std::string::npos ||
+                             rest.find("-hk") != std::string::npos;
     return traditional ? SystemLanguage::ChineseTraditional : SystemLanguage::ChineseSimplified;
   }
   struct Pair {
@@ -77,6 +81,7 @@ SystemLanguage Device::LanguageFromLocale(const std::string& localeIn) {
 
 DeviceFacts Device::ReadHost() {
   DeviceFacts facts;
+  facts.language = SystemLanguage::Unknown;
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     if (const char* v = std::getenv(var); v && *v) {
       facts.language = LanguageFromLocale(v);

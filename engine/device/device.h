@@ -10,6 +10,7 @@ namespace engine {
 enum class SystemLanguage {
   Unknown,
   English,
+  Chinese,  // Chinese without a script or region
   ChineseSimplified,
   ChineseTraditional,
   Japanese,
@@ -51,7 +52,8 @@ class Device {
   // What the host reports: the language from LC_ALL / LC_MESSAGES / LANG, the memory from the
   // system; the network counts as unreachable (a headless run never goes online by itself).
   static DeviceFacts ReadHost();
-  // "zh_CN.UTF-8" -> ChineseSimplified, "zh_TW" / "zh_HK" -> ChineseTraditional, ...
+  // "zh_CN.UTF-8" -> ChineseSimplified, "zh_TW" / "zh-Hant" -> ChineseTraditional, "zh" ->
+  // Chinese; "C", "POSIX" and empty text say nothing: Unknown.
   static SystemLanguage LanguageFromLocale(const std::string& locale);
 };
 

@@ -16,8 +16,9 @@ TEST(Device, LocalesMapToSystemLanguages) {
                         Case{"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
                         Case{"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
                         Case{"zh-Hant-HK", SystemLanguage::ChineseTraditional},
-                        Case{"ja_JP", SystemLanguage::Japanese}, Case{"C", SystemLanguage::English},
-                        Case{"", SystemLanguage::English}, Case{"xx_YY", SystemLanguage::Unknown}})
+                        Case{"ja_JP", SystemLanguage::Japanese}, Case{"zh", SystemLanguage::Chinese},
+                        Case{"C.UTF-8", SystemLanguage::Unknown}, Case{"", SystemLanguage::Unknown},
+                        Case{"xx_YY", SystemLanguage::Unknown}})
     EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
