@@ -1,43 +1,16 @@
 #include "framework/components/animation_clips.h"
 
+#include <memory>
+#include <set>
+
 #include "engine/io/log.h"
 #include "framework/singleton/errors.h"
 
 namespace Halden {
 
-void AnimationClipData::FireEvents(float from, float to) const {
-  // By index, without copying the list (this runs every frame): a receiver may add or remove
-  // events of this clip, so the size is checked again at every step, and the receiver that
-  // fires is copied out first so that it survives its own removal.
-  const size_t count = events.size();
-  for (size_t i = 0; i < count && i < events.size(); ++i) {
-    const AnimationEventRecord& e = events[i];
-    if (e.time > from && e.time <= to && e.receiver) {
-      const int32_t parameter = e.intParameter;
-      auto receiver = e.receiver;
-      receiver(parameter);
-    }
-  }
-}
-
-ClipRef AnimationClipData::Clone() const {
-  auto copy = std::make_shared<AnimationClipData>(*this);
-  copy->name = name + " (Clone)";
-  return copy;
-}
-
-std::vector<ClipRef> AnimatorData::Clips() const {
-  std::vector<ClipRef> clips;
-  for (const auto& clip : controllerClips) {
-    auto it = clip ? overrides.find(clip->name) : overrides.end();
-    clips.push_back(it != overrides.end() ? it->second : clip);
-  }
-  return clips;
-}
-
 void LegacyAnimationData::AddClip(ClipRef clip, const std::string& name) {
   AnimationStateData state;
-  state.wrapMode = clip ? clip->wrapMode : WrapMode::Default;
+  state.wrapMode = clip && clip->loop ? WrapMode::Loop : WrapMode::Default;
   state.clip = std::move(clip);
   states[name] = std::move(state);
 }
@@ -73,19 +46,37 @@ AnimationStateData* LegacyAnimationData::State(const std::string& name) {
   return it == states.end() ? nullptr : &it->second;
 }
 
+void LegacyAnimationData::RaiseEvents(const engine::AnimationClip& clip, float from, float to) {
+  // By index over the live list, without copying it (this runs every frame): a receiver may
+  // add or remove events of this clip, so the size is checked again at every step.
+  const auto& events = clip.Events();
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].time > from && events[i].time <= to) {
+      const engine::AnimationEvent e = events[i];
+      ClipEvent.Raise(e);
+    }
+  }
+}
+
+ClipRef AnimationClipChores::CloneClip(const engine::AnimationClip& clip) {
+  ClipRef copy = clip.Copy();
+  copy->name = clip.name + " (Clone)";
+  return copy;
+}
+
 void AnimationClipChores::RebuildInstantiateAnimationClips(LegacyAnimationData& animation,
                                                            bool allClips, const std::string& clipName) {
   if (!allClips) {
     if (ClipRef clip = animation.GetClip(clipName)) {
       animation.RemoveClip(clipName);
-      animation.AddClip(clip->Clone(), clipName);
+      animation.AddClip(CloneClip(*clip), clipName);
     }
     return;
   }
   std::map<std::string, ClipRef> clones;
   for (const auto& [name, state] : animation.states) {
     if (!state.clip) continue;
-    if (!clones.emplace(state.clip->name, state.clip->Clone()).second)
+    if (!clones.emplace(state.clip->name, CloneClip(*state.clip)).second)
       throw ArgumentError("two clips are named \"" + state.clip->name + "\"");
   }
   for (const auto& [name, clone] : clones) {
@@ -94,31 +85,38 @@ void AnimationClipChores::RebuildInstantiateAnimationClips(LegacyAnimationData& 
   }
 }
 
-void AnimationClipChores::RebuildInstantiateAnimatorClips(AnimatorData& animator, bool allClips,
+void AnimationClipChores::RebuildInstantiateAnimatorClips(engine::Animator& animator, bool allClips,
                                                           const std::string& clipName) {
-  std::map<std::string, ClipRef> overrides;
-  if (allClips) {
-    for (const auto& clip : animator.controllerClips) {
-      if (!clip) continue;
-      if (overrides.count(clip->name)) {
-        engine::Log::Error("animator has a second clip named ", clip->name);
-        continue;
+  const std::shared_ptr<engine::AnimatorController> controller = animator.Controller();
+  if (!controller) return;
+  auto overrides = engine::AnimatorController::CreateOverride(controller);
+  // Overrides are keyed by the clip each state names; the copy is taken of the clip the
+  // controller plays for it (an earlier override's, when there is one).
+  std::map<const engine::AnimationClip*, ClipRef> copies;  // played clip -> its copy
+  std::map<std::string, const engine::AnimationClip*> copiedByName;
+  std::set<const engine::AnimationClip*> skipped;
+  for (const auto& layer : controller->Layers()) {
+    for (const auto& state : layer.states) {
+      const ClipRef played = controller->Resolve(state.clip);
+      if (!played || (!allClips && played->name != clipName)) continue;
+      auto copy = copies.find(played.get());
+      if (copy == copies.end()) {
+        auto named = copiedByName.find(played->name);
+        if (named != copiedByName.end()) {
+          if (allClips && skipped.insert(played.get()).second)
+            engine::Log::Error("animator has a second clip named ", played->name);
+          continue;
+        }
+        ClipRef clone = played->Copy();
+        clone->name = played->name;
+        copiedByName.emplace(played->name, played.get());
+        copy = copies.emplace(played.get(), std::move(clone)).first;
       }
-      auto copy = clip->Clone();
-      copy->name = clip->name;
-      overrides[clip->name] = copy;
-    }
-  } else {
-    for (const auto& clip : animator.controllerClips) {
-      if (clip && clip->name == clipName) {
-        auto copy = clip->Clone();
-        copy->name = clipName;
-        overrides[clipName] = copy;
-        break;
-      }
+      overrides->SetOverride(state.clip.get(), copy->second);
     }
   }
-  animator.overrides = std::move(overrides);
+  animator.SetController(nullptr);
+  animator.SetController(std::move(overrides));
 }
 
 }  // namespace Halden

@@ -1,7 +1,8 @@
 #pragma once
 // Timed callbacks added to animation clips at run time. Each added event carries an id
-// (counting up from the smallest 32-bit value); playing past it calls the loader, which
-// calls the handle stored under the id, if any.
+// (counting up from the smallest 32-bit value) and the loader's function name; the loader
+// listens to the clip events of its animation and, for its own, calls the handle stored
+// under the id, if any. Events that other code put on a clip are left to their owners.
 
 #include <climits>
 #include <cstdint>
@@ -9,8 +10,11 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "framework/components/animation_clips.h"
+#include "framework/utils/framework_texts.h"
 
 namespace Halden {
 
@@ -20,15 +24,25 @@ class ClipEventLoaderBase : public engine::Component {
   using EventHandle = std::function<void()>;
   static constexpr int32_t kFirstEventId = INT_MIN;
 
+  ClipEventLoaderBase() = default;
+  // A template copy keeps the ids and handles; it listens to its own copy of the animation
+  // once the copy is remapped.
+  ClipEventLoaderBase(const ClipEventLoaderBase& other)
+      : engine::Component(other),
+        _target(other._target),
+        _eventId(other._eventId),
+        _dicEventHandles(other._dicEventHandles),
+        _dicClipEventIds(other._dicClipEventIds) {}
+
   // An event at clip length x normalizedTime; ignored without a clip.
   void AddEvent(const ClipRef& clip, float normalizedTime, EventHandle handle) {
     if (!clip) return;
     const int32_t id = GetEventId();
-    engine::Ref<TSelf> self(static_cast<TSelf*>(this));
-    clip->AddEvent({clip->length * normalizedTime, id, [self](int32_t eventId) {
-                      // The clip may outlive the loader: then the event calls nothing.
-                      if (TSelf* loader = self.Get()) loader->DoEvent(eventId);
-                    }});
+    engine::AnimationEvent e;
+    e.time = clip->length * normalizedTime;
+    e.functionName = std::string(FrameworkTexts::kClipEventFunction);
+    e.intParameter = id;
+    clip->AddEvent(std::move(e));
     _dicEventHandles[id] = std::move(handle);
     _dicClipEventIds[clip].push_back(id);
   }
@@ -63,27 +77,39 @@ class ClipEventLoaderBase : public engine::Component {
   size_t HandleCount() const { return _dicEventHandles.size(); }
 
  protected:
+  // Binds the loader to the animation whose clip events it follows (nullptr: none). The
+  // subscription is the loader's: it ends with the loader.
+  void Bind(TAnimation* target) {
+    _target = target;
+    _listening.Reset();
+    if (!target) return;
+    _listening = target->ClipEvent.Subscribe([this](const engine::AnimationEvent& e) {
+      if (e.functionName == FrameworkTexts::kClipEventFunction) DoEvent(e.intParameter);
+    });
+  }
+  void OnRemapAfterClone(const engine::CloneMap& map) override { Bind(map.Map(_target).Get()); }
   engine::Ref<TAnimation> _target;
 
  private:
   int32_t _eventId = kFirstEventId;
   std::map<int32_t, EventHandle> _dicEventHandles;
   std::map<ClipRef, std::vector<int32_t>> _dicClipEventIds;
+  engine::Subscription _listening;
 };
 
-class AnimatorEventLoader : public ClipEventLoaderBase<AnimatorData, AnimatorEventLoader> {
+class AnimatorEventLoader : public ClipEventLoaderBase<engine::Animator, AnimatorEventLoader> {
  public:
   // The loader already on the animator's object, or a new one; with rebuildAnimClip the
   // animator first gets private copies of its clips.
-  static AnimatorEventLoader* BuildBind(AnimatorData& animator, bool rebuildAnimClip);
-  void SetAnimator(AnimatorData* animator) { _target = animator; }
-  AnimatorData* Animator() const { return _target.Get(); }
+  static AnimatorEventLoader* BuildBind(engine::Animator& animator, bool rebuildAnimClip);
+  void SetAnimator(engine::Animator* animator) { Bind(animator); }
+  engine::Animator* Animator() const { return _target.Get(); }
 };
 
 class AnimationEventLoader : public ClipEventLoaderBase<LegacyAnimationData, AnimationEventLoader> {
  public:
   static AnimationEventLoader* BuildBind(LegacyAnimationData& animation, bool rebuildAnimClip);
-  void SetAnimation(LegacyAnimationData* animation) { _target = animation; }
+  void SetAnimation(LegacyAnimationData* animation) { Bind(animation); }
   LegacyAnimationData* Animation() const { return _target.Get(); }
 };
 

@@ -6,7 +6,7 @@
 
 namespace Halden {
 
-AnimatorEventLoader* AnimatorEventLoader::BuildBind(AnimatorData& animator, bool rebuildAnimClip) {
+AnimatorEventLoader* AnimatorEventLoader::BuildBind(engine::Animator& animator, bool rebuildAnimClip) {
   if (auto* existing = animator.Owner().Get<AnimatorEventLoader>()) return existing;
   if (rebuildAnimClip) AnimationClipChores::RebuildInstantiateAnimatorClips(animator, true, "");
   auto* loader = animator.Owner().Add<AnimatorEventLoader>();
@@ -70,7 +70,7 @@ void AnimationSampler::OnUpdate() {
   _progressTime = std::clamp(_progressTime, 0.f, std::max(length, 0.f));
   state->normalizedTime = length > 0.f ? _progressTime / length : 1.f;
   anim->Sample();
-  if (state->clip) state->clip->FireEvents(std::min(before, _progressTime), std::max(before, _progressTime));
+  if (state->clip) anim->RaiseEvents(*state->clip, std::min(before, _progressTime), std::max(before, _progressTime));
 
   const bool atEnd = _progressTime >= length;
   switch (state->wrapMode) {

@@ -1,5 +1,6 @@
 #include "framework/services/platform_services.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace Halden {
@@ -10,7 +11,6 @@ constexpr const char* kNoSdk = "no platform SDK is bound";
 struct ServiceState {
   std::mutex mutex;
   std::shared_ptr<IPlatformSdkService> sdk;
-  std::function<NetworkReachability()> reachability;
   std::function<bool()> getConnect;
   std::function<void(bool)> setConnect;
   std::atomic<bool> connect{false};
@@ -44,22 +44,6 @@ void FrameworkServices::SetSdk(std::shared_ptr<IPlatformSdkService> sdk) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.sdk = std::move(sdk);
-}
-
-NetworkReachability FrameworkServices::Reachability() {
-  std::function<NetworkReachability()> provider;
-  {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    provider = s.reachability;
-  }
-  return provider ? provider() : NetworkReachability::NotReachable;
-}
-
-void FrameworkServices::SetReachabilityProvider(std::function<NetworkReachability()> provider) {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  s.reachability = std::move(provider);
 }
 
 bool FrameworkServices::NetworkConnect() {

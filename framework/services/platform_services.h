@@ -2,12 +2,11 @@
 // What the framework needs of the platform SDK and the device before those subsystems exist,
 // behind small interfaces that they fill at start-up:
 //   - the SDK's web GET and network-time query,
-//   - the device's network reachability,
 //   - the game's connectivity flag (kept by the game constants).
 // Until something is installed, the SDK declines every request (its failure callback runs
-// at once), the device reports no network, and the flag is a plain stored bool.
+// at once) and the flag is a plain stored bool. Network reachability is a device fact
+// (engine::Device).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,21 +45,11 @@ class OfflinePlatformSdkService : public IPlatformSdkService {
               std::function<void(const std::string&)> fail) override;
 };
 
-enum class NetworkReachability : int32_t {
-  NotReachable = 0,
-  ReachableViaCarrierDataNetwork = 1,
-  ReachableViaLocalAreaNetwork = 2,
-};
-
 class FrameworkServices {
  public:
   static IPlatformSdkService& Sdk();
   // nullptr: back to the offline stand-in.
   static void SetSdk(std::shared_ptr<IPlatformSdkService> sdk);
-
-  static NetworkReachability Reachability();
-  // nullptr: back to "not reachable".
-  static void SetReachabilityProvider(std::function<NetworkReachability()> provider);
 
   // The game's connectivity flag. The game constants bind their own storage here.
   static bool NetworkConnect();

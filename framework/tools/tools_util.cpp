@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/device/device.h"
 #include "engine/io/log.h"
 #include "framework/services/platform_services.h"
 #include "framework/singleton/errors.h"
@@ -29,7 +30,8 @@ Stopwatches& Timers() {
   return s;
 }
 
-bool Reachable() { return FrameworkServices::Reachability() != NetworkReachability::NotReachable; }
+// Reachable through carrier data or a local network.
+bool Reachable() { return engine::Device::Facts().reachability != engine::NetworkReachability::NotReachable; }
 
 // Two digits at least, the sign in front ("05", "-05").
 std::string Two(int64_t n) {

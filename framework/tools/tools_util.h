@@ -52,10 +52,10 @@ class ToolsUtil {
   static std::string Sec_to_hms(int64_t duration);
 
   // Every clip of the animator, whatever the layer; by name (a shared name is an error).
-  static std::vector<ClipRef> GetAnimatorClips(const AnimatorData& animator, int layerIndex) {
+  static std::vector<ClipRef> GetAnimatorClips(const engine::Animator& animator, int layerIndex) {
     return StaticUtlis::GetAnimatorClips(animator, layerIndex);
   }
-  static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const AnimatorData& animator) {
+  static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const engine::Animator& animator) {
     return StaticUtlis::GetAnimatorClipsToDic(animator);
   }
 };

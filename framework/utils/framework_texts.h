@@ -24,6 +24,9 @@ inline constexpr std::string_view kTsvLineTerminator = "\n";
 
 namespace Halden::FrameworkTexts {
 
+// The function name of the clip events that the event loaders add and answer.
+inline constexpr std::string_view kClipEventFunction = "DoEvent";
+
 // Between the names of a scene-object path ("Canvas/Panel/Button").
 inline constexpr std::string_view kHierarchySeparator = "/";
 // After each number of StaticUtlis::ToLogString.

@@ -315,9 +315,9 @@ std::string StaticUtlis::GetUICompentPath(const engine::Transform& tran, const s
 
 // ---- Animation clips -----------------------------------------------------------------------
 
-std::map<std::string, ClipRef> StaticUtlis::GetAnimatorClipsToDic(const AnimatorData& animator) {
+std::map<std::string, ClipRef> StaticUtlis::GetAnimatorClipsToDic(const engine::Animator& animator) {
   std::map<std::string, ClipRef> clips;
-  for (const auto& clip : animator.Clips()) {
+  for (const auto& clip : GetAnimatorClips(animator, 0)) {
     if (!clip) continue;
     if (!clips.emplace(clip->name, clip).second)
       throw ArgumentError("an item with the same key has already been added: " + clip->name);
@@ -325,8 +325,9 @@ std::map<std::string, ClipRef> StaticUtlis::GetAnimatorClipsToDic(const Animator
   return clips;
 }
 
-std::vector<ClipRef> StaticUtlis::GetAnimatorClips(const AnimatorData& animator, int) {
-  return animator.Clips();
+std::vector<ClipRef> StaticUtlis::GetAnimatorClips(const engine::Animator& animator, int) {
+  const auto controller = animator.Controller();
+  return controller ? controller->Clips() : std::vector<ClipRef>();
 }
 
 float StaticUtlis::GetClipLength(const LegacyAnimationData& animation, const std::string& clipName) {
@@ -334,17 +335,16 @@ float StaticUtlis::GetClipLength(const LegacyAnimationData& animation, const std
   return clip ? clip->length : 0.f;
 }
 
-float StaticUtlis::GetClipLength(const AnimatorData* animator, const std::string& clipName) {
+float StaticUtlis::GetClipLength(const engine::Animator* animator, const std::string& clipName) {
   if (!animator || clipName.empty()) return 0.f;
-  for (const auto& clip : animator->Clips())
+  for (const auto& clip : GetAnimatorClips(*animator, 0))
     if (clip && clip->name == clipName) return clip->length;
   return 0.f;
 }
 
-bool StaticUtlis::IsPlayingAnimClip(const AnimatorData& animator, const std::string& clipName, int layer) {
-  auto it = animator.playingByLayer.find(layer);
-  if (it == animator.playingByLayer.end() || it->second.empty() || !it->second.front()) return false;
-  return it->second.front()->name == clipName;
+bool StaticUtlis::IsPlayingAnimClip(const engine::Animator& animator, const std::string& clipName, int layer) {
+  const ClipRef clip = animator.CurrentClip(layer);
+  return clip && clip->name == clipName;
 }
 
 // ---- Curves ---------------------------------------------------------------------------------

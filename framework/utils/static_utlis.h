@@ -121,20 +121,20 @@ class StaticUtlis {
 
   // ---- Animation clips ----
   // Every clip in effect under its name; ArgumentError when two share a name.
-  static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const AnimatorData& animator);
+  static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const engine::Animator& animator);
   // Every clip in effect; the layer is not looked at.
-  static std::vector<ClipRef> GetAnimatorClips(const AnimatorData& animator, int layerIndex);
+  static std::vector<ClipRef> GetAnimatorClips(const engine::Animator& animator, int layerIndex);
   // Seconds; 0 when there is no such clip.
   static float GetClipLength(const LegacyAnimationData& animation, const std::string& clipName);
   // 0 without an animator, a name, or clips; else the first clip of that name, 0 when none.
-  static float GetClipLength(const AnimatorData* animator, const std::string& clipName);
+  static float GetClipLength(const engine::Animator* animator, const std::string& clipName);
   // Whether the first clip the layer plays now has that name.
-  static bool IsPlayingAnimClip(const AnimatorData& animator, const std::string& clipName, int layer);
+  static bool IsPlayingAnimClip(const engine::Animator& animator, const std::string& clipName, int layer);
   static void RebuildInstantiateAnimationClips(LegacyAnimationData& animation, bool allClips,
                                                const std::string& clipName) {
     AnimationClipChores::RebuildInstantiateAnimationClips(animation, allClips, clipName);
   }
-  static void RebuildInstantiateAnimatorClips(AnimatorData& animator, bool allClips,
+  static void RebuildInstantiateAnimatorClips(engine::Animator& animator, bool allClips,
                                               const std::string& clipName) {
     AnimationClipChores::RebuildInstantiateAnimatorClips(animator, allClips, clipName);
   }

@@ -22,40 +22,52 @@ namespace {
 
 using namespace Halden;
 
+// A one-layer controller with a state per clip, named after it; the first is the default.
+std::shared_ptr<engine::AnimatorController> ControllerOf(const std::vector<ClipRef>& clips) {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  engine::AnimatorLayer layer;
+  for (const auto& clip : clips) layer.states.push_back({clip->name, clip});
+  if (!clips.empty()) layer.defaultState = clips.front()->name;
+  controller->layers.push_back(std::move(layer));
+  return controller;
+}
+
 TEST(AnimatorEventLoaderTest, IdsHandlesAndRemoval) {
   engine::Engine eng;
   auto* obj = eng.CreateObject("Button");
-  auto* animator = obj->Add<AnimatorData>();
-  auto shared = std::make_shared<AnimationClipData>("Highlight", 2.f);
-  animator->controllerClips = {shared};
+  auto* animator = obj->Add<engine::Animator>();
+  auto shared = std::make_shared<engine::AnimationClip>("Highlight", 2.f);
+  animator->SetController(ControllerOf({shared}));
 
   AnimatorEventLoader* loader = AnimatorEventLoader::BuildBind(*animator, true);
-  ASSERT_EQ(animator->Clips().size(), 1u);
-  const ClipRef clip = animator->Clips()[0];
+  ASSERT_EQ(StaticUtlis::GetAnimatorClips(*animator, 0).size(), 1u);
+  const ClipRef clip = StaticUtlis::GetAnimatorClips(*animator, 0)[0];
   EXPECT_NE(clip, shared) << "the loader works on a private copy";
   EXPECT_EQ(clip->name, "Highlight");
+  EXPECT_EQ(animator->CurrentClip(), clip) << "the animator plays the copy";
   EXPECT_EQ(AnimatorEventLoader::BuildBind(*animator, true), loader);
-  EXPECT_EQ(animator->Clips()[0], clip) << "a second bind copies nothing again";
+  EXPECT_EQ(StaticUtlis::GetAnimatorClips(*animator, 0)[0], clip) << "a second bind copies nothing again";
 
   std::vector<std::string> calls;
   loader->AddEvent(clip, 0.55f, [&] { calls.push_back("a"); });
   loader->AddEvent(clip, 0.78f, [&] { calls.push_back("b"); });
   loader->AddEvent(nullptr, 0.5f, [&] { calls.push_back("never"); });
-  ASSERT_EQ(clip->events.size(), 2u);
-  EXPECT_EQ(clip->events[0].intParameter, INT_MIN);
-  EXPECT_EQ(clip->events[1].intParameter, INT_MIN + 1);
-  EXPECT_FLOAT_EQ(clip->events[0].time, 1.1f);
-  EXPECT_TRUE(shared->events.empty()) << "the shared clip is untouched";
+  ASSERT_EQ(clip->Events().size(), 2u);
+  EXPECT_EQ(clip->Events()[0].intParameter, INT_MIN);
+  EXPECT_EQ(clip->Events()[1].intParameter, INT_MIN + 1);
+  EXPECT_FLOAT_EQ(clip->Events()[0].time, 1.1f);
+  EXPECT_TRUE(shared->Events().empty()) << "the shared clip is untouched";
 
-  clip->FireEvents(0.f, 2.f);
+  eng.RunFrames(25, 0.1);  // the animator plays its clip on the frame loop
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
   loader->RemoveEventForEventId(INT_MIN);
-  clip->FireEvents(0.f, 2.f);
+  animator->Play("Highlight");
+  animator->Advance(2.f);
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "b"})) << "a removed handle calls nothing";
-  EXPECT_EQ(clip->events.size(), 2u) << "the clip keeps its event";
+  EXPECT_EQ(clip->Events().size(), 2u) << "the clip keeps its event";
 
   loader->RemoveAllEvent();
-  EXPECT_TRUE(clip->events.empty());
+  EXPECT_TRUE(clip->Events().empty());
   EXPECT_EQ(loader->GetEventId(), INT_MIN) << "ids restart";
 }
 
@@ -63,20 +75,41 @@ TEST(AnimatorEventLoaderTest, RemoveClipEventClearsForeignEventsAndEventsOutlive
   engine::Engine eng;
   auto* obj = eng.CreateObject("Rider");
   auto* animation = obj->Add<LegacyAnimationData>();
-  animation->AddClip(std::make_shared<AnimationClipData>("Run", 1.f), "Run");
+  animation->AddClip(std::make_shared<engine::AnimationClip>("Run", 1.f), "Run");
   auto* loader = AnimationEventLoader::BuildBind(*animation, true);
   const ClipRef clip = animation->GetClip("Run");
+  EXPECT_EQ(clip->name, "Run (Clone)");
   int calls = 0;
-  clip->AddEvent({0.1f, 7, nullptr});  // someone else's event
+  clip->AddEvent({0.1f, "Footstep", INT_MIN});  // someone else's event, with an id-like number
   loader->AddEvent(clip, 0.5f, [&] { ++calls; });
+  animation->RaiseEvents(*clip, 0.f, 1.f);
+  EXPECT_EQ(calls, 1) << "only the loader's own event calls it";
   loader->RemoveClipEvent(clip);
-  EXPECT_TRUE(clip->events.empty());
+  EXPECT_TRUE(clip->Events().empty());
   EXPECT_EQ(loader->HandleCount(), 0u);
 
   loader->AddEvent(clip, 0.5f, [&] { ++calls; });
-  eng.DestroyImmediate(obj);
-  clip->FireEvents(0.f, 1.f);
-  EXPECT_EQ(calls, 0) << "a destroyed loader is not called";
+  eng.DestroyImmediate(loader);
+  animation->RaiseEvents(*clip, 0.f, 1.f);
+  EXPECT_EQ(calls, 1) << "a destroyed loader is not called";
+}
+
+TEST(AnimatorEventLoaderTest, ATemplateCopyListensToItsOwnAnimation) {
+  engine::Engine eng;
+  auto* templ = eng.CreateObject("Button");
+  auto* animation = templ->Add<LegacyAnimationData>();
+  animation->AddClip(std::make_shared<engine::AnimationClip>("Press", 1.f), "Press");
+  auto* loader = AnimationEventLoader::BuildBind(*animation, false);
+  int calls = 0;
+  loader->AddEvent(animation->GetClip("Press"), 0.5f, [&] { ++calls; });
+
+  auto* copy = eng.Clone(*templ);
+  auto* copied = copy->Get<AnimationEventLoader>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Animation(), copy->Get<LegacyAnimationData>());
+  copy->Get<LegacyAnimationData>()->RaiseEvents(*animation->GetClip("Press"), 0.f, 1.f);
+  EXPECT_EQ(calls, 1) << "the copy answers its own animation once";
+  EXPECT_EQ(copied->GetEventId(), INT_MIN + 1) << "the copy goes on counting";
 }
 
 class SamplerTest : public ::testing::Test {
@@ -84,7 +117,8 @@ class SamplerTest : public ::testing::Test {
   AnimationSampler* Make(WrapMode mode, float length) {
     auto* obj = eng.CreateObject("Pause");
     anim = obj->Add<LegacyAnimationData>();
-    anim->AddClip(std::make_shared<AnimationClipData>("Open", length, mode), "Open");
+    anim->AddClip(std::make_shared<engine::AnimationClip>("Open", length), "Open");
+    anim->State("Open")->wrapMode = mode;
     return AnimationSampler::BuildBind(*anim);
   }
   engine::Engine eng;
@@ -224,35 +258,54 @@ namespace {
 
 TEST(ClipChoresTest, LookupsAndPrivateCopies) {
   engine::Engine eng;
-  auto* animator = eng.CreateObject("Bike")->Add<AnimatorData>();
-  auto idle = std::make_shared<AnimationClipData>("Idle", 1.5f);
-  auto jump = std::make_shared<AnimationClipData>("Jump", 0.5f);
-  animator->controllerClips = {idle, jump};
+  auto* animator = eng.CreateObject("Bike")->Add<engine::Animator>();
+  EXPECT_EQ(StaticUtlis::GetClipLength(animator, "Jump"), 0.f) << "no controller";
+  EXPECT_TRUE(StaticUtlis::GetAnimatorClips(*animator, 0).empty());
+  auto idle = std::make_shared<engine::AnimationClip>("Idle", 1.5f, true);
+  auto jump = std::make_shared<engine::AnimationClip>("Jump", 0.5f);
+  animator->SetController(ControllerOf({idle, jump}));
   EXPECT_FLOAT_EQ(StaticUtlis::GetClipLength(animator, "Jump"), 0.5f);
   EXPECT_EQ(StaticUtlis::GetClipLength(animator, ""), 0.f);
-  EXPECT_EQ(StaticUtlis::GetClipLength(static_cast<const AnimatorData*>(nullptr), "Jump"), 0.f);
+  EXPECT_EQ(StaticUtlis::GetClipLength(static_cast<const engine::Animator*>(nullptr), "Jump"), 0.f);
   EXPECT_EQ(StaticUtlis::GetClipLength(animator, "Fly"), 0.f);
   EXPECT_EQ(StaticUtlis::GetAnimatorClipsToDic(*animator).size(), 2u);
   EXPECT_EQ(StaticUtlis::GetAnimatorClips(*animator, 7).size(), 2u);
 
   StaticUtlis::RebuildInstantiateAnimatorClips(*animator, false, "Jump");
-  EXPECT_EQ(animator->Clips()[0], idle);
-  EXPECT_NE(animator->Clips()[1], jump);
-  EXPECT_EQ(animator->Clips()[1]->name, "Jump");
+  const auto clips = StaticUtlis::GetAnimatorClips(*animator, 0);
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0], idle);
+  EXPECT_NE(clips[1], jump);
+  EXPECT_EQ(clips[1]->name, "Jump");
 
-  animator->playingByLayer[0] = {jump};
+  EXPECT_TRUE(StaticUtlis::IsPlayingAnimClip(*animator, "Idle", 0));
+  animator->Play("Jump");
   EXPECT_TRUE(StaticUtlis::IsPlayingAnimClip(*animator, "Jump", 0));
   EXPECT_FALSE(StaticUtlis::IsPlayingAnimClip(*animator, "Idle", 0));
-  EXPECT_FALSE(StaticUtlis::IsPlayingAnimClip(*animator, "Jump", 1));
+  EXPECT_FALSE(StaticUtlis::IsPlayingAnimClip(*animator, "Jump", 1)) << "no such layer";
 
-  animator->controllerClips.push_back(std::make_shared<AnimationClipData>("Idle", 9.f));
+  // A second rebuild copies the clips the first override plays, and keeps working through it.
+  StaticUtlis::RebuildInstantiateAnimatorClips(*animator, true, "");
+  const auto again = StaticUtlis::GetAnimatorClips(*animator, 0);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_NE(again[0], idle);
+  EXPECT_NE(again[1], clips[1]);
+  EXPECT_TRUE(again[0]->loop);
+
+  auto other = ControllerOf({idle, jump, std::make_shared<engine::AnimationClip>("Idle", 9.f)});
+  animator->SetController(other);
   EXPECT_THROW(StaticUtlis::GetAnimatorClipsToDic(*animator), ArgumentError);
   engine::ScopedLogCapture log;
   StaticUtlis::RebuildInstantiateAnimatorClips(*animator, true, "");
   EXPECT_EQ(log.sink().Count(engine::LogLevel::Error), 1u) << "the second Idle is skipped";
+  EXPECT_EQ(animator->Controller()->Layers()[0].states.size(), 3u);
+  EXPECT_FLOAT_EQ(animator->Controller()->Resolve(other->layers[0].states[2].clip)->length, 9.f)
+      << "the skipped clip still plays, uncopied";
+  EXPECT_EQ(animator->Controller()->Resolve(other->layers[0].states[2].clip),
+            other->layers[0].states[2].clip);
 
   auto* legacy = eng.CreateObject("Rider")->Add<LegacyAnimationData>();
-  legacy->AddClip(std::make_shared<AnimationClipData>("Run", 2.f), "Run");
+  legacy->AddClip(std::make_shared<engine::AnimationClip>("Run", 2.f), "Run");
   const ClipRef before = legacy->GetClip("Run");
   StaticUtlis::RebuildInstantiateAnimationClips(*legacy, true, "");
   EXPECT_NE(legacy->GetClip("Run"), before);

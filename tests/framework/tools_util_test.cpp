@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/core/engine.h"
+#include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "framework/services/platform_services.h"
@@ -67,26 +68,28 @@ class ToolsTest : public ::testing::Test {
   }
   void TearDown() override {
     FrameworkServices::SetSdk(nullptr);
-    FrameworkServices::SetReachabilityProvider(nullptr);
+    engine::Device::ResetToHost();
     FrameworkServices::SetNetworkConnect(false);
     SystemTime::Reset();
     TimeZones::ResetLocal();
     ToolsUtil::ClearTimers();
   }
-  static void Reach(NetworkReachability r) {
-    FrameworkServices::SetReachabilityProvider([r] { return r; });
+  static void Reach(engine::NetworkReachability r) {
+    engine::DeviceFacts facts = engine::Device::Facts();
+    facts.reachability = r;
+    engine::Device::Set(facts);
   }
   std::shared_ptr<ScriptedSdk> sdk;
 };
 
 TEST_F(ToolsTest, ReachabilityTextsAndTheNetworkTimeFallback) {
-  Reach(NetworkReachability::ReachableViaLocalAreaNetwork);
+  Reach(engine::NetworkReachability::ViaLocalAreaNetwork);
   EXPECT_TRUE(ToolsUtil::StringToBool(ToolsUtil::GetNetworkConnect()));
   ToolsUtil::ReloadNetworkConnect();
   EXPECT_TRUE(FrameworkServices::NetworkConnect());
   EXPECT_EQ(sdk->ntpCalls, 0) << "no time query while the device is reachable";
 
-  Reach(NetworkReachability::NotReachable);
+  Reach(engine::NetworkReachability::NotReachable);
   EXPECT_FALSE(ToolsUtil::StringToBool(ToolsUtil::GetNetworkConnect()));
   ToolsUtil::ReloadNetworkConnect();
   EXPECT_FALSE(FrameworkServices::NetworkConnect()) << "the time query failed";
