@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/core/engine.h"
+
 namespace Halden {
 
 namespace {
@@ -19,18 +21,28 @@ ServiceState& State() {
   static ServiceState s;
   return s;
 }
+
+// Answers a refusal on a later frame of the running engine, never inside the call, as a
+// real SDK would; without a running engine there is no later frame, so it answers at once.
+void Refuse(std::function<void(const std::string&)> fail) {
+  if (!fail) return;
+  if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+    eng->Post([fail = std::move(fail)] { fail(kNoSdk); });
+  else
+    fail(kNoSdk);
+}
 }  // namespace
 
 void OfflinePlatformSdkService::HttpGet(const std::string&,
                                         std::function<void(const HttpGetSuccessResult&)>,
                                         std::function<void(const std::string&)> fail,
                                         const std::map<std::string, std::string>*, int) {
-  if (fail) fail(kNoSdk);
+  Refuse(std::move(fail));
 }
 
 void OfflinePlatformSdkService::GetNTP(std::function<void(int64_t)>,
                                        std::function<void(const std::string&)> fail) {
-  if (fail) fail(kNoSdk);
+  Refuse(std::move(fail));
 }
 
 IPlatformSdkService& FrameworkServices::Sdk() {

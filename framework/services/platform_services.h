@@ -4,7 +4,7 @@
 //   - the SDK's web GET and network-time query,
 //   - the game's connectivity flag (kept by the game constants).
 // Until something is installed, the SDK declines every request (its failure callback runs
-// at once) and the flag is a plain stored bool. Network reachability is a device fact
+// on a later frame) and the flag is a plain stored bool. Network reachability is a device fact
 // (engine::Device).
 
 #include <cstdint>
@@ -35,7 +35,7 @@ class IPlatformSdkService {
                       std::function<void(const std::string&)> fail) = 0;
 };
 
-// Declines everything: the stand-in until the platform SDK is bound.
+// Declines everything on a later frame: the stand-in until the platform SDK is bound.
 class OfflinePlatformSdkService : public IPlatformSdkService {
  public:
   void HttpGet(const std::string& url, std::function<void(const HttpGetSuccessResult&)> success,

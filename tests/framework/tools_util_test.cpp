@@ -224,6 +224,25 @@ TEST(ToolClassesTest, DebugLoggerWritesOnlyTheLevelledForm) {
   EXPECT_EQ(log.sink().Records()[0].message, "[warn] careful");
 }
 
+TEST(OfflineSdkTest, RefusesOnALaterFrameNeverInsideTheCall) {
+  engine::Engine eng;
+  FrameworkServices::SetSdk(nullptr);
+  std::vector<std::string> failures;
+  bool succeeded = false;
+  FrameworkServices::Sdk().HttpGet(
+      "https://example.invalid/", [&](const HttpGetSuccessResult&) { succeeded = true; },
+      [&](const std::string& error) { failures.push_back("get: " + error); }, nullptr, 5);
+  FrameworkServices::Sdk().GetNTP([&](int64_t) { succeeded = true; },
+                                  [&](const std::string& error) { failures.push_back("ntp: " + error); });
+  FrameworkServices::Sdk().GetNTP([&](int64_t) { succeeded = true; }, nullptr);
+  EXPECT_TRUE(failures.empty()) << "nothing is answered inside the call";
+  eng.RunFrames(2, 0.02);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].rfind("get: ", 0), 0u);
+  EXPECT_EQ(failures[1].rfind("ntp: ", 0), 0u);
+  EXPECT_FALSE(succeeded);
+}
+
 TEST(ToolClassesTest, SmallHooks) {
   EXPECT_TRUE(AndroidAssetLister::List("songs").empty());
   int exits = 0;
