@@ -2,36 +2,26 @@
 
 namespace Halden {
 
-void TransformExtension::SetPositionX(engine::Transform& t, float x) {
+namespace {
+// One coordinate (0 x, 1 y, 2 z) of the world or the local position, the others kept.
+void SetWorldCoordinate(engine::Transform& t, int axis, float value) {
   engine::Vec3 p = t.Position();
-  p.x = x;
+  p[axis] = value;
   t.SetPosition(p);
 }
-void TransformExtension::SetPositionY(engine::Transform& t, float y) {
-  engine::Vec3 p = t.Position();
-  p.y = y;
-  t.SetPosition(p);
-}
-void TransformExtension::SetPositionZ(engine::Transform& t, float z) {
-  engine::Vec3 p = t.Position();
-  p.z = z;
-  t.SetPosition(p);
-}
-void TransformExtension::SetLocalPositionX(engine::Transform& t, float x) {
+void SetLocalCoordinate(engine::Transform& t, int axis, float value) {
   engine::Vec3 p = t.LocalPosition();
-  p.x = x;
+  p[axis] = value;
   t.SetLocalPosition(p);
 }
-void TransformExtension::SetLocalPositionY(engine::Transform& t, float y) {
-  engine::Vec3 p = t.LocalPosition();
-  p.y = y;
-  t.SetLocalPosition(p);
-}
-void TransformExtension::SetLocalPositionZ(engine::Transform& t, float z) {
-  engine::Vec3 p = t.LocalPosition();
-  p.z = z;
-  t.SetLocalPosition(p);
-}
+}  // namespace
+
+void TransformExtension::SetPositionX(engine::Transform& t, float x) { SetWorldCoordinate(t, 0, x); }
+void TransformExtension::SetPositionY(engine::Transform& t, float y) { SetWorldCoordinate(t, 1, y); }
+void TransformExtension::SetPositionZ(engine::Transform& t, float z) { SetWorldCoordinate(t, 2, z); }
+void TransformExtension::SetLocalPositionX(engine::Transform& t, float x) { SetLocalCoordinate(t, 0, x); }
+void TransformExtension::SetLocalPositionY(engine::Transform& t, float y) { SetLocalCoordinate(t, 1, y); }
+void TransformExtension::SetLocalPositionZ(engine::Transform& t, float z) { SetLocalCoordinate(t, 2, z); }
 
 engine::Transform* TransformExtension::GetChildNode(engine::Transform& node, std::string_view name) {
   if (node.Owner().Name() == name) return &node;

@@ -1,42 +1,21 @@
 // Local settings over the stored settings, and layered values.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/io/files.h"
 #include "engine/settings/settings.h"
 #include "framework/prefs/layer_value.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
+#include "tests/framework/stored_settings_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Halden;
 
-class LocalSettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int counter = 0;
-    folder_ = fs::temp_directory_path() /
-              ("tonerun-local-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    engine::Paths::SetPersistentFolder(folder_);
-    engine::Settings::ResetStored();
-  }
-  void TearDown() override {
-    engine::Settings::ResetStored();
-    fs::remove_all(folder_);
-  }
-  engine::Settings OnDisk() const { return engine::Settings(folder_ / "settings.json"); }
-  fs::path folder_;
-};
+using LocalSettingsTest = TestSupport::StoredSettingsTest;
 
 TEST_F(LocalSettingsTest, FreshInstallReadsTheDefaults) {
   EXPECT_EQ(LocalSettings::GetMusicVolume(), 1.f);

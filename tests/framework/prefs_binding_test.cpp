@@ -8,38 +8,16 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/io/files.h"
 #include "engine/settings/settings.h"
 #include "framework/prefs/player_prefs.h"
+#include "tests/framework/stored_settings_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Halden;
 
-// Each test gets an empty persistent folder and a fresh process store over it.
-class PrefsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int counter = 0;
-    folder_ = fs::temp_directory_path() /
-              ("tonerun-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    engine::Paths::SetPersistentFolder(folder_);
-    engine::Settings::ResetStored();
-  }
-  void TearDown() override {
-    engine::Settings::ResetStored();
-    fs::remove_all(folder_);
-  }
-  // What a restarted game would read from the disk.
-  engine::Settings OnDisk() const { return engine::Settings(folder_ / "settings.json"); }
-
-  fs::path folder_;
-};
+using PrefsTest = TestSupport::StoredSettingsTest;
 
 TEST_F(PrefsTest, BoolReadsTrueOnlyForAStoredOne) {
   const auto key = BoolPrefKey::is_new_user;
