@@ -189,7 +189,9 @@ void Animator::EvaluateTransitions(int layer) {
 
 void Animator::RaiseEvents(const AnimationClip& clip, float from, float to) {
   // Events in (from, to]; an event at time 0 fires on the first advance from the start.
-  for (const auto& e : clip.Events()) {
+  // By index, on a copy of each event: a handler may add or remove events of this clip.
+  for (size_t i = 0; i < clip.Events().size(); ++i) {
+    const auto e = clip.Events()[i];
     const bool atStart = from == 0.f && e.time == 0.f;
     if ((e.time > from && e.time <= to) || atStart) ClipEvent.Raise(e);
   }

@@ -64,6 +64,22 @@ TEST(Animator, TriggersTransitionsExitTimesAndEvents) {
   EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
 
+TEST(Animator, AHandlerMayChangeTheClipsEventsWhileTheyAreRaised) {
+  Engine eng;
+  auto clip = std::make_shared<AnimationClip>("ride", 1.f);
+  for (int i = 0; i < 8; ++i) clip->AddEvent({0.1f * static_cast<float>(i + 1), "Step", i});
+  auto* animator = eng.CreateObject("Rider")->Add<Animator>();
+  animator->SetController(RiderController(clip, clip, clip));
+  int raised = 0;
+  auto sub = animator->ClipEvent.Subscribe([&](const AnimationEvent&) {
+    ++raised;
+    clip->ClearEvents();  // the loader removing its events from inside one
+    for (int i = 0; i < 16; ++i) clip->AddEvent({0.95f, "Late", i});
+  });
+  animator->Advance(0.5f);
+  EXPECT_EQ(raised, 1) << "the events added after 0.5 s wait for their time";
+}
+
 TEST(Animator, OverrideControllersReplaceClipsWithoutTouchingTheBase) {
   auto idle = std::make_shared<AnimationClip>("idle", 1.f, true);
   auto turn = std::make_shared<AnimationClip>("turn", 0.5f);
