@@ -708,6 +708,10 @@ class CatalogCore : public std::enable_shared_from_this<CatalogCore> {
       return out;
     };
 
+    if (e.kind == "scene") {
+      s.loaded = true;  // the engine builds scenes; the entry only counts its holders
+      return;
+    }
     if (e.kind == "template") {
       auto it = builders.find(e.builder);
       if (it == builders.end())
@@ -1067,7 +1071,7 @@ ValueHandle<int64_t> AssetCatalog::GetDownloadSizeAsync(std::vector<std::string>
 }
 
 ValueHandle<int64_t> AssetCatalog::GetDownloadSizeAsync(
-    const std::vector<ResourceLocation>& locations) {
+    std::span<const ResourceLocation> locations) {
   std::vector<std::string> keys;
   for (const auto& l : locations) keys.push_back(l.address);
   return GetDownloadSizeAsync(std::move(keys));
@@ -1083,7 +1087,7 @@ AsyncHandle AssetCatalog::DownloadDependenciesAsync(std::vector<std::string> key
   return AsyncHandle(op);
 }
 
-AsyncHandle AssetCatalog::DownloadDependenciesAsync(const std::vector<ResourceLocation>& locations,
+AsyncHandle AssetCatalog::DownloadDependenciesAsync(std::span<const ResourceLocation> locations,
                                                     bool autoRelease) {
   std::vector<std::string> keys;
   for (const auto& l : locations) keys.push_back(l.address);

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -216,13 +217,13 @@ class AssetCatalog {
   // Bytes still to download for the keys' entries and their dependencies (0 when everything
   // is local or downloaded). An unknown key fails.
   ValueHandle<int64_t> GetDownloadSizeAsync(std::vector<std::string> keys);
-  ValueHandle<int64_t> GetDownloadSizeAsync(const std::vector<ResourceLocation>& locations);
+  ValueHandle<int64_t> GetDownloadSizeAsync(std::span<const ResourceLocation> locations);
   // Downloads the remote groups the keys need. With autoRelease the handle releases itself
   // after its completion callbacks.
   AsyncHandle DownloadDependenciesAsync(std::vector<std::string> keys,
                                         MergeMode mode = MergeMode::Union,
                                         bool autoRelease = false);
-  AsyncHandle DownloadDependenciesAsync(const std::vector<ResourceLocation>& locations,
+  AsyncHandle DownloadDependenciesAsync(std::span<const ResourceLocation> locations,
                                         bool autoRelease = false);
   // Single-mode load of the scene entry's engine scene (Engine::LoadSceneAsync), after its
   // group is downloaded.

@@ -35,9 +35,9 @@ struct CoreSet {
   TextAsset* greeting = nullptr;
 };
 
-class CatalogTest : public ::testing::Test {
+class AssetsCatalogTest : public ::testing::Test {
  protected:
-  CatalogTest() : catalog(eng, Options()) {
+  AssetsCatalogTest() : catalog(eng, Options()) {
     catalog.RegisterBuilder("marker", [this](const LoadContext& c) {
       ++builds;
       SceneObject* t = c.GetEngine().CreateTemplate(c.Name());
@@ -67,7 +67,7 @@ class CatalogTest : public ::testing::Test {
   int builds = 0;
 };
 
-TEST_F(CatalogTest, ALoadCompletesOnTheNextFrameNeverInsideTheCall) {
+TEST_F(AssetsCatalogTest, ALoadCompletesOnTheNextFrameNeverInsideTheCall) {
   auto h = catalog.LoadAssetAsync<TextAsset>("Text/hello");
   int called = 0;
   h.OnCompleted([&](const auto& done) {
@@ -108,7 +108,7 @@ class Starter : public engine::Component {
   }
 };
 
-TEST_F(CatalogTest, ALoadStartedInsideAFrameCompletesInALaterOne) {
+TEST_F(AssetsCatalogTest, ALoadStartedInsideAFrameCompletesInALaterOne) {
   auto* s = eng.CreateObject("starter")->Add<Starter>();
   s->catalog = &catalog;
   Frames(3);
@@ -116,7 +116,7 @@ TEST_F(CatalogTest, ALoadStartedInsideAFrameCompletesInALaterOne) {
   EXPECT_EQ(s->completedIn, s->startedIn + 1);
 }
 
-TEST_F(CatalogTest, FailuresArriveOnALaterFrameWithAClearError) {
+TEST_F(AssetsCatalogTest, FailuresArriveOnALaterFrameWithAClearError) {
   engine::ScopedLogCapture log;
   struct Case {
     const char* name;
@@ -144,7 +144,7 @@ TEST_F(CatalogTest, FailuresArriveOnALaterFrameWithAClearError) {
   EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Warning, "Text/none"));
 }
 
-TEST_F(CatalogTest, ADataTypeIsMadeAfterItsDependenciesAndHoldsThem) {
+TEST_F(AssetsCatalogTest, ADataTypeIsMadeAfterItsDependenciesAndHoldsThem) {
   auto h = catalog.LoadAssetAsync<CoreSet>("Data/core");
   Frames(1);
   ASSERT_EQ(h.Status(), AsyncStatus::Succeeded) << h.Error();
@@ -168,7 +168,7 @@ TEST_F(CatalogTest, ADataTypeIsMadeAfterItsDependenciesAndHoldsThem) {
   EXPECT_FALSE(spark.IsAlive()) << "an unloaded template leaves the template store";
 }
 
-TEST_F(CatalogTest, AFactoryReachingBeyondItsDependenciesFails) {
+TEST_F(AssetsCatalogTest, AFactoryReachingBeyondItsDependenciesFails) {
   catalog.RegisterDataType<CoreSet>("CoreSet", [](const LoadContext& c) {
     c.Dependency<TextAsset>("Style/R6");  // not a dependency of Data/core
     return std::make_shared<CoreSet>();
@@ -183,7 +183,7 @@ TEST_F(CatalogTest, AFactoryReachingBeyondItsDependenciesFails) {
   EXPECT_EQ(catalog.ReferenceCount("Fx/Spark"), 0);
 }
 
-TEST_F(CatalogTest, ReferencesAreCountedPerOperationAndUnloadAtZero) {
+TEST_F(AssetsCatalogTest, ReferencesAreCountedPerOperationAndUnloadAtZero) {
   auto a = catalog.LoadAssetAsync<SceneObject>("Fx/Spark");
   auto b = catalog.LoadAssetAsync<SceneObject>("Fx/Spark");
   Frames(1);
@@ -211,7 +211,7 @@ TEST_F(CatalogTest, ReferencesAreCountedPerOperationAndUnloadAtZero) {
   EXPECT_EQ(b.Status(), AsyncStatus::None);
 }
 
-TEST_F(CatalogTest, AHandleReleasedBeforeCompletionNeverCallsBack) {
+TEST_F(AssetsCatalogTest, AHandleReleasedBeforeCompletionNeverCallsBack) {
   auto h = catalog.LoadAssetAsync<TextAsset>("Text/hello");
   bool called = false;
   h.OnCompleted([&] { called = true; });
@@ -222,7 +222,7 @@ TEST_F(CatalogTest, AHandleReleasedBeforeCompletionNeverCallsBack) {
   EXPECT_EQ(catalog.PendingCount(), 0u);
 }
 
-TEST_F(CatalogTest, ACallbackAddedAfterCompletionRunsOnALaterFrame) {
+TEST_F(AssetsCatalogTest, ACallbackAddedAfterCompletionRunsOnALaterFrame) {
   auto h = catalog.LoadAssetAsync<TextAsset>("Text/hello");
   Frames(1);
   ASSERT_TRUE(h.IsDone());
@@ -237,7 +237,7 @@ TEST_F(CatalogTest, ACallbackAddedAfterCompletionRunsOnALaterFrame) {
   EXPECT_FALSE(eventRaised) << "the completed event is raised only once, on completion";
 }
 
-TEST_F(CatalogTest, ListLoadsByLabelOrKeysFollowTheMergeModeAndManifestOrder) {
+TEST_F(AssetsCatalogTest, ListLoadsByLabelOrKeysFollowTheMergeModeAndManifestOrder) {
   std::vector<std::string> seen;
   auto fx = catalog.LoadAssetsAsync<SceneObject>("fx", [&](SceneObject* o) { seen.push_back(o->Name()); });
   auto both = catalog.LoadAssetsAsync<SceneObject>({"fx", "bright"}, MergeMode::Intersection);
@@ -258,7 +258,7 @@ TEST_F(CatalogTest, ListLoadsByLabelOrKeysFollowTheMergeModeAndManifestOrder) {
   EXPECT_EQ(catalog.ReferenceCount("Fx/Spark"), 3);
 }
 
-TEST_F(CatalogTest, InstancesAreCopiesOfTheTemplateAndGoWithTheirHandle) {
+TEST_F(AssetsCatalogTest, InstancesAreCopiesOfTheTemplateAndGoWithTheirHandle) {
   SceneObject* parent = eng.CreateObject("Parent");
   parent->GetTransform().SetPosition({0.f, 0.f, 10.f});
   auto under = catalog.InstantiateAsync("Fx/Spark", &parent->GetTransform());
@@ -285,7 +285,7 @@ TEST_F(CatalogTest, InstancesAreCopiesOfTheTemplateAndGoWithTheirHandle) {
   EXPECT_FALSE(catalog.ReleaseInstance(eng.CreateObject("stranger")));
 }
 
-TEST_F(CatalogTest, AnInstanceWhoseParentDiedBeforeCompletionFails) {
+TEST_F(AssetsCatalogTest, AnInstanceWhoseParentDiedBeforeCompletionFails) {
   SceneObject* parent = eng.CreateObject("Parent");
   auto h = catalog.InstantiateAsync("Fx/Spark", &parent->GetTransform());
   eng.DestroyImmediate(parent);
@@ -295,7 +295,7 @@ TEST_F(CatalogTest, AnInstanceWhoseParentDiedBeforeCompletionFails) {
   EXPECT_FALSE(catalog.IsLoaded("Fx/Spark"));
 }
 
-TEST_F(CatalogTest, InstancesDestroyedWithTheirSceneReleaseTheirHandles) {
+TEST_F(AssetsCatalogTest, InstancesDestroyedWithTheirSceneReleaseTheirHandles) {
   eng.RegisterScene("Next", [](engine::Scene&) {});
   auto h = catalog.InstantiateAsync("Fx/Spark");
   Frames(1);
@@ -305,7 +305,7 @@ TEST_F(CatalogTest, InstancesDestroyedWithTheirSceneReleaseTheirHandles) {
   EXPECT_FALSE(catalog.IsLoaded("Fx/Spark"));
 }
 
-TEST_F(CatalogTest, BuildersThatFailOrMakeTheWrongObjectFailTheLoad) {
+TEST_F(AssetsCatalogTest, BuildersThatFailOrMakeTheWrongObjectFailTheLoad) {
   catalog.RegisterBuilder("marker", [](const LoadContext&) -> SceneObject* {
     throw std::runtime_error("no mesh");
   });
@@ -321,7 +321,7 @@ TEST_F(CatalogTest, BuildersThatFailOrMakeTheWrongObjectFailTheLoad) {
   EXPECT_EQ(eng.Find("world"), nullptr) << "the misplaced object is cleaned up";
 }
 
-TEST_F(CatalogTest, InjectedFailuresAndDelaysActPerAddress) {
+TEST_F(AssetsCatalogTest, InjectedFailuresAndDelaysActPerAddress) {
   catalog.Faults().FailLoad("Text/hello", "disk on fire");
   catalog.Faults().Delay("Fx/Smoke", 3);
   auto direct = catalog.LoadAssetAsync<TextAsset>("Text/hello");
@@ -351,7 +351,7 @@ TEST_F(CatalogTest, InjectedFailuresAndDelaysActPerAddress) {
   EXPECT_TRUE(again.Succeeded());
 }
 
-TEST_F(CatalogTest, LocationsDescribeEntriesWithoutLoadingThem) {
+TEST_F(AssetsCatalogTest, LocationsDescribeEntriesWithoutLoadingThem) {
   auto h = catalog.LoadResourceLocationsAsync({"level"});
   Frames(1);
   ASSERT_TRUE(h.Succeeded());
@@ -368,7 +368,7 @@ TEST_F(CatalogTest, LocationsDescribeEntriesWithoutLoadingThem) {
   EXPECT_TRUE(none.Result().empty());
 }
 
-TEST_F(CatalogTest, InitialisationReportsTheManifestsState) {
+TEST_F(AssetsCatalogTest, InitialisationReportsTheManifestsState) {
   auto ok = catalog.InitializeAsync();
   EXPECT_FALSE(ok.IsDone());
   Frames(1);
