@@ -527,6 +527,7 @@ class CatalogCore : public std::enable_shared_from_this<CatalogCore> {
       if (manifest->Entries()[e].kind == "template")
         op->object = entries[e].tmpl;
       op->asset = EntryPointer(e);
+      op->shared = entries[e].asset;
       op->assetType = op->requestedType;
     } else if (op->kind == OperationKind::LoadList) {
       for (size_t e : op->targets) op->list.push_back(EntryPointer(e));
@@ -694,6 +695,10 @@ class CatalogCore : public std::enable_shared_from_this<CatalogCore> {
       if (!p) throw AssetError(where + ": the dependency " + Quote(address) + " is not loaded");
       return p;
     };
+    ctx.resolveShared_ = [this](std::string_view address) -> std::shared_ptr<void> {
+      const ManifestEntry* d = manifest->Find(address);
+      return d ? entries[d->index].asset : nullptr;
+    };
     ctx.resolveAll_ = [this, &closure](std::string_view key, std::type_index type) {
       std::vector<std::pair<std::string, void*>> out;
       for (size_t d : manifest->Match(key)) {
@@ -807,6 +812,7 @@ class CatalogCore : public std::enable_shared_from_this<CatalogCore> {
     if (op.target) op.target.reset();
     ReleaseHeld(op);
     op.asset = nullptr;
+    op.shared.reset();
     op.list.clear();
     op.object.Reset();
     op.perAsset = nullptr;
@@ -851,6 +857,7 @@ class CatalogCore : public std::enable_shared_from_this<CatalogCore> {
       op->sceneSubscription.Reset();
       op->held.clear();
       op->asset = nullptr;
+      op->shared.reset();
       op->list.clear();
       op->perAsset = nullptr;
     }
@@ -872,6 +879,7 @@ void ReleaseOperation(const std::shared_ptr<Operation>& op) {
     op->callbacks.clear();
     op->releaseWaiters.clear();
     op->asset = nullptr;
+    op->shared.reset();
     op->list.clear();
   }
 }
@@ -910,6 +918,14 @@ void* LoadContext::ResolveDependency(std::string_view address, std::type_index t
                                      const std::string& typeName) const {
   if (!resolve_) throw AssetError(where_ + ": no dependencies are available here");
   return resolve_(address, type, typeName);
+}
+
+std::shared_ptr<void> LoadContext::ResolveShared(std::string_view address, std::type_index type,
+                                                 const std::string& typeName) const {
+  ResolveDependency(address, type, typeName);  // checks that it is a dependency of that type
+  std::shared_ptr<void> p = resolveShared_ ? resolveShared_(address) : nullptr;
+  if (!p) throw AssetError(where_ + ": " + std::string(address) + " cannot be shared (a template?)");
+  return p;
 }
 
 std::vector<std::pair<std::string, void*>> LoadContext::ResolveDependencies(

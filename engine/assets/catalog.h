@@ -99,6 +99,11 @@ class LoadContext {
   T* Dependency(std::string_view address) const {
     return static_cast<T*>(ResolveDependency(address, typeid(T), TypeName<T>()));
   }
+  // The same as a shared reference (not for templates), for objects that keep it.
+  template <typename T>
+  std::shared_ptr<T> SharedDependency(std::string_view address) const {
+    return std::static_pointer_cast<T>(ResolveShared(address, typeid(T), TypeName<T>()));
+  }
   // Every dependency of type T matched by a key (address or label), in manifest order.
   template <typename T>
   std::vector<std::pair<std::string, T*>> Dependencies(std::string_view key) const {
@@ -115,6 +120,8 @@ class LoadContext {
                           const std::string& typeName) const;
   std::vector<std::pair<std::string, void*>> ResolveDependencies(std::string_view key,
                                                                  std::type_index type) const;
+  std::shared_ptr<void> ResolveShared(std::string_view address, std::type_index type,
+                                      const std::string& typeName) const;
 
   std::string address_, name_, kind_, type_, where_;
   std::filesystem::path file_;
@@ -125,6 +132,7 @@ class LoadContext {
   std::function<void*(std::string_view, std::type_index, const std::string&)> resolve_;
   std::function<std::vector<std::pair<std::string, void*>>(std::string_view, std::type_index)>
       resolveAll_;
+  std::function<std::shared_ptr<void>(std::string_view)> resolveShared_;
 };
 
 // Failures and delays injected by tests.

@@ -73,6 +73,7 @@ struct Operation {
 
   // Results.
   void* asset = nullptr;                  // single loads (owned by the catalogue's entry)
+  std::shared_ptr<void> shared;           // the same asset, for callers that keep it
   std::type_index assetType = typeid(void);
   std::vector<void*> list;                // list loads
   Ref<SceneObject> object;                // templates and instances
@@ -176,6 +177,17 @@ class AssetHandle : public AsyncHandle {
     }
   }
   using AsyncHandle::OnCompleted;
+  // The asset as a shared reference (data, text and custom kinds; nullptr for templates and
+  // instances). Keeping it keeps the object alive past the release, but not the catalogue's
+  // entry: a new load after the release makes a new object.
+  std::shared_ptr<T> Shared() const {
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      return nullptr;
+    } else {
+      if (!IsValid() || op_->status != AsyncStatus::Succeeded) return nullptr;
+      return std::static_pointer_cast<T>(op_->shared);
+    }
+  }
   void OnCompleted(std::function<void(const AssetHandle&)> fn) const {
     AssetHandle self = *this;
     AsyncHandle::OnCompleted([self, fn = std::move(fn)]() { fn(self); });
