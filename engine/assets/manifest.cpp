@@ -21,7 +21,15 @@ bool IsKindName(std::string_view s) {
   });
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on `"\"" + std::string(s)`.
+std::string Quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
+}
 
 }  // namespace
 
@@ -70,8 +78,14 @@ bool IsContainedRelativePath(std::string_view path) {
 Manifest::Manifest() { groups_.push_back({kBuiltInGroup, false, 0}); }
 
 std::string Manifest::Where(const ManifestEntry& e) const {
-  return source_ + ": entry " + std::to_string(e.index) +
-         (e.address.empty() ? std::string() : " " + Quote(e.address));
+  std::string out = source_;
+  out += ": entry ";
+  out += std::to_string(e.index);
+  if (!e.address.empty()) {
+    out += ' ';
+    out += Quote(e.address);
+  }
+  return out;
 }
 
 Manifest Manifest::Load(const std::filesystem::path& file, const ManifestLimits& limits) {
