@@ -49,6 +49,8 @@ Engine::~Engine() {
   }
   while (!objects_.empty()) DestroyNow(objects_.back().get());
   routines_.StopEverything();
+  // Services go last, newest first: older services may be used by newer ones.
+  while (!services_.empty()) services_.pop_back();
   if (g_current == this) g_current = previous_;
 }
 
@@ -526,6 +528,7 @@ void Engine::RunFrame(double unscaledDelta, double now) {
     time_.EndFixedStep();
   }
   ForEachLive([this](Component* c) { CallHook(c, &Component::OnUpdate, "OnUpdate"); });
+  Guarded(caughtErrors_, "update end handler", [&] { UpdateEnd.Raise(); });
   RunPosted();
   routines_.OnFrame();
   ForEachLive([this](Component* c) { CallHook(c, &Component::OnLateUpdate, "OnLateUpdate"); });

@@ -7,7 +7,7 @@
 //   2. input: the InputPhase event (drivers that stand in for the player's finger)
 //   3. start: OnStart of components created in earlier frames
 //   4. fixed steps: OnFixedUpdate of every component, then FixedStepEnd and fixed-step routines
-//   5. update: OnUpdate of every component
+//   5. update: OnUpdate of every component, then UpdateEnd (tweens run there)
 //   6. routines: posted actions, then routines whose waits are over
 //   7. late update: OnLateUpdate of every component
 //   8. end of frame: end-of-frame routines, deferred destruction, a requested scene load
@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -141,11 +142,32 @@ class Engine {
 
   RoutineScheduler& Routines() { return routines_; }
 
+  // A per-engine service (a mixer, a tween runner, a physics world), made on first use from
+  // `T(Engine&)` and destroyed with the engine after every object is gone.
+  template <typename T>
+  T& Service() {
+    const std::type_index key(typeid(T));
+    for (auto& s : services_)
+      if (s.key == key) return *static_cast<T*>(s.object.get());
+    services_.push_back({key, std::shared_ptr<void>(new T(*this), [](void* p) {
+                           delete static_cast<T*>(p);
+                         })});
+    return *static_cast<T*>(services_.back().object.get());
+  }
+  template <typename T>
+  T* FindService() const {
+    const std::type_index key(typeid(T));
+    for (auto& s : services_)
+      if (s.key == key) return static_cast<T*>(s.object.get());
+    return nullptr;
+  }
+
   // Runs fn on the main loop in the routine phase of a later frame. Safe from any thread.
   void Post(std::function<void()> fn);
 
   Event<> InputPhase;
   Event<> FixedStepEnd;  // after the components' fixed update of each step (physics hooks)
+  Event<> UpdateEnd;     // after the components' update (tweens, animators' bookkeeping)
   Event<> FrameEnd;
 
   // Errors caught from hooks, routines and posted actions since start.
@@ -212,6 +234,12 @@ class Engine {
   std::mutex postedMutex_;
   std::vector<Posted> posted_;
   std::vector<Posted> runningPosted_;
+
+  struct ServiceEntry {
+    std::type_index key;
+    std::shared_ptr<void> object;
+  };
+  std::vector<ServiceEntry> services_;
 
   Engine* previous_ = nullptr;
   size_t caughtErrors_ = 0;

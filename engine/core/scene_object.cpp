@@ -39,8 +39,19 @@ void SceneObject::RefreshActive() {
       engine_->Routines().StopAll(c);
     }
   }
-  const std::vector<Transform*> children = transform_.children_;
-  for (Transform* child : children) child->owner_->RefreshActive();
+  // Walk the children in place (no copy: pooled objects toggle activity every frame). A hook
+  // may move a child away; then continue after wherever the walked child now stands.
+  auto& children = transform_.children_;
+  for (size_t i = 0; i < children.size();) {
+    Transform* child = children[i];
+    child->owner_->RefreshActive();
+    if (i < children.size() && children[i] == child) {
+      ++i;
+    } else {
+      auto it = std::find(children.begin(), children.end(), child);
+      if (it != children.end()) i = static_cast<size_t>(it - children.begin()) + 1;
+    }
+  }
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

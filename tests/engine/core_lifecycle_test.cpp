@@ -305,3 +305,33 @@ TEST(FrameLoop, PostedActionsRunOnALaterFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moves a sibling out of the hierarchy while the parent's activation is being walked.
+class Kidnapper : public engine::Component {
+ public:
+  engine::SceneObject* victim = nullptr;
+
+ protected:
+  void OnEnabled() override {
+    if (victim) victim->GetTransform().SetParent(nullptr, false);
+  }
+};
+
+TEST(Activation, AHookThatReparentsASiblingDoesNotDerailTheWalk) {
+  engine::Engine eng;
+  auto* parent = eng.CreateObject("Parent");
+  auto* a = eng.CreateObject("A", &parent->GetTransform());
+  auto* b = eng.CreateObject("B", &parent->GetTransform());
+  auto* c = eng.CreateObject("C", &parent->GetTransform());
+  auto* recorder = c->Add<Healthy>();
+  parent->SetActive(false);
+  a->Add<Kidnapper>()->victim = b;
+  parent->SetActive(true);
+  EXPECT_TRUE(c->ActiveInHierarchy());
+  EXPECT_TRUE(recorder->IsActiveAndEnabled());
+  EXPECT_EQ(b->GetTransform().Parent(), nullptr);
+}
+
+}  // namespace

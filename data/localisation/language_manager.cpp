@@ -1,0 +1,202 @@
+#include "data/localisation/language_manager.h"
+
+#include <atomic>
+
+#include "data/data_texts.h"
+#include "data/services/device_facts.h"
+#include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "engine/settings/settings.h"
+#include "framework/tsv/csv_file.h"
+#include "framework/utils/invariant_number.h"
+
+namespace Korvane {
+namespace {
+
+std::atomic<LanguageManager*>& Published() {
+  static std::atomic<LanguageManager*> published{nullptr};
+  return published;
+}
+
+// Built by appending (no replace in place), which also keeps the work linear.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    out.append(text.substr(start, at - start));
+    out.append(to);
+    start = at + from.size();
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
+}  // namespace
+
+int32_t LanguageColumn(LanguageType type) {
+  return static_cast<int32_t>(type) + LanguageManager::ROW_OFFSET;
+}
+
+std::unique_ptr<LanguageManager>& LanguageManager::Holder() {
+  static std::unique_ptr<LanguageManager> holder;
+  return holder;
+}
+
+std::mutex& LanguageManager::Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+LanguageManager& LanguageManager::Instance() {
+  if (LanguageManager* existing = Published().load(std::memory_order_acquire)) return *existing;
+  std::lock_guard lock(Lock());
+  if (LanguageManager* existing = Published().load(std::memory_order_relaxed)) return *existing;
+  auto made = std::make_unique<LanguageManager>();
+  made->Init();  // a failure leaves no instance behind
+  Holder() = std::move(made);
+  Published().store(Holder().get(), std::memory_order_release);
+  return *Holder();
+}
+
+bool LanguageManager::HasInstance() { return Published().load() != nullptr; }
+
+void LanguageManager::ClearToNull() {
+  std::lock_guard lock(Lock());
+  Published().store(nullptr);
+  Holder().reset();
+}
+
+engine::Event<>& LanguageManager::OnLanguageChanged() {
+  static engine::Event<> event;
+  return event;
+}
+
+void LanguageManager::Init() {
+  LanguageFollowSystem();
+  _curLanguageType = GetCurLanguage();
+  LoadLanguageData(_curLanguageType);
+}
+
+LanguageType LanguageManager::GetCurLanguage() const {
+  const int32_t stored = engine::Settings::Stored().GetInt(
+      std::string(PLAYER_PREFS_KEY), static_cast<int32_t>(LanguageType::English));
+  // A stored number outside the enumeration (a damaged store) reads as English.
+  if (stored < static_cast<int32_t>(LanguageType::SimpleChinese) ||
+      stored > static_cast<int32_t>(LanguageType::Korean))
+    return LanguageType::English;
+  return static_cast<LanguageType>(stored);
+}
+
+bool LanguageManager::HasFollowSystem() const {
+  return engine::Settings::Stored().Has(std::string(PLAYER_PREF_LANGUAGE_FOLLOW_SYSTEM));
+}
+
+void LanguageManager::MarkFollowSystem() {
+  auto& settings = engine::Settings::Stored();
+  settings.SetInt(std::string(PLAYER_PREF_LANGUAGE_FOLLOW_SYSTEM), 1);
+  settings.Flush();
+}
+
+void LanguageManager::LanguageFollowSystem() {
+  if (HasFollowSystem()) return;
+  LanguageType language = LanguageType::English;
+  switch (DeviceFacts::GetSystemLanguage()) {
+    case SystemLanguage::Chinese:
+    case SystemLanguage::ChineseSimplified:
+      language = LanguageType::SimpleChinese;
+      break;
+    case SystemLanguage::ChineseTraditional:
+      language = LanguageType::TraditionalChinese;
+      break;
+    default:
+      break;
+  }
+  engine::Settings::Stored().SetInt(std::string(PLAYER_PREFS_KEY), static_cast<int32_t>(language));
+  MarkFollowSystem();
+}
+
+std::string LanguageManager::LanguageFilePath() {
+  return (engine::Paths::PackagedFolder() / std::string(LanguageTexts::Folder) /
+          (std::string(FILE_NAME) + std::string(LanguageTexts::Extension)))
+      .string();
+}
+
+void LanguageManager::LoadLanguageData(LanguageType languageType) {
+  _dictionary.clear();
+  const std::string path = LanguageFilePath();
+  std::optional<std::string> bytes;
+  try {
+    bytes = engine::TryReadFile(path);
+  } catch (const engine::IoError& e) {
+    throw engine::IoError(std::string(LanguageTexts::LoadFailed) + " (" + path + "): " + e.what());
+  }
+  if (!bytes) throw engine::IoError(std::string(LanguageTexts::LoadFailed) + " (" + path + ")");
+
+  const Halden::DataTable table =
+      Halden::CsvFileReader::ReadAll(*bytes, Halden::TextEncoding::Utf8, 1);
+  const size_t column = static_cast<size_t>(LanguageColumn(languageType));
+  const size_t english = static_cast<size_t>(LanguageColumn(LanguageType::English));
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& row = table.rows[r];
+    const std::string where = path + " line " + std::to_string(r + 2);
+    auto key = Halden::InvariantNumber::ParseInt32(row.empty() ? std::string() : row[0]);
+    if (!key) throw engine::FormatError(where + ": the key is not a whole number");
+    // A text not yet translated (a missing or empty cell) shows the English text.
+    std::string text;
+    if (column < row.size() && !row[column].empty())
+      text = row[column];
+    else if (english < row.size())
+      text = row[english];
+    else
+      throw engine::FormatError(where + ": no text for key " + std::to_string(*key));
+    text = ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
+    if (!_dictionary.emplace(*key, std::move(text)).second)
+      throw engine::FormatError(where + ": key " + std::to_string(*key) + " appears twice");
+  }
+}
+
+const std::string& LanguageManager::GetValue(int32_t key) const {
+  static const std::string fallback(LanguageTexts::Fallback);
+  auto it = _dictionary.find(key);
+  return it == _dictionary.end() ? fallback : it->second;
+}
+
+std::string LanguageManager::GetValueToFormat(int32_t key,
+                                              std::span<const std::string> contents) const {
+  auto it = _dictionary.find(key);
+  if (it == _dictionary.end()) return std::string(LanguageTexts::Fallback);
+  return FormatReplace(it->second, LanguageTexts::Placeholder, contents);
+}
+
+std::string LanguageManager::FormatReplace(std::string_view originalString,
+                                           std::string_view matchString,
+                                           std::span<const std::string> replaceString) {
+  // Searching the original text after each occurrence is the same as searching the result
+  // after the inserted content: what is put in is never searched again.
+  if (matchString.empty()) return std::string(originalString);
+  std::string result;
+  result.reserve(originalString.size());
+  size_t start = 0;
+  for (size_t i = 0; i < replaceString.size(); ++i) {
+    const size_t p = originalString.find(matchString, start);
+    if (p == std::string_view::npos) break;
+    result.append(originalString.substr(start, p - start));
+    result.append(replaceString[i]);
+    start = p + matchString.size();
+  }
+  result.append(originalString.substr(start));
+  return result;
+}
+
+void LanguageManager::ChangeLanguage(LanguageType languageType) {
+  const LanguageType old = _curLanguageType;
+  auto& settings = engine::Settings::Stored();
+  settings.SetInt(std::string(PLAYER_PREFS_KEY), static_cast<int32_t>(languageType));
+  settings.Flush();
+  Init();
+  if (languageType != old) OnLanguageChanged().Raise();
+}
+
+}  // namespace Korvane

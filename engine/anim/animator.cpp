@@ -1,0 +1,285 @@
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/io/log.h"
+
+namespace engine {
+
+void AnimationClip::AddEvent(AnimationEvent e) {
+  auto it = std::upper_bound(events_.begin(), events_.end(), e.time,
+                             [](float t, const AnimationEvent& x) { return t < x.time; });
+  events_.insert(it, std::move(e));
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::Copy() const {
+  return std::make_shared<AnimationClip>(*this);
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::CreateOverride(
+    std::shared_ptr<const AnimatorController> base) {
+  auto c = std::make_shared<AnimatorController>();
+  c->name = base ? base->name : std::string();
+  c->base_ = std::move(base);
+  return c;
+}
+
+void AnimatorController::SetOverride(const AnimationClip* original, ClipPtr replacement) {
+  if (!original) return;
+  if (replacement)
+    overrides_[original] = std::move(replacement);
+  else
+    overrides_.erase(original);
+}
+
+ClipPtr AnimatorController::Resolve(const ClipPtr& clip) const {
+  if (!clip) return nullptr;
+  auto it = overrides_.find(clip.get());
+  ClipPtr resolved = it != overrides_.end() ? it->second : clip;
+  // An override of an override resolves through the chain.
+  if (base_ && it == overrides_.end()) return base_->Resolve(clip);
+  return resolved;
+}
+
+std::vector<ClipPtr> AnimatorController::Clips() const {
+  std::vector<ClipPtr> out;
+  for (const auto& layer : Layers())
+    for (const auto& state : layer.states) {
+      ClipPtr c = Resolve(state.clip);
+      if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+  return out;
+}
+
+// --- Animator ----------------------------------------------------------------------------
+
+void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+  controller_ = std::move(controller);
+  params_.clear();
+  layers_.clear();
+  if (!controller_) return;
+  for (const auto& p : controller_->Parameters()) params_[p.name] = p.defaultValue;
+  const auto& layers = controller_->Layers();
+  layers_.resize(layers.size());
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const int def = FindState(static_cast<int>(i), layers[i].defaultState);
+    layers_[i].state = def >= 0 ? def : (layers[i].states.empty() ? -1 : 0);
+    layers_[i].time = 0.f;
+  }
+}
+
+bool Animator::HasParameter(const std::string& name) const { return params_.count(name) > 0; }
+
+void Animator::SetFloat(const std::string& n, float v) {
+  if (HasParameter(n)) params_[n] = v;
+}
+void Animator::SetInteger(const std::string& n, int v) {
+  if (HasParameter(n)) params_[n] = static_cast<float>(v);
+}
+void Animator::SetBool(const std::string& n, bool v) {
+  if (HasParameter(n)) params_[n] = v ? 1.f : 0.f;
+}
+void Animator::SetTrigger(const std::string& n) {
+  if (HasParameter(n)) params_[n] = 1.f;
+}
+void Animator::ResetTrigger(const std::string& n) {
+  if (HasParameter(n)) params_[n] = 0.f;
+}
+float Animator::GetFloat(const std::string& n) const {
+  auto it = params_.find(n);
+  return it == params_.end() ? 0.f : it->second;
+}
+int Animator::GetInteger(const std::string& n) const { return static_cast<int>(GetFloat(n)); }
+bool Animator::GetBool(const std::string& n) const { return GetFloat(n) != 0.f; }
+
+int Animator::LayerCount() const { return static_cast<int>(layers_.size()); }
+
+int Animator::FindState(int layer, const std::string& name) const {
+  if (!controller_ || layer < 0 || layer >= static_cast<int>(controller_->Layers().size())) return -1;
+  const auto& states = controller_->Layers()[static_cast<size_t>(layer)].states;
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const AnimatorState* Animator::StateOf(int layer) const {
+  if (!controller_ || layer < 0 || layer >= LayerCount()) return nullptr;
+  const int s = layers_[static_cast<size_t>(layer)].state;
+  if (s < 0) return nullptr;
+  return &controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(s)];
+}
+
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  const int s = FindState(layer, state);
+  if (s < 0) {
+    Log::Warning("animator on \"", Owner().Name(), "\": no state \"", state, "\"");
+    return;
+  }
+  const ClipPtr clip = controller_->Resolve(
+      controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].clip);
+  Enter(layer, s, clip ? normalizedTime * clip->length : 0.f);
+}
+
+void Animator::Enter(int layer, int state, float time) {
+  layers_[static_cast<size_t>(layer)] = {state, time};
+  const AnimatorState* s = StateOf(layer);
+  StateEntered.Raise(layer, s->name);
+}
+
+bool Animator::IsInState(int layer, const std::string& state) const {
+  const AnimatorState* s = StateOf(layer);
+  return s && s->name == state;
+}
+
+std::string Animator::CurrentStateName(int layer) const {
+  const AnimatorState* s = StateOf(layer);
+  return s ? s->name : std::string();
+}
+
+ClipPtr Animator::CurrentClip(int layer) const {
+  const AnimatorState* s = StateOf(layer);
+  return s ? controller_->Resolve(s->clip) : nullptr;
+}
+
+float Animator::NormalizedTime(int layer) const {
+  const ClipPtr clip = CurrentClip(layer);
+  if (!clip || clip->length <= 0.f) return 1.f;
+  return layers_[static_cast<size_t>(layer)].time / clip->length;
+}
+
+bool Animator::Check(const AnimatorCondition& c) const {
+  const float v = GetFloat(c.parameter);
+  switch (c.mode) {
+    case ConditionMode::If: return v != 0.f;
+    case ConditionMode::IfNot: return v == 0.f;
+    case ConditionMode::Greater: return v > c.threshold;
+    case ConditionMode::Less: return v < c.threshold;
+    case ConditionMode::Equals: return v == c.threshold;
+    case ConditionMode::NotEqual: return v != c.threshold;
+  }
+  return false;
+}
+
+void Animator::EvaluateTransitions(int layer) {
+  const auto& def = controller_->Layers()[static_cast<size_t>(layer)];
+  const AnimatorState* current = StateOf(layer);
+  auto tryTake = [&](const AnimatorTransition& t) {
+    if (current && t.to == current->name && !t.canTransitionToSelf) return false;
+    if (t.hasExitTime && NormalizedTime(layer) < t.exitTime) return false;
+    for (const auto& c : t.conditions)
+      if (!Check(c)) return false;
+    const int target = FindState(layer, t.to);
+    if (target < 0) return false;
+    for (const auto& c : t.conditions) {
+      for (const auto& p : controller_->Parameters())
+        if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) params_[p.name] = 0.f;
+    }
+    Enter(layer, target, 0.f);
+    return true;
+  };
+  for (const auto& t : def.transitions)
+    if (t.from.empty() && tryTake(t)) return;
+  if (!current) return;
+  const std::string name = current->name;
+  for (const auto& t : def.transitions)
+    if (t.from == name && tryTake(t)) return;
+}
+
+void Animator::RaiseEvents(const AnimationClip& clip, float from, float to) {
+  // Events in (from, to]; an event at time 0 fires on the first advance from the start.
+  for (const auto& e : clip.Events()) {
+    const bool atStart = from == 0.f && e.time == 0.f;
+    if ((e.time > from && e.time <= to) || atStart) ClipEvent.Raise(e);
+  }
+}
+
+void Animator::Advance(float seconds) {
+  if (!controller_) return;
+  for (int layer = 0; layer < LayerCount(); ++layer) {
+    EvaluateTransitions(layer);
+    const AnimatorState* s = StateOf(layer);
+    if (!s) continue;
+    const ClipPtr clip = controller_->Resolve(s->clip);
+    auto& ls = layers_[static_cast<size_t>(layer)];
+    const float before = ls.time;
+    ls.time += seconds * speed * s->speed;
+    if (clip && clip->length > 0.f) {
+      if (clip->loop) {
+        // Raise the events of every loop passed in this step.
+        float from = std::fmod(before, clip->length);
+        float remaining = ls.time - before;
+        while (remaining > 0.f) {
+          const float to = std::min(clip->length, from + remaining);
+          RaiseEvents(*clip, from, to);
+          remaining -= to - from;
+          from = 0.f;  // a new loop: an event at time 0 belongs to it
+        }
+      } else {
+        RaiseEvents(*clip, before, std::min(ls.time, clip->length));
+      }
+    }
+    EvaluateTransitions(layer);
+  }
+  if (ikPass)
+    for (int layer = 0; layer < LayerCount(); ++layer) IKPass.Raise(layer);
+}
+
+void Animator::OnUpdate() {
+  Advance(static_cast<float>(unscaledTime ? time::UnscaledDelta() : time::Delta()));
+}
+
+// --- ClipPlayer --------------------------------------------------------------------------
+
+void ClipPlayer::AddClip(ClipPtr clip) {
+  if (!clip) return;
+  for (auto& c : clips_)
+    if (c->name == clip->name) {
+      c = std::move(clip);
+      return;
+    }
+  clips_.push_back(std::move(clip));
+}
+
+ClipPtr ClipPlayer::GetClip(const std::string& name) const {
+  for (const auto& c : clips_)
+    if (c->name == name) return c;
+  return nullptr;
+}
+
+bool ClipPlayer::Play(const std::string& name) {
+  ClipPtr c = GetClip(name);
+  if (!c) return false;
+  current_ = std::move(c);
+  time_ = 0.f;
+  return true;
+}
+
+void ClipPlayer::Stop() {
+  current_.reset();
+  time_ = 0.f;
+}
+
+bool ClipPlayer::IsPlaying(const std::string& name) const { return current_ && current_->name == name; }
+
+void ClipPlayer::Advance(float seconds) {
+  if (!current_) return;
+  const ClipPtr clip = current_;
+  const float before = time_;
+  time_ += seconds * speed;
+  for (const auto& e : clip->Events()) {
+    const bool atStart = before == 0.f && e.time == 0.f;
+    if ((e.time > before && e.time <= time_) || atStart) ClipEvent.Raise(e);
+  }
+  if (time_ >= clip->length) {
+    if (clip->loop && clip->length > 0.f)
+      time_ = std::fmod(time_, clip->length);
+    else if (current_ == clip)
+      Stop();
+  }
+}
+
+void ClipPlayer::OnUpdate() { Advance(static_cast<float>(time::Delta())); }
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#pragma once
+// Clip-based animation, headless: clips with timed events, a state-machine animator with
+// parameters and transitions, override controllers that replace clips, and a simple clip
+// player. No poses are computed; what the game observes (the current state and its time, the
+// events at normalised times, the inverse-kinematics pass) is exact and deterministic.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+namespace engine {
+
+struct AnimationEvent {
+  float time = 0.f;  // seconds from the clip's start
+  std::string functionName = {};
+  int intParameter = 0;
+  float floatParameter = 0.f;
+  std::string stringParameter = {};
+};
+
+class AnimationClip {
+ public:
+  AnimationClip(std::string name, float length, bool loop = false)
+      : name(std::move(name)), length(length), loop(loop) {}
+
+  std::string name;
+  float length;  // seconds
+  bool loop;
+
+  // Events stay ordered by time; two at one time keep the order they were added in.
+  void AddEvent(AnimationEvent e);
+  void ClearEvents() { events_.clear(); }
+  const std::vector<AnimationEvent>& Events() const { return events_; }
+  // An independent copy (its events can change without touching this clip).
+  std::shared_ptr<AnimationClip> Copy() const;
+
+ private:
+  std::vector<AnimationEvent> events_;
+};
+using ClipPtr = std::shared_ptr<AnimationClip>;
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+
+struct AnimatorParameter {
+  std::string name = {};
+  AnimatorParameterType type = AnimatorParameterType::Float;
+  float defaultValue = 0.f;  // bools and triggers: non-zero is set
+};
+
+enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorCondition {
+  std::string parameter = {};
+  ConditionMode mode = ConditionMode::If;
+  float threshold = 0.f;
+};
+
+struct AnimatorTransition {
+  std::string from = {};  // empty: from any state
+  std::string to = {};
+  std::vector<AnimatorCondition> conditions = {};
+  bool hasExitTime = false;
+  float exitTime = 1.f;  // normalised time of the source state
+  bool canTransitionToSelf = false;
+};
+
+struct AnimatorState {
+  std::string name = {};
+  ClipPtr clip = {};
+  float speed = 1.f;
+};
+
+struct AnimatorLayer {
+  std::string name = "Base Layer";
+  std::vector<AnimatorState> states;
+  std::string defaultState;
+  std::vector<AnimatorTransition> transitions;
+  float weight = 1.f;
+};
+
+// States, transitions and parameters shared by every animator that uses it. An override
+// controller reuses a base controller's states with some clips replaced.
+class AnimatorController {
+ public:
+  std::string name;
+  std::vector<AnimatorLayer> layers;
+  std::vector<AnimatorParameter> parameters;
+
+  static std::shared_ptr<AnimatorController> CreateOverride(
+      std::shared_ptr<const AnimatorController> base);
+  bool IsOverride() const { return static_cast<bool>(base_); }
+  const std::shared_ptr<const AnimatorController>& Base() const { return base_; }
+  void SetOverride(const AnimationClip* original, ClipPtr replacement);
+  // The clip actually played for a state's clip.
+  ClipPtr Resolve(const ClipPtr& clip) const;
+  // Every distinct clip of the controller, as played, in state order.
+  std::vector<ClipPtr> Clips() const;
+  const std::vector<AnimatorLayer>& Layers() const { return base_ ? base_->Layers() : layers; }
+  const std::vector<AnimatorParameter>& Parameters() const {
+    return base_ ? base_->Parameters() : parameters;
+  }
+
+ private:
+  std::shared_ptr<const AnimatorController> base_;
+  std::map<const AnimationClip*, ClipPtr> overrides_;
+};
+
+// Plays a controller on its scene object, advancing with the frame's scaled time (or the
+// unscaled time). Clip events are raised through ClipEvent as their times are passed
+// (a looping state raises them again every loop). Transitions are taken at once, in the
+// order: transitions from any state, then those of the current state; a trigger is consumed
+// by the transition that uses it.
+class Animator : public Component {
+ public:
+  std::shared_ptr<AnimatorController> Controller() const { return controller_; }
+  // Assigning a controller (nullptr clears it) resets parameters and states.
+  void SetController(std::shared_ptr<AnimatorController> controller);
+
+  void SetFloat(const std::string& name, float v);
+  void SetInteger(const std::string& name, int v);
+  void SetBool(const std::string& name, bool v);
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  float GetFloat(const std::string& name) const;
+  int GetInteger(const std::string& name) const;
+  bool GetBool(const std::string& name) const;
+  bool HasParameter(const std::string& name) const;
+
+  // Jumps to a state; unknown states are ignored with a warning.
+  void Play(const std::string& state, int layer = 0, float normalizedTime = 0.f);
+  bool IsInState(int layer, const std::string& state) const;
+  std::string CurrentStateName(int layer = 0) const;
+  ClipPtr CurrentClip(int layer = 0) const;
+  // Time in the current state as a fraction of its clip (above 1 after loops).
+  float NormalizedTime(int layer = 0) const;
+  int LayerCount() const;
+
+  // Advances by `seconds` now (tests and tools); the frame loop calls it with the frame time.
+  void Advance(float seconds);
+
+  float speed = 1.f;
+  bool unscaledTime = false;
+  bool ikPass = false;  // raise IKPass each frame
+
+  Event<const AnimationEvent&> ClipEvent;
+  Event<int> IKPass;  // layer index
+  Event<int, const std::string&> StateEntered;
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  struct LayerState {
+    int state = -1;
+    float time = 0.f;  // seconds in the current state
+  };
+  const AnimatorState* StateOf(int layer) const;
+  int FindState(int layer, const std::string& name) const;
+  void Enter(int layer, int state, float time);
+  bool Check(const AnimatorCondition& c) const;
+  void EvaluateTransitions(int layer);
+  void RaiseEvents(const AnimationClip& clip, float from, float to);
+
+  std::shared_ptr<AnimatorController> controller_;
+  std::map<std::string, float> params_;
+  std::vector<LayerState> layers_;
+};
+
+// Plays named clips one at a time (the legacy animation component).
+class ClipPlayer : public Component {
+ public:
+  void AddClip(ClipPtr clip);
+  ClipPtr GetClip(const std::string& name) const;
+  const std::vector<ClipPtr>& Clips() const { return clips_; }
+  bool Play(const std::string& name);
+  void Stop();
+  bool IsPlaying() const { return static_cast<bool>(current_); }
+  bool IsPlaying(const std::string& name) const;
+  float Time() const { return time_; }
+  void Advance(float seconds);
+
+  float speed = 1.f;
+  bool playAutomatically = false;
+  Event<const AnimationEvent&> ClipEvent;
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  std::vector<ClipPtr> clips_;
+  ClipPtr current_;
+  float time_ = 0.f;
+};
+
+}  // namespace engine

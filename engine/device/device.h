@@ -1,0 +1,60 @@
+#pragma once
+// Facts about the device the game runs on. Read from the host at start, overridable as a
+// whole (tests, and the command line's device options), so that rules that depend on the
+// device (low-memory mode, the first language, network reachability) can be driven exactly.
+
+#include <string>
+
+namespace engine {
+
+enum class SystemLanguage {
+  Unknown,
+  English,
+  Chinese,  // Chinese without a script or region
+  ChineseSimplified,
+  ChineseTraditional,
+  Japanese,
+  Korean,
+  French,
+  German,
+  Spanish,
+  Portuguese,
+  Russian,
+  Italian,
+  Thai,
+  Vietnamese,
+  Indonesian,
+  Turkish,
+  Arabic,
+};
+
+const char* SystemLanguageName(SystemLanguage language);
+
+enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+struct DeviceFacts {
+  std::string platform = "Linux";
+  std::string model = "headless";
+  SystemLanguage language = SystemLanguage::English;
+  int systemMemoryMB = 4096;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  float dpi = 440.f;
+  NetworkReachability reachability = NetworkReachability::NotReachable;
+};
+
+class Device {
+ public:
+  static const DeviceFacts& Facts();
+  static void Set(const DeviceFacts& facts);
+  // Back to what the host reports.
+  static void ResetToHost();
+  // What the host reports: the language from LC_ALL / LC_MESSAGES / LANG, the memory from the
+  // system; the network counts as unreachable (a headless run never goes online by itself).
+  static DeviceFacts ReadHost();
+  // "zh_CN.UTF-8" -> ChineseSimplified, "zh_TW" / "zh-Hant" -> ChineseTraditional, "zh" ->
+  // Chinese; "C", "POSIX" and empty text say nothing: Unknown.
+  static SystemLanguage LanguageFromLocale(const std::string& locale);
+};
+
+}  // namespace engine

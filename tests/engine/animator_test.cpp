@@ -1,0 +1,99 @@
+// The state-machine animator and the clip player.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+using namespace engine;
+
+std::shared_ptr<AnimatorController> RiderController(ClipPtr idle, ClipPtr turn, ClipPtr jump) {
+  auto c = std::make_shared<AnimatorController>();
+  c->parameters = {{"TurnL", AnimatorParameterType::Trigger},
+                   {"JumpId", AnimatorParameterType::Int},
+                   {"Speed", AnimatorParameterType::Float, 1.f}};
+  AnimatorLayer layer;
+  layer.states = {{"Idle", idle}, {"Anim_TurnL_01", turn}, {"Jump", jump}};
+  layer.defaultState = "Idle";
+  layer.transitions = {
+      {"", "Jump", {{"JumpId", ConditionMode::Greater, 0.f}}},
+      {"Idle", "Anim_TurnL_01", {{"TurnL", ConditionMode::If}}},
+      {"Anim_TurnL_01", "Idle", {}, true, 1.f},
+      {"Jump", "Idle", {{"JumpId", ConditionMode::Equals, 0.f}}, true, 1.f},
+  };
+  c->layers = {layer};
+  return c;
+}
+
+TEST(Animator, TriggersTransitionsExitTimesAndEvents) {
+  Engine eng;
+  auto idle = std::make_shared<AnimationClip>("idle", 1.f, true);
+  auto turn = std::make_shared<AnimationClip>("turn", 0.5f);
+  auto jump = std::make_shared<AnimationClip>("jump", 1.f);
+  turn->AddEvent({0.25f, "OnTurnMid", 7});
+  idle->AddEvent({0.f, "OnLoop"});
+  auto* animator = eng.CreateObject("Rider")->Add<Animator>();
+  animator->SetController(RiderController(idle, turn, jump));
+  std::vector<std::string> events;
+  auto sub = animator->ClipEvent.Subscribe(
+      [&](const AnimationEvent& e) { events.push_back(e.functionName); });
+
+  EXPECT_TRUE(animator->IsInState(0, "Idle"));
+  animator->Advance(2.5f);  // loops twice past 0: the start and two wraps
+  EXPECT_EQ(events, (std::vector<std::string>{"OnLoop", "OnLoop", "OnLoop"}));
+  events.clear();
+
+  animator->SetTrigger("TurnL");
+  animator->Advance(0.3f);
+  EXPECT_TRUE(animator->IsInState(0, "Anim_TurnL_01"));
+  EXPECT_FALSE(animator->GetBool("TurnL")) << "the transition consumed the trigger";
+  EXPECT_EQ(events, (std::vector<std::string>{"OnTurnMid"}));
+  animator->Advance(0.3f);  // past its exit time: back to idle
+  EXPECT_TRUE(animator->IsInState(0, "Idle"));
+
+  animator->SetInteger("JumpId", 3);
+  animator->Advance(0.1f);
+  EXPECT_EQ(animator->CurrentStateName(), "Jump");
+  animator->SetInteger("JumpId", 0);
+  animator->Advance(0.5f);
+  EXPECT_EQ(animator->CurrentStateName(), "Jump") << "waits for the exit time";
+  animator->Advance(0.6f);
+  EXPECT_EQ(animator->CurrentStateName(), "Idle");
+}
+
+TEST(Animator, OverrideControllersReplaceClipsWithoutTouchingTheBase) {
+  auto idle = std::make_shared<AnimationClip>("idle", 1.f, true);
+  auto turn = std::make_shared<AnimationClip>("turn", 0.5f);
+  auto jump = std::make_shared<AnimationClip>("jump", 1.f);
+  auto base = RiderController(idle, turn, jump);
+  auto over = AnimatorController::CreateOverride(base);
+  for (const auto& clip : base->Clips()) over->SetOverride(clip.get(), clip->Copy());
+  const auto clips = over->Clips();
+  ASSERT_EQ(clips.size(), 3u);
+  EXPECT_NE(clips[1], turn);
+  EXPECT_EQ(clips[1]->name, "turn");
+  clips[1]->AddEvent({0.1f, "Private"});
+  EXPECT_TRUE(turn->Events().empty());
+  EXPECT_EQ(over->Layers().size(), 1u);
+}
+
+TEST(ClipPlayer, PlaysByNameAndStopsAtTheEnd) {
+  Engine eng;
+  auto* player = eng.CreateObject("Moto")->Add<ClipPlayer>();
+  auto crash = std::make_shared<AnimationClip>("crash", 0.5f);
+  crash->AddEvent({0.5f, "Done"});
+  player->AddClip(crash);
+  int done = 0;
+  auto sub = player->ClipEvent.Subscribe([&](const AnimationEvent&) { ++done; });
+  EXPECT_FALSE(player->Play("missing"));
+  EXPECT_TRUE(player->Play("crash"));
+  eng.Step(0.0);  // start the component
+  eng.RunFrames(6, 0.1);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(player->IsPlaying());
+}
+
+}  // namespace
