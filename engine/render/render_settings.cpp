@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <utility>
-#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -12,26 +9,20 @@ namespace engine {
 
 namespace {
 
+// The render state of one engine, an engine service. Scene settings go back to the defaults
+// when a scene is unloaded, before the next scene's builder runs.
 struct RenderState {
-  Subscription alive;  // to the engine's scene-unloaded event: inactive once the engine is gone
+  explicit RenderState(Engine& engine)
+      : sceneUnloaded(engine.SceneUnloaded.Subscribe([this](Scene&) { settings.Reset(); })) {}
+  RenderState(const RenderState&) = delete;
+  RenderState& operator=(const RenderState&) = delete;
+
   RenderSettings settings;
   RenderPipelineSettings pipeline;
+  Subscription sceneUnloaded;
 };
 
-// One state per live engine. An engine has no place for facilities to keep their state, so
-// the state is found by the engine's address and known to be stale once the engine's event
-// has gone (a new engine may reuse the address).
-RenderState& StateOf(Engine& engine) {
-  static std::vector<std::pair<Engine*, std::unique_ptr<RenderState>>> states;
-  std::erase_if(states, [](const auto& s) { return !s.second->alive.Active(); });
-  for (auto& [e, state] : states)
-    if (e == &engine) return *state;
-  auto state = std::make_unique<RenderState>();
-  RenderState* raw = state.get();
-  state->alive = engine.SceneUnloaded.Subscribe([raw](Scene&) { raw->settings.Reset(); });
-  states.emplace_back(&engine, std::move(state));
-  return *raw;
-}
+RenderState& StateOf(Engine& engine) { return engine.Service<RenderState>(); }
 
 }  // namespace
 
