@@ -87,6 +87,38 @@ TEST_F(RenderCamera, TheViewportRectPlacesTheCameraOnTheScreen) {
   EXPECT_THROW(Screen::SetSize(0, 10), engine::EngineError);
 }
 
+// Picking: the ray cast through the screen point of a world point passes through that point,
+// starts on the near plane, and the camera matrix places the point at the same depth, for
+// both projections, a turned camera on a scaled parent and a camera drawing on part of the
+// screen. A point behind the camera reports a negative depth.
+TEST_F(RenderCamera, PickingRaysPassThroughThePointsTheyWereCastAt) {
+  auto* rig = eng.CreateObject("rig");
+  rig->GetTransform().SetLocalScale({2, 3, 0.5f});  // cameras ignore their scale
+  auto* o = eng.CreateObject("camera", &rig->GetTransform());
+  o->GetTransform().SetPosition({1, 6, -8});
+  o->GetTransform().SetRotation(engine::rotation::Euler(25.f, -30.f, 5.f));
+  Camera* cam = o->Add<Camera>();
+  cam->rect = {0.25f, 0.1f, 0.5f, 0.8f};
+  for (const CameraProjection projection : {CameraProjection::Perspective, CameraProjection::Orthographic}) {
+    cam->projection = projection;
+    const char* name = projection == CameraProjection::Perspective ? "perspective" : "orthographic";
+    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(4, 1, 6), Vec3(-3, 2, 20)}) {
+      const Vec3 screen = cam->WorldToScreenPoint(p);
+      ASSERT_GT(screen.z, 0.f) << name;
+      const engine::Ray ray = cam->ScreenPointToRay({screen.x, screen.y});
+      const Vec3 toPoint = p - ray.origin;
+      const Vec3 offLine = toPoint - ray.direction * glm::dot(toPoint, ray.direction);
+      EXPECT_LT(glm::length(offLine), 1e-3f) << name << " ray misses the point";
+      EXPECT_GT(glm::dot(toPoint, ray.direction), 0.f) << name << " ray points away from it";
+      EXPECT_NEAR(cam->WorldToViewportPoint(ray.origin).z, cam->nearClip, 1e-4f) << name;
+      const Vec3 inCamera(cam->WorldToCameraMatrix() * engine::Vec4(p, 1.f));
+      EXPECT_NEAR(inCamera.z, screen.z, 1e-3f) << name;
+    }
+    const Vec3 behind = o->GetTransform().Position() - o->GetTransform().Forward() * 5.f;
+    EXPECT_NEAR(cam->WorldToViewportPoint(behind).z, -5.f, 1e-4f) << name;
+  }
+}
+
 TEST_F(RenderCamera, OverlayStacksKeepOrderAllowRepeatsAndForgetDestroyedCameras) {
   Camera* base = MakeCamera({0, 0, 0});
   Camera* ui = MakeCamera({0, 0, 0});
