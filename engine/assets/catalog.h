@@ -12,7 +12,7 @@
 //     return t;
 //   });
 // Use:
-//   auto handle = catalog.LoadAssetAsync<CoreSet>("Level/Core");
+//   auto handle = catalog.LoadAssetAsync<CoreSet>("Props/Crate");
 //   handle.OnCompleted([](const auto& h) { if (h.Succeeded()) Use(*h.Result()); });
 //   ...
 //   handle.Release();
@@ -90,7 +90,7 @@ class LoadContext {
   Engine& GetEngine() const { return *engine_; }
   // The content file's bytes, bounded by the catalogue's size limit.
   std::string ReadText() const;
-  // "catalog.json: entry 3 \"Level/Core\"": for error messages.
+  // "catalog.json: entry 3 \"Props/Crate\"": for error messages.
   const std::string& Where() const { return where_; }
 
   // A dependency of the entry, already loaded; AssetError when the address is not among the

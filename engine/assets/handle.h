@@ -60,7 +60,7 @@ struct Operation {
   OperationKind kind = OperationKind::Load;
   uint64_t id = 0;
   std::weak_ptr<CatalogCore> core;
-  std::string description;  // "load of \"Level/Core\"", for messages
+  std::string description;  // "load of \"Props/Crate\"", for messages
 
   AsyncStatus status = AsyncStatus::None;
   bool done = false;
@@ -135,7 +135,7 @@ class AsyncHandle {
   DownloadStatus GetDownloadStatus() const {
     return IsValid() ? op_->download : DownloadStatus{};
   }
-  // "load of \"Level/Core\"" and the like.
+  // "load of \"Props/Crate\"" and the like.
   const std::string& Description() const;
   uint64_t Id() const { return op_ ? op_->id : 0; }
 

@@ -13,10 +13,10 @@
 //       { "name": "styles", "remote": true, "size": 2097152 }
 //     ],
 //     "entries": [
-//       { "address": "Level/Core", "kind": "data", "type": "CoreSet", "file": "level/core.json",
-//         "labels": ["level"], "dependencies": ["Fx/Spark", "tones"] },
-//       { "address": "Charts/one", "kind": "text", "file": "charts/one.json" },
-//       { "address": "Clips/road", "kind": "audio", "file": "clips/road.wav",
+//       { "address": "Props/Crate", "kind": "data", "type": "PropSet", "file": "props/crate.json",
+//         "labels": ["props"], "dependencies": ["Fx/Spark", "sparks"] },
+//       { "address": "Texts/intro", "kind": "text", "file": "texts/intro.json" },
+//       { "address": "Clips/theme", "kind": "audio", "file": "clips/theme.wav",
 //         "remote": true, "size": 350000 },
 //       { "address": "Fx/Spark", "kind": "template", "builder": "spark", "params": { "n": 3 } },
 //       { "address": "Scenes/Game", "kind": "scene", "scene": "Game", "group": "styles" }

@@ -163,7 +163,7 @@ void PhysicsWorld::RefreshShapes() {
 }
 
 void PhysicsWorld::SortAlongSweepAxis() {
-  // Sweep along the axis on which the volumes spread most (a road runs along one axis): the
+  // Sweep along the axis on which the volumes spread most (a track runs along one axis): the
   // fewer bounding boxes overlap on it, the fewer pairs are looked at.
   if (entries_.size() > 1) {
     Vec3 sum(0.f), sum2(0.f);
