@@ -5,14 +5,14 @@
 //
 // Composition (once, before the first load):
 //   engine::AssetCatalog catalog(engine, {.manifest = content / "catalog.json"});
-//   catalog.RegisterDataType<CoreSet>("CoreSet", [](const engine::LoadContext& c) { ... });
+//   catalog.RegisterDataType<PropSet>("PropSet", [](const engine::LoadContext& c) { ... });
 //   catalog.RegisterBuilder("spark", [](const engine::LoadContext& c) {
 //     auto* t = c.GetEngine().CreateTemplate(c.Name());
 //     t->Add<Spark>();
 //     return t;
 //   });
 // Use:
-//   auto handle = catalog.LoadAssetAsync<CoreSet>("Props/Crate");
+//   auto handle = catalog.LoadAssetAsync<PropSet>("Props/Crate");
 //   handle.OnCompleted([](const auto& h) { if (h.Succeeded()) Use(*h.Result()); });
 //   ...
 //   handle.Release();
