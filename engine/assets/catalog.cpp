@@ -18,16 +18,6 @@ namespace detail {
 
 namespace {
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on `"\"" + std::string(s)`.
-std::string Quote(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out += '"';
-  out += s;
-  out += '"';
-  return out;
-}
-
 std::string JoinKeys(const std::vector<std::string>& keys) {
   std::string out;
   for (const auto& k : keys) out += (out.empty() ? "" : ", ") + Quote(k);
@@ -1036,7 +1026,7 @@ std::shared_ptr<detail::Operation> AssetCatalog::StartLoad(std::string_view addr
                                                            std::type_index type,
                                                            std::string typeName) {
   auto op = core_->NewOperation(detail::OperationKind::Load,
-                                "load of " + detail::Quote(address));
+                                "load of " + Quote(address));
   op->keys = {std::string(address)};
   op->requestedType = type;
   op->requestedTypeName = std::move(typeName);
@@ -1061,7 +1051,7 @@ std::shared_ptr<detail::Operation> AssetCatalog::StartLoadList(std::vector<std::
 InstanceHandle AssetCatalog::InstantiateAsync(std::string_view address, Transform* parent,
                                               bool worldPositionStays) {
   auto op = core_->NewOperation(detail::OperationKind::Instantiate,
-                                "instantiation of " + detail::Quote(address));
+                                "instantiation of " + Quote(address));
   op->keys = {std::string(address)};
   op->hasParent = parent != nullptr;
   if (parent) op->parent = &parent->Owner();
@@ -1120,7 +1110,7 @@ AsyncHandle AssetCatalog::DownloadDependenciesAsync(std::span<const ResourceLoca
 
 SceneHandle AssetCatalog::LoadSceneAsync(std::string_view address) {
   auto op = core_->NewOperation(detail::OperationKind::LoadScene,
-                                "scene load of " + detail::Quote(address));
+                                "scene load of " + Quote(address));
   op->keys = {std::string(address)};
   return SceneHandle(op);
 }
@@ -1128,7 +1118,7 @@ SceneHandle AssetCatalog::LoadSceneAsync(std::string_view address) {
 AsyncHandle AssetCatalog::UnloadSceneAsync(SceneHandle scene) {
   const std::string address = scene.IsValid() ? scene.Operation()->keys.front() : std::string();
   auto op = core_->NewOperation(detail::OperationKind::UnloadScene,
-                                "scene unload of " + detail::Quote(address));
+                                "scene unload of " + Quote(address));
   op->target = scene.Operation();
   return AsyncHandle(op);
 }

@@ -21,16 +21,6 @@ bool IsKindName(std::string_view s) {
   });
 }
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on `"\"" + std::string(s)`.
-std::string Quote(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out += '"';
-  out += s;
-  out += '"';
-  return out;
-}
-
 }  // namespace
 
 void CheckJsonDepth(std::string_view text, std::string_view source, int maxDepth) {
@@ -73,6 +63,16 @@ bool IsContainedRelativePath(std::string_view path) {
     start = end + 1;
   }
   return true;
+}
+
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on `"\"" + std::string(s)`.
+std::string Quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 Manifest::Manifest() { groups_.push_back({kBuiltInGroup, false, 0}); }

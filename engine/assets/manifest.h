@@ -151,4 +151,7 @@ void CheckJsonDepth(std::string_view text, std::string_view source, int maxDepth
 // True when `path` is a relative path that stays inside the folder it is resolved against.
 bool IsContainedRelativePath(std::string_view path);
 
+// The text in double quotes, as addresses and keys appear in messages.
+std::string Quote(std::string_view s);
+
 }  // namespace engine

@@ -318,18 +318,24 @@ bool PhysicsWorld::Queried(const Entry& e, uint32_t layerMask, TriggerQuery trig
   return (layerMask & LayerBit(c->GetTransform().Owner().Layer())) != 0;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance,
-                                                 uint32_t layerMask, TriggerQuery triggers) const {
-  std::vector<RaycastHit> hits;
+template <typename Fn>
+void PhysicsWorld::ForEachRayHit(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                 TriggerQuery triggers, Fn&& fn) const {
   const float len = glm::length(ray.direction);
-  if (!(len > 0.f) || !std::isfinite(len) || !(maxDistance >= 0.f)) return hits;
+  if (!(len > 0.f) || !std::isfinite(len) || !(maxDistance >= 0.f)) return;
   const Vec3 dir = ray.direction / len;
   for (const Entry& e : entries_) {
     if (!Queried(e, layerMask, triggers)) continue;
     physics::RayHit h;
-    if (!physics::RayCast(e.collider->WorldShape(), ray.origin, dir, maxDistance, h)) continue;
-    hits.push_back({e.collider, ray.origin + dir * h.distance, h.normal, h.distance});
+    if (physics::RayCast(e.collider->WorldShape(), ray.origin, dir, maxDistance, h))
+      fn(RaycastHit{e.collider, ray.origin + dir * h.distance, h.normal, h.distance});
   }
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance,
+                                                 uint32_t layerMask, TriggerQuery triggers) const {
+  std::vector<RaycastHit> hits;
+  ForEachRayHit(ray, maxDistance, layerMask, triggers, [&](const RaycastHit& h) { hits.push_back(h); });
   // Entries are in enabling order; the stable sort keeps it among equal distances.
   std::stable_sort(hits.begin(), hits.end(),
                    [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
@@ -339,16 +345,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance,
                                                 uint32_t layerMask, TriggerQuery triggers) const {
   std::optional<RaycastHit> best;
-  const float len = glm::length(ray.direction);
-  if (!(len > 0.f) || !std::isfinite(len) || !(maxDistance >= 0.f)) return best;
-  const Vec3 dir = ray.direction / len;
-  for (const Entry& e : entries_) {
-    if (!Queried(e, layerMask, triggers)) continue;
-    physics::RayHit h;
-    if (!physics::RayCast(e.collider->WorldShape(), ray.origin, dir, maxDistance, h)) continue;
-    if (!best || h.distance < best->distance)
-      best = RaycastHit{e.collider, ray.origin + dir * h.distance, h.normal, h.distance};
-  }
+  ForEachRayHit(ray, maxDistance, layerMask, triggers, [&](const RaycastHit& h) {
+    if (!best || h.distance < best->distance) best = h;
+  });
   return best;
 }
 

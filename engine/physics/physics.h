@@ -208,6 +208,9 @@ class PhysicsWorld {
   void Deliver(const Notice& n);
   static void Notify(Collider& self, Collider& other, NoticeKind kind);
   bool Queried(const Entry& e, uint32_t layerMask, TriggerQuery triggers) const;
+  template <typename Fn>
+  void ForEachRayHit(const Ray& ray, float maxDistance, uint32_t layerMask, TriggerQuery triggers,
+                     Fn&& fn) const;
   std::vector<Collider*> Overlapping(const physics::Shape& probe, uint32_t layerMask,
                                      TriggerQuery triggers) const;
 
