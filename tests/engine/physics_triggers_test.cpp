@@ -255,7 +255,7 @@ TEST_F(PhysicsTriggers, ContactsMatchEveryPairCheckedOneByOne) {
   world.IgnoreLayerCollision(1, 2);
   std::vector<Collider*> colliders;
   for (int i = 0; i < 60; ++i) {
-    SceneObject* o = eng.CreateObject("v" + std::to_string(i));
+    SceneObject* o = eng.CreateObject(std::to_string(i));
     if (i % 3 == 0) o->Add<SphereCollider>()->radius = rng.Range(0.2f, 1.f);
     if (i % 3 == 1) o->Add<BoxCollider>()->size = {rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f), rng.Range(0.2f, 2.f)};
     if (i % 3 == 2) o->Add<CapsuleCollider>()->direction = static_cast<engine::CapsuleAxis>(rng.Range(0, 3));
