@@ -44,6 +44,13 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
+// A comment starts with '#' at the start of a line or after a space (F#3 is a note).
+std::string_view StripComment(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+  return line;
+}
+
 std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> words;
   size_t i = 0;
@@ -77,8 +84,7 @@ class Parser {
       const size_t end = std::min(text_.find('\n', pos), text_.size());
       ++line_;
       std::string_view content = text_.substr(pos, end - pos);
-      if (const auto hash = content.find('#'); hash != std::string_view::npos)
-        content = content.substr(0, hash);
+      content = StripComment(content);
       content = Trim(content);
       if (!content.empty()) Line(content);
       pos = end + 1;

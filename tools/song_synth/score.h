@@ -3,7 +3,8 @@
 // order they play in. The synthesiser renders it to audio and the chart writer takes the
 // chart track from it, so the notes of the chart sit on the same grid as the music.
 //
-// Format (one directive per line, `#` starts a comment):
+// Format (one directive per line; `#` at the start of a line or after a space starts a
+// comment):
 //   song ID                      music id; must be the score file's name
 //   tempo BPM | beats N | steps N | rate HZ | tail SECONDS
 //   instrument NAME WAVE key=value...

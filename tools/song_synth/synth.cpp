@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
 
@@ -240,9 +241,15 @@ std::vector<float> Render(const Score& score, std::vector<TrackLevel>* levels) {
     for (size_t i = 0; i < mix.size(); ++i) mix[i] += track[i];
   }
   if (levels) levels->push_back(LevelOf("mix", mix));
-  // Bring the peak to full scale, then round it off with a soft limiter.
-  float peak = 0.0f;
-  for (float v : mix) peak = std::max(peak, std::abs(v));
+  // Bring the loud parts to full scale (a high percentile, not the peak, so that one drum
+  // roll does not make the whole song quiet), then round off what is over with a soft limiter.
+  std::vector<float> magnitudes;
+  magnitudes.reserve(mix.size() / 4 + 1);
+  for (size_t i = 0; i < mix.size(); i += 4) magnitudes.push_back(std::abs(mix[i]));
+  const size_t rank = magnitudes.size() - 1 - magnitudes.size() / 1000;
+  const auto at = magnitudes.begin() + static_cast<std::ptrdiff_t>(rank);
+  std::nth_element(magnitudes.begin(), at, magnitudes.end());
+  const float peak = magnitudes[rank];
   if (peak <= 0.0f) return mix;
   const double drive = 1.5;
   const double scale = 0.9 / std::tanh(drive);
