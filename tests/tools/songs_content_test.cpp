@@ -5,12 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +15,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -325,13 +323,8 @@ class SongSynth : public ::testing::Test {
     // The tool sits in the build tree beside the generated folder.
     const fs::path tool = fs::path(TONERUN_GENERATED_DIR).parent_path() / "tools" / "song_synth" / "song_synth";
     engine::WriteFile(dir_ / (id + ".txt"), score);
-    const std::string command = tool.string() + " --quiet " + options + " " + (dir_ / (id + ".txt")).string() + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-    const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
+    return test_support::RunCommand(tool.string() + " --quiet " + options + " " +
+                                    (dir_ / (id + ".txt")).string());
   }
 
   fs::path dir_;
