@@ -1,7 +1,6 @@
 // The bundled songs: the song list, the committed charts and the clips the build synthesises
 // from the scores (assets/songs/), and song_synth's handling of broken scores.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +35,8 @@ constexpr BundledSong kBundled[] = {
 };
 constexpr const char* kTutorialSong = "tr_first_ride";
 
-constexpr const char* kPressKeys[] = {"light", "heavy", "startHigh", "endHigh", "startLong", "endLong"};
+constexpr const char* kPressKeys[] = {"light",   "heavy",     "startHigh",
+                                      "endHigh", "startLong", "endLong"};
 
 // The texts the song list uses for the catalogue's fixed marks.
 constexpr const char* kPaidUnlockMark = "coin";
@@ -75,7 +75,8 @@ std::vector<Node> ReadChart(const fs::path& file) {
   if (!chart.is_array()) return nodes;
   for (const engine::Json& node : chart) {
     EXPECT_TRUE(node.is_object() && node.size() == 2 && node.contains("time") &&
-                node["time"].is_number() && node.contains("presskey") && node["presskey"].is_string())
+                node["time"].is_number() && node.contains("presskey") &&
+                node["presskey"].is_string())
         << node.dump();
     if (!node.is_object() || !node.contains("time") || !node.contains("presskey")) continue;
     nodes.push_back({node["time"].get<double>(), node["presskey"].get<std::string>()});
@@ -93,7 +94,8 @@ engine::Json SongList() {
 TEST(SongCharts, FitTheBeatPairTheirPressesAndUseEveryKey) {
   for (const BundledSong& song : kBundled) {
     SCOPED_TRACE(song.musicId);
-    const std::vector<Node> nodes = ReadChart(kSongsDir / "charts" / (std::string(song.musicId) + ".json"));
+    const std::vector<Node> nodes =
+        ReadChart(kSongsDir / "charts" / (std::string(song.musicId) + ".json"));
     ASSERT_GE(nodes.size(), 10u);
     // The grid of the score: a sixteenth at its tempo (four steps a beat unless it says).
     const double stepMs =
@@ -104,7 +106,9 @@ TEST(SongCharts, FitTheBeatPairTheirPressesAndUseEveryKey) {
     for (size_t i = 0; i < nodes.size(); ++i) {
       const Node& n = nodes[i];
       keys.insert(n.key);
-      EXPECT_TRUE(std::find(std::begin(kPressKeys), std::end(kPressKeys), n.key) != std::end(kPressKeys)) << n.key;
+      EXPECT_TRUE(std::find(std::begin(kPressKeys), std::end(kPressKeys), n.key) !=
+                  std::end(kPressKeys))
+          << n.key;
       // Read as the game reads it (a 32-bit float), still on the grid.
       const double t = static_cast<float>(n.time);
       EXPECT_NEAR(t, std::round(t / stepMs) * stepMs, 0.01) << "node " << i << " at " << n.time;
@@ -137,7 +141,8 @@ TEST(SongCharts, FitTheBeatPairTheirPressesAndUseEveryKey) {
 }
 
 TEST(SongCharts, TheTutorialIsShortAndSparse) {
-  const std::vector<Node> nodes = ReadChart(kSongsDir / "charts" / (std::string(kTutorialSong) + ".json"));
+  const std::vector<Node> nodes =
+      ReadChart(kSongsDir / "charts" / (std::string(kTutorialSong) + ".json"));
   ASSERT_FALSE(nodes.empty());
   EXPECT_LE(nodes.back().time, 60000.0);
   EXPECT_LT(static_cast<double>(nodes.size()) / (nodes.back().time / 1000.0), 1.2);
@@ -161,7 +166,8 @@ TEST(SongCharts, CommittedChartsAreTheOnesTheirScoresGive) {
     const auto generated = engine::TryReadFile(kGeneratedDir / "charts" / (id + ".json"));
     ASSERT_TRUE(generated) << id << ": no generated chart (is the songs target built?)";
     EXPECT_EQ(engine::ReadFile(kSongsDir / "charts" / (id + ".json")), *generated)
-        << id << ": the committed chart is stale; run: cmake --build build/dev --target song_charts";
+        << id
+        << ": the committed chart is stale; run: cmake --build build/dev --target song_charts";
   }
 }
 
@@ -172,7 +178,8 @@ double Energy(const engine::AudioClip& clip, double from, double seconds) {
   const auto first = static_cast<int64_t>(from * clip.Frequency());
   const auto count = static_cast<int64_t>(seconds * clip.Frequency());
   double sum = 0.0;
-  for (int64_t i = first; i < first + count; ++i) sum += static_cast<double>(clip.Sample(i, 0)) * clip.Sample(i, 0);
+  for (int64_t i = first; i < first + count; ++i)
+    sum += static_cast<double>(clip.Sample(i, 0)) * clip.Sample(i, 0);
   return count > 0 ? sum / count : 0.0;
 }
 
@@ -180,7 +187,8 @@ double Energy(const engine::AudioClip& clip, double from, double seconds) {
 // a note starts.
 double Onset(const engine::AudioClip& clip, double t) {
   constexpr double kWindow = 0.04, kFloor = 1e-6;
-  return std::log((Energy(clip, t, kWindow) + kFloor) / (Energy(clip, t - kWindow, kWindow) + kFloor));
+  return std::log((Energy(clip, t, kWindow) + kFloor) /
+                  (Energy(clip, t - kWindow, kWindow) + kFloor));
 }
 
 TEST(SongClips, EverySongIsSynthesisedAtItsLengthAndItsNotesFallOnItsBeats) {
@@ -198,7 +206,8 @@ TEST(SongClips, EverySongIsSynthesisedAtItsLengthAndItsNotesFallOnItsBeats) {
       EXPECT_GT(Energy(*clip, t, 4 * beat), 1e-4) << "bar from " << t << " s";
     // Taps land where the music strikes: the sound rises at the chart's notes, and not half
     // a beat later.
-    const std::vector<Node> nodes = ReadChart(kSongsDir / "charts" / (std::string(song.musicId) + ".json"));
+    const std::vector<Node> nodes =
+        ReadChart(kSongsDir / "charts" / (std::string(song.musicId) + ".json"));
     double atNotes = 0.0, offBeat = 0.0;
     int count = 0;
     for (size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -221,10 +230,11 @@ TEST(SongList, EveryRecordIsStringsAndNamesAChartAndAClip) {
   const engine::Json list = SongList();
   ASSERT_TRUE(list.is_array());
   static constexpr const char* kFields[] = {
-      "musicId", "orderNumber", "musicName", "singerName", "coverFile", "style", "musicFile",
-      "unlockType", "unlockCost", "ex_show", "ex_listen", "ex_tag1_genre", "ex_tag2_speed",
-      "ex_tag3_scene", "ex_tag4_mood", "ex_tag5_language", "ex_ItemId", "ex_copyright",
-      "json_wmpt", "ex_festival"};
+      "musicId",       "orderNumber",   "musicName",    "singerName",
+      "coverFile",     "style",         "musicFile",    "unlockType",
+      "unlockCost",    "ex_show",       "ex_listen",    "ex_tag1_genre",
+      "ex_tag2_speed", "ex_tag3_scene", "ex_tag4_mood", "ex_tag5_language",
+      "ex_ItemId",     "ex_copyright",  "json_wmpt",    "ex_festival"};
   std::map<std::string, double> clipSeconds;
   for (const BundledSong& song : kBundled) clipSeconds[song.musicId] = song.clipSeconds;
   std::set<std::string> ids;
@@ -259,7 +269,8 @@ TEST(SongList, ExercisesTheCatalogueAndStillShowsEveryBundledSong) {
   const engine::Json tables = engine::json::Parse(
       engine::ReadFile(fs::path(TONERUN_CONTENT_DIR) / "tables" / "tables.json"), "tables.json");
   std::set<std::string> packaged;
-  for (const engine::Json& row : tables["localClip"]["Data"]) packaged.insert(row["Name"].get<std::string>());
+  for (const engine::Json& row : tables["localClip"]["Data"])
+    packaged.insert(row["Name"].get<std::string>());
 
   std::map<std::string, std::vector<const engine::Json*>> versions;
   std::set<std::string> marksUsed;
@@ -293,7 +304,9 @@ TEST(SongList, ExercisesTheCatalogueAndStillShowsEveryBundledSong) {
       kept.insert(songs.front()->at("musicId").get<std::string>());
       continue;
     }
-    const auto tagged = [](const engine::Json* s) { return s->at("ex_tag5_language") == kVersionLanguageTag; };
+    const auto tagged = [](const engine::Json* s) {
+      return s->at("ex_tag5_language") == kVersionLanguageTag;
+    };
     taggedAfterUntagged |= !tagged(songs.front()) && tagged(songs.back());
     std::stable_partition(songs.begin(), songs.end(), tagged);
     kept.insert(songs.back()->at("musicId").get<std::string>());
@@ -321,7 +334,8 @@ class SongSynth : public ::testing::Test {
   std::pair<int, std::string> Run(const std::string& id, const std::string& score,
                                   const std::string& options = "") {
     // The tool sits in the build tree beside the generated folder.
-    const fs::path tool = fs::path(TONERUN_GENERATED_DIR).parent_path() / "tools" / "song_synth" / "song_synth";
+    const fs::path tool =
+        fs::path(TONERUN_GENERATED_DIR).parent_path() / "tools" / "song_synth" / "song_synth";
     engine::WriteFile(dir_ / (id + ".txt"), score);
     return test_support::RunCommand(tool.string() + " --quiet " + options + " " +
                                     (dir_ / (id + ".txt")).string());
@@ -345,7 +359,8 @@ constexpr const char* kGoodScore =
     "play all\n";
 
 TEST_F(SongSynth, WritesTheChartOnTheGridClosedByTheDroppedLight) {
-  auto [status, output] = Run("tiny", kGoodScore, "--audio-dir " + dir_.string() + " --chart-dir " + dir_.string());
+  auto [status, output] =
+      Run("tiny", kGoodScore, "--audio-dir " + dir_.string() + " --chart-dir " + dir_.string());
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(engine::ReadFile(dir_ / "tiny.json"),
             "[\n"
@@ -390,18 +405,22 @@ TEST_F(SongSynth, ABrokenScoreIsAnErrorNamingItsLine) {
     const char* expected;
   };
   const Case cases[] = {
-      {"unknown instrument", replace(good, "  kick  x", "  kik  x"), ":7: unknown instrument 'kik'"},
+      {"unknown instrument", replace(good, "  kick  x", "  kik  x"),
+       ":7: unknown instrument 'kik'"},
       {"bad note", replace(good, "C#2", "H2"), ":8: not a note: 'H2'"},
       {"hold after a rest", replace(good, "A1 - . A1", "A1 - . -"), ":8: '-' holds nothing"},
       {"short track", replace(good, "x...x...x...x...|x...x...x...x...", "x...x..."),
        "track 'kick' has 8 steps"},
       {"bad chart mark", replace(good, "(^L)", "(^Q)"), ":9: unexpected chart mark 'Q'"},
-      {"unknown section", replace(good, "play all", "play all chorus"), ":11: unknown section 'chorus'"},
+      {"unknown section", replace(good, "play all", "play all chorus"),
+       ":11: unknown section 'chorus'"},
       {"pattern longer than its section", replace(good, "section all 2", "section all 3"),
        ":10: pattern 'one' does not repeat"},
       {"unclosed long press", replace(good, "[...]...", "[......."), "a long press is never ended"},
-      {"end before start", replace(good, "[...]...", "]...[..."), "a long press ends that never started"},
-      {"keys missing", replace(replace(good, "(^L)", "L"), "v...", "...."), "no startHigh, endHigh node"},
+      {"end before start", replace(good, "[...]...", "]...[..."),
+       "a long press ends that never started"},
+      {"keys missing", replace(replace(good, "(^L)", "L"), "v...", "...."),
+       "no startHigh, endHigh node"},
       {"wrong song name", replace(good, "song tiny", "song other"), "must be named other.txt"},
       {"absurd tempo", replace(good, "tempo 120", "tempo 1e9"), ":2: the tempo must be"},
   };

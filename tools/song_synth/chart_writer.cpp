@@ -8,7 +8,8 @@
 namespace song_synth {
 namespace {
 
-constexpr const char* kAllKeys[] = {"light", "heavy", "startHigh", "endHigh", "startLong", "endLong"};
+constexpr const char* kAllKeys[] = {"light",   "heavy",     "startHigh",
+                                    "endHigh", "startLong", "endLong"};
 
 struct Placed {
   int step;
@@ -56,14 +57,18 @@ void CheckChart(const Score& score, const std::vector<ChartNode>& nodes, const s
   for (const ChartNode& node : nodes) {
     used.insert(node.presskey);
     if (node.presskey == "startLong") {
-      if (longStart) fail("a long press starts inside the one from " + Where(score, longStart->timeMs), node.timeMs);
+      if (longStart)
+        fail("a long press starts inside the one from " + Where(score, longStart->timeMs),
+             node.timeMs);
       longStart = &node;
     } else if (node.presskey == "endLong") {
       if (!longStart) fail("a long press ends that never started", node.timeMs);
       if (node.timeMs <= longStart->timeMs) fail("a long press ends where it starts", node.timeMs);
       longStart = nullptr;
     } else if (node.presskey == "startHigh") {
-      if (highStart) fail("the high state starts again inside the one from " + Where(score, highStart->timeMs), node.timeMs);
+      if (highStart)
+        fail("the high state starts again inside the one from " + Where(score, highStart->timeMs),
+             node.timeMs);
       highStart = &node;
     } else if (node.presskey == "endHigh") {
       if (!highStart) fail("the high state ends without starting", node.timeMs);

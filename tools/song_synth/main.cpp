@@ -42,10 +42,11 @@ constexpr double kVorbisQuality = 0.5;
 void PrintSummary(const Score& score, const std::vector<ChartNode>& nodes) {
   std::map<std::string, int> counts;
   for (const ChartNode& n : nodes) ++counts[n.presskey];
-  std::printf("%s: %.1f s of music + %.1f s, %g BPM, %zu chart nodes (light %d, heavy %d, "
-              "long presses %d, high stretches %d)\n",
-              score.musicId.c_str(), score.MusicSeconds(), score.tail, score.tempo, nodes.size(),
-              counts["light"], counts["heavy"], counts["startLong"], counts["startHigh"]);
+  std::printf(
+      "%s: %.1f s of music + %.1f s, %g BPM, %zu chart nodes (light %d, heavy %d, "
+      "long presses %d, high stretches %d)\n",
+      score.musicId.c_str(), score.MusicSeconds(), score.tail, score.tempo, nodes.size(),
+      counts["light"], counts["heavy"], counts["startLong"], counts["startHigh"]);
 }
 
 // Returns false (after saying why) when the committed chart differs from the score's.
@@ -63,8 +64,8 @@ int Run(const Options& options) {
     try {
       const Score score = ParseScore(engine::ReadFile(path), path.string());
       if (score.musicId != path.stem().string())
-        throw ScoreError(path.string() + ": the score of '" + score.musicId +
-                         "' must be named " + score.musicId + path.extension().string());
+        throw ScoreError(path.string() + ": the score of '" + score.musicId + "' must be named " +
+                         score.musicId + path.extension().string());
       const std::vector<ChartNode> nodes = ChartOf(score);
       CheckChart(score, nodes, path.string());
       const std::string chart = ChartText(nodes);
@@ -106,11 +107,12 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     if (arg == "--help" || arg == "-h") {
-      std::printf("usage: song_synth [--audio-dir DIR] [--chart-dir DIR] [--check-charts DIR] "
-                  "[--levels] [--quiet] SCORE...\n"
-                  "Synthesises each score into DIR/<music id>.ogg and writes its chart as\n"
-                  "DIR/<music id>.json; --check-charts changes nothing and fails when a chart\n"
-                  "there is not the one its score gives.\n");
+      std::printf(
+          "usage: song_synth [--audio-dir DIR] [--chart-dir DIR] [--check-charts DIR] "
+          "[--levels] [--quiet] SCORE...\n"
+          "Synthesises each score into DIR/<music id>.ogg and writes its chart as\n"
+          "DIR/<music id>.json; --check-charts changes nothing and fails when a chart\n"
+          "there is not the one its score gives.\n");
       return 0;
     } else if (arg == "--audio-dir") {
       ok = value(options.audioDir);
@@ -128,7 +130,8 @@ int main(int argc, char** argv) {
       options.scores.emplace_back(arg);
     }
     if (!ok) {
-      std::fprintf(stderr, "song_synth: unexpected or incomplete argument %s (see --help)\n", arg.c_str());
+      std::fprintf(stderr, "song_synth: unexpected or incomplete argument %s (see --help)\n",
+                   arg.c_str());
       return 2;
     }
   }

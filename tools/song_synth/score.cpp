@@ -10,7 +10,7 @@ namespace song_synth {
 namespace {
 
 constexpr std::string_view kChartTrack = "chart";
-constexpr std::string_view kDirectives[] = {"song", "tempo", "beats", "steps", "rate",
+constexpr std::string_view kDirectives[] = {"song", "tempo",      "beats",   "steps",   "rate",
                                             "tail", "instrument", "pattern", "section", "play"};
 
 // Bounds that keep a typo from asking for hours of audio.
@@ -22,9 +22,9 @@ struct WaveName {
   Wave wave;
 };
 constexpr WaveName kWaves[] = {
-    {"sine", Wave::Sine},   {"saw", Wave::Saw},       {"square", Wave::Square},
+    {"sine", Wave::Sine},         {"saw", Wave::Saw},     {"square", Wave::Square},
     {"triangle", Wave::Triangle}, {"noise", Wave::Noise}, {"kick", Wave::Kick},
-    {"snare", Wave::Snare}, {"hat", Wave::Hat},       {"openhat", Wave::OpenHat},
+    {"snare", Wave::Snare},       {"hat", Wave::Hat},     {"openhat", Wave::OpenHat},
     {"clap", Wave::Clap},
 };
 
@@ -33,8 +33,8 @@ struct ChartKey {
   std::string_view presskey;
 };
 constexpr ChartKey kChartKeys[] = {
-    {'L', "light"},     {'H', "heavy"},   {'[', "startLong"},
-    {']', "endLong"},   {'^', "startHigh"}, {'v', "endHigh"},
+    {'L', "light"},   {'H', "heavy"},     {'[', "startLong"},
+    {']', "endLong"}, {'^', "startHigh"}, {'v', "endHigh"},
 };
 
 std::string_view Trim(std::string_view s) {
@@ -47,7 +47,8 @@ std::string_view Trim(std::string_view s) {
 // A comment starts with '#' at the start of a line or after a space (F#3 is a note).
 std::string_view StripComment(std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+      return line.substr(0, i);
   return line;
 }
 
@@ -161,25 +162,27 @@ class Parser {
     if (wave == std::end(kWaves)) Fail("unknown wave '" + std::string(args[1]) + "'");
     in.wave = wave->wave;
     const std::map<std::string_view, double*> fields = {
-        {"attack", &in.attack},   {"decay", &in.decay},     {"sustain", &in.sustain},
-        {"release", &in.release}, {"gain", &in.gain},       {"cutoff", &in.cutoff},
-        {"sweep", &in.sweep},     {"resonance", &in.resonance}, {"detune", &in.detune},
-        {"width", &in.width},     {"vibrato", &in.vibrato}, {"vibrato_rate", &in.vibratoRate},
-        {"tone", &in.tone},       {"echo", &in.echo},       {"echo_beats", &in.echoBeats},
+        {"attack", &in.attack},     {"decay", &in.decay},         {"sustain", &in.sustain},
+        {"release", &in.release},   {"gain", &in.gain},           {"cutoff", &in.cutoff},
+        {"sweep", &in.sweep},       {"resonance", &in.resonance}, {"detune", &in.detune},
+        {"width", &in.width},       {"vibrato", &in.vibrato},     {"vibrato_rate", &in.vibratoRate},
+        {"tone", &in.tone},         {"echo", &in.echo},           {"echo_beats", &in.echoBeats},
         {"feedback", &in.feedback},
     };
     for (size_t i = 2; i < args.size(); ++i) {
       const auto eq = args[i].find('=');
-      if (eq == std::string_view::npos) Fail("expected key=value, got '" + std::string(args[i]) + "'");
+      if (eq == std::string_view::npos)
+        Fail("expected key=value, got '" + std::string(args[i]) + "'");
       const std::string_view key = args[i].substr(0, eq);
       const auto field = fields.find(key);
       if (field == fields.end()) Fail("unknown instrument setting '" + std::string(key) + "'");
       *field->second = NumberOrFail(args[i].substr(eq + 1), key);
     }
     const auto inRange = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
-    if (!inRange(in.attack, 0, 10) || !inRange(in.decay, 0.001, 10) || !inRange(in.release, 0, 10) ||
-        !inRange(in.sustain, 0, 1) || !inRange(in.gain, 0, 4) || !inRange(in.resonance, 0, 0.9) ||
-        !inRange(in.width, 0.05, 0.95) || !inRange(in.echo, 0, 1) || !inRange(in.feedback, 0, 0.9) ||
+    if (!inRange(in.attack, 0, 10) || !inRange(in.decay, 0.001, 10) ||
+        !inRange(in.release, 0, 10) || !inRange(in.sustain, 0, 1) || !inRange(in.gain, 0, 4) ||
+        !inRange(in.resonance, 0, 0.9) || !inRange(in.width, 0.05, 0.95) ||
+        !inRange(in.echo, 0, 1) || !inRange(in.feedback, 0, 0.9) ||
         !inRange(in.echoBeats, 0.05, 8) || in.cutoff < 0 || in.sweep < 0 || in.tone < 0)
       Fail("a setting of instrument '" + in.name + "' is out of range");
     score_.instruments.push_back(in);
@@ -187,7 +190,8 @@ class Parser {
 
   void OpenPattern(const std::vector<std::string_view>& args) {
     if (args.size() != 1) Fail("a pattern takes one name");
-    if (FindPattern(args[0]) >= 0) Fail("the pattern '" + std::string(args[0]) + "' is defined twice");
+    if (FindPattern(args[0]) >= 0)
+      Fail("the pattern '" + std::string(args[0]) + "' is defined twice");
     pattern_ = Pattern{};
     pattern_->name = std::string(args[0]);
     patternLine_ = line_;
@@ -217,11 +221,19 @@ class Parser {
       if (c == ' ' || c == '\t' || c == '|') continue;
       double velocity = 0.0;
       switch (c) {
-        case '.': break;
-        case 'o': velocity = 0.45; break;
-        case 'x': velocity = 0.75; break;
-        case 'X': velocity = 1.0; break;
-        default: Fail(std::string("unexpected drum step '") + c + "'");
+        case '.':
+          break;
+        case 'o':
+          velocity = 0.45;
+          break;
+        case 'x':
+          velocity = 0.75;
+          break;
+        case 'X':
+          velocity = 1.0;
+          break;
+        default:
+          Fail(std::string("unexpected drum step '") + c + "'");
       }
       if (velocity > 0) track.hits.push_back(Hit{count, 1, {}, velocity});
       ++count;
@@ -231,14 +243,12 @@ class Parser {
   void PitchedSteps(std::string_view steps, Track& track, int& count) {
     for (std::string_view word : Words(steps)) {
       if (word == "|") continue;
-      if (word == ".") {
-        // nothing to do: the note before ends here
-      } else if (word == "-") {
+      if (word == "-") {
         // A hold only extends a note that is still sounding on the step before.
         if (track.hits.empty() || track.hits.back().step + track.hits.back().length != count)
           Fail("'-' holds nothing");
         ++track.hits.back().length;
-      } else {
+      } else if (word != ".") {  // a rest just lets the note before end
         Hit hit{count, 1, {}, 1.0};
         size_t start = 0;
         while (start <= word.size()) {
@@ -365,8 +375,8 @@ class Parser {
 }  // namespace
 
 bool IsDrum(Wave wave) {
-  return wave == Wave::Kick || wave == Wave::Snare || wave == Wave::Hat ||
-         wave == Wave::OpenHat || wave == Wave::Clap;
+  return wave == Wave::Kick || wave == Wave::Snare || wave == Wave::Hat || wave == Wave::OpenHat ||
+         wave == Wave::Clap;
 }
 
 int Score::TotalBars() const {
@@ -393,6 +403,8 @@ bool NoteFrequency(std::string_view name, double& hz) {
   return true;
 }
 
-Score ParseScore(std::string_view text, const std::string& file) { return Parser(text, file).Run(); }
+Score ParseScore(std::string_view text, const std::string& file) {
+  return Parser(text, file).Run();
+}
 
 }  // namespace song_synth

@@ -73,14 +73,18 @@ double PolyBlep(double phase, double dt) {
 
 double Oscillator(Wave wave, double phase, double dt, double width, Noise& noise) {
   switch (wave) {
-    case Wave::Sine: return std::sin(kTwoPi * phase);
-    case Wave::Saw: return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+    case Wave::Sine:
+      return std::sin(kTwoPi * phase);
+    case Wave::Saw:
+      return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
     case Wave::Square: {
       const double shifted = phase + (1.0 - width) < 1.0 ? phase + (1.0 - width) : phase - width;
       return (phase < width ? 1.0 : -1.0) + PolyBlep(phase, dt) - PolyBlep(shifted, dt);
     }
-    case Wave::Triangle: return 4.0 * std::abs(phase - 0.5) - 1.0;
-    default: return noise.Next();
+    case Wave::Triangle:
+      return 4.0 * std::abs(phase - 0.5) - 1.0;
+    default:
+      return noise.Next();
   }
 }
 
@@ -88,8 +92,11 @@ double Oscillator(Wave wave, double phase, double dt, double width, Noise& noise
 class Envelope {
  public:
   Envelope(const Instrument& in, double gate)
-      : in_(in), gate_(gate), attack_(std::max(in.attack, 0.002)),
-        release_(std::max(in.release, 0.005)), atGate_(Held(gate)) {}
+      : in_(in),
+        gate_(gate),
+        attack_(std::max(in.attack, 0.002)),
+        release_(std::max(in.release, 0.005)),
+        atGate_(Held(gate)) {}
   double Length() const { return gate_ + release_; }
   double At(double t) const {
     if (t < gate_) return Held(t);
@@ -118,8 +125,9 @@ void AddPitched(const Instrument& in, const Hit& hit, double gate, int rate, Noi
   Filter filter;
   for (int64_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
-    const double bend =
-        in.vibrato > 0 ? std::exp2(in.vibrato / 1200.0 * std::sin(kTwoPi * in.vibratoRate * t)) : 1.0;
+    const double bend = in.vibrato > 0
+                            ? std::exp2(in.vibrato / 1200.0 * std::sin(kTwoPi * in.vibratoRate * t))
+                            : 1.0;
     double sum = 0.0;
     for (size_t v = 0; v < phases.size(); ++v) {
       const double detune = (v % 2 == 1 && oscillators == 2) ? detuneRatio : 1.0;
@@ -129,7 +137,8 @@ void AddPitched(const Instrument& in, const Hit& hit, double gate, int rate, Noi
       if (phases[v] >= 1.0) phases[v] -= 1.0;
     }
     if (in.cutoff > 0) {
-      if (i % 16 == 0) filter.Set(in.cutoff + in.sweep * std::exp(-t / in.decay), in.resonance, rate);
+      if (i % 16 == 0)
+        filter.Set(in.cutoff + in.sweep * std::exp(-t / in.decay), in.resonance, rate);
       sum = filter.Tick(sum).low;
     }
     out[i] += static_cast<float>(sum * env.At(t) * level);
@@ -145,11 +154,18 @@ void AddDrum(const Instrument& in, const Hit& hit, int rate, Noise& noise, float
   Filter filter;
   double phase = 0.0;
   switch (in.wave) {
-    case Wave::Snare: filter.Set(in.tone > 0 ? in.tone * 6.0 : 1200.0, 0.1, rate); break;
+    case Wave::Snare:
+      filter.Set(in.tone > 0 ? in.tone * 6.0 : 1200.0, 0.1, rate);
+      break;
     case Wave::Hat:
-    case Wave::OpenHat: filter.Set(in.tone > 0 ? in.tone : 7000.0, 0.2, rate); break;
-    case Wave::Clap: filter.Set(in.tone > 0 ? in.tone : 1300.0, 0.5, rate); break;
-    default: break;
+    case Wave::OpenHat:
+      filter.Set(in.tone > 0 ? in.tone : 7000.0, 0.2, rate);
+      break;
+    case Wave::Clap:
+      filter.Set(in.tone > 0 ? in.tone : 1300.0, 0.5, rate);
+      break;
+    default:
+      break;
   }
   for (int64_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -173,7 +189,9 @@ void AddDrum(const Instrument& in, const Hit& hit, int rate, Noise& noise, float
         break;
       }
       case Wave::Hat:
-      case Wave::OpenHat: v = filter.Tick(noise.Next()).high * fade; break;
+      case Wave::OpenHat:
+        v = filter.Tick(noise.Next()).high * fade;
+        break;
       case Wave::Clap: {
         // Three quick bursts, then the room.
         double bursts = 0.0;
@@ -182,7 +200,8 @@ void AddDrum(const Instrument& in, const Hit& hit, int rate, Noise& noise, float
         v = 2.5 * filter.Tick(noise.Next()).band * (bursts + 0.6 * fade);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     out[i] += static_cast<float>(v * level);
   }
@@ -226,13 +245,15 @@ std::vector<float> Render(const Score& score, std::vector<TrackLevel>* levels) {
       for (const Track& t : pattern.tracks) {
         if (t.instrument != static_cast<int>(index)) continue;
         for (const Hit& hit : t.hits) {
-          const auto start = static_cast<int64_t>(std::llround((firstStep + hit.step) * step * rate));
+          const auto start =
+              static_cast<int64_t>(std::llround((firstStep + hit.step) * step * rate));
           if (start >= frames) continue;
           Noise noise(Fnv1a(in.name, Fnv1a(score.musicId)) ^ (++event * 0x9E3779B1u));
           if (IsDrum(in.wave))
             AddDrum(in, hit, rate, noise, track.data() + start, frames - start);
           else
-            AddPitched(in, hit, hit.length * step, rate, noise, track.data() + start, frames - start);
+            AddPitched(in, hit, hit.length * step, rate, noise, track.data() + start,
+                       frames - start);
         }
       }
     });
