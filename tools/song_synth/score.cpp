@@ -13,7 +13,8 @@ constexpr std::string_view kChartTrack = "chart";
 constexpr std::string_view kDirectives[] = {"song", "tempo",      "beats",   "steps",   "rate",
                                             "tail", "instrument", "pattern", "section", "play"};
 
-// Bounds that keep a typo from asking for hours of audio.
+// Bounds that keep a typo from asking for hours of audio (or gigabytes of memory: the
+// synthesiser holds a few clip-long buffers).
 constexpr int kMaxBars = 400;
 constexpr double kMaxClipSeconds = 600.0;
 
@@ -143,7 +144,7 @@ class Parser {
     } else if (head == "steps") {
       score_.stepsPerBeat = PositiveInt(args[0], "steps per beat", 16);
     } else if (head == "rate") {
-      score_.rate = PositiveInt(args[0], "the sample rate", 96000);
+      score_.rate = PositiveInt(args[0], "the sample rate", 48000);
       if (score_.rate < 8000) Fail("the sample rate must be at least 8000 Hz");
     } else if (head == "tail") {
       score_.tail = NumberOrFail(args[0], "the tail");
