@@ -204,8 +204,8 @@ TEST(SongClips, EverySongIsSynthesisedAtItsLengthAndItsNotesFallOnItsBeats) {
     const double beat = 60.0 / ScoreValue(song.musicId, "tempo", 0);
     for (double t = 4 * beat; t + 4 * beat < song.clipSeconds - 3.0; t += 4 * beat)
       EXPECT_GT(Energy(*clip, t, 4 * beat), 1e-4) << "bar from " << t << " s";
-    // Taps land where the music strikes: the sound rises at the chart's notes, and not half
-    // a beat later.
+    // Taps land where the music strikes: the sound rises at the chart's notes, and not
+    // between the beats (five eighths of a beat later).
     const std::vector<Node> nodes =
         ReadChart(kSongsDir / "charts" / (std::string(song.musicId) + ".json"));
     double atNotes = 0.0, offBeat = 0.0;
