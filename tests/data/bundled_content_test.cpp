@@ -3,14 +3,11 @@
 // name, and `tonerun tables` lists it.
 #include "tests/data/data_test_support.h"
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <set>
-#include <sys/wait.h>
 
 #include "data/rules/content_requirements.h"
 #include "engine/io/digest.h"
+#include "tests/support/run_command.h"
 
 namespace data_test {
 namespace {
@@ -83,13 +80,7 @@ TEST_F(BundledContentTest, ContentMakesSenseTogether) {
 
 // Runs tonerun with the arguments; returns the exit status and what it printed.
 std::pair<int, std::string> RunTonerun(const std::string& arguments) {
-  const std::string command = std::string(TONERUN_TONERUN_BINARY) + " " + arguments + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-  const int status = pclose(pipe.release());
-  return {WEXITSTATUS(status), output};
+  return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " " + arguments);
 }
 
 TEST_F(BundledContentTest, TonerunTablesListsTheBundledDocument) {
