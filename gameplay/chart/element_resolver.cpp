@@ -233,14 +233,7 @@ std::vector<ElementNode> ElementResolver::Resolver() {
         engine::Vec3(0.f), 0.f));
   }
 
-  std::vector<std::shared_ptr<ToneRushElementData>> rushes;
-  rushes.reserve(json_.Rush.size());
-  for (const RushNote& n : json_.Rush) {
-    const float h = PlatformHeight(n.T, platforms);
-    const Pose pose = SampleAt(n.T);
-    rushes.push_back(std::make_shared<ToneRushElementData>(pose.position + pose.up * h,
-                                                           pose.rotation, n.T, h));
-  }
+  const auto rushes = Lifted<ToneRushElementData>(json_.Rush);
 
   std::vector<std::shared_ptr<ToneLightElementData>> lights;
   lights.reserve(json_.Light.size());
@@ -283,14 +276,7 @@ std::vector<ElementNode> ElementResolver::Resolver() {
     }
   }
 
-  std::vector<std::shared_ptr<ToneHeavyElementData>> heavies;
-  heavies.reserve(json_.Heavy.size());
-  for (const HeavyNote& n : json_.Heavy) {
-    const float h = PlatformHeight(n.T, platforms);
-    const Pose pose = SampleAt(n.T);
-    heavies.push_back(std::make_shared<ToneHeavyElementData>(pose.position + pose.up * h,
-                                                             pose.rotation, n.T, h));
-  }
+  const auto heavies = Lifted<ToneHeavyElementData>(json_.Heavy);
 
   std::vector<std::shared_ptr<ToneObstacleElementData>> obstacles;
   PlaceObstacles(lights, obstacles);

@@ -88,6 +88,18 @@ class ElementResolver {
     engine::Vec3 right;
   };
   Pose SampleAt(float timeMs) const;
+  // One record per note, on the road and lifted by the platform height there.
+  template <typename Record, typename Notes>
+  std::vector<std::shared_ptr<Record>> Lifted(const Notes& notes) const {
+    std::vector<std::shared_ptr<Record>> out;
+    out.reserve(notes.size());
+    for (const auto& n : notes) {
+      const float h = PlatformHeight(n.T, json_.Platform);
+      const Pose pose = SampleAt(n.T);
+      out.push_back(std::make_shared<Record>(pose.position + pose.up * h, pose.rotation, n.T, h));
+    }
+    return out;
+  }
   // The obstacle share for this difficulty, the player's progress and the remote values.
   float ObstacleFactor() const;
   void PlaceObstacles(const std::vector<std::shared_ptr<ToneLightElementData>>& lights,

@@ -45,14 +45,18 @@ void RoadSampleData::Append(const engine::SplineSample& sample) {
   Rotations.push_back(sample.rotation);
 }
 
-RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate)
-    : fixedStep_(EngineFixedStep()) {
+void RoadSampleData::Begin(const engine::Spline& spline, float clipLength, float sampleRate) {
   const size_t expected = CheckedCount(clipLength, sampleRate);
   Points.reserve(expected);
   Rotations.reserve(expected);
   RoadLength = static_cast<float>(spline.Length());
   ClipLength = clipLength;
   MoveSpeed = RoadLength / ClipLength;
+}
+
+RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate)
+    : fixedStep_(EngineFixedStep()) {
+  Begin(spline, clipLength, sampleRate);
   float t = 0.f;
   for (;;) {
     const float distance = RoadLength * std::clamp(t / ClipLength, 0.f, 1.f);
@@ -66,12 +70,7 @@ RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, f
 RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate,
                                int loopSceneDistance)
     : fixedStep_(EngineFixedStep()) {
-  const size_t expected = CheckedCount(clipLength, sampleRate);
-  Points.reserve(expected);
-  Rotations.reserve(expected);
-  RoadLength = static_cast<float>(spline.Length());
-  ClipLength = clipLength;
-  MoveSpeed = RoadLength / ClipLength;
+  Begin(spline, clipLength, sampleRate);
   const float step = static_cast<float>(loopSceneDistance);
   float t = 0.f;
   for (;;) {

@@ -72,6 +72,8 @@ class RoadSampleData {
  private:
   // The bracketing sample indices and the blend weight of a time.
   void Bracket(float time, size_t& lo, size_t& hi, float& f) const;
+  // Checks the arguments, reserves the table and sets the measures both variants share.
+  void Begin(const engine::Spline& spline, float clipLength, float sampleRate);
   void Append(const engine::SplineSample& sample);
   static size_t CheckedCount(float clipLength, float sampleRate);
 
