@@ -4,7 +4,7 @@
 // document and nothing else; every benchmark reports its time as a multiple of that floor
 // ("x_floor").
 //
-// The chart is built here: lights 150 to 450 ms apart with some long pauses, every fifth node
+// The chart is built here: lights 130 to 400 ms apart with some long pauses, every fifth node
 // heavy, eight long presses and four high stretches. The road is a random walk like the
 // game's generated road, 180 s × 70 units long.
 #include <benchmark/benchmark.h>
@@ -48,7 +48,7 @@ std::string MakeChart() {
     } else {
       add(t, count % 5 == 4 ? "heavy" : "light");
     }
-    t += count % 37 == 0 ? 1400.f : rng.Range(150.f, 450.f);
+    t += count % 37 == 0 ? 1400.f : rng.Range(130.f, 400.f);
     ++count;
   }
   add(t, "light");
@@ -83,11 +83,14 @@ struct Fixture {
         engine::ReadFile(std::string(TONERUN_CONTENT_DIR) + "/tables/tables.json"), false);
     ElementResolver::SetReseedSource([] { return 1; });
     nodes = engine::Json::parse(chart).size();
-    // The floor, measured once for the ratios.
-    const int runs = 200;
-    const auto start = Clock::now();
-    for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(engine::Json::parse(chart));
-    floorNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / runs;
+    // The floor for the ratios: the best of a few warm batches.
+    const int runs = 100;
+    for (int batch = 0; batch < 6; ++batch) {
+      const auto start = Clock::now();
+      for (int i = 0; i < runs; ++i) benchmark::DoNotOptimize(engine::Json::parse(chart));
+      const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / runs;
+      if (batch > 0 && (floorNs == 0.0 || ns < floorNs)) floorNs = ns;
+    }
   }
 };
 
