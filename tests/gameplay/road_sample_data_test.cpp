@@ -82,6 +82,9 @@ TEST(RoadSampleDataTest, ALoopRoadIsWalkedOneStepPerSampleAndWraps) {
   EXPECT_EQ(table.sceneDance, static_cast<float>(table.SampleCount()));
   EXPECT_FLOAT_EQ(table.WrappedDistance, static_cast<float>(table.SampleCount() - 500));
   EXPECT_FLOAT_EQ(table.MoveSpeed, 500.f / 6.f);
+  // Lookups clamp to the first and the last sample here too.
+  EXPECT_EQ(table.SamplePosition(-1.f), table.Points.front());
+  EXPECT_EQ(table.SamplePosition(table.SampleTime + 5.f), table.Points.back());
 }
 
 // A straight road of 95 units for a clip of 0.095 s sampled every 0.01 s: 11 samples at
