@@ -1,0 +1,319 @@
+// `tonerun chart FILE --clip SECONDS` and `tonerun chart --song ID`: builds a level's road and
+// elements from a note chart as the level load does (parse, random road, note generation, road
+// table, element layout) and prints what came out: the nodes per key, the long presses, the
+// typed notes, the road clips and the elements per kind with their lanes.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/io/files.h"
+#include "gameplay/chart/element_resolver.h"
+#include "gameplay/chart/note_json.h"
+#include "gameplay/chart/score_chart_parser.h"
+#include "gameplay/road/road_sample_data.h"
+#include "gameplay/road/road_spline_builder.h"
+
+namespace tonerun_app {
+namespace {
+
+namespace fs = std::filesystem;
+using Halden::Excel2Json::Export::EnumSceneStyle;
+using Halden::Excel2Json::Export::TableHelper;
+using Halden::Excel2Json::Export::TableSceneStyle;
+using namespace Korvane;
+
+// Seconds between two road samples: finer for the style whose music bars read the road densely.
+constexpr float kSampleRate = 0.01f;
+constexpr float kR5SampleRate = 0.001f;
+
+constexpr const char* kDifficultyNames[] = {"Easy", "Normal", "Hard", "Tutorial", "Rookie"};
+
+// A bundled song's files, found by its music id until the song catalogue lists them: the chart
+// in the packaged content, the clip where the build generates the songs' audio.
+struct SongFiles {
+  fs::path chart;
+  fs::path clip;
+};
+
+fs::path GeneratedFolder() {
+  if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
+  return TONERUN_GENERATED_DIR;
+}
+
+// A music id names files: only letters, digits, '_', '-' and '.', never a path.
+bool IsSafeMusicId(const std::string& id) {
+  if (id.empty() || id.size() > 128 || id[0] == '.' || id.find("..") != std::string::npos)
+    return false;
+  for (unsigned char c : id)
+    if (!std::isalnum(c) && c != '_' && c != '-' && c != '.') return false;
+  return true;
+}
+
+SongFiles FilesOfSong(const std::string& musicId) {
+  return {engine::Paths::PackagedFolder() / "songs" / "charts" / (musicId + ".json"),
+          GeneratedFolder() / "songs" / (musicId + ".ogg")};
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A style by its table name or id; UsageError when the tables have no such style.
+EnumSceneStyle ParseStyle(const std::string& text) {
+  for (const TableSceneStyle& row : TableHelper::AllTables().sceneStyle.Data)
+    if (Lower(row.Name) == Lower(text) || std::to_string(row.Id) == text)
+      return static_cast<EnumSceneStyle>(row.Id);
+  throw UsageError("--style: no scene style \"" + text + "\"");
+}
+
+LevelDifficulty ParseDifficulty(const std::string& text) {
+  for (int i = 0; i < 5; ++i)
+    if (Lower(kDifficultyNames[i]) == Lower(text) || std::to_string(i) == text)
+      return static_cast<LevelDifficulty>(i);
+  throw UsageError("--difficulty: no difficulty \"" + text +
+                   "\" (Easy, Normal, Hard, Tutorial or Rookie)");
+}
+
+std::string StyleName(EnumSceneStyle style) {
+  return TableHelper::AllTables().FindTableSceneStyleById(static_cast<int32_t>(style)).Name;
+}
+
+// The index of a lane offset in a lane table (-1 when it is none of them).
+int LaneOf(float x, const std::vector<float>& lanes) {
+  for (size_t i = 0; i < lanes.size(); ++i)
+    if (std::fabs(lanes[i] - x) < 1e-4f) return static_cast<int>(i);
+  return -1;
+}
+
+void PrintLanes(const char* what, const std::vector<float>& lanes,
+                const std::map<int, int>& perLane) {
+  std::printf("  %s by lane:", what);
+  for (size_t i = 0; i < lanes.size(); ++i) {
+    auto it = perLane.find(static_cast<int>(i));
+    std::printf(" %zu (%+.2f): %d%s", i, lanes[i], it == perLane.end() ? 0 : it->second,
+                i + 1 < lanes.size() ? "," : "");
+  }
+  std::printf("\n");
+}
+
+template <typename N>
+void PrintNoteList(const char* name, const std::vector<N>& notes, bool list) {
+  std::printf("  %-9s %5zu", name, notes.size());
+  if (!notes.empty()) std::printf("   %10.1f .. %10.1f ms", notes.front().T, notes.back().T);
+  std::printf("\n");
+  if (!list) return;
+  for (const N& n : notes) {
+    std::printf("      %10.1f ms", n.T);
+    if constexpr (requires { n.IsOn; }) std::printf("  %s", n.IsOn ? "on" : "off");
+    if constexpr (requires { n.D; }) std::printf("  for %.1f ms%s", n.D, n.IsHigh() ? " (high)" : "");
+    std::printf("\n");
+  }
+}
+
+int RunChart(const Args& args) {
+  const bool bySong = args.Has("--song");
+  if (bySong && !args.Positional().empty())
+    throw UsageError("give either a chart FILE or --song ID, not both");
+  if (!bySong && args.Positional().empty()) throw UsageError("missing chart FILE (or --song ID)");
+
+  std::string musicId;
+  fs::path chartPath;
+  fs::path clipPath;
+  if (bySong) {
+    musicId = *args.Get("--song");
+    if (!IsSafeMusicId(musicId))
+      throw UsageError("--song: \"" + musicId + "\" is not a music id (letters, digits, _ - .)");
+    const SongFiles files = FilesOfSong(musicId);
+    chartPath = files.chart;
+    clipPath = files.clip;
+  } else {
+    chartPath = args.Positional()[0];
+    if (!args.Has("--clip")) throw UsageError("--clip SECONDS is needed with a chart FILE");
+    musicId = args.GetOr("--music-id", chartPath.stem().string());
+  }
+  if (bySong && args.Has("--music-id")) throw UsageError("--music-id goes with a chart FILE");
+
+  float clip = 0.f;
+  if (args.Has("--clip")) {
+    clip = static_cast<float>(args.Number("--clip", 0.0));
+    if (!(clip > 0.f) || !std::isfinite(clip))
+      throw UsageError("--clip needs a positive number of seconds");
+  } else {
+    try {
+      clip = static_cast<float>(engine::AudioClip::FromFile(clipPath)->Length());
+    } catch (const engine::AudioError& e) {
+      std::cerr << "tonerun chart: no clip for song " << musicId << ": " << e.what() << "\n";
+      return 1;
+    }
+    if (!(clip > 0.f)) {
+      std::cerr << "tonerun chart: the clip " << clipPath.string() << " is empty\n";
+      return 1;
+    }
+  }
+
+  std::string text;
+  try {
+    text = engine::ReadFile(chartPath);
+  } catch (const engine::IoError& e) {
+    std::cerr << "tonerun chart: cannot read " << chartPath.string() << ": " << e.what() << "\n";
+    return 1;
+  }
+  try {
+    TableHelper::Build();
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun chart: the configuration tables cannot be used: " << e.what() << "\n";
+    return 1;
+  }
+
+  const int32_t seed = ScoreChartParser::LevelSeed(musicId);
+  const EnumSceneStyle style =
+      args.Has("--style") ? ParseStyle(*args.Get("--style")) : GameConfig::GetSceneStyle(seed);
+  const LevelDifficulty difficulty = ParseDifficulty(args.GetOr("--difficulty", "Normal"));
+  const bool list = args.Has("--list");
+
+  std::vector<ScoreNode> nodes;
+  std::vector<LongPressData> presses;
+  try {
+    ScoreChartParser::Parse(text, clip, nodes, presses, chartPath.string());
+  } catch (const ChartFormatError& e) {
+    std::cerr << "tonerun chart: " << e.what() << "\n";
+    return 1;
+  }
+
+  std::printf("Chart %s: music id %s, seed %d, clip %.3f s\n", chartPath.string().c_str(),
+              musicId.c_str(), seed, clip);
+  std::printf("Scene style %s (%d), difficulty %s (%d)\n", StyleName(style).c_str(),
+              static_cast<int>(style), kDifficultyNames[static_cast<int>(difficulty)],
+              static_cast<int>(difficulty));
+
+  // Nodes per key, after the parser dropped the chart's last light node.
+  const std::string_view keys[] = {PressKeys::light,   PressKeys::heavy,     PressKeys::startHigh,
+                                   PressKeys::endHigh, PressKeys::startLong, PressKeys::endLong};
+  std::map<std::string_view, int> perKey;
+  int other = 0;
+  for (const ScoreNode& n : nodes) {
+    bool known = false;
+    for (std::string_view k : keys)
+      if (n.presskey == k) ++perKey[k], known = true;
+    if (!known) ++other;
+  }
+  std::printf("Nodes: %zu (the last light dropped)\n", nodes.size());
+  for (std::string_view k : keys)
+    std::printf("  %-9.*s %5d\n", static_cast<int>(k.size()), k.data(), perKey[k]);
+  if (other) std::printf("  %-9s %5d\n", "other", other);
+
+  std::printf("Long presses: %zu\n", presses.size());
+  for (size_t i = 0; i < presses.size(); ++i) {
+    const LongPressData& p = presses[i];
+    std::printf("  %3zu  %10.1f .. %10.1f ms  (%.1f ms, %.4f .. %.4f)%s\n", i + 1, p.StartTime,
+                p.EndTime, p.Duration(), p.StartNormalized, p.EndNormalized,
+                p.HasLightPress ? "  tones inside" : "");
+  }
+
+  // The road as a normal scene makes it: a random spline as long as the song rides.
+  engine::Engine eng;
+  engine::SceneObject* roadObject = eng.CreateObject("RoadSpline");
+  auto* builder = roadObject->Add<RoadSplineBuilder>();
+  builder->SetLength(clip * static_cast<float>(GameConfig::SpeedRate));
+  builder->Build();
+  const engine::Spline& spline = builder->Spline->Curve();
+
+  NoteJsonGenerator generator(spline, std::move(nodes), clip, std::move(presses), style,
+                              ChartSource::Custom, seed);
+  const NoteJson json = generator.GenerateNoteJson();
+  std::printf("Typed notes:\n");
+  PrintNoteList("light", json.Light, list);
+  PrintNoteList("heavy", json.Heavy, list);
+  PrintNoteList("high", json.High, list);
+  PrintNoteList("platform", json.Platform, list);
+  PrintNoteList("rush", json.Rush, list);
+  std::printf("Road clips: %zu\n", json.RoadClips.size());
+  for (const auto& c : json.RoadClips) std::printf("  %.4f .. %.4f\n", c.X, c.Y);
+
+  const float rate = style == EnumSceneStyle::R5 ? kR5SampleRate : kSampleRate;
+  const RoadSampleData road(spline, clip, rate);
+  std::printf("Road: %zu control points, %.1f units, %d samples at %.3f s\n",
+              json.SplinePoints.size(), road.RoadLength, road.SampleCount(), rate);
+
+  const MotoCurveData curves = MotoCurveData::Default();
+  std::vector<ElementNode> elements;
+  std::vector<float> lightLanes, obstacleLanes;
+  try {
+    ElementResolver resolver(json, nullptr, road, curves, difficulty, LoadSceneType::NormalScene);
+    lightLanes = resolver.LightLanes();
+    obstacleLanes = resolver.ObstacleLanes();
+    elements = resolver.Resolver();
+  } catch (const ElementLayoutError& e) {
+    std::cerr << "tonerun chart: " << chartPath.string() << ": " << e.what() << "\n";
+    return 1;
+  }
+
+  std::map<ElementType, int> perKind;
+  std::map<int, int> lightsPerLane, obstaclesPerLane;
+  int inAir = 0;
+  for (const ElementNode& e : elements) {
+    ++perKind[e.ElementType];
+    if (e.Light) {
+      ++lightsPerLane[LaneOf(e.Light->XOffset, lightLanes)];
+      if (e.Light->InAir) ++inAir;
+    }
+    if (e.Obstacle) ++obstaclesPerLane[LaneOf(e.Obstacle->XOffset, obstacleLanes)];
+  }
+  std::printf("Elements: %zu\n", elements.size());
+  for (int k = 0; k <= static_cast<int>(ElementType::Rush); ++k) {
+    const std::string_view name = ElementTypeName(static_cast<ElementType>(k));
+    std::printf("  %-12.*s %5d\n", static_cast<int>(name.size()), name.data(),
+                perKind[static_cast<ElementType>(k)]);
+  }
+  PrintLanes("light tones", lightLanes, lightsPerLane);
+  std::printf("  light tones in the air: %d\n", inAir);
+  PrintLanes("obstacles", obstacleLanes, obstaclesPerLane);
+  if (list) {
+    for (const ElementNode& e : elements) {
+      const std::string_view name = ElementTypeName(e.ElementType);
+      std::printf("    z %9.2f  %10.1f ms  %-12.*s", e.ZValue, e.Time, static_cast<int>(name.size()),
+                  name.data());
+      if (e.Light) std::printf("  lane %d  y %.2f", LaneOf(e.Light->XOffset, lightLanes), e.YOffset);
+      if (e.Obstacle) std::printf("  lane %d", LaneOf(e.Obstacle->XOffset, obstacleLanes));
+      if (e.Platform) std::printf("  %.1f ms over %.1f units", e.Platform->Duration, e.Platform->Distance);
+      std::printf("\n");
+    }
+  }
+  return 0;
+}
+
+const CommandRegistrar registrar{Command{
+    "chart",
+    "lay out a level from a note chart and print its road and elements",
+    "[FILE]",
+    "Parses the note chart FILE (a JSON array of {\"time\", \"presskey\"} nodes) for a clip of\n"
+    "--clip SECONDS, grows a random road as long as the song rides, generates the typed notes\n"
+    "and the road clips, builds the road's sample table and lays out the elements, as a level\n"
+    "load does. Prints the nodes per key, the long presses, the typed notes, the road clips and\n"
+    "the elements per kind with their lanes. --song ID takes a bundled song's chart\n"
+    "(songs/charts/ID.json in the content) and its generated clip (songs/ID.ogg). The scene\n"
+    "style comes from the music id's seed unless --style names one. Exits 1 on a chart,\n"
+    "clip or table that cannot be used.",
+    {{"--clip", "SECONDS", "length of the song clip (a bundled song's clip by default)"},
+     {"--song", "ID", "a bundled song by its music id"},
+     {"--style", "S", "scene style by name or id (Default, Simple, R5, R6)"},
+     {"--difficulty", "D", "Easy, Normal (default), Hard, Tutorial or Rookie"},
+     {"--music-id", "ID", "music id of FILE, for the seed (default: the file's name)"},
+     {"--list", "", "also list every note and element"}},
+    0,
+    1,
+    RunChart}};
+
+}  // namespace
+}  // namespace tonerun_app

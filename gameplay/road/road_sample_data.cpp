@@ -1,0 +1,122 @@
+#include "gameplay/road/road_sample_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/math/rotation.h"
+#include "framework/singleton/errors.h"
+#include "framework/spline/spline_extension.h"
+
+namespace Korvane {
+namespace {
+
+float EngineFixedStep() {
+  const engine::Engine* e = engine::Engine::CurrentOrNull();
+  return e ? static_cast<float>(e->Time().FixedDelta()) : RoadSampleData::kDefaultFixedStep;
+}
+
+[[noreturn]] void TooLong() {
+  throw Halden::ArgumentError("road sample table: more than " +
+                              std::to_string(RoadSampleData::kMaxSamples) +
+                              " samples (clip too long for its spacing)");
+}
+
+}  // namespace
+
+size_t RoadSampleData::CheckedCount(float clipLength, float sampleRate) {
+  if (!(clipLength > 0.f) || !std::isfinite(clipLength))
+    throw Halden::ArgumentError("road sample table: clip length must be a positive number of "
+                                "seconds, not " + std::to_string(clipLength));
+  if (!(sampleRate > 0.f) || !std::isfinite(sampleRate))
+    throw Halden::ArgumentError("road sample table: spacing must be a positive number of "
+                                "seconds, not " + std::to_string(sampleRate));
+  const double expected = static_cast<double>(clipLength) / sampleRate + 2.0;
+  if (expected > static_cast<double>(kMaxSamples)) TooLong();
+  return static_cast<size_t>(expected);
+}
+
+void RoadSampleData::Append(const engine::SplineSample& sample) {
+  // The time accumulated in single precision may stop growing on a huge clip: the bound keeps
+  // such a walk from running for ever.
+  if (Points.size() >= kMaxSamples) TooLong();
+  Points.push_back(sample.position);
+  Rotations.push_back(sample.rotation);
+}
+
+void RoadSampleData::Begin(const engine::Spline& spline, float clipLength, float sampleRate) {
+  const size_t expected = CheckedCount(clipLength, sampleRate);
+  Points.reserve(expected);
+  Rotations.reserve(expected);
+  RoadLength = static_cast<float>(spline.Length());
+  ClipLength = clipLength;
+  MoveSpeed = RoadLength / ClipLength;
+}
+
+RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate)
+    : fixedStep_(EngineFixedStep()) {
+  Begin(spline, clipLength, sampleRate);
+  float t = 0.f;
+  for (;;) {
+    const float distance = RoadLength * std::clamp(t / ClipLength, 0.f, 1.f);
+    Append(Halden::SplineExtension::EvaluateByDistance(spline, distance));
+    if (t > ClipLength) break;
+    t += sampleRate;
+  }
+  SampleTime = t;
+}
+
+RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate,
+                               int loopSceneDistance)
+    : fixedStep_(EngineFixedStep()) {
+  Begin(spline, clipLength, sampleRate);
+  const float step = static_cast<float>(loopSceneDistance);
+  float t = 0.f;
+  for (;;) {
+    // The step comes first: the first sample lies one step from the start.
+    WrappedDistance += step;
+    sceneDance += step;
+    if (WrappedDistance > RoadLength) WrappedDistance -= RoadLength;
+    Append(Halden::SplineExtension::EvaluateByDistance(spline, WrappedDistance));
+    if (t > ClipLength) break;
+    t += sampleRate;
+  }
+  SampleTime = t;
+}
+
+void RoadSampleData::Bracket(float time, size_t& lo, size_t& hi, float& f) const {
+  const size_t n = Points.size();
+  // The index arithmetic runs in double: in single precision a table of 18,000 samples would
+  // already round a time just below sample i + 1 up to it.
+  double u = 0.0;
+  if (SampleTime != 0.f && !std::isnan(time))
+    u = std::clamp(static_cast<double>(time) / SampleTime, 0.0, 1.0) * static_cast<double>(n);
+  const double last = static_cast<double>(n - 1);
+  hi = static_cast<size_t>(std::min(std::ceil(u), last));
+  lo = static_cast<size_t>(std::min(std::floor(u), last));
+  f = 0.f;
+  if (lo != hi && fixedStep_ > 0.f) {
+    const double step = fixedStep_;
+    const double from = static_cast<double>(lo) * step;
+    const double to = static_cast<double>(hi) * step;
+    f = static_cast<float>(std::clamp((static_cast<double>(time) - from) / (to - from), 0.0, 1.0));
+  }
+}
+
+void RoadSampleData::Sample(float time, engine::Vec3& position, engine::Quat& rotation) const {
+  size_t lo = 0, hi = 0;
+  float f = 0.f;
+  Bracket(time, lo, hi, f);
+  position = Points[lo] + (Points[hi] - Points[lo]) * f;
+  rotation = engine::rotation::Slerp(Rotations[lo], Rotations[hi], f);
+}
+
+engine::Vec3 RoadSampleData::SamplePosition(float time) const {
+  size_t lo = 0, hi = 0;
+  float f = 0.f;
+  Bracket(time, lo, hi, f);
+  return Points[lo] + (Points[hi] - Points[lo]) * f;
+}
+
+}  // namespace Korvane
