@@ -95,7 +95,10 @@ engine::Routine SongClipInstance::IELoadClipFromAsset() {
   SongClipLoadGuard guard{engine::Ref<SongClipInstance>(this), {}};
   assetHandle_ = LoadClipAsset(ClipInfo.LoadPath);
   const std::shared_ptr<ClipAssetHandle> handle = assetHandle_;
-  co_await engine::Until([handle] { return handle->IsDone(); });
+  // A named wait over a plain pointer: `handle` keeps the load alive, and no temporary of
+  // the co_await expression owns anything.
+  engine::Until loaded([raw = handle.get()] { return raw->IsDone(); });
+  co_await loaded;
   loading_ = false;
   engine::ClipPtr clip = handle->Result();
   if (clip && clip->Length() > 0.0) {
@@ -155,7 +158,8 @@ engine::Routine SongClipInstance::IELoadClipFromHttp() {
     job = ClipDecodeJob::FromFile(ClipInfo.CachePath, id);
   }
 
-  co_await engine::Until([job] { return job->IsDone(); });
+  engine::Until decoded([raw = job.get()] { return raw->IsDone(); });
+  co_await decoded;
   loading_ = false;
   IsOverTime = false;
   engine::ClipPtr clip = job->Result();

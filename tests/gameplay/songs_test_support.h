@@ -65,6 +65,14 @@ inline std::string SongBytes(const std::string& name, double seconds = 0.5) {
   return engine::EncodeAudio(*clip, engine::AudioFileFormat::Wav);
 }
 
+// A WAV file whose header is whole and whose data holds no frame.
+inline std::string EmptyWav() {
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  return "RIFF" + u32(36) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(8000) +
+         u32(16000) + u16(2) + u16(16) + "data" + u32(0);
+}
+
 inline engine::ClipPtr ToneClip(const std::string& name, double seconds = 2.0) {
   const int rate = 1000;
   std::vector<float> samples(static_cast<size_t>(seconds * rate), 0.25f);
