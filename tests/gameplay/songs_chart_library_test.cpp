@@ -1,0 +1,103 @@
+// The chart library: chart names from the song records, worked out once; ids outside the
+// catalogue; the chart database read from a folder; a chart check that refuses a chart.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/io/log.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/songs/songs_texts.h"
+#include "tests/gameplay/songs_test_support.h"
+
+namespace {
+
+using namespace songs_test;
+using Korvane::NoteJsonLibrary;
+using Korvane::TextAssetDatabase;
+
+const fs::path kCharts = fs::path(__FILE__).parent_path() / "fixtures" / "songs" / "charts";
+
+class ChartLibrary : public SongsTest {
+ protected:
+  void SetUp() override {
+    SongsTest::SetUp();
+    Catalogue({Song("a", {{"json_wmpt", "Assets/GameData/NoteJson/song_a.json"}}),
+               Song("b", {{"json_wmpt", R"(Charts\Deep\song_b.json)"}}),
+               Song("c", {{"json_wmpt", "broken.json"}}),
+               Song("d", {{"json_wmpt", "song_d.bytes.json"}})});
+    library = NoteJsonLibrary::Instance();
+    library->SetDatabase(TextAssetDatabase::FromFolder(kCharts, ".json", Korvane::SongTexts::MaxChartBytes));
+  }
+  NoteJsonLibrary* library = nullptr;
+};
+
+TEST_F(ChartLibrary, ChartsAreFoundThroughTheSongRecord) {
+  EXPECT_EQ(library->Database()->Names(), (std::vector<std::string>{"broken", "song_a", "song_b"}));
+  EXPECT_EQ(library->GetChartName("a"), "song_a");
+  EXPECT_EQ(library->GetChartName("b"), "song_b");  // folders of either kind dropped
+  EXPECT_EQ(library->GetChartName("d"), "song_d.bytes");  // only the last extension
+  EXPECT_TRUE(library->HasNoteJson("a"));
+  EXPECT_TRUE(library->HasNoteJson("b"));
+  EXPECT_FALSE(library->HasNoteJson("d"));
+  EXPECT_EQ(library->GetNoteJson("a"), engine::ReadFile(kCharts / "song_a.json"));
+  EXPECT_EQ(library->GetNoteJsonByName("song_b"), engine::ReadFile(kCharts / "song_b.json"));
+  engine::ScopedLogCapture log;
+  EXPECT_EQ(library->GetNoteJson("d"), "");
+  EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Warning, "song_d.bytes"));
+}
+
+TEST_F(ChartLibrary, AChartNameIsWorkedOutOnce) {
+  EXPECT_EQ(library->GetChartName("a"), "song_a");
+  Korvane::MusicCenter::Instance()->ValidMusic[0].json_wmpt = "other.json";
+  EXPECT_EQ(library->GetChartName("a"), "song_a");
+}
+
+TEST_F(ChartLibrary, AnIdOutsideTheCatalogueHasNoChartAndIsNotRemembered) {
+  engine::ScopedLogCapture log;
+  EXPECT_EQ(library->GetChartName("e"), "");
+  EXPECT_FALSE(library->HasNoteJson("e"));
+  EXPECT_EQ(library->GetNoteJson("e"), "");
+  EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Error, "no song e"));
+  // Never the first song's chart under another id.
+  EXPECT_NE(library->GetNoteJson("e"), library->GetNoteJson("a"));
+
+  // A catalogue that knows the id later gives its own chart.
+  Korvane::MusicCenter& center = *Korvane::MusicCenter::Instance();
+  center.MusicInfos.reset();
+  center.Initialize(List({Song("e", {{"json_wmpt", "song_b.json"}})}), nullptr);
+  EXPECT_EQ(library->GetChartName("e"), "song_b");
+}
+
+TEST_F(ChartLibrary, ARefusedChartCountsAsAbsent) {
+  int checks = 0;
+  library->SetChartCheck([&](std::string_view, const std::string& text) -> std::optional<std::string> {
+    ++checks;
+    if (text.empty() || text[0] != '[') return "not a JSON array";
+    return std::nullopt;
+  });
+  engine::ScopedLogCapture log;
+  EXPECT_FALSE(library->HasNoteJson("c"));
+  EXPECT_FALSE(library->HasNoteJson("c"));
+  EXPECT_TRUE(library->HasNoteJson("a"));
+  EXPECT_EQ(checks, 2);  // each chart checked once
+  EXPECT_EQ(log.sink().Count(engine::LogLevel::Error), 1u);
+}
+
+TEST_F(ChartLibrary, WithoutADatabaseThereIsNoChart) {
+  library->SetDatabase(nullptr);
+  engine::ScopedLogCapture log;
+  EXPECT_FALSE(library->HasNoteJson("a"));
+  EXPECT_EQ(library->GetNoteJsonByName("song_a"), "");
+  EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Error, "no chart database"));
+}
+
+TEST_F(ChartLibrary, TheFolderDatabaseLeavesOutWhatItCannotTake) {
+  engine::ScopedLogCapture log;
+  auto small = TextAssetDatabase::FromFolder(kCharts, ".json", 20);
+  EXPECT_EQ(small->Names(), (std::vector<std::string>{"broken"}));  // the charts are too big
+  EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Error, "song_a.json"));
+  EXPECT_EQ(TextAssetDatabase::FromFolder(root_ / "nowhere", ".json", 100)->Size(), 0u);
+}
+
+}  // namespace
