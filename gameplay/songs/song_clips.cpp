@@ -131,6 +131,7 @@ engine::Routine SongClipInstance::IELoadClipFromHttp() {
     engine::HttpRequest request;
     request.url = ClipInfo.RemoteFile;
     request.connectTimeout = SongTexts::SongConnectTimeoutSeconds;
+    request.stallTimeout = SongTexts::SongStallTimeoutSeconds;
     request.timeout =
         clips.DownloadTimeout > 0.0 ? clips.DownloadTimeout : SongTexts::SongDownloadTimeoutSeconds;
     request.maxBodyBytes =

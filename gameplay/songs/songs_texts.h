@@ -63,8 +63,10 @@ inline constexpr size_t MaxSongListBytes = 8u * 1024 * 1024;
 inline constexpr size_t MaxSongs = 20000;
 inline constexpr size_t MaxChartBytes = 16u * 1024 * 1024;
 inline constexpr uint64_t MaxSongDownloadBytes = 64ull * 1024 * 1024;
-// A download that has not finished in this time fails (a stalled server never hangs a load).
-inline constexpr double SongDownloadTimeoutSeconds = 300.0;
+// A download fails when no byte arrives for the stall time, or when it has not finished in
+// the whole time: a stalled server never hangs a load.
+inline constexpr double SongStallTimeoutSeconds = 30.0;
+inline constexpr double SongDownloadTimeoutSeconds = 600.0;
 inline constexpr double SongConnectTimeoutSeconds = 15.0;
 
 // ---- Timing ----

@@ -264,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "only http and https"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Http, AStalledTransferFailsAsATimeOut) {
+  HttpRequest request;
+  request.url = server.Url("/slow");
+  request.stallTimeout = 1.0;
+  const HttpResponse r = Answer(request);
+  EXPECT_EQ(r.error, HttpError::Timeout) << r.errorText;
+  EXPECT_NE(r.errorText.find("timed out"), std::string::npos) << r.errorText;
+}
+
 TEST_F(Http, ErrorTextsLeaveOutQueriesAndPasswords) {
   HttpRequest request;
   request.url = refusing.Url("/x?token=hidden");
