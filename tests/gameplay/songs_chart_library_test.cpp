@@ -7,6 +7,7 @@
 
 #include "engine/io/log.h"
 #include "gameplay/songs/note_json_library.h"
+#include "gameplay/songs/song_content.h"
 #include "gameplay/songs/songs_texts.h"
 #include "tests/gameplay/songs_test_support.h"
 
@@ -98,6 +99,55 @@ TEST_F(ChartLibrary, TheFolderDatabaseLeavesOutWhatItCannotTake) {
   EXPECT_EQ(small->Names(), (std::vector<std::string>{"broken"}));  // the charts are too big
   EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Error, "song_a.json"));
   EXPECT_EQ(TextAssetDatabase::FromFolder(root_ / "nowhere", ".json", 100)->Size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace songs_test;
+
+class SongContentInstall : public SongsTest {};
+
+TEST_F(SongContentInstall, InstallsTheListTheChartsAndTheClipFolders) {
+  const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures" / "songs";
+  Korvane::SongContent content{fixtures / "song_list.json", fixtures / "charts", {root_ / "clips"}};
+  int completions = 0;
+  Korvane::InstallSongContent(content, [&] { ++completions; });
+  EXPECT_EQ(completions, 1);
+  const Korvane::MusicCenter& center = *Korvane::MusicCenter::Instance();
+  EXPECT_EQ(Ids(center), (std::vector<std::string>{"song_a", "song_b"}));
+  EXPECT_FALSE(center.GetMusicInfo("song_b").IsFree());
+  EXPECT_FLOAT_EQ(center.GetClipInfo("song_a").PreviewStart, 1.f);
+  EXPECT_TRUE(Korvane::NoteJsonLibrary::Instance()->HasNoteJson("song_b"));
+  EXPECT_EQ(Korvane::PackagedClipFolders(), std::vector<fs::path>{root_ / "clips"});
+}
+
+TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
+  const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures" / "songs";
+  engine::WriteFile(root_ / "broken.json", "[{\"musicId\": ");
+  for (const fs::path& list : {root_ / "absent.json", root_ / "broken.json"}) {
+    SCOPED_TRACE(list.string());
+    try {
+      Korvane::InstallSongContent({list, fixtures / "charts", {root_}}, nullptr);
+      ADD_FAILURE() << "installed";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(list.filename().string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Korvane::MusicCenter::Instance()->IsInitialized());
+    EXPECT_EQ(Korvane::NoteJsonLibrary::Instance()->Database(), nullptr);
+  }
+}
+
+// The bundled songs, once they are in the tree: every song the catalogue shows has a chart.
+TEST_F(SongContentInstall, EveryBundledSongHasAChart) {
+  const auto content = Korvane::SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR);
+  if (!fs::exists(content.songList)) GTEST_SKIP() << "no bundled song list yet";
+  Korvane::InstallSongContent(content, nullptr);
+  const Korvane::MusicCenter& center = *Korvane::MusicCenter::Instance();
+  EXPECT_FALSE(center.ValidMusic.empty());
+  for (const auto& song : center.ValidMusic)
+    EXPECT_TRUE(Korvane::NoteJsonLibrary::Instance()->HasNoteJson(song.musicId)) << song.musicId;
 }
 
 }  // namespace
