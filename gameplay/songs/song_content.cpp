@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "gameplay/songs/clip_asset_loader.h"
@@ -12,12 +14,14 @@
 namespace Korvane {
 
 namespace fs = std::filesystem;
+using Halden::Excel2Json::Export::TableHelper;
 
 SongContent SongContent::Bundled(const fs::path& contentDir, const fs::path& generatedDir) {
   const fs::path songs = contentDir / "songs";
   return {songs / "song_list.json", songs / "charts",
           {generatedDir / std::string(SongTexts::PackagedClipFolder),
-           contentDir / std::string(SongTexts::PackagedClipFolder)}};
+           contentDir / std::string(SongTexts::PackagedClipFolder)},
+          true};
 }
 
 void InstallSongContent(const SongContent& content, const std::function<void()>& completed) {
@@ -29,9 +33,12 @@ void InstallSongContent(const SongContent& content, const std::function<void()>&
                               std::to_string(SongTexts::MaxSongListBytes) + " bytes");
   const std::string text = engine::ReadFile(content.songList);
   MusicCenter& center = *MusicCenter::Instance();
+  if (content.allBundlesPackaged && TableHelper::IsLoaded())
+    for (const auto& row : TableHelper::AllTables().localClip.Data)
+      GameConfig::LocalMusicClipBundlesState.insert(row.Folder);
   if (!center.IsInitialized()) {
-    // The clip folders and charts go in with the catalogue, so a list that fails installs
-    // nothing.
+    // The clip folders and charts go in after the catalogue, so a list that fails leaves
+    // them as they were.
     try {
       center.Initialize(text, nullptr);
     } catch (const engine::FormatError& e) {

@@ -13,9 +13,12 @@ struct SongContent {
   std::filesystem::path songList;     // the song list JSON
   std::filesystem::path chartFolder;  // note charts, "<asset name>.json" each
   std::vector<std::filesystem::path> clipFolders;  // packaged clips, "<name>.ogg|wav|mp3"
+  // Every clip bundle of the local clip table ships with this build (a desktop build packages
+  // all its clips): each bundle folder is in use whatever the country bundles say.
+  bool allBundlesPackaged = false;
 
   // The bundled layout: <content>/songs/song_list.json, <content>/songs/charts/, and the
-  // clips generated at build time in <generated>/songs/.
+  // clips generated at build time in <generated>/songs/, all bundles packaged.
   static SongContent Bundled(const std::filesystem::path& contentDir,
                              const std::filesystem::path& generatedDir);
 };

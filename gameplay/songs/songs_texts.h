@@ -13,10 +13,10 @@ namespace Korvane::SongTexts {
 // An `unlockType` containing this (with a cost above 0) is a song bought with coins.
 inline constexpr std::string_view PaidUnlockMark = "coin";
 // Rights marks searched in `ex_copyright`.
-inline constexpr std::string_view RightsMark1 = "no_overseas";
-inline constexpr std::string_view RightsMark2 = "no_store";
-inline constexpr std::string_view RightsMark3 = "licensed_cover";
-inline constexpr std::string_view RightsMark4 = "cover_cleared";
+inline constexpr std::string_view RightsMark1 = "withdrawn";
+inline constexpr std::string_view RightsMark2 = "home_only";
+inline constexpr std::string_view RightsMark3 = "restricted";
+inline constexpr std::string_view RightsMark4 = "cleared";
 // Of several versions of one title, versions carrying this language tag give way.
 inline constexpr std::string_view VersionLanguageTag = "zh_CN";
 

@@ -139,7 +139,26 @@ TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
   }
 }
 
-// The bundled songs, once they are in the tree: every song the catalogue shows has a chart.
+TEST_F(SongContentInstall, ABuildThatPackagesEveryBundlePlaysItsClipsFromItsClipFolders) {
+  const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures" / "songs";
+  LocalClips({{"song_a.ogg", "LocalClips/base/song_a", "base"}});
+  engine::WriteFile(root_ / "clips" / "song_a.wav", SongBytes("song_a", 0.5));
+  Korvane::InstallSongContent({fixtures / "song_list.json", fixtures / "charts", {root_ / "clips"}, true},
+                              nullptr);
+  const Korvane::MusicCenter& center = *Korvane::MusicCenter::Instance();
+  EXPECT_EQ(center.GetClipInfo("song_a").SourceType, Korvane::ClipSourceType::Local);
+  EXPECT_EQ(center.GetClipInfo("song_b").SourceType, Korvane::ClipSourceType::Http);
+  engine::ClipPtr clip;
+  Korvane::IProgressProvider* progress = nullptr;
+  Clips().LoadClip("song_a",
+                   Halden::ActionHandler<engine::ClipPtr>::Create([&](engine::ClipPtr c) { clip = c; }),
+                   nullptr, progress);
+  ASSERT_TRUE(StepUntil([&] { return clip != nullptr; }));
+  EXPECT_EQ(clip->Name(), "song_a");
+}
+
+// The bundled songs, once they are in the tree: every song the catalogue shows has a chart,
+// and every packaged one a clip (once the build has made them).
 TEST_F(SongContentInstall, EveryBundledSongHasAChart) {
   const auto content = Korvane::SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR);
   if (!fs::exists(content.songList)) GTEST_SKIP() << "no bundled song list yet";
@@ -148,6 +167,22 @@ TEST_F(SongContentInstall, EveryBundledSongHasAChart) {
   EXPECT_FALSE(center.ValidMusic.empty());
   for (const auto& song : center.ValidMusic)
     EXPECT_TRUE(Korvane::NoteJsonLibrary::Instance()->HasNoteJson(song.musicId)) << song.musicId;
+}
+
+TEST_F(SongContentInstall, EveryBundledPackagedSongHasAClip) {
+  const auto content = Korvane::SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR);
+  if (!fs::exists(content.songList) || !fs::exists(content.clipFolders.front()))
+    GTEST_SKIP() << "no bundled songs or generated clips yet";
+  Halden::Excel2Json::Export::TableHelper::CreateAllTable(
+      engine::ReadFile(fs::path(TONERUN_CONTENT_DIR) / "tables" / "tables.json"), false);
+  Korvane::InstallSongContent(content, nullptr);
+  size_t packaged = 0;
+  for (const auto& source : Korvane::MusicCenter::Instance()->ClipInfos()) {
+    if (source.SourceType != Korvane::ClipSourceType::Local) continue;
+    ++packaged;
+    EXPECT_FALSE(Korvane::ResolvePackagedClip(source.LoadPath).empty()) << source.MusicId;
+  }
+  EXPECT_GT(packaged, 0u);
 }
 
 }  // namespace
