@@ -74,6 +74,12 @@ class PackagedClips : public SongClipsTest {
     Bundles({"us_clips.bundle"});
     Catalogue(songs);
   }
+  // Loads s1…sN in order and lets them all arrive.
+  void LoadAll(int count) {
+    for (int i = 1; i <= count; ++i) Load("s" + std::to_string(i));
+    assets.FinishAll();
+    ASSERT_TRUE(Answered(static_cast<size_t>(count)));
+  }
   ManualAssets assets;
 };
 
@@ -160,9 +166,7 @@ TEST_F(PackagedClips, AReleasedInstanceRefusesRequestsUntilItHasUnloaded) {
 
 TEST_F(PackagedClips, ThePeriodicCheckKeepsTheSixLastUsed) {
   PackagedSongs(8);
-  for (int i = 1; i <= 8; ++i) Load("s" + std::to_string(i));
-  assets.FinishAll();
-  ASSERT_TRUE(Answered(8));
+  LoadAll(8);
   Clips().EnableAutoRelease();
   eng.RunFor(9.5, 0.25);  // not yet
   EXPECT_EQ(Clips().ClipInstances.size(), 8u);
@@ -177,9 +181,7 @@ TEST_F(PackagedClips, ThePeriodicCheckKeepsTheSixLastUsed) {
 
 TEST_F(PackagedClips, ThePeriodicCheckAlwaysKeepsThePreviewAndTheLevelSong) {
   PackagedSongs(8);
-  for (int i = 1; i <= 8; ++i) Load("s" + std::to_string(i));
-  assets.FinishAll();
-  ASSERT_TRUE(Answered(8));
+  LoadAll(8);
   Korvane::MusicCenter::Instance()->MusicPlayer->CurrentPreviewMusicId = "s1";
   Korvane::SongServices::SetLevelMusicIdSource([] { return std::string("s2"); });
   Clips().ReleaseUnused();
@@ -193,9 +195,7 @@ TEST_F(PackagedClips, ThePeriodicCheckAlwaysKeepsThePreviewAndTheLevelSong) {
 
 TEST_F(PackagedClips, ReleasingAllButTheCurrentSongsStopsTheCheck) {
   PackagedSongs(4);
-  for (int i = 1; i <= 4; ++i) Load("s" + std::to_string(i));
-  assets.FinishAll();
-  ASSERT_TRUE(Answered(4));
+  LoadAll(4);
   Clips().EnableAutoRelease();
   Korvane::MusicCenter::Instance()->MusicPlayer->CurrentPreviewMusicId = "s3";
   Korvane::SongServices::SetLevelMusicIdSource([] { return std::string("s1"); });
@@ -239,13 +239,13 @@ TEST_F(SongClipsTest, TheDefaultPackagedLoaderDecodesAClipFileByItsName) {
 
 #ifdef TONERUN_HAVE_HTTPLIB
 
-#include <httplib.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "tests/support/loopback_http.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ namespace Texts = Korvane::SongTexts;
 class ContentServer {
  public:
   ContentServer() {
-    server_.Get(R"(/songs/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_.Server().Get(R"(/songs/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
       WaitWhileHeld();
       const std::string name = req.matches[1];
       std::string body;
@@ -276,13 +276,13 @@ class ContentServer {
       }
       res.set_content(body, "audio/wav");
     });
-    server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+    http_.Server().Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
       CountRequest(req.path);
       Stall();
       res.set_content("late", "audio/wav");
     });
     // Announces the whole song and sends a tenth of it.
-    server_.Get("/short", [this](const httplib::Request& req, httplib::Response& res) {
+    http_.Server().Get("/short", [this](const httplib::Request& req, httplib::Response& res) {
       CountRequest(req.path);
       const std::string song = SongBytes("short", 1.0);
       res.set_content_provider(song.size(), "audio/wav",
@@ -292,20 +292,14 @@ class ContentServer {
                                  return true;
                                });
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    for (long i = 0; i < 100'000'000 && !server_.is_running(); ++i) std::this_thread::yield();
-    if (!server_.is_running()) throw std::runtime_error("the loopback server did not start");
+    http_.Start();
   }
   ~ContentServer() {
     Release();
-    server_.stop();
-    thread_.join();
+    http_.Stop();
   }
 
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return http_.Url(path); }
   void Put(const std::string& name, std::string bytes) {
     std::lock_guard lock(mutex_);
     files_[name] = std::move(bytes);
@@ -339,9 +333,7 @@ class ContentServer {
     cv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
   }
 
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  test_support::LoopbackHttp http_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::map<std::string, std::string> files_;

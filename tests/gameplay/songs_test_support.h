@@ -32,6 +32,7 @@
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_services.h"
+#include "tests/support/step_until.h"
 
 namespace songs_test {
 
@@ -185,16 +186,10 @@ class SongsTest : public ::testing::Test {
   }
   Korvane::SongClips& Clips() { return *Korvane::SongClips::Instance(); }
 
-  // Steps frames until `done` holds. Downloads and decodes run on other threads in real
-  // time, so the bound is a frame count generous enough for a loaded machine.
+  // Steps frames until `done` holds (downloads and decodes finish on other threads).
   template <typename Pred>
-  bool StepUntil(Pred done, long maxFrames = 20'000'000) {
-    for (long i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      eng.Step(1.0 / 60.0);
-      std::this_thread::yield();
-    }
-    return done();
+  bool StepUntil(Pred done) {
+    return test_support::StepUntil(eng, done);
   }
 
   fs::path root_;
