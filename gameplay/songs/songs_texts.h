@@ -77,7 +77,6 @@ inline constexpr double PreviewStartDelay = 0.2;
 // ---- Log lines ----
 inline constexpr std::string_view LogInitialize = "song catalogue: initialising";
 inline constexpr std::string_view LogBuildData = "song catalogue: reading the song list";
-inline constexpr std::string_view LogFakeCountry = "song catalogue: editor country ";
 inline constexpr std::string_view LogCountryQueue = "song catalogue: countries to try: ";
 inline constexpr std::string_view LogCountryQueueEnd = "song catalogue: country queue built";
 inline constexpr std::string_view LogBundle = "song catalogue: packaged bundle ";
