@@ -346,6 +346,11 @@ struct HttpClient::Worker {
     if (r.connectTimeout > 0.0)
       curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(r.connectTimeout));
     if (r.timeout > 0.0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(r.timeout));
+    if (r.stallTimeout > 0.0) {
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                       static_cast<long>(std::clamp(std::ceil(r.stallTimeout), 1.0, 1.0e6)));
+    }
     if (r.maxBodyBytes > 0)
       curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
 

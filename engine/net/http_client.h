@@ -72,6 +72,10 @@ struct HttpRequest {
   // connect limit then falls back to the transport's default).
   double connectTimeout = 15.0;
   double timeout = 0.0;
+  // Seconds (whole, at least 1) in which not one byte arrives before the transfer fails as a
+  // time-out; 0 or less: no such limit. Guards long downloads that a whole-exchange limit
+  // would cut short on a slow link but that must not hang on a stalled one.
+  double stallTimeout = 0.0;
   // Bodies longer than this fail instead of filling memory or the disk.
   uint64_t maxBodyBytes = 64ull * 1024 * 1024;
   // When set, the body goes to this file (through a temporary sibling) instead of memory.

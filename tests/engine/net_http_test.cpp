@@ -5,7 +5,6 @@
 #ifdef TONERUN_HAVE_HTTPLIB
 
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +20,8 @@
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/net/http_client.h"
+#include "tests/support/loopback_http.h"
+#include "tests/support/step_until.h"
 
 namespace {
 
@@ -36,28 +37,28 @@ using engine::HttpResponse;
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    http_.Server().Get("/hello", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("X-Test", "yes");
       res.set_content("hello world", "text/plain");
     });
-    server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
+    http_.Server().Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("X-Player") + "|" + req.get_header_value("User-Agent"),
                       "text/plain");
     });
-    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    http_.Server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("no such thing", "text/plain");
     });
-    server_.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    http_.Server().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    http_.Server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/hello");
     });
-    server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+    http_.Server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       Stall();
       res.set_content("late", "text/plain");
     });
     // Announces 1000 bytes, sends 10 and closes the connection.
-    server_.Get("/short", [](const httplib::Request&, httplib::Response& res) {
+    http_.Server().Get("/short", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(1000, "application/octet-stream",
                                [](size_t offset, size_t, httplib::DataSink& sink) {
                                  if (offset > 0) return false;
@@ -65,33 +66,25 @@ class LoopbackServer {
                                  return true;
                                });
     });
-    server_.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+    http_.Server().Get("/file", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Payload(), "application/octet-stream");
     });
-    server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    http_.Server().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_header("X-Got-Type",
                      req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "none");
       res.set_header("X-Got-Length",
                      req.has_header("Content-Length") ? req.get_header_value("Content-Length") : "none");
       res.set_content(req.body, "application/octet-stream");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() is a no-op until the accept loop runs, so a test that never calls the server
-    // would otherwise leave the loop waiting for ever.
-    for (long i = 0; i < 100'000'000 && !server_.is_running(); ++i) std::this_thread::yield();
-    if (!server_.is_running()) throw std::runtime_error("the loopback server did not start");
+    http_.Start();
   }
 
   ~LoopbackServer() {
     Release();
-    server_.stop();
-    thread_.join();
+    http_.Stop();
   }
 
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return http_.Url(path); }
 
   static std::string Payload() {
     std::string s(200 * 1024, '\0');
@@ -111,9 +104,7 @@ class LoopbackServer {
     cv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
   }
 
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  test_support::LoopbackHttp http_;
   std::mutex mutex_;
   std::condition_variable cv_;
   bool released_ = false;
@@ -159,13 +150,8 @@ class Http : public ::testing::Test {
   // Steps frames until `done` holds. The transfer runs on the client's thread in real time,
   // so the bound is a frame count generous enough for a loaded machine.
   template <typename Pred>
-  bool StepUntil(Pred done, long maxFrames = 20'000'000) {
-    for (long i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      eng.Step(1.0 / 60.0);
-      std::this_thread::yield();
-    }
-    return done();
+  bool StepUntil(Pred done) {
+    return test_support::StepUntil(eng, done);
   }
 
   // Sends and waits for the answer.
@@ -263,6 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"notHttp", "file:///etc/passwd", 0.0, HttpError::InvalidRequest, 0,
                     "only http and https"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Http, AStalledTransferFailsAsATimeOut) {
+  HttpRequest request;
+  request.url = server.Url("/slow");
+  request.stallTimeout = 1.0;
+  const HttpResponse r = Answer(request);
+  EXPECT_EQ(r.error, HttpError::Timeout) << r.errorText;
+  EXPECT_NE(r.errorText.find("timed out"), std::string::npos) << r.errorText;
+}
 
 TEST_F(Http, ErrorTextsLeaveOutQueriesAndPasswords) {
   HttpRequest request;

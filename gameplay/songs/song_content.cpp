@@ -1,0 +1,54 @@
+#include "gameplay/songs/song_content.h"
+
+#include <system_error>
+
+#include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
+#include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "gameplay/songs/clip_asset_loader.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/songs/songs_texts.h"
+
+namespace Korvane {
+
+namespace fs = std::filesystem;
+using Halden::Excel2Json::Export::TableHelper;
+
+SongContent SongContent::Bundled(const fs::path& contentDir, const fs::path& generatedDir) {
+  const fs::path songs = contentDir / "songs";
+  return {songs / "song_list.json", songs / "charts",
+          {generatedDir / std::string(SongTexts::PackagedClipFolder),
+           contentDir / std::string(SongTexts::PackagedClipFolder)},
+          true};
+}
+
+void InstallSongContent(const SongContent& content, const std::function<void()>& completed) {
+  std::error_code ec;
+  const auto size = fs::file_size(content.songList, ec);
+  if (ec) throw engine::IoError("cannot read the song list " + content.songList.string() + ": " + ec.message());
+  if (size > SongTexts::MaxSongListBytes)
+    throw engine::FormatError(content.songList.string() + ": larger than " +
+                              std::to_string(SongTexts::MaxSongListBytes) + " bytes");
+  const std::string text = engine::ReadFile(content.songList);
+  MusicCenter& center = *MusicCenter::Instance();
+  if (content.allBundlesPackaged && TableHelper::IsLoaded())
+    for (const auto& row : TableHelper::AllTables().localClip.Data)
+      GameConfig::LocalMusicClipBundlesState.insert(row.Folder);
+  if (!center.IsInitialized()) {
+    // The clip folders and charts go in after the catalogue, so a list that fails leaves
+    // them as they were.
+    try {
+      center.Initialize(text, nullptr);
+    } catch (const engine::FormatError& e) {
+      throw engine::FormatError(content.songList.string() + ": " + e.what());
+    }
+  }
+  SetPackagedClipFolders(content.clipFolders);
+  NoteJsonLibrary::Instance()->SetDatabase(
+      TextAssetDatabase::FromFolder(content.chartFolder, ".json", SongTexts::MaxChartBytes));
+  if (completed) completed();
+}
+
+}  // namespace Korvane
