@@ -27,6 +27,7 @@ struct ToolState {
   std::atomic<SaveDataV16*> data{nullptr};
   engine::Event<> beforeSave;
   std::optional<SaveRecovery> recovery;
+  SaveDataTool::FileWriter writer;
 };
 
 ToolState& State() {
@@ -115,7 +116,11 @@ std::string DatFileTools::ReadFormDat(const fs::path& path) {
 }
 
 void DatFileTools::SaveToDat(const fs::path& path, std::string_view bytes) {
-  engine::WriteFileAtomic(path, bytes);
+  if (const auto& writer = State().writer) {
+    writer(path, bytes);
+  } else {
+    engine::WriteFileAtomic(path, bytes);
+  }
 }
 
 std::string DatFileTools::Object2Bytes(const BaseSaveData& obj) { return WriteSaveBytes(obj); }
@@ -244,7 +249,8 @@ void SaveDataTool::Load() {
     if (stored != kTarget) WriteVersion();
     return;
   }
-  SaveDataUpgrade upgrade(obj->GetSaveVersion(), std::move(obj), SaveDataConfig::TargetVersion);
+  const SaveDataVersion from = obj->GetSaveVersion();
+  SaveDataUpgrade upgrade(from, std::move(obj), SaveDataConfig::TargetVersion);
   std::unique_ptr<BaseSaveData> result = upgrade.Upgrade();
   auto* current = dynamic_cast<SaveDataV16*>(result.get());
   if (!current) throw SaveUpgradeError("the upgrade chain did not end at the current version");
@@ -285,7 +291,7 @@ bool SaveDataTool::Write() {
 }
 
 void SaveDataTool::WriteVersion() {
-  engine::WriteFileAtomic(SaveDataConfig::VersionFilePath(),
+  DatFileTools::SaveToDat(SaveDataConfig::VersionFilePath(),
                           VersionInfo(SaveDataConfig::TargetVersion).ToJson());
 }
 
@@ -330,6 +336,8 @@ void SaveDataTool::DataSetNull() {
 }
 
 engine::Event<>& SaveDataTool::BeforeSaveEvent() { return State().beforeSave; }
+
+void SaveDataTool::SetFileWriter(FileWriter writer) { State().writer = std::move(writer); }
 
 const std::optional<SaveRecovery>& SaveDataTool::LastRecovery() { return State().recovery; }
 

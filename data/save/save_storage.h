@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -146,6 +147,12 @@ class SaveDataTool {
   static SaveInspection Inspect();
   // Keeps any stored files aside (giving the reason) and starts a fresh save.
   static SaveRecovery ReplaceWithNew(std::string_view reason);
+
+  // How both files reach the disk; the default replaces them atomically
+  // (engine::WriteFileAtomic). Another medium, or a test that fails or stops a write, puts
+  // its own here; null restores the default.
+  using FileWriter = std::function<void(const std::filesystem::path&, std::string_view)>;
+  static void SetFileWriter(FileWriter writer);
 
  private:
   static void CreateNew();
