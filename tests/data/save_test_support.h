@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,16 @@ class SaveTest : public data_test::DataTest {
   static void Store(const BaseSaveData& save, std::string_view library = kOldLibrary) {
     engine::WriteFile(DataPath(), WriteSaveBytes(save, library));
     WriteVersionFile(static_cast<int32_t>(save.GetSaveVersion()));
+  }
+  // The bundled tables after an edit of their document (rows added or removed).
+  static void LoadEditedTables(const std::function<void(engine::OrderedJson&)>& edit) {
+    engine::OrderedJson doc =
+        engine::json::ParseOrdered(engine::ReadFile(data_test::BundledTablesPath()), "tables");
+    edit(doc);
+    const auto problems = Halden::Excel2Json::Export::TableDocument::RewriteKeyIndexes(doc);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    Halden::Excel2Json::Export::TableExtension::ClearCaches();
+    Halden::Excel2Json::Export::TableHelper::CreateAllTable(doc.dump(), false);
   }
   // Files in the data folder whose names start with the prefix (kept-aside copies).
   static std::vector<fs::path> FilesStartingWith(std::string_view prefix) {
