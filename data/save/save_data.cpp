@@ -70,6 +70,13 @@ std::vector<Record> Values(const Dictionary& dict, Keep keep) {
   return out;
 }
 
+// A property setter: stores the value and raises the event only when it changes.
+void Store(int32_t& field, int32_t value, const engine::Event<>& changed) {
+  if (field == value) return;
+  field = value;
+  changed.Raise();
+}
+
 void SetUserProperty(std::string_view key, int64_t value) {
   if (ISaveAnalytics* analytics = SaveServices::Analytics()) {
     analytics->SetUserProperties({{std::string(key), value}});
@@ -85,44 +92,23 @@ void SaveData::SaveIf(bool save) {
 // ---- Properties ----
 
 int32_t SaveData::Coin() { return Data().Coin; }
-void SaveData::SetCoin(int32_t value) {
-  auto& d = Data();
-  if (d.Coin == value) return;
-  d.Coin = value;
-  OnCoinValueChanged.Raise();
-}
+void SaveData::SetCoin(int32_t value) { Store(Data().Coin, value, OnCoinValueChanged); }
 
 int32_t SaveData::Exp() { return Data().Exp; }
-void SaveData::SetExp(int32_t value) {
-  auto& d = Data();
-  if (d.Exp == value) return;
-  d.Exp = value;
-  OnExpChanged.Raise();
-}
+void SaveData::SetExp(int32_t value) { Store(Data().Exp, value, OnExpChanged); }
 
 int32_t SaveData::DriveMotoId() { return Data().DriveMotoId; }
 void SaveData::SetDriveMotoId(int32_t value) {
-  auto& d = Data();
-  if (d.DriveMotoId == value) return;
-  d.DriveMotoId = value;
-  OnDriveMotoChanged.Raise();
+  Store(Data().DriveMotoId, value, OnDriveMotoChanged);
 }
 
 int32_t SaveData::CurrentSelectRole() { return Data().CurrentSelectRole; }
 void SaveData::SetCurrentSelectRole(int32_t value) {
-  auto& d = Data();
-  if (d.CurrentSelectRole == value) return;
-  d.CurrentSelectRole = value;
-  OnRoleChanged.Raise();
+  Store(Data().CurrentSelectRole, value, OnRoleChanged);
 }
 
 int32_t SaveData::CurrentEquipPet() { return Data().EquipPet; }
-void SaveData::SetCurrentEquipPet(int32_t value) {
-  auto& d = Data();
-  if (d.EquipPet == value) return;
-  d.EquipPet = value;
-  OnPetChanged.Raise();
-}
+void SaveData::SetCurrentEquipPet(int32_t value) { Store(Data().EquipPet, value, OnPetChanged); }
 
 std::vector<MusicData> SaveData::MusicDataList() {
   return Values<MusicData>(Data().MusicData, [](const MusicData&) { return true; });
