@@ -1,0 +1,375 @@
+#include "data/save/save_storage.h"
+
+#include <atomic>
+#include <limits>
+
+#include "data/save/save_services.h"
+#include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "engine/io/log.h"
+
+namespace Korvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kTarget = static_cast<int32_t>(SaveDataConfig::TargetVersion);
+
+template <typename T>
+std::unique_ptr<BaseSaveData> Make() {
+  return std::make_unique<T>();
+}
+
+struct ToolState {
+  std::mutex lock;
+  std::unique_ptr<SaveDataV16> owner;
+  std::atomic<SaveDataV16*> data{nullptr};
+  engine::Event<> beforeSave;
+  std::optional<SaveRecovery> recovery;
+  SaveDataTool::FileWriter writer;
+};
+
+ToolState& State() {
+  static ToolState state;
+  return state;
+}
+
+std::string VersionText(int32_t version) { return std::to_string(version); }
+
+// The version file's text, bounded: it is a few dozen bytes.
+std::optional<std::string> ReadVersionFile() {
+  const fs::path path = SaveDataConfig::VersionFilePath();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > SaveTexts::MaxVersionFileBytes) {
+    throw engine::FormatError(std::string(SaveDataConfig::SAVE_DATA_VERSION_FILE) + " holds " +
+                              std::to_string(size) + " bytes, more than a version record");
+  }
+  return engine::ReadFile(path);
+}
+
+}  // namespace
+
+// ---- SaveDataConfig ----
+
+const std::map<SaveDataVersion, SaveDataBinder>& SaveDataConfig::VersionDictionary() {
+  static const std::map<SaveDataVersion, SaveDataBinder> versions = {
+      {SaveDataVersion::Version10, {&Make<SaveDataV10>}},
+      {SaveDataVersion::Version11, {&Make<SaveDataV11>}},
+      {SaveDataVersion::Version12, {&Make<SaveDataV12>}},
+      {SaveDataVersion::Version13, {&Make<SaveDataV13>}},
+      {SaveDataVersion::Version14, {&Make<SaveDataV14>}},
+      {SaveDataVersion::Version15, {&Make<SaveDataV15>}},
+      {SaveDataVersion::Version16, {&Make<SaveDataV16>}},
+  };
+  return versions;
+}
+
+fs::path SaveDataConfig::VersionFilePath() {
+  return engine::Paths::PersistentFolder() / std::string(SAVE_DATA_VERSION_FILE);
+}
+
+fs::path SaveDataConfig::SaveDataFilePath() {
+  return engine::Paths::PersistentFolder() / std::string(SAVE_DATA_FILE_NAME);
+}
+
+// ---- VersionInfo ----
+
+VersionInfo::VersionInfo(SaveDataVersion version)
+    : Version(version), BuildTimeStamp(SaveServices::Now()) {}
+
+std::string VersionInfo::ToJson() const {
+  engine::OrderedJson j = engine::OrderedJson::object();
+  j["Version"] = static_cast<int32_t>(Version);
+  j["BuildTimeStamp"] = BuildTimeStamp;
+  return j.dump();
+}
+
+int32_t VersionInfo::ReadVersion(std::string_view text) {
+  const std::string source(SaveDataConfig::SAVE_DATA_VERSION_FILE);
+  const engine::Json j = engine::json::ParseBounded(text, source, SaveTexts::MaxVersionFileBytes);
+  if (!j.is_object()) throw engine::FormatError(source + " does not hold a JSON object");
+  auto it = j.find("Version");
+  if (it == j.end()) return 0;
+  if (!it->is_number_integer() || *it < std::numeric_limits<int32_t>::min() ||
+      *it > std::numeric_limits<int32_t>::max()) {
+    throw engine::FormatError(source + ": \"Version\" is not a version number");
+  }
+  return it->get<int32_t>();
+}
+
+// ---- DatFileTools ----
+
+std::string DatFileTools::ReadFormDat(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    throw engine::IoError("the save file \"" + path.string() + "\" does not exist");
+  }
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > SaveTexts::MaxDataFileBytes) {
+    throw SaveFormatError("\"" + path.string() + "\" holds " + std::to_string(size) +
+                          " bytes, more than any save");
+  }
+  return engine::ReadFile(path);
+}
+
+void DatFileTools::SaveToDat(const fs::path& path, std::string_view bytes) {
+  if (const auto& writer = State().writer) {
+    writer(path, bytes);
+  } else {
+    engine::WriteFileAtomic(path, bytes);
+  }
+}
+
+std::string DatFileTools::Object2Bytes(const BaseSaveData& obj) { return WriteSaveBytes(obj); }
+
+std::unique_ptr<BaseSaveData> DatFileTools::Bytes2Object(std::string_view bytes) {
+  return ReadSaveBytes(bytes);
+}
+
+// ---- SaveDataUpgrade ----
+
+SaveDataUpgrade::SaveDataUpgrade(SaveDataVersion curVersion,
+                                 std::unique_ptr<BaseSaveData> curCurVersionData,
+                                 SaveDataVersion targetVersion)
+    : _curVersionData(std::move(curCurVersionData)) {
+  SaveDataTool::Log("upgrading the save from version " +
+                    VersionText(static_cast<int32_t>(curVersion)) + " to version " +
+                    VersionText(static_cast<int32_t>(targetVersion)));
+  const auto& versions = SaveDataConfig::VersionDictionary();  // ascending
+  std::ptrdiff_t start = -1, end = -1, index = 0;
+  for (const auto& [version, binder] : versions) {
+    if (version == curVersion) start = index;
+    if (version == targetVersion) end = index;
+    ++index;
+  }
+  index = 0;
+  for (const auto& [version, binder] : versions) {
+    if (index > start && index <= end) _upgradeQueue.push(version);
+    ++index;
+  }
+}
+
+std::unique_ptr<BaseSaveData> SaveDataUpgrade::Upgrade() {
+  std::unique_ptr<BaseSaveData> data = std::move(_curVersionData);
+  while (!_upgradeQueue.empty()) {
+    const SaveDataVersion next = _upgradeQueue.front();
+    _upgradeQueue.pop();
+    data = Upgrade(std::move(data), next);
+  }
+  return data;
+}
+
+std::unique_ptr<BaseSaveData> SaveDataUpgrade::Upgrade(std::unique_ptr<BaseSaveData> data,
+                                                       SaveDataVersion nexVersion) {
+  const SaveDataBinder& binder = SaveDataConfig::VersionDictionary().at(nexVersion);
+  const std::string version = VersionText(static_cast<int32_t>(nexVersion));
+  SaveDataTool::Log("upgrading the save to version " + version);
+  std::unique_ptr<BaseSaveData> next = binder.SaveDataClass();
+  next->OnUpgradeFrom(data.get());
+  SaveDataTool::Log("the save is now of version " + version);
+  return next;
+}
+
+// ---- SaveDataTool ----
+
+SaveDataV16& SaveDataTool::Data() {
+  ToolState& s = State();
+  if (SaveDataV16* data = s.data.load(std::memory_order_acquire)) return *data;
+  std::lock_guard guard(s.lock);
+  if (SaveDataV16* data = s.data.load(std::memory_order_acquire)) return *data;
+  Load();
+  return *s.data.load(std::memory_order_acquire);
+}
+
+void SaveDataTool::Build() {
+  ToolState& s = State();
+  std::lock_guard guard(s.lock);
+  if (!HasInstance()) Load();
+}
+
+void SaveDataTool::Load() {
+  ToolState& s = State();
+  CheckConfig();
+  s.recovery.reset();
+  const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
+  const std::string dataName(SaveDataConfig::SAVE_DATA_FILE_NAME);
+  const std::string versionName(SaveDataConfig::SAVE_DATA_VERSION_FILE);
+  std::error_code ec;
+  if (!fs::exists(dataPath, ec)) {
+    // A version file alone holds no progress.
+    CreateNew();
+    return;
+  }
+
+  std::optional<int32_t> stored;
+  bool versionUnreadable = false;
+  if (fs::exists(SaveDataConfig::VersionFilePath(), ec)) {
+    try {
+      stored = GetVersion();
+    } catch (const engine::FormatError& e) {
+      versionUnreadable = true;
+      engine::Log::Warning(versionName, " cannot be read (", e.what(),
+                           "); the version is taken from ", dataName);
+    }
+    if (stored && *stored > kTarget) {
+      throw SaveVersionError("the stored save is of version " + VersionText(*stored) +
+                             ", newer than version " + VersionText(kTarget) +
+                             " of this game: it is left as it is");
+    }
+  }
+
+  std::unique_ptr<BaseSaveData> obj;
+  try {
+    obj = Read();
+  } catch (const SaveFormatError& e) {
+    const std::string problem = dataName + " cannot be read: " + e.what();
+    engine::Log::Error(problem);
+    s.recovery = KeepAside(problem);
+    engine::Log::Error("the unreadable save was kept as \"", s.recovery->keptDataFile.string(),
+                       "\"; starting a new save");
+    CreateNew();
+    return;
+  }
+  if (versionUnreadable) engine::MoveAside(SaveDataConfig::VersionFilePath(), "not a version record");
+
+  const int32_t version = static_cast<int32_t>(obj->GetSaveVersion());
+  if (!stored) {
+    Log(dataName + " holds version " + VersionText(version) + " and has no usable " + versionName);
+  } else if (*stored != version) {
+    // The data file is written first: a version file behind it is an upgrade cut short.
+    engine::Log::Warning(versionName, " names version ", *stored, " but ", dataName,
+                         " holds version ", version, ": it is read as version ", version);
+  }
+
+  if (version == kTarget) {
+    SetData(std::unique_ptr<SaveDataV16>(static_cast<SaveDataV16*>(obj.release())));
+    if (stored != kTarget) WriteVersion();
+    return;
+  }
+  const SaveDataVersion from = obj->GetSaveVersion();
+  SaveDataUpgrade upgrade(from, std::move(obj), SaveDataConfig::TargetVersion);
+  std::unique_ptr<BaseSaveData> result = upgrade.Upgrade();
+  auto* current = dynamic_cast<SaveDataV16*>(result.get());
+  if (!current) throw SaveUpgradeError("the upgrade chain did not end at the current version");
+  result.release();
+  SetData(std::unique_ptr<SaveDataV16>(current));
+  SaveWithVersion();
+}
+
+void SaveDataTool::CreateNew() {
+  Log("creating a new save of version " + VersionText(kTarget));
+  auto data = std::make_unique<SaveDataV16>();
+  data->OnCreate();
+  SetData(std::move(data));
+  SaveWithVersion();
+  Log("created a new save of version " + VersionText(kTarget));
+}
+
+void SaveDataTool::SetData(std::unique_ptr<SaveDataV16> data) {
+  ToolState& s = State();
+  s.data.store(data.get(), std::memory_order_release);
+  s.owner = std::move(data);
+}
+
+void SaveDataTool::Save() {
+  State().beforeSave.Raise();
+  Write();
+}
+
+void SaveDataTool::SaveWithVersion() {
+  if (Write()) WriteVersion();
+}
+
+bool SaveDataTool::Write() {
+  SaveDataV16* data = State().data.load(std::memory_order_acquire);
+  if (!data) return false;
+  DatFileTools::SaveToDat(SaveDataConfig::SaveDataFilePath(), DatFileTools::Object2Bytes(*data));
+  return true;
+}
+
+void SaveDataTool::WriteVersion() {
+  DatFileTools::SaveToDat(SaveDataConfig::VersionFilePath(),
+                          VersionInfo(SaveDataConfig::TargetVersion).ToJson());
+}
+
+std::unique_ptr<BaseSaveData> SaveDataTool::Read() {
+  const fs::path path = SaveDataConfig::SaveDataFilePath();
+  return DatFileTools::Bytes2Object(DatFileTools::ReadFormDat(path));
+}
+
+int32_t SaveDataTool::GetVersion() {
+  const auto text = ReadVersionFile();
+  if (!text) {
+    throw engine::IoError("the version file \"" + SaveDataConfig::VersionFilePath().string() +
+                          "\" does not exist");
+  }
+  return VersionInfo::ReadVersion(*text);
+}
+
+bool SaveDataTool::HasData() {
+  std::error_code ec;
+  return fs::exists(SaveDataConfig::SaveDataFilePath(), ec) &&
+         fs::exists(SaveDataConfig::VersionFilePath(), ec);
+}
+
+void SaveDataTool::CheckConfig() {
+  if (!SaveDataConfig::VersionDictionary().count(SaveDataConfig::TargetVersion)) {
+    throw SaveUpgradeError("the version table has no entry for version " + VersionText(kTarget));
+  }
+}
+
+void SaveDataTool::Log(std::string_view text) {
+  if (SaveDataConfig::SHOW_LOG) engine::Log::Info(text);
+}
+
+bool SaveDataTool::HasInstance() { return State().data.load(std::memory_order_acquire) != nullptr; }
+
+void SaveDataTool::DataSetNull() {
+  ToolState& s = State();
+  std::lock_guard guard(s.lock);
+  s.data.store(nullptr, std::memory_order_release);
+  s.owner.reset();
+  s.recovery.reset();
+}
+
+engine::Event<>& SaveDataTool::BeforeSaveEvent() { return State().beforeSave; }
+
+void SaveDataTool::SetFileWriter(FileWriter writer) { State().writer = std::move(writer); }
+
+const std::optional<SaveRecovery>& SaveDataTool::LastRecovery() { return State().recovery; }
+
+SaveInspection SaveDataTool::Inspect() {
+  SaveInspection out;
+  out.versionText = ReadVersionFile();
+  std::error_code ec;
+  const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
+  if (fs::exists(dataPath, ec)) out.data = DatFileTools::Bytes2Object(DatFileTools::ReadFormDat(dataPath));
+  return out;
+}
+
+SaveRecovery SaveDataTool::KeepAside(std::string_view reason) {
+  SaveRecovery kept;
+  kept.problem = std::string(reason);
+  std::error_code ec;
+  const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
+  const fs::path versionPath = SaveDataConfig::VersionFilePath();
+  // IoError when a file cannot be kept: then nothing may be written over it.
+  if (fs::exists(dataPath, ec)) kept.keptDataFile = engine::MoveAside(dataPath, reason);
+  if (fs::exists(versionPath, ec)) kept.keptVersionFile = engine::MoveAside(versionPath, reason);
+  return kept;
+}
+
+SaveRecovery SaveDataTool::ReplaceWithNew(std::string_view reason) {
+  ToolState& s = State();
+  std::lock_guard guard(s.lock);
+  CheckConfig();
+  SaveRecovery kept = KeepAside(reason);
+  CreateNew();
+  s.recovery = kept;
+  return kept;
+}
+
+}  // namespace Korvane
