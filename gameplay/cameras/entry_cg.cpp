@@ -180,8 +180,10 @@ void EntryCg::Setup(float speed, CutSceneCarrier* carrier, FollowCamera* followC
   PlaceHolder({0.f, YOffset, 0.f});
   if (CutSceneCarrier* c = Character.Get())
     if (engine::SceneObject* object = c->CarrierObject()) AttachReset(*object, *holder);
-  if (Korvane::CameraViews* views = CameraViews.Get()) views->SetCamera(followCamera);
+  // The viewpoints ride with the holder; the rig snaps to them once they are there, so it does
+  // not start the entry flying in from where the viewpoints stood in the scene.
   if (engine::SceneObject* root = CameraViewRoot.Get()) AttachReset(*root, *holder);
+  if (Korvane::CameraViews* views = CameraViews.Get()) views->SetCamera(followCamera);
   PlacePiecesAhead();
 }
 
