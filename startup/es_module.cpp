@@ -2,7 +2,11 @@
 
 namespace Korvane {
 
-void ESModuleSupporter::OnDestroyed() { ESModule::DestroyWorld(); }
+void ESModuleSupporter::OnDestroyed() {
+  // Only for its own world: the object of a world replaced earlier may go after the new one
+  // exists (destruction waits for the end of the frame).
+  if (ESModule::ESModuleObject() == &Owner()) ESModule::DestroyWorld();
+}
 
 uint64_t ESModule::WorldDestroyEvent::Add(std::function<void()> handler) {
   std::lock_guard lock(mutex_);

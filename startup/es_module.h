@@ -18,6 +18,7 @@
 
 namespace Korvane {
 
+// Destroys the world when its object is destroyed (the world it carries, not a later one).
 class ESModuleSupporter final : public engine::Component {
  protected:
   void OnDestroyed() override;
