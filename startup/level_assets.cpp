@@ -126,8 +126,8 @@ void RegisterGameComponents() {
   done = true;
   ObjectLayout::RegisterEngineComponents();
   ObjectLayout::RegisterComponent("MusicRoadClip", [](SceneObject& o, const Json& f, const LayoutContext&) {
-    const float width = engine::json::ValueOr<float>(f, "width", StartupTexts::RoadClipWidth);
-    const float length = engine::json::ValueOr<float>(f, "length", StartupTexts::RoadClipLength);
+    const float width = engine::json::ValueOr<float>(f, "width", MusicRoadClip::kDefaultWidth);
+    const float length = engine::json::ValueOr<float>(f, "length", MusicRoadClip::kDefaultLength);
     if (!(width > 0.f) || !(length > 0.f)) throw engine::FormatError("width and length must be above 0");
     auto* mesh = o.Add<engine::SplineMesh>();
     auto& channel = mesh->AddChannel(std::string(WorldTexts::RoadClipChannel));

@@ -11,8 +11,4 @@ inline constexpr std::string_view GameScene = "Game";
 inline constexpr std::string_view GameSceneAddress = "Scenes/Game";
 inline constexpr std::string_view GameSceneFile = "scenes/game.json";
 
-// The default section of a road segment (world units).
-inline constexpr float RoadClipWidth = 6.f;
-inline constexpr float RoadClipLength = 10.f;
-
 }  // namespace Korvane::StartupTexts

@@ -31,6 +31,10 @@ void MusicRoadClip::Build(engine::SplineComponent* spline, double clipFrom, doub
   channel.clipFrom = clipFrom;
   channel.clipTo = clipTo;
   channel.autoCount = true;
+  if (channel.meshes.empty()) {
+    channel.meshes.emplace_back(engine::MakeGridMesh(kDefaultWidth, kDefaultLength, 1, 1));
+    channel.Refresh();
+  }
   Renderer->SetSharedMaterial(material);
   SplineMesh->Rebuild();
 }

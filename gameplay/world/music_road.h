@@ -30,12 +30,17 @@ namespace Korvane {
 // One drawn segment of the road: a mesh extruded along the road curve between two percents.
 class MusicRoadClip final : public engine::Component {
  public:
+  // The road section of a segment without a source mesh of its own (world units).
+  static constexpr float kDefaultWidth = 6.f;
+  static constexpr float kDefaultLength = 10.f;
+
   // The segment's generator and renderer, on its own object (found when first built).
   engine::Ref<engine::SplineMesh> SplineMesh;
   engine::Ref<engine::MeshRenderer> Renderer;
 
   // Binds the generator to the spline, sets channel 0 to the percents from..to with an
-  // automatic mesh count, sets the material and rebuilds the mesh at once.
+  // automatic mesh count (a default road section when the channel has no mesh), sets the
+  // material and rebuilds the mesh at once.
   void Build(engine::SplineComponent* spline, double clipFrom, double clipTo,
              const engine::MaterialRef& material);
   void SetMaterial(const engine::MaterialRef& material);
