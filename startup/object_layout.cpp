@@ -1,5 +1,6 @@
 #include "startup/object_layout.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -282,10 +283,12 @@ void ObjectLayout::Build(const Json& document, const LayoutContext& context,
 }
 
 Json ObjectLayout::ReadFile(const std::string& path, std::string_view source) {
-  const std::string text = engine::ReadFile(path);
-  if (text.size() > kMaxBytes)
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw engine::IoError(std::string(source) + ": cannot read " + path + ": " + ec.message());
+  if (size > kMaxBytes)
     throw FormatError(std::string(source) + ": larger than " + std::to_string(kMaxBytes) + " bytes");
-  return engine::json::ParseBounded(text, source, kMaxBytes);
+  return engine::json::ParseBounded(engine::ReadFile(path), source, kMaxBytes);
 }
 
 Json ObjectLayout::RequireMember(const Json& fields, std::string_view key) {
