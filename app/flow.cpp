@@ -203,7 +203,7 @@ int RunFlow(const Args& args) {
   }
 
   // The level starts (what its bootstrap does to the request and the save).
-  request.LoadingTask.reset();
+  request.LoadingTask = nullptr;
   GameConfig::IsFirstPlayGame = false;
   if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
   const float clipLength = static_cast<float>(request.LevelClip->Length());

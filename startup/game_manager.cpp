@@ -9,14 +9,6 @@
 
 namespace Korvane {
 
-const char* StartFromTypeName(StartFromType type) {
-  static constexpr const char* kNames[] = {"Unknown",  "SplashRecommend", "Main",     "MusicList",
-                                           "PauseRetry", "FailRetry",     "WinNext",  "FailNext",
-                                           "Test",     "Tutorial",        "RandomOldLevel"};
-  const auto index = static_cast<int32_t>(type);
-  return index >= 0 && index < static_cast<int32_t>(std::size(kNames)) ? kNames[index] : "?";
-}
-
 void GameManager::Init() {
   MonoSingleton::Init();
   Owner().KeepAcrossScenes();
@@ -34,15 +26,15 @@ void GameManager::ResetLevelData() {
 }
 
 bool GameManager::HasLevelData() const {
-  const bool blank = std::all_of(MusicJsonTxt.begin(), MusicJsonTxt.end(),
-                                 [](unsigned char c) { return std::isspace(c) != 0; });
-  return LevelClip != nullptr && !blank;
+  if (!LevelClip) return false;
+  return std::any_of(MusicJsonTxt.begin(), MusicJsonTxt.end(),
+                     [](unsigned char c) { return !std::isspace(c); });
 }
 
 void GameManager::PickRecommendSong() {
   HasRecommendSong = true;
-  const NextSongSelector* selector = MusicCenter::Instance()->NextSongSelector;
-  RecommendSongId = selector ? selector->GetNextSong() : std::string();
+  MusicCenter* center = MusicCenter::Instance();
+  RecommendSongId = center->NextSongSelector ? center->NextSongSelector->GetNextSong() : "";
 }
 
 }  // namespace Korvane

@@ -1,11 +1,9 @@
 #pragma once
-// GameManager: the level request. It survives scene loads and carries what the screens and
-// the level flow decided before the game scene loads (the song, the motorbike, the scene
-// style override, where the request came from, the tutorial flags, timing stamps) into the
-// level, and keeps the last request afterwards (a retry reuses it).
+// The level request: what the screens decided before the game scene is loaded (song, motorbike,
+// hit points, a scene-style override, where the request came from, the tutorial flags, timing
+// stamps). A singleton that survives scene loads; the game scene's start-up reads it.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "data/tables/table_rows.h"
@@ -14,9 +12,6 @@
 
 namespace Korvane {
 
-class ILoadingTask;
-
-// How the current level was entered (read by the level and by analytics).
 enum class StartFromType : int32_t {
   Unknown = 0,
   SplashRecommend = 1,
@@ -31,15 +26,14 @@ enum class StartFromType : int32_t {
   RandomOldLevel = 10,
 };
 
-// The member's name ("Tutorial"), or "?" for a value outside the enumeration.
-const char* StartFromTypeName(StartFromType type);
+class ILoadingTask;
 
 class GameManager final : public Halden::MonoSingleton<GameManager> {
  public:
-  // Engine time (seconds) when the start-up screen came up.
+  // Engine time when the splash scene came up.
   static inline float AppStartLoadingTime = 0.f;
 
-  float LevelStartLoadTime = 0.f;  // engine time when the current level was requested
+  float LevelStartLoadTime = 0.f;
   Korvane::StartFromType StartFromType = Korvane::StartFromType::Unknown;
   engine::ClipPtr LevelClip;
   std::string MusicJsonTxt;
@@ -49,7 +43,7 @@ class GameManager final : public Halden::MonoSingleton<GameManager> {
   bool IsOverrideSceneStyle = false;
   Halden::Excel2Json::Export::EnumSceneStyle OverrideSceneStyle =
       Halden::Excel2Json::Export::EnumSceneStyle::R5;
-  std::string CurPreviewMusic;  // preview song to resume when a level load is cancelled
+  std::string CurPreviewMusic;
   bool HasRecommendSong = false;
   std::string RecommendSongId;
   bool HasShowRecommendSong = false;
@@ -58,22 +52,20 @@ class GameManager final : public Halden::MonoSingleton<GameManager> {
   bool IsSplashRecommendLevel = false;
   int32_t contineSongNum = 0;
   bool firstBackMainPanel = true;
+  // The level has ended: a death of the rider is ignored while it is set.
   bool LevelDone = false;
-  // The task loading this level; set just before the game scene loads, cleared by the
-  // bootstrap when the game starts.
-  std::shared_ptr<ILoadingTask> LoadingTask;
+  // The task loading this level (not owned).
+  ILoadingTask* LoadingTask = nullptr;
 
-  // Clears the song, the scene-style override, the tutorial and recommendation flags and the
-  // level-done flag; the motorbike becomes the driven one of the save.
+  // Clears the song, the override, the tutorial and recommendation flags and the level-done
+  // flag; the motorbike becomes the one the save drives.
   void ResetLevelData();
-  // A clip and a chart text that is not blank.
+  // A clip and a chart text that is not only white space.
   bool HasLevelData() const;
+  // The catalogue's next song becomes the recommended one.
   void PickRecommendSong();
   void MarkRecommendSongShown() { HasShowRecommendSong = true; }
-  void ClearRecommendSong() {
-    HasRecommendSong = false;
-    HasShowRecommendSong = false;
-  }
+  void ClearRecommendSong() { HasRecommendSong = HasShowRecommendSong = false; }
 
  protected:
   void Init() override;

@@ -179,6 +179,21 @@ void LoadingTaskBase::Finish(bool hide) {
 
 // ---- LevelLoadingTask ----
 
+namespace {
+std::shared_ptr<LevelLoadingTask>& KeptLevelTask() {
+  static std::shared_ptr<LevelLoadingTask> task;
+  return task;
+}
+}  // namespace
+
+LevelLoadingTask* LevelLoadingTask::Current() { return KeptLevelTask().get(); }
+
+void LevelLoadingTask::ForgetCurrent() {
+  if (GameManager::HasInstance() && GameManager::Instance()->LoadingTask == KeptLevelTask().get())
+    GameManager::Instance()->LoadingTask = nullptr;
+  KeptLevelTask().reset();
+}
+
 LevelLoadingTask::LevelLoadingTask(std::string musicId, std::function<void()> onCancel,
                                    std::function<void()> onLoaded)
     : musicId_(std::move(musicId)), onCancel_(std::move(onCancel)), onLoaded_(std::move(onLoaded)) {}
@@ -286,7 +301,8 @@ void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
   request.LevelClip = clip;
   request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId_);
   SongClips::Instance()->ReleaseAllButCurrent();
-  request.LoadingTask = std::static_pointer_cast<LevelLoadingTask>(shared_from_this());
+  KeptLevelTask() = std::static_pointer_cast<LevelLoadingTask>(shared_from_this());
+  request.LoadingTask = this;
   auto weak = Weak();
   try {
     SceneLoader::Instance()->LoadScene(std::string(SceneLoader::GameSceneAddress), sceneProgress_,
@@ -306,7 +322,7 @@ void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
       });
     });
   } catch (const engine::EngineError& e) {
-    request.LoadingTask.reset();
+    request.LoadingTask = nullptr;
     Fail(e.what());
   }
 }

@@ -123,6 +123,11 @@ class LevelLoadingTask final : public LoadingTaskBase {
   // The progress the view shows, 0..1.
   float ShownProgress() const { return shown_; }
 
+  // The task that filled the level request last. It is kept alive here (the request points
+  // at it without owning it) until the next level load replaces it.
+  static LevelLoadingTask* Current();
+  static void ForgetCurrent();
+
  protected:
   void OnRun() override;
   void OnCancel() override;

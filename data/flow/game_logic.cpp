@@ -119,6 +119,14 @@ std::vector<ThreeOneRewardModel> Offer(ThreeOneRewardType type, std::vector<int3
 
 }  // namespace
 
+const char* StartFromTypeName(StartFromType type) {
+  static constexpr const char* kNames[] = {"Unknown",    "SplashRecommend", "Main",    "MusicList",
+                                           "PauseRetry", "FailRetry",       "WinNext", "FailNext",
+                                           "Test",       "Tutorial",        "RandomOldLevel"};
+  const auto index = static_cast<size_t>(type);
+  return index < std::size(kNames) ? kNames[index] : "?";
+}
+
 // ---- Entering and leaving a level ----
 
 void GameLogic::EnterLevel(const std::string& musicId, StartFromType from,
@@ -197,6 +205,8 @@ void GameLogic::BackMain(std::function<void()> success) {
   FlowServices::ClearRecord();
   Halden::EventCenter::Instance()->Notice(Halden::EventID::OnBackMain);
   GameManager::Instance()->ResetLevelData();
+  // The level is over: its loading task goes with it.
+  LevelLoadingTask::ForgetCurrent();
   StopPreview();
   UIHelper::ShowLoadingTipsById(BackMainTipsKey);
   IProgressProvider* progress = nullptr;

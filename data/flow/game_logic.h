@@ -24,6 +24,9 @@ namespace Korvane {
 
 enum class RetryFrom : int32_t { Pause = 0, Fail = 1 };
 
+// The member's name ("Tutorial"), or "?" for a value outside the enumeration.
+const char* StartFromTypeName(StartFromType type);
+
 // One choice of the three-choose-one reward: only the field matching Type is set.
 struct ThreeOneRewardModel {
   ThreeOneRewardType Type = ThreeOneRewardType::Coin;
