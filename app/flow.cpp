@@ -148,9 +148,9 @@ int RunFlow(const Args& args) {
   if (core.freshSave)
     std::printf("New player: %d coins, motorbike %s\n", SaveData::Coin(), MotorName(SaveData::DriveMotoId()).c_str());
   else
-    std::printf("Returning player: level %d, %d coins, %d levels finished, motorbike %s\n",
+    std::printf("Returning player: level %d, %d coins, %d level%s finished, motorbike %s\n",
                 SaveData::GetPlayerLv(), SaveData::Coin(), SaveData::GetTotalFinishLevelTimes(),
-                MotorName(SaveData::DriveMotoId()).c_str());
+                SaveData::GetTotalFinishLevelTimes() == 1 ? "" : "s", MotorName(SaveData::DriveMotoId()).c_str());
 
   // The screens, and the settlement for a run without a level world.
   std::vector<std::string> shown;
