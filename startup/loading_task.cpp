@@ -305,26 +305,34 @@ void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
   request.LoadingTask = this;
   auto weak = Weak();
   try {
-    SceneLoader::Instance()->LoadScene(std::string(SceneLoader::GameSceneAddress), sceneProgress_,
-                                       [weak] {
-      auto task = weak.lock();
-      if (!task) return;
-      // The bar fills in the last step, then the level is told and the task finishes.
-      task->extraTarget_ = 1.5f;
-      task->extraRate_ = (1.5f - task->extra_) / FinalStepSeconds;
-      task->finalStep_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(FinalStepSeconds, [weak] {
-        auto loaded = weak.lock();
-        if (!loaded) return;
-        if (loaded->onLoaded_) loaded->onLoaded_();
-        loaded->finalStep_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(FinalStepSeconds, [weak] {
-          if (auto done = weak.lock()) done->Finish(false);
+    SceneLoader::Instance()->LoadScene(
+        std::string(SceneLoader::GameSceneAddress), sceneProgress_,
+        [weak] {
+          if (auto task = weak.lock()) task->OnSceneLoaded();
+        },
+        [weak](const std::string& why) {
+          if (auto task = weak.lock()) task->Fail("the game scene did not load: " + why);
         });
-      });
-    });
   } catch (const engine::EngineError& e) {
     request.LoadingTask = nullptr;
     Fail(e.what());
   }
+}
+
+void LevelLoadingTask::OnSceneLoaded() {
+  // The bar fills in a last short step; then the level is told, and a moment later the task
+  // finishes.
+  extraTarget_ = 1.5f;
+  extraRate_ = (1.5f - extra_) / FinalStepSeconds;
+  auto weak = Weak();
+  finalStep_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(FinalStepSeconds, [weak] {
+    auto task = weak.lock();
+    if (!task) return;
+    if (task->onLoaded_) task->onLoaded_();
+    task->finalStep_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(FinalStepSeconds, [weak] {
+      if (auto done = weak.lock()) done->Finish(false);
+    });
+  });
 }
 
 void LevelLoadingTask::Fail(const std::string& why) {

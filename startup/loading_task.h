@@ -136,6 +136,7 @@ class LevelLoadingTask final : public LoadingTaskBase {
  private:
   void LoadClip(const std::string& musicId);
   void OnClipLoaded(const engine::ClipPtr& clip);
+  void OnSceneLoaded();
   void OnTimeout();
   void TrySubstitute();
   void Fail(const std::string& why);

@@ -102,7 +102,11 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   // 3-4. Experience and coins, the motorbike's buff included.
   if (exp >= 1) SaveData::ModifyExp(exp, false);
   const auto& motors = TableHelper::AllTables().moto;
-  const float buff = motors(TableColumns::Id, level.MotorId).Buff;
+  float buff = 0.f;
+  if (motors.Has(TableColumns::Id, level.MotorId))
+    buff = motors(TableColumns::Id, level.MotorId).Buff;
+  else  // a motorbike the tables do not know brings no bonus, but the win still counts
+    engine::Log::Error("win settlement: motorbike ", level.MotorId, " has no table row; no coin bonus");
   int32_t coins = static_cast<int32_t>(buff * static_cast<float>(coin) + static_cast<float>(coin));
   SaveData::ModifyCoin(coins, CoinChangeReason::winsettle, false);
 

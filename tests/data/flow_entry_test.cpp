@@ -3,6 +3,8 @@
 // the way back to the main screen.
 #include <stdexcept>
 
+#include "engine/assets/catalog.h"
+
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
 #include "tests/data/flow_test_support.h"
@@ -204,6 +206,34 @@ TEST_F(LevelEntryTest, BackMainResetsTheRequestAndShowsTipsUntilTheMainSceneIsIn
   EXPECT_TRUE(home);
   EXPECT_FALSE(UIManager::Instance().IsLoadingTipsShown());
   EXPECT_EQ(scenes.back(), SceneLoader::MainSceneAddress);
+}
+
+TEST_F(LevelEntryTest, TheSceneLoaderTakesCatalogueScenesAndReportsTheirFailure) {
+  engine::AssetCatalog catalog(*engine_);
+  catalog.LoadManifestText(R"({"catalog": 1, "entries": [
+      {"address": "Scenes/Game", "kind": "scene", "scene": "Game"},
+      {"address": "Scenes/Broken", "kind": "scene", "scene": "Broken"}]})", "test manifest");
+  engine_->RegisterScene("Game", [](engine::Scene&) {});
+  engine_->RegisterScene("Broken", [](engine::Scene&) {});
+  catalog.Faults().FailLoad("Scenes/Broken", "missing bundle");
+
+  IProgressProvider* progress = nullptr;
+  int loaded = 0;
+  std::string failure;
+  SceneLoader::Instance()->LoadScene(std::string(SceneLoader::GameSceneAddress), progress, [&] { ++loaded; },
+                                     [&](const std::string& why) { failure = why; });
+  EXPECT_EQ(progress, SceneLoader::Instance());
+  StepFor(0.2);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(scenes.back(), "Game");  // the catalogue's scene, not the registered address
+  EXPECT_FLOAT_EQ(progress->GetProgress(), 1.f);
+
+  SceneLoader::Instance()->LoadScene("Scenes/Broken", progress, [&] { ++loaded; },
+                                     [&](const std::string& why) { failure = why; });
+  StepFor(0.2);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_NE(failure.find("missing bundle"), std::string::npos);
+  EXPECT_THROW(SceneLoader::Instance()->LoadScene("Scenes/Nowhere", progress, nullptr), engine::EngineError);
 }
 
 }  // namespace

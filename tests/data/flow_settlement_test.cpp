@@ -40,6 +40,14 @@ TEST_F(WinSettlementTest, CoinsCarryTheMotorbikeBuff) {
   EXPECT_EQ(results[0].PopUpQueue, data.PopUpQueue);
 }
 
+TEST_F(WinSettlementTest, AMotorbikeTheTablesDoNotKnowBringsNoBonus) {
+  PlayAs(kFirstRide);
+  const NoteJson notes = Chart(60);
+  const WinFailData data = WinSettlement::Settle(WonLevel{Board(40, 10, 10), &notes, 999, 60.f, 60.f});
+  EXPECT_EQ(data.CoinNum, 306);
+  EXPECT_EQ(SaveData::FindMusicData(kFirstRide).FinishTime, 1);
+}
+
 TEST_F(WinSettlementTest, TheSongRecordKeepsTheBestAndIsOnDisk) {
   PlayAs(kNeonDrive);
   const WinFailData first = Win(Board(10, 0, 10), Chart(20), 0.5f);
