@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/assets/audio_assets.h"
@@ -53,11 +54,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr long kBuildFrameLimit = 3600;
 // Frames a clip decode may take (it runs on a worker thread, in real time).
 constexpr long kClipFrameLimit = 2'000'000;
-
-fs::path GeneratedFolder() {
-  if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
-  return TONERUN_GENERATED_DIR;
-}
 
 // Steps frames until `done` holds or the limit is reached; true when it held.
 template <typename Pred>

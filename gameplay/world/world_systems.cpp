@@ -1,5 +1,6 @@
 #include "gameplay/world/world_systems.h"
 
+#include "data/flow/win_settlement.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/ab_test.h"
@@ -99,6 +100,23 @@ void PlayerDeathSystem::CancelTimers() {
 }
 
 void PlayerDeathSystem::OnDispose() { CancelTimers(); }
+
+// ---- 4. GameWinSystem ----
+
+void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::GameWin) return;
+  WorldCache* cache = Cache();
+  if (!cache || !cache->ScoreBlackboard || !cache->NoteJson) {
+    engine::Log::Error("game win: the level has no counters or no chart; nothing to settle");
+    return;
+  }
+  const Moto* moto = cache->Moto.Get();
+  const Character* character = cache->Character.Get();
+  WinSettlement::Settle(WonLevel{*cache->ScoreBlackboard, cache->NoteJson.get(),
+                                 moto ? moto->MotorId : cache->MotorId,
+                                 character ? character->FollowTime : 0.f,
+                                 cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
+}
 
 // ---- 15. SongProgressTriggerSystem ----
 
