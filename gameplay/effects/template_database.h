@@ -1,0 +1,20 @@
+#pragma once
+// A database of object templates by name: the effect, tone and building templates of a level's
+// resources. Entries are weak references, so a template released behind the database's back
+// reads as absent rather than dangling.
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "gameplay/songs/object_database.h"
+
+namespace Korvane {
+
+using TemplateDatabase = ObjectDatabase<engine::Ref<engine::SceneObject>>;
+
+// The live template of that name, or null (a miss is logged by the database).
+inline engine::SceneObject* FindTemplate(const TemplateDatabase& database, std::string_view name) {
+  const engine::Ref<engine::SceneObject>* entry = database.Get(name);
+  return entry ? entry->Get() : nullptr;
+}
+
+}  // namespace Korvane
