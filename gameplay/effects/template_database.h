@@ -17,4 +17,13 @@ inline engine::SceneObject* FindTemplate(const TemplateDatabase& database, std::
   return entry ? entry->Get() : nullptr;
 }
 
+// A database of the templates by their names (a later name replaces an earlier one).
+template <typename Templates>
+TemplateDatabase MakeTemplateDatabase(const Templates& templates) {
+  TemplateDatabase database;
+  for (engine::SceneObject* t : templates)
+    if (t) database.Add(t->Name(), engine::Ref<engine::SceneObject>(t));
+  return database;
+}
+
 }  // namespace Korvane
