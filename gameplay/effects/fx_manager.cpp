@@ -1,6 +1,7 @@
 #include "gameplay/effects/fx_manager.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
@@ -15,20 +16,28 @@ using Halden::Excel2Json::Export::EnumVfxType;
 using Halden::Excel2Json::Export::TableHelper;
 using Halden::Excel2Json::Export::TableVfx;
 
+// A copy of the template with the effect component of the row's kind (a template that brings
+// one of another kind has it replaced).
+template <typename T>
+FxPoolObject* CopyWith(engine::SceneObject* source) {
+  engine::SceneObject* copy = source->GetEngine().Clone(*source);
+  for (FxPoolObject* other : copy->GetAll<FxPoolObject>())
+    if (typeid(*other) != typeid(T)) copy->GetEngine().DestroyImmediate(other);
+  T* fx = copy->Get<T>();
+  return fx ? fx : copy->Add<T>();
+}
+
 Halden::IMonoPoolObject* MakeEffect(engine::SceneObject* source, const TableVfx& row) {
   const auto* type = row.__VfxType();
   const int32_t typeId = type ? type->Id : 0;
   FxPoolObject* fx = nullptr;
-  if (typeId == static_cast<int32_t>(EnumVfxType::ToneFx)) {
-    engine::SceneObject* copy = source->GetEngine().Clone(*source);
-    fx = copy->Add<ToneFxPoolObject>();
-  } else if (typeId == static_cast<int32_t>(EnumVfxType::Default)) {
-    engine::SceneObject* copy = source->GetEngine().Clone(*source);
-    fx = copy->Add<FxPoolObject>();
-  } else {
+  if (typeId == static_cast<int32_t>(EnumVfxType::ToneFx))
+    fx = CopyWith<ToneFxPoolObject>(source);
+  else if (typeId == static_cast<int32_t>(EnumVfxType::Default))
+    fx = CopyWith<FxPoolObject>(source);
+  else
     throw Halden::ArgumentError("effect row " + std::to_string(row.Id) + ": effect type \"" +
                                 row.VfxType + "\" is neither Default nor ToneFx");
-  }
   fx->Setup(row);
   return fx;
 }

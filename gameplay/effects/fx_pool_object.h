@@ -34,8 +34,8 @@ class FxPoolObject : public Halden::MonoPoolObject {
   // Collects the particle systems, takes the row's id and recycle time, and stops them all.
   void Setup(const Halden::Excel2Json::Export::TableVfx& row);
 
-  void Play(bool withChildren);
-  void Stop(bool withChildren);
+  void Play(bool withChildren = true);
+  void Stop(bool withChildren = true);
   void Clear(bool withChildren);
   // Sets the world pose, plays, drops a pending return and, with autoRecycle, schedules one
   // after RecycleTime seconds of scaled time.

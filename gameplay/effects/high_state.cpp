@@ -1,16 +1,14 @@
 #include "gameplay/effects/high_state.h"
 
-#include <any>
-
 #include "framework/events/event_center.h"
 
 namespace Korvane {
 
-void HighState::SetHigh(bool on) {
-  if (on == IsHigh) return;
-  IsHigh = on;
-  HighStateChangedEvent.Raise(on);
-  Halden::EventCenter::Instance()->Notice(Halden::EventID::OnHighStateChanged, std::any(on));
+void HighState::SetHigh(bool high) {
+  if (high == high_) return;
+  high_ = high;
+  HighStateChangedEvent.Raise(high);
+  Halden::EventCenter::Instance()->Notice(Halden::EventID::OnHighStateChanged, high);
 }
 
 }  // namespace Korvane

@@ -1,13 +1,7 @@
 #pragma once
-// The level's flag for the "high" phase of a song, switched by high tones. Tones, the road,
-// the buildings and the effects change their look while it is on.
-//
-// A scene singleton: the level build makes it; HasInstance never creates it, so readers that
-// only ask leave a level without one alone. Subscribers are called synchronously, before the
-// OnHighStateChanged notice; they go with the singleton when its scene is unloaded.
-//
-// The same class, with the same members, is built with the riding actors; whichever lands
-// second drops its copy.
+// The level's high state: a flag that climax passages switch on and off. Made on demand by the
+// level build; HasInstance never creates it. A change raises HighStateChangedEvent (with the
+// new flag) synchronously and notices OnHighStateChanged.
 
 #include "engine/core/event.h"
 #include "framework/singleton/singletons.h"
@@ -16,16 +10,16 @@ namespace Korvane {
 
 class HighState final : public Halden::MonoSingleton<HighState> {
  public:
-  bool IsHigh = false;
-  // Raised with the new flag on every change.
+  bool IsHigh() const { return high_; }
+  // Sets the flag; on a change raises the event and the notice.
+  void SetHigh(bool high);
   engine::Event<bool> HighStateChangedEvent;
 
-  // Nothing when `on` equals IsHigh; otherwise sets it, calls the subscribers, then notices
-  // OnHighStateChanged with the new value.
-  void SetHigh(bool on);
+  // The flag of the current level; false when there is no high state (none is made).
+  static bool CurrentIsHigh() { return HasInstance() && Instance()->IsHigh(); }
 
-  // The flag of the current level; false when there is no high state.
-  static bool CurrentIsHigh() { return HasInstance() && Instance()->IsHigh; }
+ private:
+  bool high_ = false;
 };
 
 }  // namespace Korvane

@@ -1,15 +1,14 @@
 #pragma once
-// A database of object templates by name: the effect, tone and building templates of a level's
-// resources. Entries are weak references, so a template released behind the database's back
-// reads as absent rather than dangling.
+// Helpers over the databases of object templates by name (the effect, tone and building
+// templates of a level's resources). Entries are weak references, so a template released behind
+// the database's back reads as absent rather than dangling.
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/songs/object_database.h"
+#include "startup/level_assets.h"  // TemplateDatabase
 
 namespace Korvane {
-
-using TemplateDatabase = ObjectDatabase<engine::Ref<engine::SceneObject>>;
 
 // The live template of that name, or null (a miss is logged by the database).
 inline engine::SceneObject* FindTemplate(const TemplateDatabase& database, std::string_view name) {
