@@ -48,6 +48,7 @@ void FxManager::Initialize(const TemplateDatabase& database) {
   FxPools = {};
   toneKinds_.clear();
   for (const TableVfx& row : TableHelper::AllTables().vfx.Data) {
+    if (row.LoadPath.empty()) continue;  // a row without an effect of its own
     engine::SceneObject* source = FindTemplate(database, row.LoadPath);
     if (!source) {
       engine::Log::Error("effect row ", row.Id, ": no template \"", row.LoadPath,

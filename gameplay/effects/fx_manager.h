@@ -3,8 +3,8 @@
 // a pool of road-following supporters. Built once per level from the level's database of
 // effect templates; the pools live in the level scene and go with it.
 //
-// A row whose template the database lacks gets no pool (logged): asking for its id gives none,
-// so a missing effect is skipped, never a crash.
+// A row without a template path, or whose template the database lacks (logged), gets no pool:
+// asking for its id gives none, so a missing effect is skipped, never a crash.
 
 #include <cstdint>
 #include <map>
