@@ -96,7 +96,8 @@ void LoadBossCommand::OnExecute(WorldCache& cache) {
 }
 
 void PrepareTutorialCommand::OnExecute(WorldCache&) {
-  TutorialWorkShop::Instance()->Initialize();
+  // The level's core resources carry no pick-tips template yet: the pool starts empty.
+  TutorialWorkShop::Instance()->Initialize(nullptr);
   NoticeComplete();
 }
 
