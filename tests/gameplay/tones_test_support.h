@@ -121,7 +121,7 @@ class ToneLevelTest : public Halden::TestSupport::StoredSettingsTest {
   void SetUp() override {
     StoredSettingsTest::SetUp();
     gameplay_test::ResetStatics();
-    gameplay_test::LoadTables();
+    gameplay_test::LoadTables(TablesWithEveryEffect());
     Halden::EventCenter::Reset();
     spline_ = gameplay_test::StraightRoad(7000.f);
     road_ = std::make_unique<Korvane::RoadSampleData>(spline_, 100.f, 0.01f);
@@ -154,6 +154,14 @@ class ToneLevelTest : public Halden::TestSupport::StoredSettingsTest {
     StoredSettingsTest::TearDown();
   }
 
+  // The bundled tables with a template path for every effect row (the low-device trail has
+  // none in the bundled rows), so that every effect a tone asks for can be seen taken.
+  static std::string TablesWithEveryEffect() {
+    engine::OrderedJson doc = engine::json::ParseOrdered(gameplay_test::BundledTablesText(), "tables");
+    for (auto& row : doc["vfx"]["Data"])
+      if (row["LoadPath"] == "") row["LoadPath"] = "Fx/Test/Row" + std::to_string(row["Id"].get<int>());
+    return doc.dump();
+  }
   static const Halden::Excel2Json::Export::AllTables& Tables() {
     return Halden::Excel2Json::Export::TableHelper::AllTables();
   }
