@@ -4,12 +4,11 @@
 // that tones announce (HideBuilding / RemoveHideBuildingRange).
 //
 //   auto* script = engine.Clone(*styleScriptTemplate)->Get<SceneScript>();
-//   script->Level = {&styleBuildings, &road.SampleData, road.Owner(), road.BlueMat, road.RedMat};
 //   script->Initialize();
 //   script->AfterInitialize();
 //
 // Level holds what the script reads of the level: the style's building templates and the
-// music road. A building name without a template is logged once and its buildings are left
+// music road. Initialize takes them from the world cache when nobody set them. A building name without a template is logged once and its buildings are left
 // out; the level goes on without them.
 
 #include <any>
@@ -35,6 +34,7 @@
 namespace Korvane {
 
 class RoadSampleData;
+class WorldCache;
 
 // The level as a scene script sees it.
 struct SceneScriptLevel {
@@ -43,6 +43,10 @@ struct SceneScriptLevel {
   engine::SceneObject* RoadObject = nullptr;    // the music road's object
   engine::MaterialRef BlueMat;                  // the road's own materials
   engine::MaterialRef RedMat;
+
+  // The style database's buildings and the music road of the built level (what is missing
+  // stays empty).
+  static SceneScriptLevel Of(const WorldCache& cache);
 };
 
 class SceneScript : public engine::Component,
@@ -85,7 +89,8 @@ class SceneScript : public engine::Component,
   virtual void AddHideRange(const RangeZPtr& range);
   virtual void AfterInitialize() {}
   virtual void NotifyHideRangeChanged();
-  // Registers for its events and the hide notices, and builds a pool per building template.
+  // Registers for its events and the hide notices, takes the level from the world cache unless
+  // it was given, and builds a pool per building template.
   virtual void Initialize();
   // Removes the range; a range that was not there changes nothing.
   virtual void RemoveHideRange(const RangeZPtr& range);

@@ -45,10 +45,7 @@ class LevelElementsTest : public level_test::LevelTest {
     const engine::SceneObject* source = cache.LevelStyleDatabase->SceneScript.Get();
     if (!source) return nullptr;
     auto* script = eng.Clone(*source)->Get<SceneScript>();
-    MusicRoad* road = cache.MusicRoad.Get();
-    script->Level = {&cache.LevelStyleDatabase->Buildings, road->SampleData.get(), &road->Owner(),
-                     road->BlueMat, road->RedMat};
-    script->Initialize();
+    script->Initialize();  // the level comes from the world cache
     script->AfterInitialize();
     return script;
   }
