@@ -15,6 +15,9 @@ class HighState final : public Halden::MonoSingleton<HighState> {
   void SetHigh(bool high);
   engine::Event<bool> HighStateChangedEvent;
 
+  // The flag of the current level; false when there is no high state (none is made).
+  static bool CurrentIsHigh() { return HasInstance() && Instance()->IsHigh(); }
+
  private:
   bool high_ = false;
 };
