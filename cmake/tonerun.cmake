@@ -4,6 +4,11 @@ target_compile_options(tonerun_options INTERFACE
   -Wall -Wextra -Wpedantic
   # Floating point must judge a run identically in every build.
   -ffp-contract=off -fno-fast-math)
+# GCC 12 warns falsely of overlapping copies in inlined string concatenation at -O2 and above
+# (its bug 105329), which breaks the optimised build under -Werror.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tonerun_options INTERFACE -Wno-restrict)
+endif()
 if(TONERUN_WERROR)
   target_compile_options(tonerun_options INTERFACE -Werror)
 endif()

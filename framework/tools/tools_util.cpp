@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/io/log.h"
+#include "engine/render/camera.h"
 #include "framework/services/platform_services.h"
 #include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
@@ -149,6 +150,15 @@ std::string ToolsUtil::Sec_to_hms(int64_t duration) {
   if (hours == 0 && minutes > 0) result = Two(minutes) + sep + Two(seconds);
   if (hours != 0 || minutes != 0) return result;
   return std::string(FrameworkTexts::kHmsSecondsPrefix) + Two(seconds);
+}
+
+void ToolsUtil::AddCameraStak(engine::Camera* mainCamera, engine::Camera* uiCamera, int count) {
+  if (!mainCamera || !uiCamera) return;
+  if (static_cast<long long>(mainCamera->StackCount()) < count) mainCamera->AddToStack(uiCamera);
+}
+
+void ToolsUtil::RemoveCameraStak(engine::Camera* mainCamera, engine::Camera* uiCamera) {
+  if (mainCamera && uiCamera) mainCamera->RemoveFromStack(uiCamera);
 }
 
 }  // namespace Halden

@@ -15,6 +15,10 @@
 #include "framework/utils/date_time.h"
 #include "framework/utils/static_utlis.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace Halden {
 
 class ToolsUtil {
@@ -58,6 +62,12 @@ class ToolsUtil {
   static std::map<std::string, ClipRef> GetAnimatorClipsToDic(const engine::Animator& animator) {
     return StaticUtlis::GetAnimatorClipsToDic(animator);
   }
+
+  // Puts the UI camera on the main camera's overlay stack while the stack holds fewer than
+  // `count` cameras (callers pass 999); a camera already there is added again.
+  static void AddCameraStak(engine::Camera* mainCamera, engine::Camera* uiCamera, int count);
+  // Takes the first occurrence of the UI camera off the stack; nothing when it is not there.
+  static void RemoveCameraStak(engine::Camera* mainCamera, engine::Camera* uiCamera);
 };
 
 }  // namespace Halden

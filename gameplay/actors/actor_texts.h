@@ -6,7 +6,7 @@
 namespace Korvane::ActorTexts {
 
 // Tag of the player trigger object the player load step puts under the carrier in loop scenes.
-inline constexpr std::string_view PLAYER_TRIGGER_TAG = "PlayerTrigger";
+inline constexpr std::string_view PLAYER_TRIGGER_TAG = "Player";
 // One-shot sound of an obstacle contact.
 inline constexpr std::string_view EXPLODE_SOUND = "explode";
 

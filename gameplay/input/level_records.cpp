@@ -6,7 +6,10 @@
 #include "data/save/save_data.h"
 #include "data/services/game_services.h"
 #include "data/tables/table_helper.h"
+#include "engine/io/log.h"
 #include "framework/events/event_center.h"
+#include "gameplay/world/level_messages.h"
+#include "ui/framework/ui_manager.h"
 
 namespace Korvane {
 
@@ -34,7 +37,12 @@ void RecommendPetReward::Run() {
   const int32_t petId = GameConfig::RecommendPet;
   SaveData::UnlockPet(petId, PetUnlockReason::ad, std::nullopt, true);
   SaveData::EquipPet(petId, true);
-  if (OpenGetPetPanel) OpenGetPetPanel(petId);
+  try {
+    UIHelper::OpenGetPetPanel(petId, nullptr);
+  } catch (const UIError& e) {
+    // The reward is kept; only the screen is missing.
+    engine::Log::Error("pet recommendation reward: ", e.what());
+  }
   Halden::EventCenter::Instance()->Notice(Halden::EventID::ChangePet,
                                           std::any(ChangePetMessage{petId}));
 }

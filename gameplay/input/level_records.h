@@ -68,19 +68,10 @@ struct UnlockMotorItem {
       : MotorId(motorId), Reason(reason), LvAwardID(lvAwardId) {}
 };
 
-// Payload of ChangePet.
-struct ChangePetMessage {
-  int32_t Pet = -1;
-};
-
 // The reward of the pet recommendation's rewarded video: the recommended pet unlocked (reason
 // ad), equipped, its get-pet screen shown and ChangePet noticed.
 class RecommendPetReward {
  public:
-  // Opens the get-pet screen for a pet; set by the interface when it exists (until then the
-  // screen is skipped).
-  static inline std::function<void(int32_t petId)> OpenGetPetPanel;
-
   static void Run();
 };
 

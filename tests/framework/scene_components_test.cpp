@@ -10,11 +10,15 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/math/rotation.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "framework/components/animation_event_loader.h"
 #include "framework/components/animation_sampler.h"
 #include "framework/components/graphic_colors.h"
 #include "framework/components/object_rotate.h"
 #include "framework/components/ping_pong_sound.h"
+#include "framework/components/uv_scroll.h"
 #include "framework/singleton/errors.h"
 #include "framework/utils/static_utlis.h"
 
@@ -250,6 +254,45 @@ TEST(ObjectRotateTest, TurnsTheGivenNumberOfTurnsThenStops) {
   EXPECT_EQ(turning->GetTransform().Position(), engine::Vec3(1, 2, 3)) << "turned about its own position";
   EXPECT_NEAR(engine::rotation::EulerAngles(looping->GetTransform().Rotation()).y, 90.f, 0.05f)
       << "450 degrees about up";
+}
+
+TEST(UVscrollTest, OffsetsTheChosenMaterialWithScaledTimeAndLeavesTheSharedOne) {
+  engine::Engine eng;
+  auto* obj = eng.CreateObject("Road");
+  auto* renderer = obj->Add<engine::MeshRenderer>();
+  const auto first = engine::Material::Create("base");
+  const auto second = engine::Material::Create("lines");
+  renderer->SetSharedMaterials({first, second});
+  auto* scroll = obj->Add<UVscroll>();
+  scroll->materialId = 1;
+  scroll->scrollSpeedX = 0.5f;
+  scroll->scrollSpeedY = -2.f;
+  auto* broken = eng.CreateObject("Broken")->Add<UVscroll>();
+  broken->materialId = 3;  // no such slot, and no renderer at all: nothing happens
+
+  eng.RunFrames(11, 0.1);  // the start frame, then 1 s
+  eng.Time().SetTimeScale(0.0);
+  eng.RunFrames(10, 0.1);  // paused: game time stands still
+  const auto st = renderer->GetMaterial(1)->GetVector(UVscroll::TextureProperty);
+  EXPECT_NEAR(st.z, 0.5f, 1e-4f);
+  EXPECT_NEAR(st.w, -2.f, 1e-4f);
+  EXPECT_EQ(st.x, 1.f) << "the tiling stays";
+  EXPECT_EQ(second->GetVector(UVscroll::TextureProperty), engine::Vec4(0.f))
+      << "the shared material is not touched";
+  EXPECT_EQ(renderer->GetMaterial(0)->GetVector(UVscroll::TextureProperty), engine::Vec4(0.f));
+}
+
+TEST(ExportMeshesTest, ResetTakesTheFiltersSharedMesh) {
+  engine::Engine eng;
+  auto* obj = eng.CreateObject("Rock");
+  auto* holder = obj->Add<ExportMeshes>();
+  holder->Reset();
+  EXPECT_EQ(holder->Mesh, nullptr);
+  const auto mesh = engine::Mesh::Create("rock_lod0");
+  obj->Add<engine::MeshFilter>()->SetSharedMesh(mesh);
+  holder->Reset();
+  EXPECT_EQ(holder->Mesh, mesh);
+  EXPECT_EQ(holder->Name, "rock_lod0");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "engine/render/camera.h"
 #include "framework/services/platform_services.h"
 #include "framework/singleton/component_builder.h"
 #include "framework/singleton/errors.h"
@@ -258,6 +259,27 @@ TEST(ToolClassesTest, SmallHooks) {
   SourceFormatTool::Format("x", [&] { completed = true; });
   EXPECT_FALSE(completed);
   EXPECT_NE(SourceFormatTool::BAT_PATH().find("format.sh"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraStackTest, AddsBelowTheCountAndRemovesTheFirstOccurrence) {
+  engine::Engine eng;
+  auto* main = eng.CreateObject("Main")->Add<engine::Camera>();
+  auto* ui = eng.CreateObject("UI")->Add<engine::Camera>();
+  auto* other = eng.CreateObject("Other")->Add<engine::Camera>();
+  Halden::ToolsUtil::AddCameraStak(main, ui, 999);
+  Halden::ToolsUtil::AddCameraStak(main, ui, 999);  // no test for a camera already there
+  EXPECT_EQ(main->StackCount(), 2u);
+  Halden::ToolsUtil::AddCameraStak(main, other, 2);  // the stack is full for this count
+  EXPECT_FALSE(main->StackContains(other));
+  Halden::ToolsUtil::RemoveCameraStak(main, ui);
+  EXPECT_EQ(main->StackCount(), 1u);
+  Halden::ToolsUtil::RemoveCameraStak(main, other);  // not there: nothing happens
+  Halden::ToolsUtil::AddCameraStak(nullptr, ui, 999);
+  EXPECT_EQ(main->Stack(), std::vector<engine::Camera*>{ui});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "gameplay/actors/stand_ins/world_cache.h"
+#include "startup/world_cache.h"
 #include "tests/gameplay/actors_test_support.h"
 
 namespace {
@@ -167,13 +167,13 @@ TEST_F(CarrierTest, SongPositionFollowsTheCarrierAcrossAPause) {
   auto* road = BuildRoad(10.f, 70.f, true);
   Character* carrier = BuildCarrier(road);
   carrier->StartMoving();
-  road->PlayMusic();
+  road->PlaySong();
   Run(2.0);
   auto* song = road->AudioSource.Get();
   EXPECT_NEAR(song->Position(), carrier->FollowTime, 0.03);
 
   // What the pause does: the song paused, the time scale 0.
-  road->PauseMusic();
+  road->PauseSong();
   engine::time::SetScale(0.0);
   const double paused = song->Position();
   Run(1.5);
@@ -185,7 +185,7 @@ TEST_F(CarrierTest, SongPositionFollowsTheCarrierAcrossAPause) {
 
   // What the resume does: the song restarted at the carrier's time.
   engine::time::SetScale(1.0);
-  road->PlayMusicAt(carrier->FollowTime);
+  road->PlaySongFrom(carrier->FollowTime);
   EXPECT_NEAR(song->Position(), carrier->FollowTime, 1e-4);
   Run(3.0);
   EXPECT_NEAR(song->Position(), carrier->FollowTime, 0.03);

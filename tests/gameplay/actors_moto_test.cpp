@@ -131,7 +131,10 @@ TEST_F(MotoTest, ATemplateWithoutAWheelLeavesTheRigUnposed) {
   EXPECT_TRUE(capture.sink().Contains(engine::LogLevel::Warning, "Wheel_Rear"));
   moto->MotoBody->SetPitch(-40.f);  // nothing to pose, nothing breaks
   EXPECT_EQ(moto->MotoBody->Angle, -40.f);
-  EXPECT_FALSE(moto->MotoEngine);
+  // Without its engine sound the motorbike gets a silent one: the level still starts it.
+  ASSERT_TRUE(moto->MotoEngine);
+  moto->MotoEngine->StartEngine();
+  EXPECT_TRUE(moto->MotoEngine->EngineIsOn);
   Eng().Step(0.01);
 }
 

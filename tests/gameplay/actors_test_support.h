@@ -26,8 +26,8 @@
 #include "framework/events/event_listener.h"
 #include "framework/singleton/component_builder.h"
 #include "gameplay/actors/rider/role.h"
-#include "gameplay/actors/stand_ins/music_road.h"
-#include "gameplay/actors/stand_ins/world_cache.h"
+#include "gameplay/world/music_road.h"
+#include "startup/world_cache.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/high_state.h"
 #include "gameplay/actors/vehicle/moto.h"
@@ -139,7 +139,7 @@ class ActorsTest : public ::testing::Test {
   }
 
   // A straight road along +z of `clipLength` seconds at `speed` units per second, with its
-  // sample table every 0.01 s and, when asked, a song clip on a scaled-time audio source.
+  // sample table every 0.01 s and, when asked, the song clip on the road's audio source.
   Korvane::MusicRoad* BuildRoad(float clipLength, float speed = 70.f, bool withSong = false) {
     engine::SceneObject* o = Eng().CreateObject("MusicRoad");
     auto* spline = o->Add<engine::SplineComponent>();
@@ -149,16 +149,11 @@ class ActorsTest : public ::testing::Test {
                        engine::SplinePoint(engine::Vec3(0.f, 0.f, clipLength * speed))},
                       engine::SplineSpace::World);
     spline->Rebuild();
-    auto* road = o->Add<Korvane::MusicRoad>();
+    auto* road = Halden::ComponentBuilder::BuildBind<Korvane::MusicRoad>(o);
+    if (withSong) road->SetSongClip(SilentClip(clipLength));
     road->Spline = spline;
     road->ClipLength = clipLength;
-    road->SampleData = std::make_unique<Korvane::RoadSampleData>(*spline, clipLength, 0.01f);
-    if (withSong) {
-      auto* source = o->Add<engine::AudioSource>();
-      source->SetTimeMode(engine::AudioTimeMode::Scaled);
-      source->SetClip(SilentClip(clipLength));
-      road->AudioSource = source;
-    }
+    road->SampleData = std::make_shared<Korvane::RoadSampleData>(*spline, clipLength, 0.01f);
     return road;
   }
   static engine::ClipPtr SilentClip(float seconds) {

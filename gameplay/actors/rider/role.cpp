@@ -13,6 +13,7 @@ void RoleSkin::Collect() {
 }
 
 void RoleSkin::SetMaterial(const engine::MaterialRef& material) {
+  material_ = material;
   for (auto& ref : Renderer)
     if (engine::SkinnedMeshRenderer* r = ref.Get()) r->SetSharedMaterial(material);
 }

@@ -29,6 +29,11 @@ class RoleSkin : public engine::Component {
   void Collect();
   // Gives every gathered renderer the material.
   void SetMaterial(const engine::MaterialRef& material);
+  // The material last set (none before).
+  const engine::MaterialRef& Material() const { return material_; }
+
+ private:
+  engine::MaterialRef material_;
 };
 
 class Role : public engine::Component,

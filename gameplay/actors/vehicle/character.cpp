@@ -6,9 +6,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/spline/spline_follower.h"
 #include "framework/events/event_center.h"
-#include "gameplay/actors/stand_ins/fx_manager.h"
-#include "gameplay/actors/stand_ins/music_road.h"
-#include "gameplay/actors/stand_ins/world_cache.h"
+#include "gameplay/effects/fx_manager.h"
+#include "gameplay/world/music_road.h"
+#include "startup/world_cache.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/high_state.h"
 #include "gameplay/actors/vehicle/moto.h"
@@ -54,7 +54,7 @@ void Character::Setup(engine::SplineComponent* spline, float followSpeed, float 
   NoticeProgress();
   CarrierFx = FxManager::Instance()->GetFx(CARRIER_FX_ID);
   if (FxPoolObject* fx = CarrierFx.Get()) {
-    fx->Stop(true);
+    fx->Stop();
     fx->GetTransform().SetParent(&GetTransform(), true);
     fx->GetTransform().SetLocalPositionAndRotation(engine::Vec3(0.f), engine::IdentityQuat());
     fx->GetTransform().SetLocalScale(engine::Vec3(1.f));
@@ -132,7 +132,7 @@ void Character::Finish() {
 
 void Character::OnHighChanged(bool isHigh) {
   if (isHigh) return;
-  if (FxPoolObject* fx = CarrierFx.Get()) fx->Stop(true);
+  if (FxPoolObject* fx = CarrierFx.Get()) fx->Stop();
 }
 
 }  // namespace Korvane

@@ -63,7 +63,8 @@ void MotoEventReceiver::HandleEvent(EventID eventId, const std::any& data) {
 void Moto::OnBuildBindSuccess() {
   engine::SceneObject& root = Owner();
   Animation = root.Get<engine::ClipPlayer>();
-  MotoEngine = root.Get<Korvane::MotoEngine>();
+  // A template without its engine sound rides silent rather than failing the level.
+  MotoEngine = root.GetOrAdd<Korvane::MotoEngine>();
   MotoBody = root.GetOrAdd<Korvane::MotoBody>();
   MotoLean = root.GetOrAdd<Korvane::MotoLean>();
   MotoWheel = root.GetOrAdd<Korvane::MotoWheel>();
@@ -104,6 +105,12 @@ float Moto::MeasureRenderCenterForwardOffset() const {
   for (engine::MeshRenderer* r : Owner().GetAllInChildren<engine::MeshRenderer>())
     if (r->IsVisible()) box.Encapsulate(r->WorldBounds());
   return box.center.z - root.z;
+}
+
+engine::SceneObject* Moto::RiderSeat() const {
+  if (Korvane::MotoBody* rig = MotoBody.Get())
+    if (engine::SceneObject* body = rig->Body.Get()) return body;
+  return &Owner();
 }
 
 void Moto::EnableSteering() {

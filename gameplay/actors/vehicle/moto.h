@@ -49,12 +49,6 @@ class MotorPowerRush;
 class MotoEngine;
 class Moto;
 
-// Payload of TryMotor: a motor swap asked for during a level.
-struct TryMotorMsg {
-  int32_t MotorId = 0;
-  std::function<void()> CallBack;  // run after the swap; may be empty
-};
-
 class MotoEventReceiver : public engine::Component,
                           public Halden::IHandleEvent,
                           public Halden::IInitialize<Korvane::Moto*>,
@@ -110,6 +104,8 @@ class Moto : public engine::Component,
   void Initialize(const TableMoto& row, const MotoCurveData& curves) override;
   void EnableSteering();
   void DisableSteering();
+  // The object the rider sits on: the body, else the motorbike's own object.
+  engine::SceneObject* RiderSeat() const;
 
  private:
   float MeasureRenderCenterForwardOffset() const;

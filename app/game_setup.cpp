@@ -1,0 +1,93 @@
+#include "app/game_setup.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "data/flow/game_logic.h"
+#include "data/rules/game_config.h"
+#include "data/save/save_data.h"
+#include "data/save/save_services.h"
+#include "data/tables/table_helper.h"
+#include "framework/commands/global_commands.h"
+#include "framework/prefs/local_settings.h"
+#include "framework/services/save_data_hooks.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/song_content.h"
+#include "gameplay/songs/song_services.h"
+#include "startup/game_manager.h"
+#include "startup/scene_loader.h"
+
+namespace tonerun_app {
+
+namespace fs = std::filesystem;
+using namespace Korvane;
+
+fs::path GeneratedFolder() {
+  if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
+  return TONERUN_GENERATED_DIR;
+}
+
+void ConnectGameServices() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The save asks the local settings for the tutorial bit and the level flow for the
+    // player level; the game constants read the finished-level count from the save.
+    SaveServices::SetTutorialLevel1CompletedSource([] { return Halden::LocalSettings::IsTutorialLevel1Completed(); });
+    SaveServices::SetPlayerLevelSource([](int32_t exp) { return GameLogic::GetPlayerLevel(exp); });
+    SaveServices::ConnectDataServices();
+
+    // A new day of play runs the local settings' daily reset (through their own hook).
+    SaveData::OnLoginDayChanged.Connect([] { Halden::SaveDataHooks::OnLoginDayChanged().Raise(); });
+    Halden::LocalSettings::EnsureInitialized();
+
+    // The songs read the music volume from the local settings, the level's song from the
+    // level request and a song's wins from the save.
+    SongServices::SetMusicVolumeSource([] { return Halden::LocalSettings::GetMusicVolume(); });
+    Halden::LocalSettings::OnMusicVolumeChangedEvent().Connect(
+        [](float volume) { SongServices::MusicVolumeChanged().Raise(volume); });
+    SongServices::SetLevelMusicIdSource([] {
+      return GameManager::HasInstance() ? GameManager::Instance()->LevelMusicId : std::string();
+    });
+    SongServices::SetMusicFinishTimeSource([](std::string_view musicId) {
+      const std::string id(musicId);
+      return SaveData::HasMusicData(id) ? SaveData::FindMusicData(id).FinishTime : 0;
+    });
+
+    Halden::GlobalCommands::Install();
+  });
+}
+
+CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& generatedDir) {
+  using Halden::Excel2Json::Export::TableHelper;
+  TableHelper::Build();
+  InstallSongContent(SongContent::Bundled(contentDir, generatedDir), nullptr);
+
+  CoreResources result;
+  result.freshSave = !SaveDataTool::HasData();
+  SaveDataTool::Build();
+  result.recovery = SaveDataTool::LastRecovery();
+  result.saveFile = SaveDataConfig::SaveDataFilePath();
+  const MusicCenter& catalogue = *MusicCenter::Instance();
+  std::vector<SongSaveInfo> songs;
+  songs.reserve(catalogue.ValidMusic.size());
+  for (const MusicInfo& song : catalogue.ValidMusic) songs.push_back(SongSaveInfo::From(song));
+  SaveData::UpdateData(songs);
+  result.validSongs = songs.size();
+
+  // Nothing failed to load.
+  GameConfig::IsLoadResourceError = false;
+  GameConfig::IsFirstLoad = false;
+  // The day check runs once per start, so the daily reset follows the days of play.
+  SaveData::TryUpgradeLoginToday(true);
+  return result;
+}
+
+void RegisterGameScenes(engine::Engine& eng) {
+  for (std::string_view address : {SceneLoader::MainSceneAddress, SceneLoader::GameSceneAddress}) {
+    const std::string name(address);
+    if (!eng.HasScene(name)) eng.RegisterScene(name, [](engine::Scene&) {});
+  }
+}
+
+}  // namespace tonerun_app

@@ -1,0 +1,40 @@
+#pragma once
+// The composition of the game: every hook between the subsystems is connected here, once,
+// and the core resources are loaded here in the start-up's order (tables, song content, save).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/save/save_storage.h"
+#include "engine/core/engine.h"
+
+namespace tonerun_app {
+
+// The folder of the content generated at build time (the song clips); TONERUN_GENERATED
+// overrides it.
+std::filesystem::path GeneratedFolder();
+
+// Connects the hooks of the save, the songs, the local settings, the level flow and the
+// global commands. Safe to call more than once: the first call does the work.
+void ConnectGameServices();
+
+struct CoreResources {
+  size_t validSongs = 0;           // songs the catalogue shows
+  bool freshSave = false;          // no save was stored: a new player
+  std::optional<Korvane::SaveRecovery> recovery;  // an unreadable save kept aside
+  std::filesystem::path saveFile;  // where the save lives
+};
+
+// The start-up's core-resources step: loads the tables, installs the bundled song content
+// (catalogue, charts, packaged clips), loads or creates the save and refreshes it from the
+// catalogue's songs, then starts the day's login. Errors of the content (engine::FormatError,
+// engine::IoError) and of a save newer than this build (SaveVersionError) reach the caller.
+CoreResources LoadCoreResources(const std::filesystem::path& contentDir,
+                                const std::filesystem::path& generatedDir);
+
+// Registers the main scene and the game scene on the engine (each an empty scene unless one
+// is registered already; the level builds its own world in the game scene).
+void RegisterGameScenes(engine::Engine& eng);
+
+}  // namespace tonerun_app

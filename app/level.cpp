@@ -1,0 +1,256 @@
+// `tonerun level --song ID [--frames N]`: builds a bundled song's level headless, as the game
+// scene's start-up does (the song, its chart and its clip found through the song catalogue by
+// music id), printing each build step as it completes with its frame number, the world's 23
+// systems, the road's length against the follow speed times the clip length, and where the
+// player stands. A song that is not in the catalogue, or whose chart or clip is missing, fails
+// with a message and exit status 1.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/cli.h"
+#include "data/save/save_data.h"
+#include "data/tables/table_helper.h"
+#include "engine/assets/audio_assets.h"
+#include "engine/assets/catalog.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_name.h"
+#include "engine/io/files.h"
+#include "engine/render/render_assets.h"
+#include "framework/events/event_center.h"
+#include "gameplay/actors/rider/role.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/player_board.h"
+#include "gameplay/level/start_in.h"
+#include "gameplay/pets/pet.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/songs/song_clips.h"
+#include "gameplay/world/level_build_queue.h"
+#include "gameplay/world/level_services.h"
+#include "gameplay/world/music_road.h"
+#include "startup/es_module.h"
+#include "startup/game_manager.h"
+#include "startup/level_assets.h"
+#include "startup/load_core_sources_command.h"
+#include "startup/startup_texts.h"
+#include "startup/world_cache.h"
+
+namespace tonerun_app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Korvane;
+
+constexpr double kFrame = 1.0 / 60.0;
+// Frames a build may take before it counts as stuck (its steps answer within a few frames).
+constexpr long kBuildFrameLimit = 3600;
+// Frames a clip decode may take (it runs on a worker thread, in real time).
+constexpr long kClipFrameLimit = 2'000'000;
+
+fs::path GeneratedFolder() {
+  if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
+  return TONERUN_GENERATED_DIR;
+}
+
+// Steps frames until `done` holds or the limit is reached; true when it held.
+template <typename Pred>
+bool StepUntil(engine::Engine& eng, Pred done, long limit, bool yield = false) {
+  for (long i = 0; i < limit && !done(); ++i) {
+    eng.Step(kFrame);
+    if (yield) std::this_thread::yield();
+  }
+  return done();
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "tonerun level: " << message << "\n";
+  return 1;
+}
+
+void PrintSystems() {
+  const BaseWorld* world = ESModule::World();
+  if (!world) return;
+  std::printf("World: %zu systems\n", world->Systems.size());
+  for (size_t i = 0; i < world->Systems.size(); ++i) {
+    BaseSystem& system = *world->Systems[i];
+    std::printf("  %2zu %-26s", i + 1, engine::SimpleTypeName(typeid(system)).c_str());
+    const auto events = system.EventList();
+    for (size_t e = 0; e < events.size(); ++e)
+      std::printf("%s%s (%d)", e ? ", " : "", Halden::EventIDName(events[e]), static_cast<int>(events[e]));
+    std::printf("\n");
+  }
+}
+
+void PrintVec(const char* label, const engine::Vec3& v) {
+  std::printf("  %-13s (%.2f, %.2f, %.2f)\n", label, v.x, v.y, v.z);
+}
+
+void PrintRoadAndPlayer(const WorldCache& cache) {
+  const MusicRoad* road = cache.MusicRoad.Get();
+  const float clip = cache.SongClip ? static_cast<float>(cache.SongClip->Length()) : 0.f;
+  const float length = road ? road->GetRoadLength() : 0.f;
+  std::printf("Road: %s style, %zu control points, %zu drawn segments\n",
+              LevelServices::SceneStyleName(cache.SceneStyle).c_str(),
+              road && road->Spline ? road->Spline->PointCount() : size_t{0},
+              road ? road->Clips.size() : size_t{0});
+  std::printf("  length        %.3f units\n", length);
+  std::printf("  follow speed  %.4f units/s x clip %.3f s = %.3f units (off by %.4f)\n",
+              cache.FollowSpeed, clip, cache.FollowSpeed * clip,
+              std::fabs(cache.FollowSpeed * clip - length));
+  if (road && road->SampleData)
+    std::printf("  sample table  %d samples every %.3f s up to %.3f s\n", road->SampleData->SampleCount(),
+                road->SampleRate, road->SampleData->SampleTime);
+
+  const Character* carrier = cache.Character.Get();
+  if (!carrier) return;
+  std::printf("Player:\n");
+  PrintVec("carrier at", carrier->GetTransform().Position());
+  if (const auto* begin = cache.Begin.Get()) PrintVec("road start", begin->GetTransform().Position());
+  if (const auto* end = cache.End.Get()) PrintVec("road end", end->GetTransform().Position());
+  std::printf("  follow time   %.3f s of %.3f s\n", carrier->FollowTime, carrier->Duration);
+  if (const Moto* moto = cache.Moto.Get()) {
+    const auto& row = Halden::Excel2Json::Export::TableHelper::AllTables().FindTableMotoById(moto->MotorId);
+    std::printf("  motorbike     %d %s, layer %d, engine %s\n", moto->MotorId, row.Name.c_str(),
+                moto->Owner().Layer(), moto->MotoEngine && moto->MotoEngine->EngineIsOn ? "running" : "off");
+  }
+  if (const Role* rider = cache.Role.Get()) {
+    const auto material = rider->RoleSkin->Material();
+    std::printf("  rider         %s, skin %s, layer %d\n", rider->Owner().Name().c_str(),
+                material ? material->Name().c_str() : "(none)", rider->Owner().Layer());
+  }
+  if (const Pet* pet = cache.Pet.Get())
+    std::printf("  pet           %d at level %d\n", pet->PetId, pet->Level);
+  else
+    std::printf("  pet           none\n");
+  if (const PlayerBoard* board = cache.PlayerBoard.Get())
+    std::printf("  hit points    %d of %d\n", board->Hp, board->MaxHp);
+  if (const FollowCamera* camera = cache.FollowCamera.Get()) {
+    const engine::Transform* parent = camera->GetTransform().Parent();
+    std::printf("  camera        on %s\n", parent ? parent->Owner().Name().c_str() : "(nothing)");
+  }
+}
+
+int RunLevel(const Args& args) {
+  if (!args.Has("--song")) throw UsageError("--song ID is needed");
+  const std::string musicId = *args.Get("--song");
+  if (musicId.empty() || musicId.size() > 256) throw UsageError("--song needs a music id");
+  const long long frames = args.Integer("--frames", 0);
+  if (frames < 0 || frames > 10'000'000) throw UsageError("--frames needs a count from 0 to 10000000");
+
+  // Line by line, so the transcript keeps its order beside the log on standard error.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  engine::Engine eng;
+  const fs::path content = engine::Paths::PackagedFolder();
+  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(content, GeneratedFolder()));
+  engine::CatalogOptions options;
+  options.manifest = content / "catalog.json";
+  engine::AssetCatalog catalog(eng, options);
+  engine::RegisterRenderAssets(catalog);
+  engine::RegisterAudioAssets(catalog);
+  RegisterLevelAssets(catalog);
+  try {
+    catalog.LoadManifest();
+    LoadCoreSourcesCommand::LoadNow();
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+
+  MusicCenter& songs = *MusicCenter::Instance();
+  if (!songs.FindMusicInfo(musicId)) return Fail("no song \"" + musicId + "\" in the song list");
+  if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId))
+    return Fail("the song \"" + musicId + "\" has no note chart");
+  const SongClipSource* source = songs.FindClipInfo(musicId);
+  if (!source || (source->GetSourceType() == ClipSourceType::Http && !source->HasCacheFile()))
+    return Fail("the clip of \"" + musicId + "\" is not on this device (it streams from " +
+                (source ? source->RemoteFile : std::string("nowhere")) + "; nothing is downloaded here)");
+
+  engine::ClipPtr clip;
+  bool answered = false;
+  IProgressProvider* progress = nullptr;
+  SongClips::Instance()->LoadClip(
+      musicId,
+      std::make_shared<Halden::ActionHandler<engine::ClipPtr>>([&](engine::ClipPtr c) {
+        clip = std::move(c);
+        answered = true;
+      }),
+      std::make_shared<Halden::ActionHandler<>>([&] { answered = true; }), progress);
+  if (!StepUntil(eng, [&] { return answered; }, kClipFrameLimit, true))
+    return Fail("the clip of \"" + musicId + "\" did not load");
+  if (!clip || !(clip->Length() > 0.0)) return Fail("the clip of \"" + musicId + "\" cannot be loaded");
+
+  GameManager& request = *GameManager::Instance();
+  request.ResetLevelData();
+  request.LevelMusicId = musicId;
+  request.LevelClip = clip;
+  request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId);
+  request.StartFromType = StartFromType::Test;
+
+  engine::SceneHandle scene = catalog.LoadSceneAsync(StartupTexts::GameSceneAddress);
+  if (!StepUntil(eng, [&] { return scene.IsDone(); }, kBuildFrameLimit) || !scene.Succeeded())
+    return Fail("the game scene cannot be loaded: " + scene.Error());
+
+  std::printf("Level %s: clip %.3f s, chart of %zu bytes, motorbike %d\n", musicId.c_str(),
+              clip->Length(), request.MusicJsonTxt.size(), request.LevelMotoId);
+  const uint64_t startFrame = eng.Time().FrameCount();
+  bool built = false;
+  std::string failure;
+  std::shared_ptr<LoadCommandQueue> queue;
+  engine::Subscription steps;
+  try {
+    // Subscribed before the queue runs: its first steps complete inside Start.
+    WorldCache& cache = *WorldCache::Instance();
+    StartIn::FillWorldCache(cache, {});
+    queue = LevelBuildQueue::Create(cache);
+    steps = queue->StepCompleted.Subscribe([&](const ILoadCommand& step) {
+      std::printf("  frame %4llu  %s\n",
+                  static_cast<unsigned long long>(eng.Time().FrameCount() - startFrame),
+                  step.Name().c_str());
+    });
+    queue->SetFailureHandler([&](const std::string& reason) { failure = reason; });
+    std::printf("Build steps (frame numbers from the start of the build):\n");
+    queue->Execute([&] { built = true; });
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  StepUntil(eng, [&] { return built || !failure.empty(); }, kBuildFrameLimit);
+  if (!failure.empty()) return Fail("the level build failed: " + failure);
+  if (!built)
+    return Fail("the level build did not finish within " + std::to_string(kBuildFrameLimit) + " frames");
+  std::printf("Built in %llu frames\n",
+              static_cast<unsigned long long>(eng.Time().FrameCount() - startFrame));
+
+  PrintSystems();
+  for (long long i = 0; i < frames; ++i) eng.Step(kFrame);
+  if (frames > 0) std::printf("After %lld more frames:\n", frames);
+  PrintRoadAndPlayer(*WorldCache::Instance());
+  return 0;
+}
+
+const CommandRegistrar registrar{Command{
+    "level",
+    "build a bundled song's level headless and show what the build made",
+    "",
+    "Finds the song, its note chart and its clip through the song catalogue by music id, loads\n"
+    "the game scene and runs the level build queue as the game scene's start-up does: the core\n"
+    "and level resources, the managers and the world, the road spline and notes, the style and\n"
+    "sky box, the music road and the player. Prints each build step as it completes with its\n"
+    "frame number, the world's systems with their events, the road length against the follow\n"
+    "speed times the clip length, and where the player stands. --frames N runs N frames more\n"
+    "before the player is shown. Exits 1 for a song that is not in the song list, has no chart\n"
+    "or no clip on this device, or a build that fails.",
+    {{"--song", "ID", "the song by its music id (required)"},
+     {"--frames", "N", "frames to run once the level is built (default 0)"}},
+    0,
+    0,
+    RunLevel}};
+
+}  // namespace
+}  // namespace tonerun_app

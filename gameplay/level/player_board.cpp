@@ -1,0 +1,26 @@
+#include "gameplay/level/player_board.h"
+
+#include "framework/events/event_center.h"
+#include "startup/game_manager.h"
+
+namespace Korvane {
+
+void PlayerBoard::Setup() {
+  MaxHp = GameManager::Instance()->LevelHp;
+  SetHp(MaxHp);
+  if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
+}
+
+void PlayerBoard::HandleEvent(Halden::EventID eventId, const std::any&) {
+  if (eventId != Halden::EventID::DamagePlayer || Hp < 1) return;
+  SetHp(Hp - 1);
+  if (Hp < 1) Halden::EventCenter::Instance()->Notice(Halden::EventID::Dead);
+}
+
+void PlayerBoard::SetHp(int32_t hp) {
+  if (hp == Hp) return;
+  Hp = hp;
+  Halden::EventCenter::Instance()->Notice(Halden::EventID::OnPlayerHpChanged);
+}
+
+}  // namespace Korvane

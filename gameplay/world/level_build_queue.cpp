@@ -1,0 +1,45 @@
+#include "gameplay/world/level_build_queue.h"
+
+#include "gameplay/world/level_setup_commands.h"
+#include "gameplay/world/load_player_command.h"
+#include "gameplay/world/road_commands.h"
+#include "startup/load_core_sources_command.h"
+#include "startup/world_cache.h"
+
+namespace Korvane {
+
+namespace {
+
+bool NormalScene(const WorldCache& cache) { return cache.LoadSceneType == LoadSceneType::NormalScene; }
+bool LoopScene(const WorldCache& cache) { return cache.LoadSceneType == LoadSceneType::LoopScene; }
+
+template <typename T>
+LevelBuildRow Row(int order, const char* name, std::function<bool(const WorldCache&)> when = {}) {
+  return {order, name, std::move(when), [] { return std::make_shared<T>(); }};
+}
+
+}  // namespace
+
+const std::vector<LevelBuildRow>& LevelBuildQueue::Rows() {
+  static const std::vector<LevelBuildRow> rows{
+      Row<LoadCoreSourcesCommand>(1, "LoadCoreSourcesCommand"),
+      Row<LoadLevelCoreSourcesCommand>(2, "LoadLevelCoreSourcesCommand"),
+      Row<InitLevelManagersCommand>(3, "InitLevelManagersCommand"),
+      Row<BuildRoadSplineCommand>(4, "BuildRoadSplineCommand", NormalScene),
+      Row<LoadLevelStyleCommand>(5, "LoadLevelStyleCommand"),
+      Row<BuildSkyBoxCommand>(6, "BuildSkyBoxCommand"),
+      Row<BuildMusicRoadCommand>(7, "BuildMusicRoadCommand", NormalScene),
+      Row<LoadLoopSceneCommand>(7, "LoadLoopSceneCommand", LoopScene),
+      Row<LoadPlayerCommand>(8, "LoadPlayerCommand"),
+  };
+  return rows;
+}
+
+std::shared_ptr<LoadCommandQueue> LevelBuildQueue::Create(const WorldCache& cache) {
+  auto queue = std::make_shared<LoadCommandQueue>();
+  for (const LevelBuildRow& row : Rows())
+    if (!row.When || row.When(cache)) queue->Add(row.Make());
+  return queue;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,194 @@
+#pragma once
+// The 23 systems of the level world, in their registration order, with the events each one
+// listens to. Systems whose behaviour is not built yet are shells: they register for their
+// events and ignore them, so the dispatch order of the world is already the final one.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/math/types.h"
+#include "framework/timers/timer_manager.h"
+#include "gameplay/world/base_world.h"
+
+namespace Korvane {
+
+class Pet;
+
+// 1. Crash effects on Dead, then the 2-second follow-up (revival, tip or failure).
+struct DeadSparkFxData {
+  engine::Vec3 Offset{0.f};  // in the carrier's local space
+  float Delay = 0.f;         // seconds after the death
+  DeadSparkFxData(const engine::Vec3& offset, float delay) : Offset(offset), Delay(delay) {}
+};
+
+class PlayerDeathSystem final : public BaseSystem {
+ public:
+  static constexpr int32_t kSparkFxId = 7;
+  static constexpr float kFollowUpDelay = 2.f;
+  static constexpr int32_t kTutorialTipKey = 1015002;
+  static constexpr float kTutorialTipSeconds = 3.f;
+  static constexpr int32_t kRevivalPanel = 9;
+
+  std::vector<DeadSparkFxData> SparkFxData{
+      {{0.f, 0.f, 3.88f}, 0.67f},   {{-0.95f, 0.f, 5.83f}, 0.83f}, {{-0.42f, 0.f, 8.31f}, 1.f},
+      {{-0.93f, 0.f, 9.84f}, 1.1f}, {{-1.17f, 0.f, 11.27f}, 1.216f}, {{-0.66f, 0.f, 13.09f}, 1.33f}};
+
+  std::vector<EventID> EventList() override { return {EventID::Dead}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
+  void OnDispose() override;
+
+  // One spark at the carrier's transform applied to the row's offset.
+  static void PlaySparkFx(const DeadSparkFxData& row);
+  // What happens 2 s after the death.
+  static void FollowUp();
+
+ private:
+  void CancelTimers();
+  std::vector<Halden::TimerManager::Handle> sparkTimers_;
+  Halden::TimerManager::Handle followUp_;
+};
+
+class PlayerReviveSystem final : public BaseSystem {  // 2
+ public:
+  std::vector<EventID> EventList() override { return {EventID::GameRevivel}; }
+};
+class LevelFailSystem final : public BaseSystem {  // 3
+ public:
+  std::vector<EventID> EventList() override { return {EventID::GameFail}; }
+};
+class GameWinSystem final : public BaseSystem {  // 4
+ public:
+  std::vector<EventID> EventList() override { return {EventID::GameWin}; }
+};
+class GamePauseSystem final : public BaseSystem {  // 5
+ public:
+  std::vector<EventID> EventList() override { return {EventID::GamePause}; }
+};
+class GameResumeSystem final : public BaseSystem {  // 6
+ public:
+  std::vector<EventID> EventList() override { return {EventID::GameResume}; }
+};
+class GameRetrySystem final : public BaseSystem {  // 7
+ public:
+  std::vector<EventID> EventList() override { return {EventID::GameRetry}; }
+};
+class StartMovingSystem final : public BaseSystem {  // 8
+ public:
+  std::vector<EventID> EventList() override { return {EventID::StartMoving}; }
+};
+class GameStartSystem final : public BaseSystem {  // 9
+ public:
+  std::vector<EventID> EventList() override { return {EventID::StartGame}; }
+};
+class BackToMainSystem final : public BaseSystem {  // 10
+ public:
+  std::vector<EventID> EventList() override { return {EventID::OnBackMain}; }
+};
+class JumpLandingFxSystem final : public BaseSystem {  // 11
+ public:
+  std::vector<EventID> EventList() override { return {EventID::PlayMotoJumpDoneFx}; }
+};
+class RoadFollowPlaneSystem final : public BaseSystem {  // 12
+ public:
+  std::vector<EventID> EventList() override { return {EventID::PlayRoadFollowPlaneEffect}; }
+};
+class RimEffectSystem final : public BaseSystem {  // 13
+ public:
+  std::vector<EventID> EventList() override { return {EventID::PlayRimEffect}; }
+};
+class ToneFxSystem final : public BaseSystem {  // 14
+ public:
+  std::vector<EventID> EventList() override { return {EventID::PlayToneFx}; }
+};
+
+// 15. Runs callbacks once when the song passes given fractions.
+class TriggerProcessData final : public Halden::IDispose {
+ public:
+  TriggerProcessData(float process, std::function<void()> onTrigger)
+      : Process(process), OnTrigger(std::move(onTrigger)) {}
+  bool IsTrigger = false;
+  float Process = 0.f;  // song progress 0..1 at which it fires
+  std::function<void()> OnTrigger;
+  // Marks it fired, then calls OnTrigger when set.
+  void Trigger();
+  void Dispose() override { OnTrigger = nullptr; }
+};
+
+class SongProgressTriggerSystem final : public BaseSystem {
+ public:
+  // Empty in the level build.
+  std::vector<std::shared_ptr<TriggerProcessData>> TriggerProcessDatas;
+
+  std::vector<EventID> EventList() override { return {EventID::OnSongProgressChanged}; }
+  // Fires every row not fired yet whose Process <= the progress (a float).
+  void HandleEvent(EventID eventId, const std::any& data) override;
+  void OnDispose() override;
+};
+
+// 16. Rides another motorbike (TryMotor with a TryMotorMsg).
+class MotorSwapSystem final : public BaseSystem {
+ public:
+  std::vector<EventID> EventList() override { return {EventID::TryMotor}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
+};
+
+// 17. Creates the level's result report in the world cache when it is made.
+class SongResultReportSystem final : public BaseSystem {
+ public:
+  std::vector<EventID> EventList() override {
+    return {EventID::GameRevivel, EventID::OnPauseRetry, EventID::OnPauseBackMain,
+            EventID::OnGameWin, EventID::OnGameFail};
+  }
+  void OnCreate() override;
+};
+
+class RoleSkinChangeSystem final : public BaseSystem {  // 18
+ public:
+  std::vector<EventID> EventList() override { return {EventID::ChangeRoleSkin}; }
+};
+class PlayerHitSystem final : public BaseSystem {  // 19
+ public:
+  std::vector<EventID> EventList() override { return {EventID::HitPlayer}; }
+};
+
+// 20. Shows pets on the motorbike (ChangePet with a ChangePetMessage), building each once.
+class PetChangeSystem final : public BaseSystem {
+ public:
+  using PetCache = std::map<int32_t, engine::Ref<Pet>>;
+
+  std::vector<EventID> EventList() override { return {EventID::ChangePet}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
+  // Shows the cached pet on WorldCache.Moto at GameConfig::PetOffset, makes it the world
+  // cache's pet and notices OnChangedPetLoadingEnd. False when the id is not cached.
+  bool ShowPet(int32_t petId);
+  const PetCache& Pets() const { return *pets_; }
+
+ private:
+  // Shared with the builds under way, which may finish after the system is disposed.
+  std::shared_ptr<PetCache> pets_ = std::make_shared<PetCache>();
+};
+
+class BossDeadSystem final : public BaseSystem {  // 21
+ public:
+  std::vector<EventID> EventList() override { return {EventID::BossDead}; }
+};
+class RushToneSystem final : public BaseSystem {  // 22
+ public:
+  std::vector<EventID> EventList() override {
+    return {EventID::OnTriggerRushTone, EventID::FinishCG, EventID::Dead};
+  }
+};
+// 23. Listens to the boss phases and does nothing with them.
+class BossPhaseSystem final : public BaseSystem {
+ public:
+  std::vector<EventID> EventList() override {
+    return {EventID::OnBossAppear, EventID::OnBossDisappear, EventID::GameWin, EventID::GameFail};
+  }
+};
+
+}  // namespace Korvane

@@ -1,0 +1,380 @@
+#include "startup/loading_task.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "data/localisation/language_manager.h"
+#include "data/rules/game_config.h"
+#include "engine/io/log.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/note_json_library.h"
+#include "startup/game_manager.h"
+#include "startup/scene_loader.h"
+
+namespace Korvane {
+
+namespace {
+
+// Language keys of the loading view's texts.
+constexpr int32_t kTextLoadingLevel = 1023004;
+constexpr int32_t kTextLoadFailed = 1023006;
+constexpr int32_t kTextAutoRetry = 1023003;
+
+std::string Text(int32_t key) {
+  if (LanguageManager::HasInstance()) return LanguageManager::Instance().GetValue(key);
+  return "#" + std::to_string(key);
+}
+
+struct ViewState {
+  std::shared_ptr<ILoadingTask> task;
+  bool show = false;
+  std::string message;
+  bool error = false;
+  float progress = 0.f;
+  bool cancelVisible = false;
+  bool retryVisible = false;
+  bool processBar = false;
+  Halden::TimerManager::Handle autoRetry;
+};
+
+ViewState& View() {
+  static ViewState state;
+  return state;
+}
+
+void CancelAutoRetry() {
+  if (View().autoRetry) View().autoRetry->ClearAction();
+  View().autoRetry.reset();
+}
+
+}  // namespace
+
+// ---- LoadingView ----
+
+engine::Event<>& LoadingView::Changed() {
+  static engine::Event<> event;
+  return event;
+}
+
+void LoadingView::Loading(std::shared_ptr<ILoadingTask> task) {
+  ViewState& v = View();
+  v.show = true;
+  v.task = std::move(task);
+  v.retryVisible = false;
+  v.cancelVisible = false;
+  v.message.clear();
+  v.error = false;
+  v.progress = 0.f;
+  v.processBar = v.task && v.task->ShowProcessBar();
+  Changed().Raise();
+  Retry();
+}
+
+void LoadingView::ShowMessage(std::string text) {
+  View().message = std::move(text);
+  View().error = false;
+  Changed().Raise();
+}
+
+void LoadingView::ShowError(std::string text) {
+  View().message = std::move(text);
+  View().error = true;
+  Changed().Raise();
+}
+
+void LoadingView::SetProgress(float progress) {
+  View().progress = std::clamp(progress, 0.f, 1.f);
+  Changed().Raise();
+}
+
+void LoadingView::ShowFailure() {
+  ViewState& v = View();
+  if (!v.task) return;
+  v.cancelVisible = v.task->GetCancelMode() != LoadingCancelMode::NoSupport;
+  switch (v.task->GetRetryMode()) {
+    case LoadingRetryMode::NoSupport:
+      v.retryVisible = false;
+      break;
+    case LoadingRetryMode::AutoRetry3sec:
+      v.retryVisible = false;
+      ShowMessage(Text(kTextAutoRetry));
+      CancelAutoRetry();
+      v.autoRetry = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(AutoRetrySeconds, [] { Retry(); });
+      break;
+    case LoadingRetryMode::ManualRetry:
+      v.retryVisible = true;
+      break;
+  }
+  engine::Log::Warning("loading: the load failed (", v.message, ")");
+  Changed().Raise();
+}
+
+void LoadingView::Finish(bool hide) {
+  if (hide) Hide();
+  // Forget the task before completing it: its completion may start the next one.
+  std::shared_ptr<ILoadingTask> task = std::move(View().task);
+  View().task.reset();
+  if (task) task->Complete();
+  Changed().Raise();
+}
+
+void LoadingView::Hide() {
+  CancelAutoRetry();
+  if (!View().show) return;
+  View().show = false;
+  Changed().Raise();
+}
+
+void LoadingView::Retry() {
+  CancelAutoRetry();
+  ViewState& v = View();
+  if (!v.task) return;
+  if (v.task->GetCancelMode() == LoadingCancelMode::AlwaysShow) v.cancelVisible = true;
+  v.retryVisible = false;
+  Changed().Raise();
+  std::shared_ptr<ILoadingTask> task = v.task;
+  task->Run();
+}
+
+void LoadingView::OnCancelClicked() {
+  CancelAutoRetry();
+  Hide();
+  std::shared_ptr<ILoadingTask> task = std::move(View().task);
+  View().task.reset();
+  if (!task) return;
+  task->Cancel();
+  task->Complete();
+  Changed().Raise();
+}
+
+bool LoadingView::IsShow() { return View().show; }
+const std::string& LoadingView::Message() { return View().message; }
+bool LoadingView::MessageIsError() { return View().error; }
+float LoadingView::Progress() { return View().progress; }
+std::string LoadingView::ProgressText() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f%%", static_cast<double>(View().progress) * 100.0);
+  return text;
+}
+bool LoadingView::CancelVisible() { return View().cancelVisible; }
+bool LoadingView::RetryVisible() { return View().retryVisible; }
+bool LoadingView::ProcessBarVisible() { return View().processBar; }
+ILoadingTask* LoadingView::CurrentTask() { return View().task.get(); }
+
+void LoadingView::Reset() {
+  CancelAutoRetry();
+  View() = ViewState{};
+}
+
+// ---- LoadingTaskBase ----
+
+void LoadingTaskBase::Start() { LoadingView::Loading(shared_from_this()); }
+
+void LoadingTaskBase::Finish(bool hide) {
+  // Done before the view completes the task, so its completion already sees a finished load.
+  isDone_ = true;
+  LoadingView::Finish(hide);
+}
+
+// ---- LevelLoadingTask ----
+
+namespace {
+std::shared_ptr<LevelLoadingTask>& KeptLevelTask() {
+  static std::shared_ptr<LevelLoadingTask> task;
+  return task;
+}
+}  // namespace
+
+LevelLoadingTask* LevelLoadingTask::Current() { return KeptLevelTask().get(); }
+
+void LevelLoadingTask::ForgetCurrent() {
+  if (GameManager::HasInstance() && GameManager::Instance()->LoadingTask == KeptLevelTask().get())
+    GameManager::Instance()->LoadingTask = nullptr;
+  KeptLevelTask().reset();
+}
+
+LevelLoadingTask::LevelLoadingTask(std::string musicId, std::function<void()> onCancel,
+                                   std::function<void()> onLoaded)
+    : musicId_(std::move(musicId)), onCancel_(std::move(onCancel)), onLoaded_(std::move(onLoaded)) {}
+
+LevelLoadingTask::~LevelLoadingTask() {
+  // A task dropped without completing (its view reset) leaves no callback behind.
+  ClearHandlers();
+  if (timeout_) timeout_->ClearAction();
+  if (finalStep_) finalStep_->ClearAction();
+  if (updating_ && Halden::TimerManager::HasInstance())
+    Halden::TimerManager::Instance()->UpdateEvent.Unsubscribe(updateId_);
+}
+
+std::weak_ptr<LevelLoadingTask> LevelLoadingTask::Weak() {
+  return std::static_pointer_cast<LevelLoadingTask>(shared_from_this());
+}
+
+void LevelLoadingTask::OnRun() {
+  SetMessage(Text(kTextLoadingLevel));
+  Halden::TimerManager& timers = *Halden::TimerManager::Instance();
+  // Removed first, then added: never registered twice.
+  if (updating_) timers.UpdateEvent.Unsubscribe(updateId_);
+  auto weak = Weak();
+  updateId_ = timers.UpdateEvent.Connect([weak] {
+    if (auto task = weak.lock()) task->OnUpdate();
+  });
+  updating_ = true;
+  extraTarget_ = 1.f;
+  extraRate_ = (1.f - extra_) / ExtraProgressSeconds;
+
+  if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId_)) {
+    engine::Log::Warning("loading: song ", musicId_, " has no chart; choosing another song");
+    TrySubstitute();
+    return;
+  }
+  LoadClip(musicId_);
+  if (timeout_) timeout_->ClearAction();
+  timeout_ = timers.WaitUpdateTimeToDo(ClipTimeoutSeconds, [weak] {
+    if (auto task = weak.lock()) task->OnTimeout();
+  });
+}
+
+void LevelLoadingTask::LoadClip(const std::string& musicId) {
+  ClearHandlers();
+  auto weak = Weak();
+  clipLoaded_ = Halden::ActionHandler<engine::ClipPtr>::Create([weak](engine::ClipPtr clip) {
+    if (auto task = weak.lock()) task->OnClipLoaded(clip);
+  });
+  clipFailed_ = Halden::ActionHandler<>::Create([weak] {
+    auto task = weak.lock();
+    if (!task) return;
+    // A substitute plays at once by construction; if even it fails, the load has failed.
+    if (task->substitute_)
+      task->Fail("the clip of " + task->musicId_ + " did not load");
+    else
+      task->TrySubstitute();
+  });
+  GameConfig::nextMusicId = musicId;
+  clipProgress_ = nullptr;
+  SongClips::Instance()->LoadClip(musicId, clipLoaded_, clipFailed_, clipProgress_);
+  clipInstance_ = engine::Ref<SongClipInstance>(dynamic_cast<SongClipInstance*>(clipProgress_));
+}
+
+void LevelLoadingTask::OnTimeout() {
+  SongClipInstance* instance = clipInstance_.Get();
+  if (!instance || !instance->IsOverTime) return;
+  engine::Log::Warning("loading: the clip of ", musicId_, " is still loading after ",
+                       ClipTimeoutSeconds, " s; choosing another song");
+  instance->Release();
+  clipInstance_.Reset();
+  clipProgress_ = nullptr;
+  ClearHandlers();
+  TrySubstitute();
+}
+
+void LevelLoadingTask::TrySubstitute() {
+  ClearHandlers();
+  const std::string other = MusicCenter::Instance()->GetRandomPlayableMusicId();
+  if (other.empty()) {
+    Fail("no song can play now");
+    return;
+  }
+  GameManager::Instance()->StartFromType = StartFromType::RandomOldLevel;
+  engine::Log::Info("loading: ", musicId_, " gives way to ", other);
+  musicId_ = other;
+  substitute_ = true;
+  if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId_)) {
+    Fail("the substitute song " + musicId_ + " has no chart");
+    return;
+  }
+  LoadClip(musicId_);
+}
+
+void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
+  // Offline after the first game, a requested song is not played (a substitute is on the
+  // device already, so it is exempt and the task never hops from substitute to substitute).
+  if (!substitute_ && !GameConfig::NetworkConnect && !GameConfig::IsFirstPlayGame) {
+    TrySubstitute();
+    return;
+  }
+  if (timeout_) timeout_->ClearAction();
+  ClearHandlers();
+  GameManager& request = *GameManager::Instance();
+  request.LevelMusicId = musicId_;
+  request.LevelClip = clip;
+  request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId_);
+  SongClips::Instance()->ReleaseAllButCurrent();
+  KeptLevelTask() = std::static_pointer_cast<LevelLoadingTask>(shared_from_this());
+  request.LoadingTask = this;
+  auto weak = Weak();
+  try {
+    SceneLoader::Instance()->LoadScene(
+        std::string(SceneLoader::GameSceneAddress), sceneProgress_,
+        [weak] {
+          if (auto task = weak.lock()) task->OnSceneLoaded();
+        },
+        [weak](const std::string& why) {
+          if (auto task = weak.lock()) task->Fail("the game scene did not load: " + why);
+        });
+  } catch (const engine::EngineError& e) {
+    request.LoadingTask = nullptr;
+    Fail(e.what());
+  }
+}
+
+void LevelLoadingTask::OnSceneLoaded() {
+  // The bar fills in a last short step; then the level is told, and a moment later the task
+  // finishes.
+  extraTarget_ = 1.5f;
+  extraRate_ = (1.5f - extra_) / FinalStepSeconds;
+  auto weak = Weak();
+  finalStep_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(FinalStepSeconds, [weak] {
+    auto task = weak.lock();
+    if (!task) return;
+    if (task->onLoaded_) task->onLoaded_();
+    task->finalStep_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(FinalStepSeconds, [weak] {
+      if (auto done = weak.lock()) done->Finish(false);
+    });
+  });
+}
+
+void LevelLoadingTask::Fail(const std::string& why) {
+  engine::Log::Error("loading: ", why);
+  if (timeout_) timeout_->ClearAction();
+  extraRate_ = 0.f;  // the bar stops where it is
+  SetMessage(Text(kTextLoadFailed));
+  ShowFailure();
+}
+
+void LevelLoadingTask::OnUpdate() {
+  const float dt = static_cast<float>(engine::time::Delta());
+  if (extraRate_ > 0.f) extra_ = std::min(extraTarget_, extra_ + extraRate_ * dt);
+  if (clipProgress_ && clipInstance_) clipValue_ = clipProgress_->GetProgress();
+  if (sceneProgress_) sceneValue_ = sceneProgress_->GetProgress();
+  shown_ = std::clamp((clipValue_ + sceneValue_ + extra_) / 3.f, 0.f, 1.f);
+  SetProgress(shown_);
+}
+
+void LevelLoadingTask::OnCancel() {
+  if (cancelled_) return;
+  cancelled_ = true;
+  if (onCancel_) onCancel_();
+}
+
+void LevelLoadingTask::OnComplete() {
+  clipProgress_ = nullptr;
+  sceneProgress_ = nullptr;
+  clipInstance_.Reset();
+  extraRate_ = 0.f;
+  ClearHandlers();
+  if (timeout_) timeout_->ClearAction();
+  if (updating_ && Halden::TimerManager::HasInstance())
+    Halden::TimerManager::Instance()->UpdateEvent.Unsubscribe(updateId_);
+  updating_ = false;
+}
+
+void LevelLoadingTask::ClearHandlers() {
+  if (clipLoaded_) clipLoaded_->Clear();
+  if (clipFailed_) clipFailed_->Clear();
+  clipLoaded_.reset();
+  clipFailed_.reset();
+}
+
+}  // namespace Korvane

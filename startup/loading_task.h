@@ -1,0 +1,169 @@
+#pragma once
+// Loading tasks and the global loading view that shows them. Entering a level is a job that
+// may take seconds (the song may stream) and may fail: a LevelLoadingTask loads the song clip
+// (or a substitute song), fills the level request and loads the game scene; the loading view
+// runs it and offers the player the cancel and retry choices the task allows.
+//
+// The view here is the headless one: it keeps what the overlay would show (message,
+// progress, which buttons are visible) for drivers and tests, and the buttons are its
+// OnCancelClicked / Retry calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
+#include "framework/timers/timer_manager.h"
+#include "gameplay/songs/song_clips.h"
+
+namespace Korvane {
+
+enum class LoadingCancelMode : int32_t { NoSupport = 0, AlwaysShow = 1, ShowAfterFailed = 2 };
+enum class LoadingRetryMode : int32_t { NoSupport = 0, AutoRetry3sec = 1, ManualRetry = 2 };
+
+class ILoadingTask {
+ public:
+  virtual ~ILoadingTask() = default;
+  virtual bool IsDone() const = 0;
+  virtual LoadingCancelMode GetCancelMode() const = 0;
+  virtual LoadingRetryMode GetRetryMode() const = 0;
+  virtual bool ShowProcessBar() const = 0;
+  virtual void Run() = 0;
+  virtual void Cancel() = 0;
+  virtual void Complete() = 0;
+};
+
+// The global loading view (one, across scenes).
+class LoadingView {
+ public:
+  static constexpr float AutoRetrySeconds = 3.f;
+
+  // Shows the view for the task and runs it (through Retry).
+  static void Loading(std::shared_ptr<ILoadingTask> task);
+  static void ShowMessage(std::string text);
+  static void ShowError(std::string text);
+  // 0..1.
+  static void SetProgress(float progress);
+  // The failure layout of the task's cancel and retry modes.
+  static void ShowFailure();
+  // Hides the view when asked, completes the task and forgets it.
+  static void Finish(bool hide);
+  static void Hide();
+  // The retry button (and the automatic retry): runs the task again.
+  static void Retry();
+  // The cancel button: hides the view, cancels and completes the task, forgets it.
+  static void OnCancelClicked();
+
+  // What the overlay shows.
+  static bool IsShow();
+  static const std::string& Message();
+  static bool MessageIsError();
+  static float Progress();
+  static std::string ProgressText();  // "42%"
+  static bool CancelVisible();
+  static bool RetryVisible();
+  static bool ProcessBarVisible();
+  static ILoadingTask* CurrentTask();
+  // Raised after every change of what the view shows.
+  static engine::Event<>& Changed();
+
+  // Forgets the task and every state (tests).
+  static void Reset();
+};
+
+class LoadingTaskBase : public ILoadingTask, public std::enable_shared_from_this<LoadingTaskBase> {
+ public:
+  bool IsDone() const override { return isDone_; }
+  bool ShowProcessBar() const override { return true; }
+  void Run() override { OnRun(); }
+  void Cancel() override { OnCancel(); }
+  void Complete() override { OnComplete(); }
+
+  // Shows the loading view for this task, which runs it. The task must be owned by a
+  // std::shared_ptr (the view keeps it while it runs).
+  void Start();
+
+ protected:
+  virtual void OnRun() = 0;
+  virtual void OnCancel() = 0;
+  virtual void OnComplete() = 0;
+
+  void SetMessage(std::string text) { LoadingView::ShowMessage(std::move(text)); }
+  void SetProgress(float progress) { LoadingView::SetProgress(progress); }
+  void ShowFailure() { LoadingView::ShowFailure(); }
+  void Finish(bool hide);
+
+ private:
+  bool isDone_ = false;
+};
+
+// Loads one level: the song clip through the clip cache (a song without a chart, a failed
+// clip or a download still running after ClipTimeoutSeconds gives way to a substitute song
+// that can play at once), then fills the level request and loads the game scene.
+class LevelLoadingTask final : public LoadingTaskBase {
+ public:
+  static constexpr float ClipTimeoutSeconds = 11.f;
+  static constexpr float ExtraProgressSeconds = 20.f;  // the bar's slow ramp
+  static constexpr float FinalStepSeconds = 0.2f;
+
+  // Either callback may be empty: onCancel runs when the player cancels after a failure,
+  // onLoaded when the game scene has loaded.
+  LevelLoadingTask(std::string musicId, std::function<void()> onCancel,
+                   std::function<void()> onLoaded);
+  ~LevelLoadingTask() override;
+
+  LoadingCancelMode GetCancelMode() const override { return LoadingCancelMode::ShowAfterFailed; }
+  LoadingRetryMode GetRetryMode() const override { return LoadingRetryMode::NoSupport; }
+
+  // The song being loaded (the substitute once one was chosen).
+  const std::string& MusicId() const { return musicId_; }
+  bool IsSubstitute() const { return substitute_; }
+  // The progress the view shows, 0..1.
+  float ShownProgress() const { return shown_; }
+
+  // The task that filled the level request last. It is kept alive here (the request points
+  // at it without owning it) until the next level load replaces it.
+  static LevelLoadingTask* Current();
+  static void ForgetCurrent();
+
+ protected:
+  void OnRun() override;
+  void OnCancel() override;
+  void OnComplete() override;
+
+ private:
+  void LoadClip(const std::string& musicId);
+  void OnClipLoaded(const engine::ClipPtr& clip);
+  void OnSceneLoaded();
+  void OnTimeout();
+  void TrySubstitute();
+  void Fail(const std::string& why);
+  void OnUpdate();
+  void ClearHandlers();
+  std::weak_ptr<LevelLoadingTask> Weak();
+
+  std::string musicId_;
+  std::function<void()> onCancel_;
+  std::function<void()> onLoaded_;
+  bool substitute_ = false;
+  bool cancelled_ = false;
+  ClipHandler clipLoaded_;
+  FailHandler clipFailed_;
+  IProgressProvider* clipProgress_ = nullptr;
+  engine::Ref<SongClipInstance> clipInstance_;
+  IProgressProvider* sceneProgress_ = nullptr;
+  float clipValue_ = 0.f;
+  float sceneValue_ = 0.f;
+  float extra_ = 0.f;
+  float extraTarget_ = 1.f;
+  float extraRate_ = 0.f;  // progress per second towards extraTarget_
+  float shown_ = 0.f;
+  bool updating_ = false;
+  uint64_t updateId_ = 0;
+  Halden::TimerManager::Handle timeout_;
+  Halden::TimerManager::Handle finalStep_;
+};
+
+}  // namespace Korvane

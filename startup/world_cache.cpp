@@ -1,0 +1,20 @@
+#include "startup/world_cache.h"
+
+#include "gameplay/chart/element_resolver.h"
+#include "gameplay/world/level_messages.h"
+#include "startup/level_assets.h"
+
+namespace Korvane {
+
+const MotoCurveData& WorldCache::GetMotoCurveData() const {
+  return LevelCoreSources::Instance().MotoCurve;
+}
+
+void WorldCache::OnDestroyed() {
+  // In order; a handle released elsewhere already is skipped (a release never throws here).
+  for (engine::AsyncHandle& handle : _handles)
+    if (handle.IsValid()) handle.Release();
+  _handles.clear();
+}
+
+}  // namespace Korvane

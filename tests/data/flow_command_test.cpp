@@ -1,0 +1,88 @@
+// `tonerun flow` end to end on a fresh data folder: the tutorial first, then the recommended
+// song with the progress of the first run, a chosen song with given judgements, and clear
+// refusals.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FlowCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tonerun-flow-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::pair<int, std::string> Flow(const std::string& arguments = "") {
+    return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " flow --data-dir " +
+                                    root_.string() + " " + arguments);
+  }
+  static void ExpectHas(const std::string& output, const std::string& text) {
+    EXPECT_NE(output.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << output;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
+  const auto [status1, first] = Flow();
+  ASSERT_EQ(status1, 0) << first;
+  ExpectHas(first, "New player: 0 coins, motorbike Rookie");
+  ExpectHas(first, "Level: tutorial level 127, \"First Ride\" (tr_first_ride)");
+  ExpectHas(first, "Judgements: perfect 38, great 0, miss 0");
+  ExpectHas(first, "Score: 380 of 380 (100.0%), grade S");
+  ExpectHas(first, "Earned: 400 coins, 110 experience -> 400 coins, player level 2");
+  ExpectHas(first, "Saved: " + (root_ / "SAVE_DATA.DAT").string());
+  EXPECT_TRUE(fs::exists(root_ / "SAVE_DATA.DAT"));
+  EXPECT_TRUE(fs::exists(root_ / "VERSION.DAT"));
+
+  const auto [status2, second] = Flow();
+  ASSERT_EQ(status2, 0) << second;
+  ExpectHas(second, "Returning player: level 2, 400 coins, 1 level finished");
+  ExpectHas(second, "Level: \"First Ride\" (tr_first_ride), entered from SplashRecommend");
+  ExpectHas(second, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
+  ExpectHas(second, "level reward: 150 coins");
+  ExpectHas(second, "popup: the next level brings a boss");
+  ExpectHas(second, "Next song: \"Neon Drive\" (tr_neon_drive)");
+}
+
+TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {
+  ASSERT_EQ(Flow().first, 0);  // the tutorial
+  const auto [status, out] = Flow("--song tr_neon_drive --perfect 40 --great 10 --miss 10");
+  ASSERT_EQ(status, 0) << out;
+  ExpectHas(out, "Level: \"Neon Drive\" (tr_neon_drive), entered from MusicList");
+  ExpectHas(out, "Judgements: perfect 40, great 10, miss 10");
+  ExpectHas(out, "Score: 460 of 960 (47.9%)");
+  // 460/960 of 400 coins (Rookie has no buff) and the second level's reward of 150;
+  // 66 + trunc(0.479 x 44) experience.
+  ExpectHas(out, "Earned: 341 coins, 87 experience -> 741 coins");
+  ExpectHas(out, "level reward: 150 coins");
+}
+
+TEST_F(FlowCommandTest, RefusesWhatAPlayerCouldNotDo) {
+  const std::pair<std::string, int> cases[] = {
+      {"--song tr_city_lights", 1},  // locked: costs coins first
+      {"--song no_such_song", 1},
+      {"--song tr_neon_drive --perfect 500", 1},  // more judgements than notes
+      {"--pick 4", 2},
+      {"--perfect -1", 2},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    const auto [status, out] = Flow(arguments);
+    EXPECT_EQ(status, expected) << arguments << "\n" << out;
+  }
+  const auto [status, out] = Flow("--song tr_city_lights");
+  ExpectHas(out, "is locked (it costs 300 coins to unlock)");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// `tonerun level`: a bundled song's level built end to end with its transcript, and clear
+// failures for a song that is unknown, streamed or missing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tonerun-level-cli-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::pair<int, std::string> Run(const std::string& arguments) {
+    return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " level --data-dir " +
+                                    (root_ / "data").string() + " " + arguments);
+  }
+  fs::path root_;
+};
+
+TEST_F(LevelCommandTest, ABundledSongIsBuiltUpToThePlayer) {
+  const auto [status, out] = Run("--song tr_neon_drive --frames 5");
+  ASSERT_EQ(status, 0) << out;
+  for (const char* step : {"LoadCoreSourcesCommand", "LoadLevelCoreSourcesCommand",
+                           "InitLevelManagersCommand", "BuildRoadSplineCommand",
+                           "LoadLevelStyleCommand", "BuildSkyBoxCommand", "BuildMusicRoadCommand",
+                           "LoadPlayerCommand"})
+    EXPECT_NE(out.find(std::string("  ") + step), std::string::npos) << step << "\n" << out;
+  EXPECT_NE(out.find("World: 23 systems"), std::string::npos) << out;
+  EXPECT_NE(out.find("23 BossPhaseSystem"), std::string::npos) << out;
+  EXPECT_NE(out.find("(off by 0.0"), std::string::npos) << out;
+  EXPECT_NE(out.find("After 5 more frames"), std::string::npos) << out;
+  EXPECT_NE(out.find("camera        on Character"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(root_ / "data" / "SAVE_DATA.DAT")) << "the save goes to the data folder";
+}
+
+TEST_F(LevelCommandTest, SongsThatCannotBeBuiltFailWithAReason) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"--song no_such_song", 1, "no song \"no_such_song\" in the song list"},
+      {"--song tr_midnight_echo", 1, "is not on this device"},
+      {"--song tr_first_ride_demo", 1, "no song \"tr_first_ride_demo\""},  // hidden
+      {"", 2, "--song ID is needed"},
+      {"--song tr_first_ride --frames -3", 2, "--frames"},
+  };
+  for (const Case& c : cases) {
+    const auto [status, out] = Run(c.arguments);
+    EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments << "\n" << out;
+  }
+}
+
+}  // namespace
