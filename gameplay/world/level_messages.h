@@ -7,6 +7,9 @@
 
 namespace Korvane {
 
+// Data of TutorialNotice: what the tutorial's tips wait for.
+enum class TutorialNoticeType : int32_t { OnGameStart = 0 };
+
 // Data of GameFail when the failure comes with a choice about the result screen.
 struct GameFailMessage {
   bool CanSkipWinFailPanel = false;

@@ -3,7 +3,7 @@
 #include "data/tables/table_helper.h"
 #include "gameplay/bosses/warn_manager.h"
 #include "gameplay/effects/fx_manager.h"
-#include "gameplay/actors/vehicle/high_state.h"
+#include "gameplay/effects/high_state.h"
 #include "gameplay/effects/sky_box_effect.h"
 #include "gameplay/level/ui_model_center.h"
 #include "gameplay/scenery/broken_manager.h"

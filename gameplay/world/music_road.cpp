@@ -8,7 +8,7 @@
 #include "framework/prefs/local_settings.h"
 #include "framework/spline/spline_extension.h"
 #include "gameplay/world/object_chores.h"
-#include "gameplay/actors/vehicle/high_state.h"
+#include "gameplay/effects/high_state.h"
 #include "gameplay/world/world_texts.h"
 
 namespace Korvane {

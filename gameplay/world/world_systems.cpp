@@ -11,6 +11,9 @@
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "data/flow/game_logic.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/level/cut_scenes.h"
 #include "gameplay/pets/pet.h"
@@ -100,6 +103,104 @@ void PlayerDeathSystem::CancelTimers() {
 }
 
 void PlayerDeathSystem::OnDispose() { CancelTimers(); }
+
+// ---- 5 to 10: the level's life ----
+
+namespace {
+
+void SwitchFollowCameraOff(WorldCache& cache) {
+  if (FollowCamera* camera = cache.FollowCamera.Get()) camera->Owner().SetActive(false);
+}
+
+MotoEngine* EngineSound(WorldCache& cache) {
+  Moto* moto = cache.Moto.Get();
+  return moto ? moto->MotoEngine.Get() : nullptr;
+}
+
+}  // namespace
+
+void GamePauseSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::GamePause) return;
+  if (WorldCache* cache = Cache()) {
+    MusicRoad* road = cache->MusicRoad.Get();
+    if (road && road->HasPlayClip) road->PauseSong();
+    if (MotoEngine* sound = EngineSound(*cache)) sound->Mute();
+  }
+  LevelServices::OpenPanel(kPausePanel);
+}
+
+void GameResumeSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::GameResume) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  MusicRoad* road = cache->MusicRoad.Get();
+  Character* carrier = cache->Character.Get();
+  // The song goes on exactly at the carrier's song time, not where the audio stopped.
+  if (road && road->HasPlayClip) road->PlaySongFrom(carrier ? carrier->FollowTime : -1.f);
+  if (MotoEngine* sound = EngineSound(*cache)) sound->Unmute();
+}
+
+void GameRetrySystem::HandleEvent(EventID eventId, const std::any& data) {
+  if (eventId != EventID::GameRetry) return;
+  const RetryFrom* from = DataAs<RetryFrom>(data);
+  if (!from) {
+    engine::Log::Error("game retry: no RetryFrom given");
+    return;
+  }
+  if (WorldCache* cache = Cache()) SwitchFollowCameraOff(*cache);
+  GameLogic::RetryLevel(*from);
+}
+
+void StartMovingSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::StartMoving) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  if (Character* carrier = cache->Character.Get()) carrier->StartMoving();
+  if (MusicRoad* road = cache->MusicRoad.Get()) road->PlaySong();
+}
+
+void GameStartSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::StartGame) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  EntryCg* entry = cache->EntryCg.Get();
+  DriveStartCG* drive = cache->DriveStartCG.Get();
+  const float speed = entry ? entry->MovingSpeed : 0.f;
+  auto* center = EventCenter::Instance();
+  switch (cache->LoadSceneType) {
+    case LoadSceneType::LoopScene:
+      if (drive) drive->PlayInPlace(speed);
+      center->Notice(EventID::StartMoving);
+      break;
+    case LoadSceneType::NormalScene:
+      if (entry) entry->FinishEntry();
+      if (drive) {
+        Character* carrier = cache->Character.Get();
+        const engine::Vec3 from = carrier ? carrier->GetTransform().Position() : engine::Vec3(0.f);
+        drive->Play(speed, from, engine::Vec3(0.f));
+      } else {
+        // Without the run-up the ride starts at once.
+        center->Notice(EventID::StartMoving);
+      }
+      break;
+  }
+  center->Notice(EventID::TutorialNotice, TutorialNoticeType::OnGameStart);
+  if (Pet* pet = cache->Pet.Get()) {
+    pet->InitializeBehaviour();
+    pet->EnableBehaviour();
+  }
+  center->Notice(EventID::OnStartGame);
+}
+
+void BackToMainSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::OnBackMain) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  if (Character* carrier = cache->Character.Get()) carrier->StopMoving();
+  if (MusicRoad* road = cache->MusicRoad.Get()) road->PauseSong();
+  if (Moto* moto = cache->Moto.Get()) moto->DisableSteering();
+  SwitchFollowCameraOff(*cache);
+}
 
 // ---- 15. SongProgressTriggerSystem ----
 

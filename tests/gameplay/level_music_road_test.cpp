@@ -4,7 +4,7 @@
 
 #include "engine/render/material.h"
 #include "framework/singleton/component_builder.h"
-#include "gameplay/actors/vehicle/high_state.h"
+#include "gameplay/effects/high_state.h"
 #include "gameplay/world/music_road.h"
 #include "tests/gameplay/level_test_support.h"
 

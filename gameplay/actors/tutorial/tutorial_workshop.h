@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "framework/pools/mono_pool.h"
 #include "framework/singleton/singletons.h"
+#include "gameplay/tones/tone_interfaces.h"
 
 namespace engine {
 class SceneObject;
@@ -13,16 +14,19 @@ class SceneObject;
 
 namespace Korvane {
 
-// One pick tip. The least of it until the tone objects' own pick tip is merged: it shows where
-// it was placed and whether its shadow is drawn.
-class TutorialPickTipsPoolObject : public Halden::MonoPoolObject {
+// One pick tip, as a light tone holds it: it shows where it was placed and whether its shadow
+// is drawn.
+class TutorialPickTipsPoolObject : public Halden::MonoPoolObject, public ITonePickTips {
  public:
   bool IsPlaying = false;
   bool ShadowShown = false;
-  void Play(bool showShadow) {
+
+  engine::Transform& TipTransform() override { return GetTransform(); }
+  void Play(bool shadow) override {
     IsPlaying = true;
-    ShadowShown = showShadow;
+    ShadowShown = shadow;
   }
+  void ReturnToPool() override { RecycleToPool(); }
   void OnBeforeRecycle() override {
     IsPlaying = false;
     MonoPoolObject::OnBeforeRecycle();

@@ -10,7 +10,7 @@
 #include "gameplay/world/music_road.h"
 #include "startup/world_cache.h"
 #include "gameplay/actors/rider/role.h"
-#include "gameplay/actors/vehicle/high_state.h"
+#include "gameplay/effects/high_state.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_body.h"
 

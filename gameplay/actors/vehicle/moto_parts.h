@@ -17,6 +17,7 @@
 #include "framework/singleton/interfaces.h"
 #include "gameplay/actors/vehicle/moto_body.h"
 #include "gameplay/chart/level_inputs.h"
+#include "gameplay/tones/tone_messages.h"
 
 namespace engine {
 class AudioSource;
@@ -27,18 +28,6 @@ namespace Korvane {
 
 using Halden::Excel2Json::Export::TableMoto;
 class MotoBody;
-
-// Payload of OnTriggerPlatform: what a platform tone tells the jump when it is triggered.
-struct OnTriggerPlatformMsg {
-  float Duration = 0.f;  // ms: the platform note's length
-  float Distance = 0.f;  // world units of road the platform covers
-  bool IsHigh = false;
-  float Speed = 0.f;     // world units per second of the level
-  bool IsSpecialJump = false;
-  engine::Vec3 StartPos{0.f};
-  engine::Vec3 EndPos{0.f};
-  float TotalTime = 0.f;  // ms: flight time of a special jump
-};
 
 // The platform jump. IsActive is true from the start of a jump until its end.
 class MotoJump : public engine::Component,

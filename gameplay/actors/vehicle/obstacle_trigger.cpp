@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/actor_texts.h"
-#include "gameplay/actors/stand_ins/sounds.h"
+#include "gameplay/effects/sounds.h"
 #include "gameplay/actors/vehicle/character.h"
 
 namespace Korvane {

@@ -1,0 +1,172 @@
+#include "gameplay/world/element_generator.h"
+
+#include <string>
+
+#include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/scene_object.h"
+#include "framework/events/event_center.h"
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/tones/tone_interfaces.h"
+#include "gameplay/tones/tone_messages.h"
+#include "gameplay/tones/tone_pool_object.h"
+#include "gameplay/world/music_road.h"
+#include "gameplay/world/tone_trigger.h"
+#include "startup/game_manager.h"
+#include "startup/world_cache.h"
+
+namespace Korvane {
+
+using Halden::EventCenter;
+using Halden::EventID;
+using Halden::Excel2Json::Export::TableHelper;
+
+namespace {
+
+WorldCache* Cache() { return WorldCache::HasInstance() ? WorldCache::Instance() : nullptr; }
+
+// The running level as the tones' reactions see it: the carrier, its jump and the road.
+class LevelToneStage final : public IToneStage {
+ public:
+  engine::Transform* CarrierTransform() const override {
+    Character* c = Carrier();
+    return c ? &c->GetTransform() : nullptr;
+  }
+  float CarrierFollowTime() const override {
+    Character* c = Carrier();
+    return c ? c->FollowTime : 0.f;
+  }
+  bool IsPlatformJumping() const override {
+    Character* c = Carrier();
+    Moto* moto = c ? c->Moto.Get() : nullptr;
+    MotoJump* jump = moto ? moto->MotoJump.Get() : nullptr;
+    return jump && jump->IsActive;
+  }
+  const RoadSampleData* Road() const override {
+    WorldCache* cache = Cache();
+    MusicRoad* road = cache ? cache->MusicRoad.Get() : nullptr;
+    return road ? road->SampleData.get() : nullptr;
+  }
+
+ private:
+  static Character* Carrier() {
+    WorldCache* cache = Cache();
+    return cache ? cache->Character.Get() : nullptr;
+  }
+};
+
+// World units per second: the road's length (a loop scene: the distance travelled over the
+// song) over the song's length.
+float RideSpeed(const WorldCache& cache) {
+  const MusicRoad* road = cache.MusicRoad.Get();
+  const float clip = cache.SongClip ? static_cast<float>(cache.SongClip->Length()) : 0.f;
+  if (!road || !(clip > 0.f)) return 0.f;
+  switch (cache.LoadSceneType) {
+    case LoadSceneType::NormalScene: return road->GetRoadLength() / clip;
+    case LoadSceneType::LoopScene: return road->SampleData ? road->SampleData->sceneDance / clip : 0.f;
+  }
+  return 0.f;
+}
+
+}  // namespace
+
+ElementGenerator::ElementGenerator() = default;
+ElementGenerator::~ElementGenerator() = default;
+
+void ElementGenerator::Init() {
+  listener_ = std::make_unique<Halden::EventListener>(this, true);
+}
+
+void ElementGenerator::OnDestroyed() {
+  if (listener_) listener_->Dispose();
+  listener_.reset();
+  ToneStage::Clear();
+}
+
+void ElementGenerator::Initialize(const std::vector<ElementNode>& nodes) {
+  queue_ = nodes;
+  head_ = 0;
+  WorldCache& cache = *WorldCache::Instance();
+  ToneTrigger = std::make_shared<Korvane::ToneTrigger>(RideSpeed(cache));
+  cache.ToneTrigger = ToneTrigger;
+  ToneStage::Install(std::make_shared<LevelToneStage>());
+}
+
+std::vector<EventID> ElementGenerator::EventList() {
+  return {EventID::ZValueChanged, EventID::OnFollowTimeChanged};
+}
+
+void ElementGenerator::HandleEvent(EventID eventId, const std::any& data) {
+  if (eventId == EventID::OnFollowTimeChanged) {
+    Judge();
+    return;
+  }
+  if (eventId != EventID::ZValueChanged) return;
+  const float* value = std::any_cast<float>(&data);
+  WorldCache* cache = Cache();
+  if (!value || !cache) return;
+  switch (cache->LoadSceneType) {
+    case LoadSceneType::NormalScene: SpawnAhead(*value); break;
+    case LoadSceneType::LoopScene: SpawnAheadByTime(*value); break;
+  }
+}
+
+void ElementGenerator::SpawnAhead(float z) {
+  while (const ElementNode* node = Head()) {
+    if (!(node->ZValue < z + GameConfig::ELEMENT_GENERATE_RANGE)) break;
+    ++head_;
+    Spawn(*node);
+  }
+  if (ToneTrigger) ToneTrigger->RecycleBehind(z);
+}
+
+void ElementGenerator::SpawnAheadByTime(float tMs) {
+  while (const ElementNode* node = Head()) {
+    if (!(node->Time < tMs + LOOP_SPAWN_AHEAD_MS)) break;
+    ++head_;
+    Spawn(*node);
+  }
+  if (ToneTrigger) ToneTrigger->RecycleBefore(tMs);
+}
+
+void ElementGenerator::Spawn(const ElementNode& node) {
+  const int32_t rowId = ToneElementWorkShop::ToneRowOf(node);
+  if (rowId < 0)
+    throw ToneError("element generator: element kind " +
+                    std::to_string(static_cast<int>(node.ElementType)) + " is none of the six");
+  const auto& row = TableHelper::AllTables().FindTableToneById(rowId);
+  auto* tone = dynamic_cast<TonePoolObject*>(
+      ToneElementWorkShop::Instance()->Pools.GetPoolObjectFromPool(row.Id));
+  if (!tone) throw ToneError("element generator: the pool of tone row " + std::to_string(row.Id) +
+                             " holds no tones");
+  tone->Bind(node);
+  if (const ElementData* data = node.Data())
+    tone->GetTransform().SetPositionAndRotation(data->PositionVector(), data->RotationQuaternion());
+  if (node.ElementType == ElementType::TonePlatform && node.Platform)
+    tone->IsSpecialJump = node.Platform->IsSpecialJump;
+  if (node.ElementType == ElementType::ToneLight && GameManager::HasInstance() &&
+      GameManager::Instance()->IsTutorialLevel)
+    if (auto* light = dynamic_cast<ToneLightPoolObject*>(tone))
+      light->SetPickTips(TutorialWorkShop::Instance()->GetPickTips());
+  if (ToneTrigger) ToneTrigger->Add(tone);
+  if (node.ElementType == ElementType::Obstacle)
+    EventCenter::Instance()->Notice(
+        EventID::OnObstacleAppear,
+        std::any(OnObstacleAppearMessage{dynamic_cast<ToneObstaclePoolObject*>(tone)}));
+}
+
+void ElementGenerator::Judge() {
+  WorldCache* cache = Cache();
+  Character* carrier = cache ? cache->Character.Get() : nullptr;
+  if (!carrier || !ToneTrigger) return;
+  Moto* moto = carrier->Moto.Get();
+  const engine::Vec3 rider = moto ? moto->GetTransform().LocalPosition() : engine::Vec3(0.f);
+  ToneTrigger->Judge(carrier->FollowTime * 1000.f, rider);
+}
+
+}  // namespace Korvane
