@@ -35,6 +35,7 @@
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/actors/vehicle/moto_steering.h"
 #include "gameplay/chart/level_inputs.h"
+#include "tests/gameplay/actors_event_log.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
 namespace actors_test {
@@ -43,40 +44,6 @@ using Halden::EventCenter;
 using Halden::EventID;
 using Halden::Excel2Json::Export::TableHelper;
 using Halden::Excel2Json::Export::TableMoto;
-
-// Every notice of the listed events, in order, with its data.
-class EventLog final : public Halden::IHandleEvent {
- public:
-  struct Entry {
-    EventID id;
-    std::any data;
-  };
-
-  explicit EventLog(std::vector<EventID> ids) : ids_(std::move(ids)) {
-    listener_ = std::make_unique<Halden::EventListener>(this, true);
-  }
-  std::vector<EventID> EventList() override { return ids_; }
-  void HandleEvent(EventID id, const std::any& data) override { entries.push_back({id, data}); }
-
-  size_t Count(EventID id) const {
-    size_t n = 0;
-    for (const auto& e : entries) n += e.id == id;
-    return n;
-  }
-  // The float data of the last notice of `id` (NaN when there is none).
-  float LastFloat(EventID id) const {
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-      if (it->id == id) return std::any_cast<float>(it->data);
-    return std::numeric_limits<float>::quiet_NaN();
-  }
-  void Clear() { entries.clear(); }
-
-  std::vector<Entry> entries;
-
- private:
-  std::vector<EventID> ids_;
-  std::unique_ptr<Halden::EventListener> listener_;
-};
 
 class ActorsTest : public ::testing::Test {
  protected:

@@ -54,6 +54,8 @@ void MotoJump::OnUpdate() {
 
 engine::AudioSource* MotoEngine::Source() const { return Owner().Get<engine::AudioSource>(); }
 
+void MotoEngine::OnAdded() { Owner().GetOrAdd<engine::AudioSource>(); }
+
 void MotoEngine::StartEngine() {
   EngineIsOn = true;
   engine::AudioSource* source = Source();

@@ -136,6 +136,10 @@ class MotoEngine : public engine::Component, public Halden::IInitialize<> {
 
   engine::AudioSource* Source() const;
 
+ protected:
+  // The sound plays through the object's audio source; one is added when the template has none.
+  void OnAdded() override;
+
  private:
   void SetPitch(float pitch);
 };
