@@ -61,7 +61,9 @@ void ToneHighPoolObject::OnHit(IToneJudge&) {
 void TonePlatformPoolObject::OnHit(IToneJudge& judge) {
   const TonePlatformElementData* p = Node.Platform.get();
   if (!p) return;
-  OnTriggerPlatformMsg msg;
+  // One box for every platform: the message is copied in, so a jump allocates nothing.
+  static std::any box = OnTriggerPlatformMsg{};
+  OnTriggerPlatformMsg& msg = *std::any_cast<OnTriggerPlatformMsg>(&box);
   msg.Duration = p->Duration;
   msg.Distance = p->Distance;
   msg.IsHigh = p->IsHigh;
@@ -70,7 +72,7 @@ void TonePlatformPoolObject::OnHit(IToneJudge& judge) {
   msg.StartPos = p->StartPos;
   msg.EndPos = p->EndPos;
   msg.TotalTime = p->TotalTime;
-  EventCenter::Instance()->Notice(EventID::OnTriggerPlatform, std::any(msg));
+  EventCenter::Instance()->Notice(EventID::OnTriggerPlatform, box);
 }
 
 void ToneRushPoolObject::OnHit(IToneJudge&) {

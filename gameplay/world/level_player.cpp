@@ -218,13 +218,40 @@ void LevelPlayer::EnsureElements() {
   cache.ElementResolver = resolver;
 }
 
+namespace {
+
+// The most tones of one row that are alive at once in a normal scene: those within the
+// spawn horizon ahead and the retiring distance behind. Preloading that many means the pool
+// never makes a tone during play.
+int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, float rideSpeed) {
+  std::vector<float> depths;
+  for (const ElementNode& node : nodes)
+    if (ToneElementWorkShop::ToneRowOf(node) == rowId) depths.push_back(node.ZValue);
+  std::sort(depths.begin(), depths.end());
+  // Spawning and retiring follow the carrier's once-a-second z: a second of travel more.
+  const float window =
+      GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
+  size_t peak = 0;
+  for (size_t lo = 0, hi = 0; hi < depths.size(); ++hi) {
+    while (depths[hi] - depths[lo] > window) ++lo;
+    peak = std::max(peak, hi - lo + 1);
+  }
+  return static_cast<int>(peak);
+}
+
+}  // namespace
+
 void LevelPlayer::EnsureTonePools() {
   static engine::Ref<engine::SceneObject> plainTone;
   auto& workshop = *ToneElementWorkShop::Instance();
+  const WorldCache& cache = *WorldCache::Instance();
+  const std::vector<ElementNode>& nodes = cache.ElementNodes;
   for (const auto& row : TableHelper::AllTables().tone.Data) {
     if (workshop.Pools.HasPool(row.Id)) continue;
     if (!plainTone) plainTone = engine::Engine::Current().CreateTemplate("Tone");
-    workshop.BuildPool(plainTone.Get(), row)->PreLoad(std::max(row.PreloadCount, 8));
+    // A tone or two more than the peak: one may retire a frame after the next one spawns.
+    const int preload = std::max(row.PreloadCount, PeakLiveTones(nodes, row.Id, cache.FollowSpeed) + 2);
+    workshop.BuildPool(plainTone.Get(), row)->PreLoad(preload);
   }
 }
 

@@ -25,7 +25,9 @@ ToneTrigger::ToneTrigger(float speed)
       judgeQueue_(kQueueCapacity),
       displayQueue_(kQueueCapacity),
       missData_(std::make_shared<LightToneMissData>(nullptr, false)),
-      missBox_(BeforeLightToneOnMissDataMessage{missData_}) {}
+      missBox_(BeforeLightToneOnMissDataMessage{missData_}) {
+  BoardBox();  // boxed now, before play
+}
 
 ScoreBlackboard* ToneTrigger::GetScoreBlackboard() const {
   return WorldCache::HasInstance() ? WorldCache::Instance()->ScoreBlackboard.get() : nullptr;
