@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/audio/audio_clip.h"
@@ -44,11 +45,6 @@ struct SongFiles {
   fs::path chart;
   fs::path clip;
 };
-
-fs::path GeneratedFolder() {
-  if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
-  return TONERUN_GENERATED_DIR;
-}
 
 // A music id names files: only letters, digits, '_', '-' and '.', never a path.
 bool IsSafeMusicId(const std::string& id) {

@@ -103,7 +103,7 @@ namespace {
 
 const OptionSpec kDataDir{"--data-dir", "DIR", "folder for the save, settings and caches"};
 const OptionSpec kHelp{"--help", "", "show this help"};
-const char* kDefaultCommand = "demo";
+const char* kDefaultCommand = "flow";
 
 void PrintMainHelp(std::ostream& out) {
   out << "tonerun - a music-rhythm runner, played headless\n\n"

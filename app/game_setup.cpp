@@ -2,13 +2,10 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 #include "data/flow/game_logic.h"
-#include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
-#include "data/tables/table_helper.h"
 #include "framework/commands/global_commands.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
@@ -16,6 +13,7 @@
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
 #include "startup/game_manager.h"
+#include "startup/load_core_sources_command.h"
 #include "startup/scene_loader.h"
 
 namespace tonerun_app {
@@ -59,25 +57,14 @@ void ConnectGameServices() {
 }
 
 CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& generatedDir) {
-  using Halden::Excel2Json::Export::TableHelper;
-  TableHelper::Build();
-  InstallSongContent(SongContent::Bundled(contentDir, generatedDir), nullptr);
-
   CoreResources result;
   result.freshSave = !SaveDataTool::HasData();
-  SaveDataTool::Build();
+  // The start-up's step, which the level build queue finds done already.
+  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(contentDir, generatedDir));
+  LoadCoreSourcesCommand::LoadNow();
   result.recovery = SaveDataTool::LastRecovery();
   result.saveFile = SaveDataConfig::SaveDataFilePath();
-  const MusicCenter& catalogue = *MusicCenter::Instance();
-  std::vector<SongSaveInfo> songs;
-  songs.reserve(catalogue.ValidMusic.size());
-  for (const MusicInfo& song : catalogue.ValidMusic) songs.push_back(SongSaveInfo::From(song));
-  SaveData::UpdateData(songs);
-  result.validSongs = songs.size();
-
-  // Nothing failed to load.
-  GameConfig::IsLoadResourceError = false;
-  GameConfig::IsFirstLoad = false;
+  result.validSongs = MusicCenter::Instance()->ValidMusic.size();
   // The day check runs once per start, so the daily reset follows the days of play.
   SaveData::TryUpgradeLoginToday(true);
   return result;

@@ -26,9 +26,9 @@ struct CoreResources {
   std::filesystem::path saveFile;  // where the save lives
 };
 
-// The start-up's core-resources step: loads the tables, installs the bundled song content
-// (catalogue, charts, packaged clips), loads or creates the save and refreshes it from the
-// catalogue's songs, then starts the day's login. Errors of the content (engine::FormatError,
+// The start-up's core-resources step (LoadCoreSourcesCommand): loads the tables and the save,
+// installs the bundled song content (catalogue, charts, packaged clips) and refreshes the save
+// from the catalogue's songs; then the day check of the save runs. Errors of the content (engine::FormatError,
 // engine::IoError) and of a save newer than this build (SaveVersionError) reach the caller.
 CoreResources LoadCoreResources(const std::filesystem::path& contentDir,
                                 const std::filesystem::path& generatedDir);

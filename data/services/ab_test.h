@@ -47,7 +47,15 @@ namespace Korvane {
   X(std::string, rc_top_song_sort_origin, std::string())                \
   X(int32_t, rc_r6_low_mode, -1)                                        \
   X(std::string, rc_country, std::string())                             \
-  X(int32_t, rc_new_scene_show_type, -1)
+  X(std::string, rc_new_scene_show_type, std::string())                 \
+  X(int32_t, rc_max_heart_in_normal_level, -1)                          \
+  X(std::string, rc_is_sr_toturial, std::string())                      \
+  X(std::string, rc_difficulty_type, std::string())                     \
+  X(int32_t, rc_change_dif_1, -1)                                       \
+  X(int32_t, rc_change_dif_2, -1)                                       \
+  X(int32_t, rc_num_moto_gift_show, -1)                                 \
+  X(std::string, rc_old_user_moto_gift_is_ignore, std::string())        \
+  X(std::string, rc_old_user_moto_gift_show, std::string())
 
 class ABTest {
  public:

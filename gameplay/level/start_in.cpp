@@ -1,14 +1,33 @@
 #include "gameplay/level/start_in.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "data/flow/game_logic.h"
+#include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/ab_test.h"
+#include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/log.h"
+#include "engine/math/random.h"
 #include "framework/prefs/local_settings.h"
+#include "framework/prefs/player_prefs.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/cameras/actor_targets.h"
+#include "gameplay/cameras/camera_rush.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/end_cg.h"
+#include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
-#include "gameplay/level/cut_scenes.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
 #include "startup/game_manager.h"
+#include "startup/level_assets.h"
+#include "startup/loading_task.h"
 #include "startup/world_cache.h"
 
 namespace Korvane {
@@ -23,14 +42,100 @@ T* FindOn(const char* name) {
   return object ? object->Get<T>() : nullptr;
 }
 
+using Halden::Excel2Json::Export::TableHelper;
+
+ABTest* Remote() { return ABTest::HasInstance() ? &ABTest::Instance() : nullptr; }
+
+bool Contains(std::string_view text, std::string_view marker) {
+  return !marker.empty() && text.find(marker) != std::string_view::npos;
+}
+
+std::optional<LevelDifficulty> TableDifficulty(const std::string& musicId) {
+  if (musicId.empty() || !TableHelper::IsLoaded()) return std::nullopt;
+  try {
+    const auto& row = TableHelper::AllTables().FindTableNoteJsonDifficultyByName(musicId);
+    if (const auto* type = row.__DifficultyType()) return static_cast<LevelDifficulty>(type->Id);
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-LoadSceneType StartIn::ChooseLoadSceneType(bool mapAvailable) {
-  const bool selected = ABTest::HasInstance() && ABTest::Instance().rc_new_scene_show_type == 1;
-  return mapAvailable && Halden::LocalSettings::IsTutorialLevel1Completed() && selected
-             ? LoadSceneType::LoopScene
-             : LoadSceneType::NormalScene;
+StartInServices& StartInServices::Current() {
+  static StartInServices services;
+  return services;
 }
+
+// ---- Rules ----
+
+int32_t StartIn::ChooseLevelHp() {
+  int32_t hp = 3;
+  int32_t bossId = 0;
+  if (!GameConfig::IsBossLevel(GameConfig::GetCurrentFinishTimes() + 1, bossId)) {
+    const ABTest* remote = Remote();
+    if (remote && remote->rc_max_heart_in_normal_level > 0) hp = remote->rc_max_heart_in_normal_level;
+    hp = std::min(hp, 3);
+  }
+  return hp;
+}
+
+LevelDifficulty StartIn::ChooseDifficulty(const DifficultyInputs& in) {
+  if (in.IsTutorialLevel) return LevelDifficulty::Tutorial;
+  if (in.IsReturningUser && in.FromSplashRecommend && in.SrTutorialText == kSwitchOn)
+    return LevelDifficulty::Tutorial;
+  const LevelDifficulty start = in.TableValue.value_or(in.StartValue);
+  const std::string_view text = in.DifficultyTypeText;
+  if (text == kDifficultyTexts[0]) return LevelDifficulty::Hard;
+  if (text == kDifficultyTexts[1]) return LevelDifficulty::Easy;
+  if (text == kDifficultyTexts[2]) return LevelDifficulty::Normal;
+  if (text == kDifficultyTexts[3]) return LevelDifficulty::Hard;
+  if (text == kDifficultyTexts[4]) {
+    const int32_t first = in.ChangeDif1 == -1 ? 3 : in.ChangeDif1;
+    const int32_t second = in.ChangeDif2 == -1 ? 6 : in.ChangeDif2;
+    if (in.SongPosition < first) return LevelDifficulty::Easy;
+    if (in.SongPosition < second) return LevelDifficulty::Normal;
+    return LevelDifficulty::Hard;
+  }
+  return start;
+}
+
+LoadSceneType StartIn::ChooseLoadSceneType() {
+  const ABTest* remote = Remote();
+  const std::string text = remote ? remote->rc_new_scene_show_type : std::string();
+  if (Contains(text, kNormalSceneMarker)) return LoadSceneType::NormalScene;
+  if (Contains(text, kLoopSceneMarker)) return LoadSceneType::LoopScene;
+  return LoadSceneType::NormalScene;
+}
+
+void StartIn::ReadLoopSceneIndex() {
+  const std::string text = Halden::PlayerPrefTools::GetString(kLoopSceneIndexKey, std::string());
+  if (text.empty()) return;
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) {
+    engine::Log::Warning("start-up: loop-scene index \"", text, "\" is not an integer; ignored");
+    return;
+  }
+  GameConfig::LoopSceneIndex = value;
+}
+
+bool StartIn::IsOfferDue(int32_t n, int32_t first, int32_t gap) {
+  if (n > first) return gap > 0 && (n - first) % gap == 0;
+  return n == first;
+}
+
+MotorOfferDecision StartIn::DecideMotorOffer(const MotorOfferInputs& in) {
+  if (in.IsReturningUser && in.OldUserIgnoreText == kSwitchOn) return {};
+  if (!in.DeliveryFlag) return {};
+  const int32_t first = in.FirstRemote == -1 ? in.FirstChannel : in.FirstRemote;
+  if (!IsOfferDue(in.AskCount, first, in.Gap) || !in.HasCandidate) return {false, in.AskCount + 1};
+  if (in.FromSplashRecommend && in.OldUserShowText == kSwitchOff) return {};
+  return {true, 0};
+}
+
+// ---- Without a scene component ----
 
 void StartIn::FillWorldCache(WorldCache& cache, const StartInOptions& options) {
   GameManager& request = *GameManager::Instance();
@@ -45,9 +150,9 @@ void StartIn::FillWorldCache(WorldCache& cache, const StartInOptions& options) {
   cache.Begin = FindMarker(GameConfig::ENV_BEGIN);
   cache.End = FindMarker(GameConfig::ENV_FINISH);
   cache.ModelStage = FindMarker(kModelStage);
-  cache.FollowCamera = FindOn<FollowCamera>(kFollowCamera);
-  cache.CameraRush = FindOn<CameraRush>(kCameraRush);
-  cache.EntryCg = FindOn<EntryCg>(kEntryCg);
+  cache.FollowCamera = FindOn<Korvane::FollowCamera>(kFollowCamera);
+  cache.CameraRush = FindOn<Korvane::CameraRush>(kCameraRush);
+  cache.EntryCg = FindOn<Korvane::EntryCg>(kEntryCg);
   cache.DriveStartCG = FindOn<DriveStartCG>(kDriveStartCG);
   cache.LoadSceneType = options.LoadSceneType;
 }
@@ -61,6 +166,203 @@ std::shared_ptr<LoadCommandQueue> StartIn::Start(const StartInOptions& options,
   queue->SetFailureHandler(std::move(failed));
   queue->Execute(std::move(completed));
   return queue;
+}
+
+// ---- The component ----
+
+void StartIn::OnAdded() {
+  if (LanguageManager::HasInstance()) CurtainTxt = LanguageManager::Instance().GetValue(kCurtainTextKey);
+}
+
+void StartIn::OnStart() { Boot(); }
+
+void StartIn::FindSceneObjects() {
+  Begin = FindMarker(GameConfig::ENV_BEGIN);
+  End = FindMarker(GameConfig::ENV_FINISH);
+  ModelStage = FindMarker(kModelStage);
+  FollowCamera = FindOn<Korvane::FollowCamera>(kFollowCamera);
+  CameraRush = FindOn<Korvane::CameraRush>(kCameraRush);
+  EntryCg = FindOn<Korvane::EntryCg>(kEntryCg);
+  StartCg = FindOn<DriveStartCG>(kDriveStartCG);
+  EndCg = FindOn<EndCG>(kEndCG);
+}
+
+void StartIn::Boot() {
+  if (queue_) return;
+  if (GameConfig::StartDurdationLv < GameConfig::RecordDurdationLvNum) frameMeasureOn_ = false;
+
+  GameManager& request = *GameManager::Instance();
+  request.LevelHp = ChooseLevelHp();
+  WorldCache& cache = *WorldCache::Instance();
+
+  const bool fromRequest = request.HasLevelData() && !IsTest;
+  cache.SongClip = fromRequest ? request.LevelClip : Song;
+  cache.ChartText = fromRequest ? request.MusicJsonTxt : MusicJsonText;
+  cache.MotorId = fromRequest ? request.LevelMotoId : MotoId;
+
+  const ABTest* remote = Remote();
+  DifficultyInputs in;
+  in.IsTutorialLevel = request.IsTutorialLevel;
+  in.IsReturningUser = GameLogic::IsReturningUser();
+  in.FromSplashRecommend = request.StartFromType == StartFromType::SplashRecommend;
+  in.StartValue = DifficultyType;
+  in.TableValue = TableDifficulty(request.LevelMusicId);
+  if (remote) {
+    in.SrTutorialText = remote->rc_is_sr_toturial;
+    in.DifficultyTypeText = remote->rc_difficulty_type;
+    in.ChangeDif1 = remote->rc_change_dif_1;
+    in.ChangeDif2 = remote->rc_change_dif_2;
+  }
+  in.SongPosition = MusicCenter::HasInstance() ? MusicCenter::Instance()->GetMusicIndex(request.LevelMusicId) : 0;
+  cache.Difficulty = ChooseDifficulty(in);
+
+  if (!request.IsTutorialLevel && !request.LevelMusicId.empty())
+    SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
+
+  cache.EntryCg = EntryCg;
+  cache.DriveStartCG = StartCg;
+  cache.Begin = Begin;
+  cache.End = End;
+  cache.ModelStage = ModelStage;
+  cache.FollowCamera = FollowCamera;
+  cache.CameraRush = CameraRush;
+  cache.PetId = SaveData::CurrentEquipPet();
+
+  ReadLoopSceneIndex();
+  const StartInServices& services = StartInServices::Current();
+  const int32_t mapIndex =
+      services.AvailableMapIndex ? services.AvailableMapIndex(GameConfig::LoopSceneIndex) : -1;
+  cache.LoadSceneType = LoadSceneType::NormalScene;
+  if (mapIndex != -1 && Halden::LocalSettings::IsTutorialLevel1Completed()) {
+    GameConfig::LoopSceneIndex = mapIndex;
+    cache.LoadSceneType = ChooseLoadSceneType();
+  }
+
+  queue_ = LevelBuildQueue::Create(cache);
+  queue_->SetFailureHandler([this](const std::string& reason) {
+    failure_ = reason;
+    engine::Log::Error("level build: ", reason);
+  });
+  engine::Ref<StartIn> self(this);
+  queue_->Execute([self] {
+    if (StartIn* start = self.Get()) start->OnLoadQueueComplete();
+  });
+}
+
+void StartIn::OnLoadQueueComplete() {
+  GameManager::Instance()->LevelDone = false;
+  WorldCache& cache = *WorldCache::Instance();
+  const float speed = cache.FollowSpeed;
+  CarrierTarget* carrier = CarrierTarget::Of(cache.Character.Get());
+  Korvane::FollowCamera* camera = cache.FollowCamera.Get();
+  Moto* moto = cache.Moto.Get();
+  const LevelStyleDatabase* style = cache.LevelStyleDatabase.get();
+  const bool normal = cache.LoadSceneType == LoadSceneType::NormalScene;
+
+  if (Korvane::EntryCg* entry = EntryCg.Get()) {
+    if (normal) {
+      entry->Setup(speed, carrier, camera, style ? style->RoadStyle.RoadMatBlue : engine::MaterialRef());
+      entry->SwitchOn();
+    } else {
+      entry->SetupLoopScene(camera, carrier);
+    }
+  }
+  if (DriveStartCG* drive = StartCg.Get()) {
+    drive->Initialize();
+    drive->Setup(carrier ? carrier->CarrierObject() : nullptr, MotoTarget::Of(moto), speed, camera);
+  }
+  if (EndCG* end = EndCg.Get()) end->Initialize();
+
+  if (normal && style && style->SceneScript) {
+    engine::SceneObject* script = GetEngine().Clone(*style->SceneScript);
+    for (auto* part : script->GetAllInChildren<Halden::IInitialize<>>(true)) part->Initialize();
+  }
+  // The elements ahead are laid out before the ride starts.
+  ElementGenerator::StartLevel();
+
+  const StartInServices& services = StartInServices::Current();
+  if (services.CloseAllPanels) services.CloseAllPanels();
+  if (!GameManager::Instance()->LoadingTask) StartGame();
+  else WaitingStart = true;
+}
+
+void StartIn::StartGame() {
+  WaitingStart = false;
+  GameManager& request = *GameManager::Instance();
+  request.LoadingTask = nullptr;
+  GameConfig::IsFirstPlayGame = false;
+  started_ = true;
+  panelPending_ = true;  // opens on the next frame
+  if (!request.IsTutorialLevel && !IsTest && MusicCenter::HasInstance()) {
+    // Preloading the next song's clip comes with the next-song selector.
+  }
+  Halden::LocalSettings::SetString(Halden::StringPrefKey::lastMusicId, request.LevelMusicId, true);
+  // The first-level core resources are loaded with the resource sets; until then the flag
+  // only records that the first load has happened.
+  GameConfig::IsFirstLoad = false;
+  if (OnGameStarted) OnGameStarted();
+}
+
+void StartIn::OpenGamePanel() {
+  if (LoadingView::IsShow()) LoadingView::Hide();
+  if (engine::SceneObject* curtain = Curtain.Get()) curtain->SetActive(false);
+  const StartInServices& services = StartInServices::Current();
+  if (services.OpenGamePanel) services.OpenGamePanel();
+  if (GameManager::Instance()->IsTutorialLevel) {
+    if (services.ShowNpcTip) services.ShowNpcTip(kTutorialTipKey, -1.f);
+  } else {
+    TryOfferNewMotor();
+  }
+}
+
+void StartIn::TryOfferNewMotor() {
+  const StartInServices& services = StartInServices::Current();
+  const ABTest* remote = Remote();
+  MotorOfferInputs in;
+  in.IsReturningUser = GameLogic::IsReturningUser();
+  in.FromSplashRecommend = GameManager::Instance()->StartFromType == StartFromType::SplashRecommend;
+  if (remote) {
+    in.OldUserIgnoreText = remote->rc_old_user_moto_gift_is_ignore;
+    in.FirstRemote = remote->rc_num_moto_gift_show;
+    in.OldUserShowText = remote->rc_old_user_moto_gift_show;
+  }
+  if (const auto* channel = services.ChannelSetting ? services.ChannelSetting() : nullptr) {
+    in.DeliveryFlag = channel->NewMotorDeliveryFlag;
+    in.FirstChannel = channel->NewMotorDeliveryFirstPopUpCount;
+    in.Gap = channel->NewMotorDeliveryPopUpGap;
+  }
+  in.AskCount = Halden::LocalSettings::GetInt(Halden::IntPrefKey::NewMotorDeliveryAskPopUpCount);
+  const std::vector<int32_t> candidates = services.GiftMotors ? services.GiftMotors() : std::vector<int32_t>{};
+  in.HasCandidate = !candidates.empty();
+  const MotorOfferDecision decision = DecideMotorOffer(in);
+  if (decision.NewAskCount)
+    Halden::LocalSettings::SetInt(Halden::IntPrefKey::NewMotorDeliveryAskPopUpCount, *decision.NewAskCount, true);
+  if (decision.Offer && services.OpenNewMotorDelivery) {
+    const int pick = engine::Random::Shared().Range(0, static_cast<int>(candidates.size()));
+    services.OpenNewMotorDelivery(candidates[static_cast<size_t>(pick)]);
+  }
+}
+
+void StartIn::MeasureFrame(float dt) {
+  frameMeasureElapsed_ += dt;
+  ++frameMeasureCount_;
+  if (frameMeasureElapsed_ >= kFrameMeasureWindow && frameMeasureOn_) {
+    frameMeasureOn_ = false;
+    GameConfig::SetRenderScale(static_cast<float>(frameMeasureCount_) / frameMeasureElapsed_);
+    ++GameConfig::RecordDurdationLvNum;
+  }
+}
+
+void StartIn::OnUpdate() {
+  if (panelPending_) {
+    panelPending_ = false;
+    OpenGamePanel();
+  }
+  if (WaitingStart) {
+    const ILoadingTask* task = GameManager::Instance()->LoadingTask;
+    if (!task || task->IsDone()) StartGame();
+  }
+  MeasureFrame(static_cast<float>(GetEngine().Time().Delta()));
 }
 
 }  // namespace Korvane

@@ -1,21 +1,41 @@
 #pragma once
-// The game scene's start-up as far as the level build needs it: sets the level's HP, fills the
-// world cache from the level request and the scene's marker objects, and runs the level build
-// queue. Handing the built level to the cut-scenes, the scene script and the element
-// generator comes with the level bootstrap's own code.
+// The game scene's start-up. StartIn turns the level request into the world cache (hit points,
+// difficulty, motorbike, song, chart, scene type), runs the level build queue, and when the
+// queue completes sets up the cut-scenes and starts the game, first waiting for the level's
+// loading task when one still runs. During the first levels of a run it also measures the
+// frame rate over a fixed window and derives the render scale from it.
+//
+// The rules are static functions over plain inputs so that each can be checked on its own; the
+// component gathers their inputs from the game's services.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/rules/rule_types.h"
+#include "data/tables/table_rows.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "gameplay/chart/level_inputs.h"
 #include "gameplay/world/load_command.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Korvane {
 
 class WorldCache;
+class EntryCg;
+class DriveStartCG;
+class EndCG;
+class FollowCamera;
+class CameraRush;
 
 struct StartInOptions {
   LevelDifficulty Difficulty = LevelDifficulty::Normal;
@@ -23,7 +43,59 @@ struct StartInOptions {
   int32_t LevelHp = 3;
 };
 
-class StartIn {
+// What the difficulty choice looks at.
+struct DifficultyInputs {
+  bool IsTutorialLevel = false;
+  bool IsReturningUser = false;
+  bool FromSplashRecommend = false;
+  std::string SrTutorialText;  // rc_is_sr_toturial
+  LevelDifficulty StartValue = LevelDifficulty::Normal;
+  std::optional<LevelDifficulty> TableValue;  // the song's row of the chart difficulty table
+  std::string DifficultyTypeText;             // rc_difficulty_type
+  int32_t ChangeDif1 = -1;                    // rc_change_dif_1 (-1: 3)
+  int32_t ChangeDif2 = -1;                    // rc_change_dif_2 (-1: 6)
+  int32_t SongPosition = 0;                   // in the valid song list
+};
+
+// What the new-motorbike offer looks at.
+struct MotorOfferInputs {
+  bool IsReturningUser = false;
+  std::string OldUserIgnoreText;  // rc_old_user_moto_gift_is_ignore
+  bool DeliveryFlag = false;      // the channel's NewMotorDeliveryFlag
+  int32_t FirstRemote = -1;       // rc_num_moto_gift_show (-1: the channel's)
+  int32_t FirstChannel = 0;       // NewMotorDeliveryFirstPopUpCount
+  int32_t Gap = 0;                // NewMotorDeliveryPopUpGap
+  int32_t AskCount = 0;           // NewMotorDeliveryAskPopUpCount (n)
+  bool HasCandidate = false;
+  bool FromSplashRecommend = false;
+  std::string OldUserShowText;  // rc_old_user_moto_gift_show
+};
+
+struct MotorOfferDecision {
+  bool Offer = false;
+  std::optional<int32_t> NewAskCount;  // the count to store; unset: unchanged
+};
+
+// The screens and the map packs the start-up calls on. Each is optional: an unset one does
+// nothing (a headless run, a test) and an unset map source reads as no saved map.
+struct StartInServices {
+  // The map index to use for a loop-scene index: the index, the next saved above it, the
+  // first saved, or -1 when none is saved.
+  std::function<int32_t(int32_t loopSceneIndex)> AvailableMapIndex;
+  std::function<void()> CloseAllPanels;
+  std::function<void()> OpenGamePanel;
+  // The tutorial level's first tip (language key, seconds; -1 no limit).
+  std::function<void(int key, float seconds)> ShowNpcTip;
+  // The locked motorbikes of grade 1 or 2 that may be offered, in table order.
+  std::function<std::vector<int32_t>()> GiftMotors;
+  // The channel's setting row; none: no offer.
+  std::function<const Halden::Excel2Json::Export::TableChannelSetting*()> ChannelSetting;
+  std::function<void(int32_t motorId)> OpenNewMotorDelivery;
+
+  static StartInServices& Current();
+};
+
+class StartIn : public engine::Component {
  public:
   // The scene's marker objects by name.
   static constexpr const char* kModelStage = "ModelStage";
@@ -31,20 +103,96 @@ class StartIn {
   static constexpr const char* kCameraRush = "CameraRush";
   static constexpr const char* kEntryCg = "EntryCg";
   static constexpr const char* kDriveStartCG = "DriveStartCG";
+  static constexpr const char* kEndCG = "EndCG";
 
-  // Whether a level is a loop scene: a map for the loop-scene index exists, the first
-  // tutorial level is completed and the remote configuration selects the loop scene.
-  static Korvane::LoadSceneType ChooseLoadSceneType(bool mapAvailable);
+  // Switch texts of the remote configuration.
+  static constexpr std::string_view kSwitchOn = "on";
+  static constexpr std::string_view kSwitchOff = "off";
+  // rc_difficulty_type: Hard, Easy, Normal, Hard, by song position.
+  static constexpr std::string_view kDifficultyTexts[5] = {"hard", "easy", "normal", "hard_all",
+                                                           "by_position"};
+  // rc_new_scene_show_type markers.
+  static constexpr std::string_view kNormalSceneMarker = "normal";
+  static constexpr std::string_view kLoopSceneMarker = "loop";
+  // The preference that holds the loop-scene index (as text).
+  static constexpr const char* kLoopSceneIndexKey = "LoopSceneIndex";
+  static constexpr int kCurtainTextKey = 1021001;
+  static constexpr int kTutorialTipKey = 1015001;
+  static constexpr float kFrameMeasureWindow = 20.f;  // seconds
 
+  // Scene fields.
+  engine::ClipPtr Song;
+  std::string MusicJsonText;
+  LevelDifficulty DifficultyType = LevelDifficulty::Normal;
+  int32_t MotoId = 1;
+  engine::Ref<engine::SceneObject> Begin;
+  engine::Ref<engine::SceneObject> End;
+  engine::Ref<Korvane::EntryCg> EntryCg;
+  engine::Ref<DriveStartCG> StartCg;
+  engine::Ref<Korvane::EndCG> EndCg;
+  engine::Ref<Korvane::FollowCamera> FollowCamera;
+  engine::Ref<Korvane::CameraRush> CameraRush;
+  engine::Ref<engine::SceneObject> ModelStage;
+  bool IsTest = false;
+  engine::Ref<engine::SceneObject> Curtain;
+  std::string CurtainTxt;
+  bool WaitingStart = false;
+
+  // ---- Rules ----
+  // 3, or a positive rc_max_heart_in_normal_level capped at 3 on a level without boss.
+  static int32_t ChooseLevelHp();
+  static LevelDifficulty ChooseDifficulty(const DifficultyInputs& in);
+  // From rc_new_scene_show_type's markers.
+  static Korvane::LoadSceneType ChooseLoadSceneType();
+  // GameConfig.LoopSceneIndex from the stored preference; a value that is not an integer
+  // leaves it as it was.
+  static void ReadLoopSceneIndex();
+  // Due rule of the offer: at n = first, then every `gap` starts after; a gap of 0 or below
+  // never repeats.
+  static bool IsOfferDue(int32_t n, int32_t first, int32_t gap);
+  static MotorOfferDecision DecideMotorOffer(const MotorOfferInputs& in);
+
+  // ---- Without a scene component (tools, benchmarks, build tests) ----
   // Fills the world cache (engine::EngineError when the level request has no song and chart)
   // and runs the build queue; `completed` or `failed` answers (a queue may answer inside this
-  // call). The queue is returned for the caller to watch; it keeps itself alive while a step
-  // waits only through the caller's reference.
+  // call). The caller keeps the returned queue alive while a step waits.
   static std::shared_ptr<LoadCommandQueue> Start(const StartInOptions& options,
                                                  std::function<void()> completed,
                                                  ILoadCommand::FailAction failed);
-  // The filling alone.
   static void FillWorldCache(WorldCache& cache, const StartInOptions& options);
+
+  // ---- The component ----
+  // Takes the markers of the loaded game scene by name.
+  void FindSceneObjects();
+  // The boot: hit points, cache, scene type and the build queue.
+  void Boot();
+  void OnLoadQueueComplete();
+  void StartGame();
+  void OpenGamePanel();
+  void TryOfferNewMotor();
+  // One frame of the frame-rate measurement.
+  void MeasureFrame(float dt);
+
+  bool Booted() const { return queue_ != nullptr; }
+  bool Started() const { return started_; }
+  bool FrameMeasureOn() const { return frameMeasureOn_; }
+  const std::string& Failure() const { return failure_; }
+  // Called once the game has started (after the loading task, if any).
+  std::function<void()> OnGameStarted;
+
+ protected:
+  void OnAdded() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  float frameMeasureElapsed_ = 0.f;
+  int32_t frameMeasureCount_ = 0;
+  bool frameMeasureOn_ = true;
+  bool started_ = false;
+  bool panelPending_ = false;
+  std::shared_ptr<LoadCommandQueue> queue_;
+  std::string failure_;
 };
 
 }  // namespace Korvane

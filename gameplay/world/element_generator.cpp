@@ -1,5 +1,6 @@
 #include "gameplay/world/element_generator.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/rules/game_config.h"
@@ -11,6 +12,7 @@
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/chart/element_resolver.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_interfaces.h"
 #include "gameplay/tones/tone_messages.h"
@@ -74,6 +76,71 @@ float RideSpeed(const WorldCache& cache) {
 }
 
 }  // namespace
+
+void ElementGenerator::EnsureElements() {
+  WorldCache& cache = *WorldCache::Instance();
+  if (!cache.ElementNodes.empty() || !cache.NoteJson) return;
+  const MusicRoad* road = cache.MusicRoad.Get();
+  if (!road || !road->SampleData) return;
+  MotoCurveData curves = MotoCurveData::Default();
+  try {
+    curves = cache.GetMotoCurveData();
+  } catch (const std::exception&) {
+    // No level core resources: the default arc lifts the tones over platforms.
+  }
+  auto resolver = std::make_shared<ElementResolver>(*cache.NoteJson, cache.SongClip, *road->SampleData,
+                                                    curves, cache.Difficulty, cache.LoadSceneType);
+  cache.ElementNodes = resolver->Resolver();
+  cache.ElementResolver = resolver;
+}
+
+namespace {
+
+// The most tones of one row that are alive at once in a normal scene: those within the
+// spawn horizon ahead and the retiring distance behind. Preloading that many means the pool
+// never makes a tone during play.
+int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, float rideSpeed) {
+  std::vector<float> depths;
+  for (const ElementNode& node : nodes)
+    if (ToneElementWorkShop::ToneRowOf(node) == rowId) depths.push_back(node.ZValue);
+  std::sort(depths.begin(), depths.end());
+  // Spawning and retiring follow the carrier's once-a-second z: a second of travel more.
+  const float window =
+      GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
+  size_t peak = 0;
+  for (size_t lo = 0, hi = 0; hi < depths.size(); ++hi) {
+    while (depths[hi] - depths[lo] > window) ++lo;
+    peak = std::max(peak, hi - lo + 1);
+  }
+  return static_cast<int>(peak);
+}
+
+}  // namespace
+
+void ElementGenerator::EnsureTonePools() {
+  static engine::Ref<engine::SceneObject> plainTone;
+  auto& workshop = *ToneElementWorkShop::Instance();
+  const WorldCache& cache = *WorldCache::Instance();
+  const std::vector<ElementNode>& nodes = cache.ElementNodes;
+  for (const auto& row : TableHelper::AllTables().tone.Data) {
+    if (workshop.Pools.HasPool(row.Id)) continue;
+    if (!plainTone) plainTone = engine::Engine::Current().CreateTemplate("Tone");
+    // A tone or two more than the peak: one may retire a frame after the next one spawns.
+    const int preload = std::max(row.PreloadCount, PeakLiveTones(nodes, row.Id, cache.FollowSpeed) + 2);
+    workshop.BuildPool(plainTone.Get(), row)->PreLoad(preload);
+  }
+}
+
+void ElementGenerator::StartLevel() {
+  WorldCache& cache = *WorldCache::Instance();
+  EnsureElements();
+  EnsureTonePools();
+  ElementGenerator* generator = Instance();
+  generator->Build();
+  generator->Initialize(cache.ElementNodes);
+  if (cache.LoadSceneType == LoadSceneType::LoopScene) generator->SpawnAheadByTime(0.f);
+  else generator->SpawnAhead(0.f);
+}
 
 ElementGenerator::ElementGenerator() = default;
 ElementGenerator::~ElementGenerator() = default;

@@ -35,6 +35,14 @@ class ElementGenerator final : public Halden::MonoSingleton<ElementGenerator>,
   ElementGenerator();
   ~ElementGenerator() override;
 
+  // What the game scene's start-up does with the built level: the generator given the level's
+  // elements and its first horizon laid out before the ride starts.
+  static void StartLevel();
+  // Stand-ins of the build rows that lay out the elements and build the tone pools: done by
+  // StartLevel when the build queue made no elements or no pools.
+  static void EnsureElements();
+  static void EnsureTonePools();
+
   // Queues the nodes in list order, makes the judge at the level's ride speed and publishes
   // it in the world cache; installs the level's stage for the tones' reactions.
   void Initialize(const std::vector<ElementNode>& nodes) override;

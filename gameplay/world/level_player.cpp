@@ -183,11 +183,13 @@ void LevelPlayer::Begin() {
   totals_.ObstacleHits = 0;
   planCursor_ = 0;
   steerCursor_ = 0;
-  queue_ = StartIn::Start(options_.Level, [this] { OnBuilt(); },
-                          [this](const std::string& reason) {
-                            building_ = false;
-                            failure_ = reason;
-                          });
+  // The game scene's start-up, as the scene would carry it: it builds the level, sets up the
+  // cut-scenes and the element generator, and says when the game may start.
+  auto* start = eng_.CreateObject("StartIn")->Add<StartIn>();
+  start->FindSceneObjects();
+  start->OnGameStarted = [this] { OnBuilt(); };
+  startIn_ = start;
+  start->Boot();
 }
 
 void LevelPlayer::OnSceneLoaded(engine::Scene& scene) {
@@ -201,84 +203,29 @@ void LevelPlayer::OnSceneLoaded(engine::Scene& scene) {
   }
 }
 
-void LevelPlayer::EnsureElements() {
-  WorldCache& cache = *WorldCache::Instance();
-  if (!cache.ElementNodes.empty() || !cache.NoteJson) return;
-  const MusicRoad* road = cache.MusicRoad.Get();
-  if (!road || !road->SampleData) return;
-  MotoCurveData curves = MotoCurveData::Default();
-  try {
-    curves = cache.GetMotoCurveData();
-  } catch (const std::exception&) {
-    // No level core resources: the default arc lifts the tones over platforms.
-  }
-  auto resolver = std::make_shared<ElementResolver>(*cache.NoteJson, cache.SongClip, *road->SampleData,
-                                                    curves, cache.Difficulty, cache.LoadSceneType);
-  cache.ElementNodes = resolver->Resolver();
-  cache.ElementResolver = resolver;
-}
-
-namespace {
-
-// The most tones of one row that are alive at once in a normal scene: those within the
-// spawn horizon ahead and the retiring distance behind. Preloading that many means the pool
-// never makes a tone during play.
-int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, float rideSpeed) {
-  std::vector<float> depths;
-  for (const ElementNode& node : nodes)
-    if (ToneElementWorkShop::ToneRowOf(node) == rowId) depths.push_back(node.ZValue);
-  std::sort(depths.begin(), depths.end());
-  // Spawning and retiring follow the carrier's once-a-second z: a second of travel more.
-  const float window =
-      GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
-  size_t peak = 0;
-  for (size_t lo = 0, hi = 0; hi < depths.size(); ++hi) {
-    while (depths[hi] - depths[lo] > window) ++lo;
-    peak = std::max(peak, hi - lo + 1);
-  }
-  return static_cast<int>(peak);
-}
-
-}  // namespace
-
-void LevelPlayer::EnsureTonePools() {
-  static engine::Ref<engine::SceneObject> plainTone;
-  auto& workshop = *ToneElementWorkShop::Instance();
-  const WorldCache& cache = *WorldCache::Instance();
-  const std::vector<ElementNode>& nodes = cache.ElementNodes;
-  for (const auto& row : TableHelper::AllTables().tone.Data) {
-    if (workshop.Pools.HasPool(row.Id)) continue;
-    if (!plainTone) plainTone = engine::Engine::Current().CreateTemplate("Tone");
-    // A tone or two more than the peak: one may retire a frame after the next one spawns.
-    const int preload = std::max(row.PreloadCount, PeakLiveTones(nodes, row.Id, cache.FollowSpeed) + 2);
-    workshop.BuildPool(plainTone.Get(), row)->PreLoad(preload);
-  }
-}
-
 void LevelPlayer::OnBuilt() {
   building_ = false;
   try {
-    WorldCache& cache = *WorldCache::Instance();
-    EnsureElements();
-    EnsureTonePools();
-    ElementGenerator* generator = ElementGenerator::Instance();
-    generator->Build();
-    generator->Initialize(cache.ElementNodes);
-    if (cache.LoadSceneType == LoadSceneType::LoopScene) generator->SpawnAheadByTime(0.f);
-    else generator->SpawnAhead(0.f);
     MakePlan();
-
+    // The in-game screen's drag area, switched on when the run starts.
     engine::SceneObject* area = eng_.CreateObject("DragArea");
     dragArea_ = area->Add<PointerHandleEvent>();
     Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(area, dragArea_.Get())
         ->SwitchOn();
     playing_ = true;
+    // The player's tap on the game screen.
     EventCenter::Instance()->Notice(EventID::StartGame);
     Started.Raise();
   } catch (const std::exception& e) {
     playing_ = false;
     failure_ = e.what();
   }
+}
+
+const std::string& LevelPlayer::Failure() const {
+  if (failure_.empty())
+    if (const StartIn* start = startIn_.Get()) return start->Failure();
+  return failure_;
 }
 
 void LevelPlayer::MakePlan() {

@@ -88,7 +88,6 @@ class LevelPlayer {
   struct Options {
     PlayInput Input = PlayInput::None;
     std::vector<SteerEvent> Steer;  // for PlayInput::Steer
-    StartInOptions Level;
   };
 
   LevelPlayer(engine::Engine& eng, Options options);
@@ -96,14 +95,14 @@ class LevelPlayer {
   LevelPlayer(const LevelPlayer&) = delete;
   LevelPlayer& operator=(const LevelPlayer&) = delete;
 
-  // Builds the level in the loaded game scene from the level request, then starts it once the
-  // build has answered. engine::EngineError when the request has no song and chart.
+  // Boots the loaded game scene from the level request (the scene's start-up builds the level
+  // and starts the game), then taps to start the run.
   void Begin();
 
   bool IsBuilding() const { return building_; }
   bool IsPlaying() const { return playing_; }
   bool IsFinished() const { return finished_; }
-  const std::string& Failure() const { return failure_; }
+  const std::string& Failure() const;
   // 0..1 of the song.
   float Progress() const;
   PlayResult Result() const;
@@ -112,11 +111,6 @@ class LevelPlayer {
   engine::Event<const PlayJudgement&> Judged;
   // Raised when a run has started: StartGame has been noticed.
   engine::Event<> Started;
-
-  // Stand-ins of the build rows that lay out the elements and build the tone pools: done here
-  // when the build queue made no elements or no pools.
-  static void EnsureElements();
-  static void EnsureTonePools();
 
  private:
   class Listener;
@@ -139,11 +133,11 @@ class LevelPlayer {
 
   engine::Engine& eng_;
   Options options_;
-  std::shared_ptr<LoadCommandQueue> queue_;
   std::unique_ptr<Listener> listener_;
   engine::Subscription input_;
   engine::Subscription sceneLoaded_;
   engine::Ref<PointerHandleEvent> dragArea_;
+  engine::Ref<StartIn> startIn_;
   std::vector<PlanEntry> plan_;  // lights and obstacles by time
   size_t planCursor_ = 0;
   size_t steerCursor_ = 0;

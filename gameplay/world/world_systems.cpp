@@ -1,5 +1,6 @@
 #include "gameplay/world/world_systems.h"
 
+#include "data/flow/win_settlement.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/ab_test.h"
@@ -15,7 +16,9 @@
 #include "gameplay/cameras/follow_camera.h"
 #include "data/flow/game_logic.h"
 #include "gameplay/effects/fx_manager.h"
-#include "gameplay/level/cut_scenes.h"
+#include "gameplay/cameras/actor_targets.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/entry_cg.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/world/level_messages.h"
@@ -103,6 +106,23 @@ void PlayerDeathSystem::CancelTimers() {
 }
 
 void PlayerDeathSystem::OnDispose() { CancelTimers(); }
+
+// ---- 4. GameWinSystem ----
+
+void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::GameWin) return;
+  WorldCache* cache = Cache();
+  if (!cache || !cache->ScoreBlackboard || !cache->NoteJson) {
+    engine::Log::Error("game win: the level has no counters or no chart; nothing to settle");
+    return;
+  }
+  const Moto* moto = cache->Moto.Get();
+  const Character* character = cache->Character.Get();
+  WinSettlement::Settle(WonLevel{*cache->ScoreBlackboard, cache->NoteJson.get(),
+                                 moto ? moto->MotorId : cache->MotorId,
+                                 character ? character->FollowTime : 0.f,
+                                 cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
+}
 
 // ---- 5 to 10: the level's life ----
 
@@ -265,7 +285,7 @@ void CompleteSwap(const SwapRequest& r, Moto* moto) {
   }
   if (carrier) carrier->Moto = moto;
   if (EntryCg* entry = r.entryCg.Get()) entry->RestoreRideState();
-  if (DriveStartCG* drive = r.driveStart.Get()) drive->Moto = moto;
+  if (DriveStartCG* drive = r.driveStart.Get()) drive->OnMotorChanged(MotoTarget::Of(moto));
   if (Moto* old = r.oldMoto.Get()) {
     // The pet and rider moved already; the old motorbike goes alone.
     if (old != moto) old->GetEngine().Destroy(&old->Owner());

@@ -61,9 +61,11 @@ class LevelFailSystem final : public BaseSystem {  // 3
  public:
   std::vector<EventID> EventList() override { return {EventID::GameFail}; }
 };
-class GameWinSystem final : public BaseSystem {  // 4
+// 4. Settles the won level (data/flow/win_settlement.h) with what the world cache holds.
+class GameWinSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::GameWin}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
 // 5. Pauses the song (once it has started) and the engine sound, and opens the pause screen,
 // which stops game time.

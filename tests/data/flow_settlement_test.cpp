@@ -3,6 +3,10 @@
 // screen is given.
 #include <cmath>
 
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/world/world_systems.h"
+#include "startup/world_cache.h"
+
 #include "tests/data/flow_test_support.h"
 
 namespace flow_test {
@@ -207,6 +211,25 @@ TEST_F(WinSettlementTest, GameWinIsSettledByTheSettlerWithTheLevelsResult) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].PercentNum, 50);
   EXPECT_EQ(results[0].ExpNum, 33 + 44);
+}
+
+TEST_F(WinSettlementTest, TheWorldsWinSystemSettlesWhatTheWorldCacheHolds) {
+  WorldCache& cache = *WorldCache::Instance();
+  cache.ScoreBlackboard = std::make_shared<ScoreBlackboard>(Board(15, 5, 0));
+  cache.NoteJson = std::make_shared<NoteJson>(Chart(20));
+  cache.MotorId = kRookie;
+  cache.SongClip = engine::AudioClip::FromSamples("song", std::vector<float>(6000, 0.f), 1, 100);  // 60 s
+  auto* character = engine_->CreateObject("Character")->Add<Character>();
+  character->FollowTime = 45.f;
+  cache.Character = engine::Ref<Character>(character);
+  auto system = BaseSystem::Make<GameWinSystem>();
+  PlayAs(kNeonDrive);
+  EventCenter::Instance()->Notice(EventID::GameWin);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Score, 180);
+  EXPECT_EQ(results[0].PercentNum, 75);
+  EXPECT_EQ(results[0].ExpNum, 49 + 39);  // trunc(0.75 x 66) + trunc(0.9 x 44)
+  system->Dispose();
 }
 
 }  // namespace

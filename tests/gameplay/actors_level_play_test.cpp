@@ -8,13 +8,16 @@
 #include <thread>
 
 #include "data/flow/game_logic.h"
+#include "data/services/ab_test.h"
+#include "framework/prefs/local_settings.h"
 #include "engine/audio/audio_source.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/actors/vehicle/moto_steering.h"
 #include "gameplay/cameras/follow_camera.h"
-#include "gameplay/level/cut_scenes.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/entry_cg.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/level_player.h"
 #include "gameplay/world/music_road.h"
@@ -34,18 +37,18 @@ class LevelPlayTest : public level_test::LevelTest {
  protected:
   // A built level of `seconds` with a player of that input, not started yet.
   // With `bundledChart`, the bundled song's own chart instead of the regular test chart.
-  LevelPlayer& Player(PlayInput input, double seconds = 12.0, Korvane::StartInOptions level = {},
-                      bool bundledChart = false) {
+  LevelPlayer& Player(PlayInput input, double seconds = 12.0, bool bundledChart = false) {
     Prepare(seconds);
     if (bundledChart)
       Korvane::GameManager::Instance()->MusicJsonTxt =
           Korvane::NoteJsonLibrary::Instance()->GetNoteJson("tr_first_ride");
     LevelPlayer::Options options;
     options.Input = input;
-    options.Level = level;
     player_ = std::make_unique<LevelPlayer>(eng, std::move(options));
     player_->Begin();
     for (int i = 0; i < 600 && !player_->IsPlaying() && player_->Failure().empty(); ++i) eng.Step(0.02);
+    // The drive-start run-up hands over to the ride.
+    for (int i = 0; i < 600 && !Cache().Character->IsMoving; ++i) eng.Step(0.02);
     EXPECT_TRUE(player_->IsPlaying()) << player_->Failure();
     return *player_;
   }
@@ -61,7 +64,7 @@ class LevelPlayTest : public level_test::LevelTest {
 };
 
 TEST_F(LevelPlayTest, WithoutInputTheLanesDecideEveryLight) {
-  LevelPlayer& player = Player(PlayInput::None, 39.5, {}, true);
+  LevelPlayer& player = Player(PlayInput::None, 39.5, true);
   int perfect = 0, great = 0, miss = 0, counted = 0;
   for (const auto& node : Cache().ElementNodes) {
     if (node.Light) {
@@ -106,7 +109,6 @@ TEST_F(LevelPlayTest, TheStartRunsTheRunUpIntoMotionAndTheSong) {
   EXPECT_TRUE(Road().HasPlayClip);
   EXPECT_TRUE(Song().IsPlaying());
   EXPECT_TRUE(Carrier().Moto->MotoMovingX->IsOn) << "the run-up switches the steering on";
-  EXPECT_TRUE(Cache().EntryCg->IsFinished());
 }
 
 TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {
@@ -161,10 +163,14 @@ TEST_F(LevelPlayTest, BackToTheMainScreenStopsTheRide) {
 }
 
 TEST_F(LevelPlayTest, ALoopSceneStartsMovingWithinTheStartNotice) {
-  Korvane::StartInOptions loop;
-  loop.LoadSceneType = Korvane::LoadSceneType::LoopScene;
+  // A saved map, the tutorial done and the remote choice of the loop scene.
+  Korvane::StartInServices::Current().AvailableMapIndex = [](int32_t) { return 0; };
+  Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
+  Korvane::ABTest::Instance().rc_new_scene_show_type = "loop";
   actors_test::EventLog log({EventID::StartMoving});
-  Player(PlayInput::Autoplay, 12.0, loop);
+  Player(PlayInput::Autoplay, 12.0);
+  Korvane::StartInServices::Current().AvailableMapIndex = nullptr;
+  ASSERT_EQ(Cache().LoadSceneType, Korvane::LoadSceneType::LoopScene);
   EXPECT_EQ(log.Count(EventID::StartMoving), 1u);
   EXPECT_TRUE(Carrier().IsMoving);
   PlayToTheEnd();

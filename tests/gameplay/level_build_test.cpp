@@ -20,7 +20,9 @@
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/effects/sky_box_effect.h"
-#include "gameplay/level/cut_scenes.h"
+#include "gameplay/cameras/actor_targets.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/entry_cg.h"
 #include "gameplay/level/player_board.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/road/road_spline_builder.h"
@@ -108,7 +110,7 @@ TEST_F(LevelBuildTest, ANormalLevelIsBuiltUpToThePlayerOnTheRoad) {
   ASSERT_TRUE(cache.PlayerBoard);
   EXPECT_EQ(cache.PlayerBoard->Hp, 3);
   EXPECT_EQ(&cache.PlayerBoard->Owner(), &carrier->Owner());
-  EXPECT_TRUE(cache.FollowCamera->IsInitialized());
+  EXPECT_TRUE(cache.FollowCamera->EventReceiver) << "the rig is initialised";
   EXPECT_EQ(cache.FollowCamera->GetTransform().Parent(), &carrier->GetTransform());
 
   // The player's board: one point per hit, Dead at the last.
@@ -316,8 +318,7 @@ TEST_F(LevelBuildTest, AMotorSwapMovesRiderAndPetOntoTheNewMotorbike) {
   EXPECT_EQ(moto->MotorId, 5);
   EXPECT_FALSE(old) << "the old motorbike is destroyed";
   EXPECT_EQ(cache.Character->Moto.Get(), moto);
-  EXPECT_EQ(cache.DriveStartCG->Moto.Get(), moto);
-  EXPECT_EQ(cache.EntryCg->RestoreCount(), 1);
+  EXPECT_EQ(cache.DriveStartCG->Moto.Get(), MotoTarget::Of(moto));
   EXPECT_EQ(moto->GetTransform().Parent(), &cache.Character->GetTransform());
   EXPECT_EQ(cache.Role->GetTransform().Parent(), &moto->MotoBody->Body->GetTransform());
   EXPECT_EQ(cache.Role->Owner().Layer(), LoadPlayerCommand::kHiddenRiderLayer);
