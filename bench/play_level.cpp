@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_level.h"
 #include "engine/assets/audio_assets.h"
 #include "engine/assets/catalog.h"
 #include "engine/audio/audio_clip.h"
@@ -42,30 +43,8 @@ constexpr double kClipSeconds = 179.2;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
-struct Session {
-  Session() {
-    root = fs::temp_directory_path() / ("tonerun-bench-play-" + std::to_string(::getpid()));
-    fs::create_directories(root);
-    engine::Paths::SetPersistentFolder(root);
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    engine::Log::SetSink(nullptr);
-    LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
-    engine::CatalogOptions options;
-    options.manifest = fs::path(TONERUN_CONTENT_DIR) / "catalog.json";
-    catalog = std::make_unique<engine::AssetCatalog>(eng, options);
-    engine::RegisterRenderAssets(*catalog);
-    engine::RegisterAudioAssets(*catalog);
-    RegisterLevelAssets(*catalog);
-    LoadCoreSourcesCommand::LoadNow();
-    chart = NoteJsonLibrary::Instance()->GetNoteJson(kSong);
-    // Silence of the song's length: the ride reads positions, not samples.
-    clip = engine::AudioClip::FromSamples(kSong, std::vector<float>(size_t(kClipSeconds * 1000), 0.f), 1, 1000);
-  }
-  ~Session() {
-    catalog.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+struct Session : bench_level::BenchLevel {
+  Session() : BenchLevel("play", kSong, kClipSeconds) {}
   // Loads the game scene afresh and fills the level request.
   void Reset() {
     GameManager& request = *GameManager::Instance();
@@ -75,11 +54,6 @@ struct Session {
     request.MusicJsonTxt = chart;
     eng.LoadSceneNow(std::string(StartupTexts::GameScene));
   }
-  fs::path root;
-  engine::Engine eng;
-  std::unique_ptr<engine::AssetCatalog> catalog;
-  std::string chart;
-  engine::ClipPtr clip;
 };
 
 // Made on first use and torn down before the program's statics go (the level's singletons

@@ -20,6 +20,7 @@
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
 #include "startup/game_manager.h"
+#include "gameplay/world/world_lookup.h"
 #include "startup/world_cache.h"
 
 namespace Korvane {
@@ -30,35 +31,27 @@ using Halden::Excel2Json::Export::TableHelper;
 
 namespace {
 
-WorldCache* Cache() { return WorldCache::HasInstance() ? WorldCache::Instance() : nullptr; }
-
 // The running level as the tones' reactions see it: the carrier, its jump and the road.
 class LevelToneStage final : public IToneStage {
  public:
   engine::Transform* CarrierTransform() const override {
-    Character* c = Carrier();
+    Character* c = CurrentCarrier();
     return c ? &c->GetTransform() : nullptr;
   }
   float CarrierFollowTime() const override {
-    Character* c = Carrier();
+    Character* c = CurrentCarrier();
     return c ? c->FollowTime : 0.f;
   }
   bool IsPlatformJumping() const override {
-    Character* c = Carrier();
+    Character* c = CurrentCarrier();
     Moto* moto = c ? c->Moto.Get() : nullptr;
     MotoJump* jump = moto ? moto->MotoJump.Get() : nullptr;
     return jump && jump->IsActive;
   }
   const RoadSampleData* Road() const override {
-    WorldCache* cache = Cache();
+    WorldCache* cache = CurrentWorldCache();
     MusicRoad* road = cache ? cache->MusicRoad.Get() : nullptr;
     return road ? road->SampleData.get() : nullptr;
-  }
-
- private:
-  static Character* Carrier() {
-    WorldCache* cache = Cache();
-    return cache ? cache->Character.Get() : nullptr;
   }
 };
 
@@ -175,7 +168,7 @@ void ElementGenerator::HandleEvent(EventID eventId, const std::any& data) {
   }
   if (eventId != EventID::ZValueChanged) return;
   const float* value = std::any_cast<float>(&data);
-  WorldCache* cache = Cache();
+  WorldCache* cache = CurrentWorldCache();
   if (!value || !cache) return;
   switch (cache->LoadSceneType) {
     case LoadSceneType::NormalScene: SpawnAhead(*value); break;
@@ -228,7 +221,7 @@ void ElementGenerator::Spawn(const ElementNode& node) {
 }
 
 void ElementGenerator::Judge() {
-  WorldCache* cache = Cache();
+  WorldCache* cache = CurrentWorldCache();
   Character* carrier = cache ? cache->Character.Get() : nullptr;
   if (!carrier || !ToneTrigger) return;
   Moto* moto = carrier->Moto.Get();

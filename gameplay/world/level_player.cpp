@@ -26,6 +26,7 @@
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/music_road.h"
 #include "startup/startup_texts.h"
+#include "gameplay/world/world_lookup.h"
 #include "startup/world_cache.h"
 
 namespace Korvane {
@@ -36,15 +37,8 @@ using Halden::Excel2Json::Export::TableHelper;
 
 namespace {
 
-WorldCache* Cache() { return WorldCache::HasInstance() ? WorldCache::Instance() : nullptr; }
-
-Character* Carrier() {
-  WorldCache* cache = Cache();
-  return cache ? cache->Character.Get() : nullptr;
-}
-
 MotoMovingX* Steering() {
-  Character* carrier = Carrier();
+  Character* carrier = CurrentCarrier();
   Moto* moto = carrier ? carrier->Moto.Get() : nullptr;
   return moto ? moto->MotoMovingX.Get() : nullptr;
 }
@@ -138,11 +132,11 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
     }
     if (!player_.playing_) return;
     PlayJudgement j;
-    Character* carrier = Carrier();
+    Character* carrier = CurrentCarrier();
     Moto* moto = carrier ? carrier->Moto.Get() : nullptr;
     j.Time = carrier ? carrier->FollowTime : 0.f;
     j.RiderX = moto ? moto->GetTransform().LocalPosition().x : 0.f;
-    WorldCache* cache = Cache();
+    WorldCache* cache = CurrentWorldCache();
     j.Combo = cache && cache->ScoreBlackboard ? cache->ScoreBlackboard->Combo : 0;
     switch (id) {
       case EventID::TriggerPerfect: j.Result = "perfect"; break;
@@ -249,13 +243,13 @@ void LevelPlayer::MakePlan() {
 }
 
 float LevelPlayer::Progress() const {
-  const Character* carrier = Carrier();
+  const Character* carrier = CurrentCarrier();
   return carrier ? std::min(1.f, std::max(0.f, carrier->Progress)) : 0.f;
 }
 
 PlayResult LevelPlayer::Result() const {
   PlayResult r = totals_;
-  const WorldCache* cache = Cache();
+  const WorldCache* cache = CurrentWorldCache();
   if (cache && cache->ScoreBlackboard) {
     const ScoreBlackboard& board = *cache->ScoreBlackboard;
     r.Perfect = board.Perfect;
@@ -298,7 +292,7 @@ float LevelPlayer::SafeLane(float wanted, size_t obstacle) const {
 }
 
 void LevelPlayer::Autoplay() {
-  const Character* carrier = Carrier();
+  const Character* carrier = CurrentCarrier();
   MotoMovingX* steering = Steering();
   if (!carrier || !steering) return;
   const float now = carrier->FollowTime * 1000.f;
@@ -320,7 +314,7 @@ void LevelPlayer::Autoplay() {
 }
 
 void LevelPlayer::ReplaySteer() {
-  const Character* carrier = Carrier();
+  const Character* carrier = CurrentCarrier();
   if (!carrier) return;
   const std::vector<SteerEvent>& events = options_.Steer;
   while (steerCursor_ < events.size() && events[steerCursor_].Time <= carrier->FollowTime)
