@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/cli.h"
-#include "app/game_setup.h"
+#include "app/level_session.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/assets/audio_assets.h"
@@ -27,6 +27,7 @@
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/level/player_board.h"
 #include "gameplay/level/start_in.h"
@@ -51,21 +52,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Korvane;
 
-constexpr double kFrame = 1.0 / 60.0;
-// Frames a build may take before it counts as stuck (its steps answer within a few frames).
-constexpr long kBuildFrameLimit = 3600;
-// Frames a clip decode may take (it runs on a worker thread, in real time).
-constexpr long kClipFrameLimit = 2'000'000;
-
 // Steps frames until `done` holds or the limit is reached; true when it held.
 template <typename Pred>
-bool StepUntil(engine::Engine& eng, Pred done, long limit, bool yield = false) {
-  for (long i = 0; i < limit && !done(); ++i) {
-    eng.Step(kFrame);
-    if (yield) std::this_thread::yield();
-  }
-  return done();
+bool StepUntil(engine::Engine& eng, Pred done, long limit) {
+  return StepFramesUntil(eng, done, limit);
 }
+
+constexpr double kFrame = kSessionFrame;
 
 int Fail(const std::string& message) {
   std::cerr << "tonerun level: " << message << "\n";
@@ -142,10 +135,10 @@ void PrintRoadAndPlayer(const WorldCache& cache) {
   if (const Moto* moto = cache.Moto.Get()) {
     const auto& row = Halden::Excel2Json::Export::TableHelper::AllTables().FindTableMotoById(moto->MotorId);
     std::printf("  motorbike     %d %s, layer %d, engine %s\n", moto->MotorId, row.Name.c_str(),
-                moto->Owner().Layer(), moto->MotoEngine && moto->MotoEngine->IsRunning() ? "running" : "off");
+                moto->Owner().Layer(), moto->MotoEngine && moto->MotoEngine->EngineIsOn ? "running" : "off");
   }
   if (const Role* rider = cache.Role.Get()) {
-    const auto material = rider->RoleSkin.Material();
+    const auto material = rider->RoleSkin->Material();
     std::printf("  rider         %s, skin %s, layer %d\n", rider->Owner().Name().c_str(),
                 material ? material->Name().c_str() : "(none)", rider->Owner().Layer());
   }
@@ -172,54 +165,11 @@ int RunLevel(const Args& args) {
   // Line by line, so the transcript keeps its order beside the log on standard error.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
-  const fs::path content = engine::Paths::PackagedFolder();
-  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(content, GeneratedFolder()));
-  engine::CatalogOptions options;
-  options.manifest = content / "catalog.json";
-  engine::AssetCatalog catalog(eng, options);
-  engine::RegisterRenderAssets(catalog);
-  engine::RegisterAudioAssets(catalog);
-  RegisterLevelAssets(catalog);
-  try {
-    catalog.LoadManifest();
-    LoadCoreSourcesCommand::LoadNow();
-  } catch (const std::exception& e) {
-    return Fail(e.what());
-  }
-
-  MusicCenter& songs = *MusicCenter::Instance();
-  if (!songs.FindMusicInfo(musicId)) return Fail("no song \"" + musicId + "\" in the song list");
-  if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId))
-    return Fail("the song \"" + musicId + "\" has no note chart");
-  const SongClipSource* source = songs.FindClipInfo(musicId);
-  if (!source || (source->GetSourceType() == ClipSourceType::Http && !source->HasCacheFile()))
-    return Fail("the clip of \"" + musicId + "\" is not on this device (it streams from " +
-                (source ? source->RemoteFile : std::string("nowhere")) + "; nothing is downloaded here)");
-
-  engine::ClipPtr clip;
-  bool answered = false;
-  IProgressProvider* progress = nullptr;
-  SongClips::Instance()->LoadClip(
-      musicId,
-      std::make_shared<Halden::ActionHandler<engine::ClipPtr>>([&](engine::ClipPtr c) {
-        clip = std::move(c);
-        answered = true;
-      }),
-      std::make_shared<Halden::ActionHandler<>>([&] { answered = true; }), progress);
-  if (!StepUntil(eng, [&] { return answered; }, kClipFrameLimit, true))
-    return Fail("the clip of \"" + musicId + "\" did not load");
-  if (!clip || !(clip->Length() > 0.0)) return Fail("the clip of \"" + musicId + "\" cannot be loaded");
-
+  LevelSession session;
+  if (std::string failure = PrepareBundledLevel(eng, musicId, session); !failure.empty())
+    return Fail(failure);
+  const engine::ClipPtr& clip = session.clip;
   GameManager& request = *GameManager::Instance();
-  request.ResetLevelData();
-  request.LevelMusicId = musicId;
-  request.LevelClip = clip;
-  request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId);
-  request.StartFromType = StartFromType::Test;
-
-  engine::SceneHandle scene = catalog.LoadSceneAsync(StartupTexts::GameSceneAddress);
-  if (!StepUntil(eng, [&] { return scene.IsDone(); }, kBuildFrameLimit) || !scene.Succeeded())
-    return Fail("the game scene cannot be loaded: " + scene.Error());
 
   std::printf("Level %s: clip %.3f s, chart of %zu bytes, motorbike %d\n", musicId.c_str(),
               clip->Length(), request.MusicJsonTxt.size(), request.LevelMotoId);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_level.h"
 #include "data/tables/table_helper.h"
 #include "engine/assets/audio_assets.h"
 #include "engine/assets/catalog.h"
@@ -42,35 +43,8 @@ constexpr const char* kSong = "tr_thunder_road";
 constexpr double kClipSeconds = 181.2;
 
 // One engine, catalogue and loaded core for every run.
-struct Level {
-  Level() {
-    root = fs::temp_directory_path() / ("tonerun-bench-level-" + std::to_string(::getpid()));
-    fs::create_directories(root);
-    engine::Paths::SetPersistentFolder(root);
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    engine::Log::SetSink(nullptr);
-    LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
-    engine::CatalogOptions options;
-    options.manifest = fs::path(TONERUN_CONTENT_DIR) / "catalog.json";
-    catalog = std::make_unique<engine::AssetCatalog>(eng, options);
-    engine::RegisterRenderAssets(*catalog);
-    engine::RegisterAudioAssets(*catalog);
-    RegisterLevelAssets(*catalog);
-    LoadCoreSourcesCommand::LoadNow();
-    chart = NoteJsonLibrary::Instance()->GetNoteJson(kSong);
-    // Silence of the song's length: the build reads the clip's length only.
-    clip = engine::AudioClip::FromSamples(kSong, std::vector<float>(size_t(kClipSeconds * 1000), 0.f), 1, 1000);
-  }
-  ~Level() {
-    catalog.reset();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
-  engine::Engine eng;
-  std::unique_ptr<engine::AssetCatalog> catalog;
-  std::string chart;
-  engine::ClipPtr clip;
+struct Level : bench_level::BenchLevel {
+  Level() : BenchLevel("level", kSong, kClipSeconds) {}
 };
 
 Level& TheLevel() {

@@ -1,6 +1,7 @@
 #pragma once
 // The riding actors as the cut-scenes drive them: small components placed next to the
-// motorbike and the carrier that pass the cut-scenes' requests on to them. Being components,
+// motorbike and the carrier that pass the cut-scenes' requests on to their parts (engine sound,
+// wheels, effects, wheelie, trail, steering, finish; the carrier's ride). Being components,
 // they go with their actor's object, so a destroyed motorbike reads as absent.
 
 #include "engine/core/component.h"
@@ -18,15 +19,18 @@ class MotoTarget final : public engine::Component, public CutSceneMoto {
 
   engine::SceneObject* MotoObject() override { return &Owner(); }
   void SetThrottle(float throttle, float duration) override;
-  void StopEngine() override {}
-  void SetWheelSpeed(float) override {}
-  void PlayDriveVfx() override {}
-  void PlayRushVfx() override {}
-  void StartRush() override {}
-  void PlayTrail() override {}
-  void EnableSteering() override {}
-  void DisableSteering() override {}
-  void PlayFinish() override {}
+  void StopEngine() override;
+  void SetWheelSpeed(float speed) override;
+  void PlayDriveVfx() override;
+  void PlayRushVfx() override;
+  void StartRush() override;
+  void PlayTrail() override;
+  void EnableSteering() override;
+  void DisableSteering() override;
+  void PlayFinish() override;
+
+ private:
+  Moto* Bike() const;
 };
 
 class CarrierTarget final : public engine::Component, public CutSceneCarrier {
@@ -36,9 +40,13 @@ class CarrierTarget final : public engine::Component, public CutSceneCarrier {
 
   engine::SceneObject* CarrierObject() override { return &Owner(); }
   CutSceneMoto* RideMoto() override;
-  void StopMoving() override {}
-  void PoseOnRoad() override {}
+  void StopMoving() override;
+  void PoseOnRoad() override;
+  // The rider's ride animation comes with the rider's animator.
   void TriggerRide() override {}
+
+ private:
+  Character* Carrier() const;
 };
 
 }  // namespace Korvane

@@ -11,7 +11,7 @@
 #include "engine/math/types.h"
 #include "framework/singleton/interfaces.h"
 #include "gameplay/cameras/cut_scene_targets.h"
-#include "gameplay/cameras/stand_ins/actor_interfaces.h"
+#include "gameplay/actors/actor_interfaces.h"
 
 namespace engine {
 class SceneObject;

@@ -18,7 +18,7 @@
 #include "framework/singleton/interfaces.h"
 #include "framework/timers/timer_manager.h"
 #include "gameplay/cameras/cut_scene_targets.h"
-#include "gameplay/cameras/stand_ins/actor_interfaces.h"
+#include "gameplay/actors/actor_interfaces.h"
 
 namespace engine {
 class ParticleSystem;

@@ -23,6 +23,7 @@
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/songs/music_center.h"
+#include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
 #include "startup/game_manager.h"
 #include "startup/level_assets.h"
@@ -276,7 +277,8 @@ void StartIn::OnLoadQueueComplete() {
     engine::SceneObject* script = GetEngine().Clone(*style->SceneScript);
     for (auto* part : script->GetAllInChildren<Halden::IInitialize<>>(true)) part->Initialize();
   }
-  // The element generator joins here once the elements step exists.
+  // The elements ahead are laid out before the ride starts.
+  ElementGenerator::StartLevel();
 
   const StartInServices& services = StartInServices::Current();
   if (services.CloseAllPanels) services.CloseAllPanels();

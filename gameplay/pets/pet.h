@@ -23,6 +23,13 @@ class Pet final : public engine::Component, public Halden::IBuildBind<> {
     PetId = petId;
     Level = level;
   }
+  // The pet's behaviours start with the run (they come with the pet's own code).
+  void InitializeBehaviour() {}
+  void EnableBehaviour() { behaving_ = true; }
+  bool IsBehaving() const { return behaving_; }
+
+ private:
+  bool behaving_ = false;
 };
 
 class PetBuilder {

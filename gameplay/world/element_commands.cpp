@@ -10,7 +10,7 @@
 #include "gameplay/bosses/boss.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/tones/tone_element_workshop.h"
-#include "gameplay/tones/tutorial_workshop.h"
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/world/music_road.h"
 #include "startup/level_assets.h"
 #include "startup/world_cache.h"

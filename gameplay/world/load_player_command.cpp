@@ -95,7 +95,7 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     cache.Role = role;
     const auto& skinRow = TableHelper::AllTables().FindTableRoleSkinById(skinId);
     if (const engine::MaterialRef* material = db->MaterialDatabase.Get(skinRow.Mat))
-      role->RoleSkin.SetMaterial(*material);
+      role->RoleSkin->SetMaterial(*material);
 
     engine::SceneObject* carrierObject = engine::CreateObject(std::string(WorldTexts::CharacterObject));
     MusicRoad* road = p.MusicRoad.Get();

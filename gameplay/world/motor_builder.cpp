@@ -7,6 +7,7 @@
 #include "gameplay/world/object_chores.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
 
 namespace Korvane {
 
@@ -36,7 +37,7 @@ engine::InstanceHandle MotorBuilder::BuildMotorAsync(int32_t motorId, MotoCurveD
 }
 
 Role* RoleBuilder::Build(const engine::SceneObject& prefab, Moto& moto, const TableMoto& row) {
-  engine::SceneObject* body = moto.MotoBody.Body ? moto.MotoBody.Body.Get() : &moto.Owner();
+  engine::SceneObject* body = moto.RiderSeat();
   engine::SceneObject* rider = moto.GetEngine().Clone(prefab, &body->GetTransform());
   ObjectChores::Reset(rider->GetTransform());
   Role* role = Halden::ComponentBuilder::BuildBind<Role>(rider);

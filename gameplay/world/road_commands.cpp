@@ -14,7 +14,7 @@
 #include "gameplay/chart/score_chart_parser.h"
 #include "gameplay/road/road_sample_data.h"
 #include "gameplay/road/road_spline_builder.h"
-#include "gameplay/scenery/obstacle_trigger.h"
+#include "gameplay/actors/vehicle/obstacle_trigger.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/world_texts.h"
 #include "startup/game_manager.h"

@@ -12,11 +12,15 @@
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "data/flow/game_logic.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/cameras/actor_targets.h"
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/pets/pet.h"
+#include "gameplay/input/level_records.h"
 #include "gameplay/world/level_messages.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_player_command.h"
@@ -84,7 +88,7 @@ void PlayerDeathSystem::FollowUp() {
   }
   WorldCache* cache = Cache();
   const Character* carrier = cache ? cache->Character.Get() : nullptr;
-  const float progress = carrier ? carrier->Progress() : 0.f;
+  const float progress = carrier ? carrier->Progress : 0.f;
   const float revivalPercent = ABTest::HasInstance() ? ABTest::Instance().rc_revival_percent : -1.f;
   if (revivalPercent < progress) {
     LevelServices::OpenPanel(kRevivalPanel);
@@ -118,6 +122,104 @@ void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
                                  moto ? moto->MotorId : cache->MotorId,
                                  character ? character->FollowTime : 0.f,
                                  cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
+}
+
+// ---- 5 to 10: the level's life ----
+
+namespace {
+
+void SwitchFollowCameraOff(WorldCache& cache) {
+  if (FollowCamera* camera = cache.FollowCamera.Get()) camera->Owner().SetActive(false);
+}
+
+MotoEngine* EngineSound(WorldCache& cache) {
+  Moto* moto = cache.Moto.Get();
+  return moto ? moto->MotoEngine.Get() : nullptr;
+}
+
+}  // namespace
+
+void GamePauseSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::GamePause) return;
+  if (WorldCache* cache = Cache()) {
+    MusicRoad* road = cache->MusicRoad.Get();
+    if (road && road->HasPlayClip) road->PauseSong();
+    if (MotoEngine* sound = EngineSound(*cache)) sound->Mute();
+  }
+  LevelServices::OpenPanel(kPausePanel);
+}
+
+void GameResumeSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::GameResume) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  MusicRoad* road = cache->MusicRoad.Get();
+  Character* carrier = cache->Character.Get();
+  // The song goes on exactly at the carrier's song time, not where the audio stopped.
+  if (road && road->HasPlayClip) road->PlaySongFrom(carrier ? carrier->FollowTime : -1.f);
+  if (MotoEngine* sound = EngineSound(*cache)) sound->Unmute();
+}
+
+void GameRetrySystem::HandleEvent(EventID eventId, const std::any& data) {
+  if (eventId != EventID::GameRetry) return;
+  const RetryFrom* from = DataAs<RetryFrom>(data);
+  if (!from) {
+    engine::Log::Error("game retry: no RetryFrom given");
+    return;
+  }
+  if (WorldCache* cache = Cache()) SwitchFollowCameraOff(*cache);
+  GameLogic::RetryLevel(*from);
+}
+
+void StartMovingSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::StartMoving) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  if (Character* carrier = cache->Character.Get()) carrier->StartMoving();
+  if (MusicRoad* road = cache->MusicRoad.Get()) road->PlaySong();
+}
+
+void GameStartSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::StartGame) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  EntryCg* entry = cache->EntryCg.Get();
+  DriveStartCG* drive = cache->DriveStartCG.Get();
+  const float speed = entry ? entry->MovingSpeed : 0.f;
+  auto* center = EventCenter::Instance();
+  switch (cache->LoadSceneType) {
+    case LoadSceneType::LoopScene:
+      if (drive) drive->PlayInPlace(speed);
+      center->Notice(EventID::StartMoving);
+      break;
+    case LoadSceneType::NormalScene:
+      if (entry) entry->FinishEntry();
+      if (drive) {
+        Character* carrier = cache->Character.Get();
+        const engine::Vec3 from = carrier ? carrier->GetTransform().Position() : engine::Vec3(0.f);
+        drive->Play(speed, from, engine::Vec3(0.f));
+      } else {
+        // Without the run-up the ride starts at once.
+        center->Notice(EventID::StartMoving);
+      }
+      break;
+  }
+  center->Notice(EventID::TutorialNotice, TutorialNoticeType::OnGameStart);
+  if (Pet* pet = cache->Pet.Get()) {
+    pet->InitializeBehaviour();
+    pet->EnableBehaviour();
+  }
+  center->Notice(EventID::OnStartGame);
+}
+
+void BackToMainSystem::HandleEvent(EventID eventId, const std::any&) {
+  if (eventId != EventID::OnBackMain) return;
+  WorldCache* cache = Cache();
+  if (!cache) return;
+  if (Character* carrier = cache->Character.Get()) carrier->StopMoving();
+  if (MusicRoad* road = cache->MusicRoad.Get()) road->PauseSong();
+  if (Moto* moto = cache->Moto.Get()) moto->DisableSteering();
+  SwitchFollowCameraOff(*cache);
 }
 
 // ---- 15. SongProgressTriggerSystem ----
@@ -171,7 +273,7 @@ void CompleteSwap(const SwapRequest& r, Moto* moto) {
   if (cache) cache->Moto = moto;
   if (Role* rider = r.role.Get()) {
     rider->OnMotorChanged(*r.row);
-    engine::SceneObject* body = moto->MotoBody.Body ? moto->MotoBody.Body.Get() : &moto->Owner();
+    engine::SceneObject* body = moto->RiderSeat();
     rider->GetTransform().SetParent(&body->GetTransform(), false);
     ObjectChores::Reset(rider->GetTransform());
     ObjectChores::SetLayer(rider->Owner(), r.row->IsShowRole ? LoadPlayerCommand::kPlayerLayer
@@ -206,7 +308,7 @@ void MotorSwapSystem::HandleEvent(EventID eventId, const std::any& data) {
     engine::Log::Error("motor swap: ", e.what());
     return;
   }
-  request->callback = msg->Callback;
+  request->callback = msg->CallBack;
   request->oldMoto = cache->Moto;
   request->role = cache->Role;
   request->character = cache->Character;
@@ -248,7 +350,7 @@ void PetChangeSystem::HandleEvent(EventID eventId, const std::any& data) {
   if (eventId != EventID::ChangePet) return;
   const ChangePetMessage* msg = DataAs<ChangePetMessage>(data);
   if (!msg) return;
-  const int32_t petId = msg->PetId;
+  const int32_t petId = msg->Pet;
   if (ShowPet(petId)) return;
   int32_t level = 1;
   try {

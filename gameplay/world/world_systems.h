@@ -67,29 +67,45 @@ class GameWinSystem final : public BaseSystem {
   std::vector<EventID> EventList() override { return {EventID::GameWin}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class GamePauseSystem final : public BaseSystem {  // 5
+// 5. Pauses the song (once it has started) and the engine sound, and opens the pause screen,
+// which stops game time.
+class GamePauseSystem final : public BaseSystem {
  public:
+  static constexpr int32_t kPausePanel = 11;
   std::vector<EventID> EventList() override { return {EventID::GamePause}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class GameResumeSystem final : public BaseSystem {  // 6
+// 6. Plays the song on from the carrier's song time (once it has started) and unmutes the
+// engine sound.
+class GameResumeSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::GameResume}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class GameRetrySystem final : public BaseSystem {  // 7
+// 7. Switches the follow camera off and retries the level (GameRetry with a RetryFrom).
+class GameRetrySystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::GameRetry}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class StartMovingSystem final : public BaseSystem {  // 8
+// 8. The carrier starts riding and the song plays.
+class StartMovingSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::StartMoving}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class GameStartSystem final : public BaseSystem {  // 9
+// 9. Starts the run: the drive-start run-up (at once in a loop scene, which then starts
+// moving), the pet, and the start notices.
+class GameStartSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::StartGame}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class BackToMainSystem final : public BaseSystem {  // 10
+// 10. Stops the ride, the song and the steering, and switches the follow camera off.
+class BackToMainSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::OnBackMain}; }
+  void HandleEvent(EventID eventId, const std::any& data) override;
 };
 class JumpLandingFxSystem final : public BaseSystem {  // 11
  public:

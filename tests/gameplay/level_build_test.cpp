@@ -15,6 +15,9 @@
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
+#include "engine/spline/spline_follower.h"
+#include "gameplay/actors/vehicle/moto_body.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/effects/sky_box_effect.h"
 #include "gameplay/cameras/actor_targets.h"
@@ -23,7 +26,7 @@
 #include "gameplay/level/player_board.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/road/road_spline_builder.h"
-#include "gameplay/scenery/obstacle_trigger.h"
+#include "gameplay/actors/vehicle/obstacle_trigger.h"
 #include "gameplay/world/level_messages.h"
 #include "gameplay/world/level_setup_commands.h"
 #include "gameplay/world/load_player_command.h"
@@ -86,23 +89,23 @@ TEST_F(LevelBuildTest, ANormalLevelIsBuiltUpToThePlayerOnTheRoad) {
   Character* carrier = cache.Character.Get();
   ASSERT_NE(carrier, nullptr);
   EXPECT_NEAR(cache.FollowSpeed * 100.f, road->GetRoadLength(), 1e-2f);
-  EXPECT_EQ(carrier->FollowSpeed, cache.FollowSpeed);
+  EXPECT_FLOAT_EQ(static_cast<float>(carrier->FollowSpeed()), cache.FollowSpeed);
   EXPECT_EQ(carrier->Duration, 100.f);
-  EXPECT_EQ(carrier->Spline.Get(), road->Spline.Get());
+  EXPECT_EQ(carrier->Follower->GetSpline(), road->Spline.Get());
   EXPECT_EQ(carrier->GetTransform().Position(), cache.Begin->GetTransform().Position());
   EXPECT_FALSE(carrier->PlayerTrigger) << "a normal scene gives the carrier no trigger";
   Moto* moto = cache.Moto.Get();
   ASSERT_NE(moto, nullptr);
   EXPECT_EQ(moto->MotorId, 2);
   EXPECT_EQ(moto->GetTransform().Parent(), &carrier->GetTransform());
-  EXPECT_TRUE(moto->MotoEngine->IsRunning());
+  EXPECT_TRUE(moto->MotoEngine->EngineIsOn);
   EXPECT_EQ(moto->Owner().Layer(), LoadPlayerCommand::kPlayerLayer);
   Role* rider = cache.Role.Get();
   ASSERT_NE(rider, nullptr);
-  EXPECT_EQ(rider->GetTransform().Parent(), &moto->MotoBody.Body->GetTransform());
+  EXPECT_EQ(rider->GetTransform().Parent(), &moto->MotoBody->Body->GetTransform());
   EXPECT_EQ(rider->Owner().Layer(), LoadPlayerCommand::kPlayerLayer);
-  ASSERT_NE(rider->RoleSkin.Material(), nullptr);
-  EXPECT_EQ(rider->RoleSkin.Material()->Name(), "Kai_Classic_Mat");
+  ASSERT_NE(rider->RoleSkin->Material(), nullptr);
+  EXPECT_EQ(rider->RoleSkin->Material()->Name(), "Kai_Classic_Mat");
   EXPECT_FALSE(cache.Pet) << "no pet equipped";
   ASSERT_TRUE(cache.PlayerBoard);
   EXPECT_EQ(cache.PlayerBoard->Hp, 3);
@@ -317,9 +320,9 @@ TEST_F(LevelBuildTest, AMotorSwapMovesRiderAndPetOntoTheNewMotorbike) {
   EXPECT_EQ(cache.Character->Moto.Get(), moto);
   EXPECT_EQ(cache.DriveStartCG->Moto.Get(), MotoTarget::Of(moto));
   EXPECT_EQ(moto->GetTransform().Parent(), &cache.Character->GetTransform());
-  EXPECT_EQ(cache.Role->GetTransform().Parent(), &moto->MotoBody.Body->GetTransform());
+  EXPECT_EQ(cache.Role->GetTransform().Parent(), &moto->MotoBody->Body->GetTransform());
   EXPECT_EQ(cache.Role->Owner().Layer(), LoadPlayerCommand::kHiddenRiderLayer);
-  EXPECT_EQ(cache.Role->MotorId, 5);
+  EXPECT_EQ(moto->MotorId, 5);
   EXPECT_EQ(cache.Pet->GetTransform().Parent(), &moto->GetTransform());
 }
 

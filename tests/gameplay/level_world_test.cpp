@@ -260,6 +260,7 @@ TEST_F(LevelWorldTest, TheDeathFollowUpRevivesFailsOrOffersARevival) {
     auto* carrier = eng.CreateObject("Character")->Add<Character>();
     carrier->Setup(nullptr, 70.f, 100.f);
     carrier->FollowTime = c.followTime;
+    carrier->Progress = c.followTime / 100.f;
     WorldCache::Instance()->Character = carrier;
     std::string outcome;
     LevelServices::SetPanelOpener([&](int panel) { outcome = panel == 9 ? "panel" : "other"; });

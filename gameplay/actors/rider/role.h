@@ -1,41 +1,53 @@
 #pragma once
-// The rider, as far as the level build needs it: the skin (the materials of its skinned
-// renderers) and the motorbike row it rides. Actions, animation and pose come with the rider's
-// own code.
+// The rider on the motorbike's body. For now the rider has its skin and its rim flash; its
+// animator driver, its actions and its event receiver come with the rider's own work.
 
-#include <cstdint>
 #include <vector>
 
 #include "data/tables/table_rows.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
-#include "engine/render/renderer.h"
 #include "framework/singleton/interfaces.h"
+#include "gameplay/actors/actor_interfaces.h"
+
+namespace engine {
+class SkinnedMeshRenderer;
+}
 
 namespace Korvane {
 
-class RoleSkin {
- public:
-  // Sets the material on every skinned renderer of the rider.
-  void SetMaterial(const engine::MaterialRef& material);
-  engine::MaterialRef Material() const { return material_; }
+using Halden::Excel2Json::Export::TableMoto;
+class RimEffectPro;
 
-  std::vector<engine::Ref<engine::SkinnedMeshRenderer>> Renderers;
+// The rider's skinned renderers and the skin material they share.
+class RoleSkin : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::SkinnedMeshRenderer>> Renderer;
+
+  // Gathers the active skinned renderers on and below the rider.
+  void Collect();
+  // Gives every gathered renderer the material.
+  void SetMaterial(const engine::MaterialRef& material);
+  // The material last set (none before).
+  const engine::MaterialRef& Material() const { return material_; }
 
  private:
   engine::MaterialRef material_;
 };
 
-class Role final : public engine::Component, public Halden::IBuildBind<> {
+class Role : public engine::Component,
+             public Halden::IBuildBind<>,
+             public Halden::IInitialize<const TableMoto&>,
+             public IMotorChanged<const TableMoto&> {
  public:
-  Korvane::RoleSkin RoleSkin;
-  int32_t MotorId = 0;  // the motorbike row it rides
+  engine::Ref<RimEffectPro> RimEffect;
+  engine::Ref<Korvane::RoleSkin> RoleSkin;
 
-  void OnBuildBindSuccess() override {}
-  // Collects the skinned renderers and takes the row.
-  void Initialize(const Halden::Excel2Json::Export::TableMoto& row);
-  void OnMotorChanged(const Halden::Excel2Json::Export::TableMoto& row) { MotorId = row.Id; }
+  // Adds the parts the rider object does not carry yet.
+  void OnBuildBindSuccess() override;
+  void Initialize(const TableMoto& row) override;
+  void OnMotorChanged(const TableMoto& row) override;
 };
 
 }  // namespace Korvane

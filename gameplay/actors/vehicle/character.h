@@ -1,41 +1,89 @@
 #pragma once
-// The carrier that follows the road with the motorbike, the rider and the camera on it. Here
-// it holds what the level build gives it (its motorbike, rider and road, the spline it follows,
-// the follow speed and the song's duration) and stands at the road's start: advancing the
-// follow time along the road's sample table comes with the carrier's own code.
+// The level's player carrier: an invisible object that travels the road with the motorbike
+// under it and the rider on the motorbike.
+//
+// Forward motion is not simulated. The carrier owns the level's song clock FollowTime, advances
+// it by the engine's fixed step and takes its pose from the road's sample table at that time;
+// everything else that moves with the song reads FollowTime when the carrier announces a step.
+// It is the heartbeat of a level:
+//   every fixed step while moving   OnFollowTimeChanged (after FollowTime and the pose)
+//   every frame while moving        ZValueChanged (at most once a second), then
+//                                   ZValueChangedImmediately (z), then OnSongProgressChanged
+//   at the song's end               OnSongProgressChanged(1), then FinishCG (this carrier)
+// Pausing sets the time scale to 0: no fixed steps run and frames carry unchanged values; the
+// carrier is not told.
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/scene_object.h"
-#include "engine/spline/spline_component.h"
+#include "engine/math/types.h"
 #include "framework/singleton/interfaces.h"
+#include "gameplay/actors/actor_interfaces.h"
+
+namespace engine {
+class SceneObject;
+class SplineComponent;
+class SplineFollower;
+}  // namespace engine
 
 namespace Korvane {
 
 class Moto;
 class Role;
 class MusicRoad;
+class FxPoolObject;
 
-class Character final : public engine::Component,
-                        public Halden::IBuildBind<Moto*, Role*, MusicRoad*> {
+class Character : public engine::Component,
+                  public Halden::IBuildBind<Korvane::Moto*, Korvane::Role*, Korvane::MusicRoad*>,
+                  public IMotorChanged<Korvane::Moto*> {
  public:
+  // The effect that rides with the carrier (an effect table id).
+  static constexpr int CARRIER_FX_ID = 2;
+
   engine::Ref<Korvane::Moto> Moto;
   engine::Ref<Korvane::Role> Role;
   engine::Ref<Korvane::MusicRoad> MusicRoad;
-  // The player's trigger volume (loop scenes only).
+  // Bound to the road spline with the follow speed; it never moves the carrier itself.
+  engine::Ref<engine::SplineFollower> Follower;
+  float ZValueTimer = 0.f;  // seconds since the last ZValueChanged
+  bool IsMoving = false;
+  float FollowTime = 0.f;   // seconds of song time travelled
+  float Duration = 0.f;     // the song's length in seconds
+  float Progress = 0.f;     // FollowTime / Duration, 1 at the finish
+  engine::Ref<FxPoolObject> CarrierFx;
+  // Written by the platform jump: while set the carrier keeps its pose (time still runs).
+  bool IsJumping = false;
+  bool IsLoopScene = false;
+  // Loop scenes only: the trigger object under the carrier that meets scene obstacles.
   engine::Ref<engine::SceneObject> PlayerTrigger;
-  engine::Ref<engine::SplineComponent> Spline;
-  float FollowSpeed = 0.f;  // road units per second of song
-  float FollowTime = 0.f;   // seconds ridden since the level started
-  float Duration = 0.f;     // seconds of song
-  bool CarrierEffectOn = false;
 
   void OnBuildBindSuccess(Korvane::Moto* moto, Korvane::Role* role,
                           Korvane::MusicRoad* road) override;
-  // Follows `spline` at `followSpeed` from its start; FollowTime 0.
+  // Prepares a run at time 0, stopped; announces progress 0.
   void Setup(engine::SplineComponent* spline, float followSpeed, float duration);
-  // Song progress 0..1 (0 before Setup).
-  float Progress() const { return Duration > 0.f ? FollowTime / Duration : 0.f; }
+  // Rides on from the kept FollowTime, posed at once.
+  void StartMoving();
+  // Stops; the pose and FollowTime stay.
+  void StopMoving() { IsMoving = false; }
+  // Places the carrier at the road pose of the current FollowTime.
+  void PoseOnRoad() { SyncPose(); }
+  void OnMotorChanged(Korvane::Moto* moto) override;
+
+  // The follower's speed: world units of road per second of song.
+  double FollowSpeed() const;
+
+ protected:
+  void OnFixedUpdate() override;
+  void OnUpdate() override;
+
+ private:
+  void SyncPose();
+  bool SampleRoad(float t, engine::Vec3& position, engine::Quat& rotation) const;
+  void NoticeProgress();
+  void Finish();
+  void OnHighChanged(bool isHigh);
+
+  engine::Subscription highStateSubscription_;
 };
 
 }  // namespace Korvane

@@ -1,6 +1,6 @@
 #pragma once
-// The actors' small shared contracts, as the riding actors define them, until theirs are merged
-// (gameplay/actors/actor_interfaces.h). Delete this file then and include that one.
+// Small contracts the level's actors share: how a motor swap reaches the objects that keep a
+// motorbike, how parts refresh after it, and how event-driven parts are switched on and off.
 
 namespace Korvane {
 

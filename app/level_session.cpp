@@ -1,0 +1,82 @@
+#include "app/level_session.h"
+
+#include <thread>
+
+#include "app/game_setup.h"
+#include "engine/assets/audio_assets.h"
+#include "engine/io/files.h"
+#include "engine/render/render_assets.h"
+#include "framework/behaviour/action_handler.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/songs/song_clips.h"
+#include "startup/game_manager.h"
+#include "startup/level_assets.h"
+#include "startup/load_core_sources_command.h"
+#include "startup/startup_texts.h"
+
+namespace tonerun_app {
+
+using namespace Korvane;
+
+namespace {
+// Frames a clip decode may take (it runs on a worker thread, in real time).
+constexpr long kClipFrameLimit = 2'000'000;
+}  // namespace
+
+std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId, LevelSession& session) {
+  const auto content = engine::Paths::PackagedFolder();
+  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(content, GeneratedFolder()));
+  engine::CatalogOptions options;
+  options.manifest = content / "catalog.json";
+  session.catalog = std::make_unique<engine::AssetCatalog>(eng, options);
+  engine::RegisterRenderAssets(*session.catalog);
+  engine::RegisterAudioAssets(*session.catalog);
+  RegisterLevelAssets(*session.catalog);
+  try {
+    session.catalog->LoadManifest();
+    LoadCoreSourcesCommand::LoadNow();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+
+  MusicCenter& songs = *MusicCenter::Instance();
+  if (!songs.FindMusicInfo(musicId)) return "no song \"" + musicId + "\" in the song list";
+  if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId))
+    return "the song \"" + musicId + "\" has no note chart";
+  const SongClipSource* source = songs.FindClipInfo(musicId);
+  if (!source || (source->GetSourceType() == ClipSourceType::Http && !source->HasCacheFile()))
+    return "the clip of \"" + musicId + "\" is not on this device (it streams from " +
+           (source ? source->RemoteFile : std::string("nowhere")) + "; nothing is downloaded here)";
+
+  bool answered = false;
+  IProgressProvider* progress = nullptr;
+  SongClips::Instance()->LoadClip(
+      musicId,
+      std::make_shared<Halden::ActionHandler<engine::ClipPtr>>([&](engine::ClipPtr c) {
+        session.clip = std::move(c);
+        answered = true;
+      }),
+      std::make_shared<Halden::ActionHandler<>>([&] { answered = true; }), progress);
+  for (long i = 0; i < kClipFrameLimit && !answered; ++i) {
+    eng.Step(kSessionFrame);
+    std::this_thread::yield();
+  }
+  if (!answered) return "the clip of \"" + musicId + "\" did not load";
+  if (!session.clip || !(session.clip->Length() > 0.0))
+    return "the clip of \"" + musicId + "\" cannot be loaded";
+
+  GameManager& request = *GameManager::Instance();
+  request.ResetLevelData();
+  request.LevelMusicId = musicId;
+  request.LevelClip = session.clip;
+  request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId);
+  request.StartFromType = StartFromType::Test;
+
+  engine::SceneHandle scene = session.catalog->LoadSceneAsync(StartupTexts::GameSceneAddress);
+  if (!StepFramesUntil(eng, [&] { return scene.IsDone(); }, kBuildFrameLimit) || !scene.Succeeded())
+    return "the game scene cannot be loaded: " + scene.Error();
+  return {};
+}
+
+}  // namespace tonerun_app

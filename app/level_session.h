@@ -1,0 +1,38 @@
+#pragma once
+// What `tonerun level` and `tonerun play` share: a bundled song's level made ready to build,
+// as the level loading task makes it (the catalogue and the core resources, the song's clip,
+// the level request, the game scene).
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/catalog.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+
+namespace tonerun_app {
+
+struct LevelSession {
+  std::unique_ptr<engine::AssetCatalog> catalog;
+  engine::ClipPtr clip;
+};
+
+// Frames of 1/60 s stepped while loading.
+inline constexpr double kSessionFrame = 1.0 / 60.0;
+// Frames a build may take before it counts as stuck (its steps answer within a few frames).
+inline constexpr long kBuildFrameLimit = 3600;
+
+// Sets up the catalogue and the core resources, finds the song, its chart and its clip through
+// the song catalogue, loads the clip, fills the level request and loads the game scene. An
+// empty text on success, else what went wrong (a song that is not listed, has no chart, or whose
+// clip is not on this device).
+std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId, LevelSession& session);
+
+// Steps frames until `done` holds or the limit is reached; true when it held.
+template <typename Pred>
+bool StepFramesUntil(engine::Engine& eng, Pred done, long limit) {
+  for (long i = 0; i < limit && !done(); ++i) eng.Step(kSessionFrame);
+  return done();
+}
+
+}  // namespace tonerun_app

@@ -1,0 +1,154 @@
+// `tonerun play --song ID [--autoplay | --steer FILE] [--seed N] [--trace]`: plays a bundled
+// song's level headless from the start to the finish. The finger is a driver: --autoplay
+// steers onto the next light tone's lane and clear of obstacles, --steer FILE replays a
+// recording of "seconds drag" lines (drag in screen widths), no option leaves the motorbike in
+// the middle lane. --seed seeds the shared random generator (the road's shape, the layout's
+// later draws), so a run repeats exactly. A progress bar shows while it plays; at the end the
+// counts of perfect, great and miss, the best combo and the score.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "app/cli.h"
+#include "app/level_session.h"
+#include "engine/core/engine.h"
+#include "engine/math/random.h"
+#include "gameplay/chart/element_resolver.h"
+#include "gameplay/world/level_player.h"
+
+namespace tonerun_app {
+namespace {
+
+using namespace Korvane;
+
+int Fail(const std::string& message) {
+  std::cerr << "tonerun play: " << message << "\n";
+  return 1;
+}
+
+// A bar of 20 cells; redrawn in place on a terminal, a new line every 10 % otherwise.
+class ProgressBar {
+ public:
+  ProgressBar() : inPlace_(::isatty(STDOUT_FILENO) == 1) {}
+  void Show(float progress) {
+    const int percent = static_cast<int>(progress * 100.f + 1e-4f);
+    const int step = inPlace_ ? percent : percent / 10 * 10;
+    if (step == shown_) return;
+    shown_ = step;
+    const int cells = step / 5;
+    std::printf("%s[%s%s] %3d%%%s", inPlace_ ? "\r" : "", std::string(cells, '#').c_str(),
+                std::string(20 - cells, '.').c_str(), step, inPlace_ ? "" : "\n");
+    std::fflush(stdout);
+  }
+  void End() {
+    if (inPlace_ && shown_ >= 0) std::printf("\n");
+  }
+
+ private:
+  bool inPlace_;
+  int shown_ = -1;
+};
+
+const char* InputName(PlayInput input) {
+  switch (input) {
+    case PlayInput::Autoplay: return "autoplay";
+    case PlayInput::Steer: return "steering recording";
+    case PlayInput::None: break;
+  }
+  return "no input";
+}
+
+int RunPlay(const Args& args) {
+  if (!args.Has("--song")) throw UsageError("--song ID is needed");
+  const std::string musicId = *args.Get("--song");
+  if (musicId.empty() || musicId.size() > 256) throw UsageError("--song needs a music id");
+  if (args.Has("--autoplay") && args.Has("--steer"))
+    throw UsageError("--autoplay and --steer are two fingers: choose one");
+  const long long seedArg = args.Integer("--seed", -1);
+  if (args.Has("--seed") && (seedArg < 0 || seedArg > 0xFFFFFFFFll))
+    throw UsageError("--seed needs a number from 0 to 4294967295");
+  const bool trace = args.Has("--trace");
+
+  LevelPlayer::Options options;
+  if (args.Has("--autoplay")) options.Input = PlayInput::Autoplay;
+  if (args.Has("--steer")) {
+    options.Input = PlayInput::Steer;
+    try {
+      options.Steer = SteerRecording::Read(*args.Get("--steer"));
+    } catch (const SteerFileError& e) {
+      return Fail(e.what());
+    }
+  }
+  const uint32_t seed = args.Has("--seed") ? static_cast<uint32_t>(seedArg) : std::random_device{}();
+  // The road's shape and every later draw follow the seed; the layout's re-seed too.
+  engine::Random::Shared().InitState(static_cast<int32_t>(seed));
+  ElementResolver::SetReseedSource([seed] { return static_cast<int32_t>(seed ^ 0x5bd1e995u); });
+
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  engine::Engine eng;
+  LevelSession session;
+  if (std::string failure = PrepareBundledLevel(eng, musicId, session); !failure.empty())
+    return Fail(failure);
+
+  const double clipSeconds = session.clip->Length();
+  std::printf("Playing %s (%.1f s) with %s, seed %u\n", musicId.c_str(), clipSeconds,
+              InputName(options.Input), seed);
+  LevelPlayer player(eng, std::move(options));
+  ProgressBar bar;
+  engine::Subscription traced;
+  if (trace)
+    traced = player.Judged.Subscribe([](const PlayJudgement& j) {
+      std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, j.RiderX);
+    });
+  try {
+    player.Begin();
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  // The song's frames, twice over, and the build's: a level that does not finish by then is stuck.
+  const long limit = kBuildFrameLimit + static_cast<long>(clipSeconds / kSessionFrame) * 2;
+  for (long i = 0; i < limit && !player.IsFinished() && player.Failure().empty(); ++i) {
+    eng.Step(kSessionFrame);
+    if (player.IsPlaying() && !trace) bar.Show(player.Progress());
+  }
+  if (player.IsFinished() && !trace) bar.Show(1.f);
+  bar.End();
+  if (!player.Failure().empty()) return Fail("the level failed: " + player.Failure());
+  if (!player.IsFinished()) return Fail("the level did not reach its finish");
+
+  const PlayResult r = player.Result();
+  std::printf("Finished %s\n", musicId.c_str());
+  std::printf("  perfect %d, great %d, miss %d\n", r.Perfect, r.Great, r.Miss);
+  std::printf("  best combo %d, score %d\n", r.MaxCombo, r.Score);
+  std::printf("  %zu elements, %zu light tones, %d obstacle hits, %zu drags\n", r.Elements,
+              r.LightTones, r.ObstacleHits, r.Drags);
+  return 0;
+}
+
+const CommandRegistrar registrar{Command{
+    "play",
+    "play a bundled song's level headless, with autoplay, a steering recording or no input",
+    "",
+    "Builds the song's level as `tonerun level` does, starts it and plays it to the finish in\n"
+    "frames of 1/60 s. The finger is a driver that steers through the same drag path as a\n"
+    "touch: --autoplay steers onto the lane of the next light tone and clear of obstacles;\n"
+    "--steer FILE replays a recording, one \"seconds drag\" pair per line (the drag in screen\n"
+    "widths, right positive; '#' starts a comment); without either the motorbike stays in the\n"
+    "middle lane. --seed N seeds the shared random generator, so the same seed and input give the\n"
+    "same run; without it a random seed is drawn and shown. Shows a progress bar, then the\n"
+    "counts of perfect, great and miss, the best combo and the score. --trace prints each\n"
+    "judgement as it happens instead of the bar. Exits 1 when the song cannot be played.",
+    {{"--song", "ID", "the song by its music id (required)"},
+     {"--autoplay", "", "steer by autoplay"},
+     {"--steer", "FILE", "replay a steering recording"},
+     {"--seed", "N", "seed of the shared random generator (0 to 4294967295)"},
+     {"--trace", "", "print each judgement"}},
+    0,
+    0,
+    RunPlay}};
+
+}  // namespace
+}  // namespace tonerun_app

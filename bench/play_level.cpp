@@ -1,0 +1,124 @@
+// Playing the three-minute bundled level (tr_thunder_road, 179 s, about 600 tones) headless
+// with autoplay, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
+// the level first (untimed), then times every frame of the ride to the finish. Counters: the
+// mean and the worst cost of a frame in ms and as a share of the 16.7 ms budget of 60 fps, and
+// the heap allocations per frame once the level has started (the goal is none: tones come
+// from their pools, notices carry small boxes).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/alloc_counter.h"
+#include "bench/bench_level.h"
+#include "engine/assets/audio_assets.h"
+#include "engine/assets/catalog.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+#include "engine/math/random.h"
+#include "engine/render/render_assets.h"
+#include "gameplay/chart/element_resolver.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/world/level_player.h"
+#include "startup/game_manager.h"
+#include "startup/level_assets.h"
+#include "startup/load_core_sources_command.h"
+#include "startup/startup_texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Korvane;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSong = "tr_thunder_road";
+constexpr double kClipSeconds = 179.2;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kBudgetMs = 1000.0 / 60.0;
+
+struct Session : bench_level::BenchLevel {
+  Session() : BenchLevel("play", kSong, kClipSeconds) {}
+  // Loads the game scene afresh and fills the level request.
+  void Reset() {
+    GameManager& request = *GameManager::Instance();
+    request.ResetLevelData();
+    request.LevelMusicId = kSong;
+    request.LevelClip = clip;
+    request.MusicJsonTxt = chart;
+    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+  }
+};
+
+// Made on first use and torn down before the program's statics go (the level's singletons
+// reach some of them when the engine tears down).
+std::unique_ptr<Session>& SessionSlot() {
+  static std::unique_ptr<Session> session;
+  return session;
+}
+Session& TheSession() {
+  if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
+  return *SessionSlot();
+}
+
+void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
+  Session& s = TheSession();
+  double totalMs = 0.0, worstMs = 0.0;
+  long long frames = 0, allocations = 0;
+  int perfect = 0, miss = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Random::Shared().InitState(7);
+    ElementResolver::SetReseedSource([] { return 7; });
+    s.Reset();
+    LevelPlayer::Options options;
+    options.Input = PlayInput::Autoplay;
+    LevelPlayer player(s.eng, std::move(options));
+    player.Begin();
+    for (int i = 0; i < 3600 && !player.IsPlaying(); ++i) s.eng.Step(kFrame);
+    // A few frames for the start's one-off work (the first spawns, the song's start).
+    for (int i = 0; i < 5; ++i) s.eng.Step(kFrame);
+    state.ResumeTiming();
+    for (long i = 0; i < 20000 && !player.IsFinished(); ++i) {
+      const long long before = bench_alloc::Count();
+      const auto start = Clock::now();
+      s.eng.Step(kFrame);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      allocations += bench_alloc::Count() - before;
+      totalMs += ms;
+      worstMs = std::max(worstMs, ms);
+      ++frames;
+    }
+    const PlayResult r = player.Result();
+    perfect = r.Perfect;
+    miss = r.Miss;
+    if (!r.Finished) state.SkipWithError("the level did not finish");
+  }
+  const double mean = frames ? totalMs / static_cast<double>(frames) : 0.0;
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["mean_frame_ms"] = mean;
+  state.counters["worst_frame_ms"] = worstMs;
+  state.counters["mean_budget_pct"] = 100.0 * mean / kBudgetMs;
+  state.counters["worst_budget_pct"] = 100.0 * worstMs / kBudgetMs;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["perfect"] = perfect;
+  state.counters["miss"] = miss;
+}
+BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SessionSlot().reset();
+  return 0;
+}

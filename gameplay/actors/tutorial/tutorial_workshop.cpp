@@ -1,0 +1,24 @@
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
+
+#include "engine/core/engine.h"
+#include "engine/io/log.h"
+
+namespace Korvane {
+
+void TutorialWorkShop::Initialize(engine::SceneObject* pickTipsTemplate) {
+  if (!pickTipsTemplate) {
+    engine::Log::Warning("tutorial pick tips: no template; the tutorial shows no tips");
+    return;
+  }
+  if (PickTIpsPool) return;  // built once per level
+  PickTIpsPool = Halden::MonoPool::BuildPool<TutorialPickTipsPoolObject>(pickTipsTemplate, false,
+                                                                           POOL_NAME);
+  PickTIpsPool->PreLoad(PRELOAD_COUNT);
+}
+
+TutorialPickTipsPoolObject* TutorialWorkShop::GetPickTips() {
+  Halden::MonoPool* pool = PickTIpsPool.Get();
+  return pool ? pool->GetObjectFromPool<TutorialPickTipsPoolObject>() : nullptr;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,50 @@
+#pragma once
+// The tutorial level's pool of pick tips: the animated hints that the element generator hangs
+// over the light tones of a tutorial level. Level scoped: made by the tutorial preparation
+// step of the level build, gone with the game scene.
+
+#include "engine/core/object.h"
+#include "framework/pools/mono_pool.h"
+#include "framework/singleton/singletons.h"
+#include "gameplay/tones/tone_interfaces.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace Korvane {
+
+// One pick tip, as a light tone holds it: it shows where it was placed and whether its shadow
+// is drawn.
+class TutorialPickTipsPoolObject : public Halden::MonoPoolObject, public ITonePickTips {
+ public:
+  bool IsPlaying = false;
+  bool ShadowShown = false;
+
+  engine::Transform& TipTransform() override { return GetTransform(); }
+  void Play(bool shadow) override {
+    IsPlaying = true;
+    ShadowShown = shadow;
+  }
+  void ReturnToPool() override { RecycleToPool(); }
+  void OnBeforeRecycle() override {
+    IsPlaying = false;
+    MonoPoolObject::OnBeforeRecycle();
+  }
+};
+
+class TutorialWorkShop final : public Halden::MonoSingleton<TutorialWorkShop> {
+ public:
+  static constexpr int PRELOAD_COUNT = 10;
+  static constexpr const char* POOL_NAME = "TutorialPickTipsPool";
+
+  engine::Ref<Halden::MonoPool> PickTIpsPool;
+
+  // Builds the pool from the pick-tips template of the level's core resources and preloads
+  // PRELOAD_COUNT tips. Without a template the pool stays empty and GetPickTips gives none.
+  void Initialize(engine::SceneObject* pickTipsTemplate);
+  // A pick tip from the pool, or none.
+  TutorialPickTipsPoolObject* GetPickTips();
+};
+
+}  // namespace Korvane

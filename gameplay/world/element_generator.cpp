@@ -1,0 +1,232 @@
+#include "gameplay/world/element_generator.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/scene_object.h"
+#include "framework/events/event_center.h"
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/chart/element_resolver.h"
+#include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/tones/tone_interfaces.h"
+#include "gameplay/tones/tone_messages.h"
+#include "gameplay/tones/tone_pool_object.h"
+#include "gameplay/world/music_road.h"
+#include "gameplay/world/tone_trigger.h"
+#include "startup/game_manager.h"
+#include "gameplay/world/world_lookup.h"
+#include "startup/world_cache.h"
+
+namespace Korvane {
+
+using Halden::EventCenter;
+using Halden::EventID;
+using Halden::Excel2Json::Export::TableHelper;
+
+namespace {
+
+// The running level as the tones' reactions see it: the carrier, its jump and the road.
+class LevelToneStage final : public IToneStage {
+ public:
+  engine::Transform* CarrierTransform() const override {
+    Character* c = CurrentCarrier();
+    return c ? &c->GetTransform() : nullptr;
+  }
+  float CarrierFollowTime() const override {
+    Character* c = CurrentCarrier();
+    return c ? c->FollowTime : 0.f;
+  }
+  bool IsPlatformJumping() const override {
+    Character* c = CurrentCarrier();
+    Moto* moto = c ? c->Moto.Get() : nullptr;
+    MotoJump* jump = moto ? moto->MotoJump.Get() : nullptr;
+    return jump && jump->IsActive;
+  }
+  const RoadSampleData* Road() const override {
+    WorldCache* cache = CurrentWorldCache();
+    MusicRoad* road = cache ? cache->MusicRoad.Get() : nullptr;
+    return road ? road->SampleData.get() : nullptr;
+  }
+};
+
+// World units per second: the road's length (a loop scene: the distance travelled over the
+// song) over the song's length.
+float RideSpeed(const WorldCache& cache) {
+  const MusicRoad* road = cache.MusicRoad.Get();
+  const float clip = cache.SongClip ? static_cast<float>(cache.SongClip->Length()) : 0.f;
+  if (!road || !(clip > 0.f)) return 0.f;
+  switch (cache.LoadSceneType) {
+    case LoadSceneType::NormalScene: return road->GetRoadLength() / clip;
+    case LoadSceneType::LoopScene: return road->SampleData ? road->SampleData->sceneDance / clip : 0.f;
+  }
+  return 0.f;
+}
+
+}  // namespace
+
+void ElementGenerator::EnsureElements() {
+  WorldCache& cache = *WorldCache::Instance();
+  if (!cache.ElementNodes.empty() || !cache.NoteJson) return;
+  const MusicRoad* road = cache.MusicRoad.Get();
+  if (!road || !road->SampleData) return;
+  MotoCurveData curves = MotoCurveData::Default();
+  try {
+    curves = cache.GetMotoCurveData();
+  } catch (const std::exception&) {
+    // No level core resources: the default arc lifts the tones over platforms.
+  }
+  auto resolver = std::make_shared<ElementResolver>(*cache.NoteJson, cache.SongClip, *road->SampleData,
+                                                    curves, cache.Difficulty, cache.LoadSceneType);
+  cache.ElementNodes = resolver->Resolver();
+  cache.ElementResolver = resolver;
+}
+
+namespace {
+
+// The most tones of one row that are alive at once in a normal scene: those within the
+// spawn horizon ahead and the retiring distance behind. Preloading that many means the pool
+// never makes a tone during play.
+int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, float rideSpeed) {
+  std::vector<float> depths;
+  for (const ElementNode& node : nodes)
+    if (ToneElementWorkShop::ToneRowOf(node) == rowId) depths.push_back(node.ZValue);
+  std::sort(depths.begin(), depths.end());
+  // Spawning and retiring follow the carrier's once-a-second z: a second of travel more.
+  const float window =
+      GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
+  size_t peak = 0;
+  for (size_t lo = 0, hi = 0; hi < depths.size(); ++hi) {
+    while (depths[hi] - depths[lo] > window) ++lo;
+    peak = std::max(peak, hi - lo + 1);
+  }
+  return static_cast<int>(peak);
+}
+
+}  // namespace
+
+void ElementGenerator::EnsureTonePools() {
+  static engine::Ref<engine::SceneObject> plainTone;
+  auto& workshop = *ToneElementWorkShop::Instance();
+  const WorldCache& cache = *WorldCache::Instance();
+  const std::vector<ElementNode>& nodes = cache.ElementNodes;
+  for (const auto& row : TableHelper::AllTables().tone.Data) {
+    if (workshop.Pools.HasPool(row.Id)) continue;
+    if (!plainTone) plainTone = engine::Engine::Current().CreateTemplate("Tone");
+    // A tone or two more than the peak: one may retire a frame after the next one spawns.
+    const int preload = std::max(row.PreloadCount, PeakLiveTones(nodes, row.Id, cache.FollowSpeed) + 2);
+    workshop.BuildPool(plainTone.Get(), row)->PreLoad(preload);
+  }
+}
+
+void ElementGenerator::StartLevel() {
+  WorldCache& cache = *WorldCache::Instance();
+  EnsureElements();
+  EnsureTonePools();
+  ElementGenerator* generator = Instance();
+  generator->Build();
+  generator->Initialize(cache.ElementNodes);
+  if (cache.LoadSceneType == LoadSceneType::LoopScene) generator->SpawnAheadByTime(0.f);
+  else generator->SpawnAhead(0.f);
+}
+
+ElementGenerator::ElementGenerator() = default;
+ElementGenerator::~ElementGenerator() = default;
+
+void ElementGenerator::Init() {
+  listener_ = std::make_unique<Halden::EventListener>(this, true);
+}
+
+void ElementGenerator::OnDestroyed() {
+  if (listener_) listener_->Dispose();
+  listener_.reset();
+  ToneStage::Clear();
+}
+
+void ElementGenerator::Initialize(const std::vector<ElementNode>& nodes) {
+  queue_ = nodes;
+  head_ = 0;
+  WorldCache& cache = *WorldCache::Instance();
+  ToneTrigger = std::make_shared<Korvane::ToneTrigger>(RideSpeed(cache));
+  cache.ToneTrigger = ToneTrigger;
+  ToneStage::Install(std::make_shared<LevelToneStage>());
+}
+
+std::vector<EventID> ElementGenerator::EventList() {
+  return {EventID::ZValueChanged, EventID::OnFollowTimeChanged};
+}
+
+void ElementGenerator::HandleEvent(EventID eventId, const std::any& data) {
+  if (eventId == EventID::OnFollowTimeChanged) {
+    Judge();
+    return;
+  }
+  if (eventId != EventID::ZValueChanged) return;
+  const float* value = std::any_cast<float>(&data);
+  WorldCache* cache = CurrentWorldCache();
+  if (!value || !cache) return;
+  switch (cache->LoadSceneType) {
+    case LoadSceneType::NormalScene: SpawnAhead(*value); break;
+    case LoadSceneType::LoopScene: SpawnAheadByTime(*value); break;
+  }
+}
+
+void ElementGenerator::SpawnAhead(float z) {
+  while (const ElementNode* node = Head()) {
+    if (!(node->ZValue < z + GameConfig::ELEMENT_GENERATE_RANGE)) break;
+    ++head_;
+    Spawn(*node);
+  }
+  if (ToneTrigger) ToneTrigger->RecycleBehind(z);
+}
+
+void ElementGenerator::SpawnAheadByTime(float tMs) {
+  while (const ElementNode* node = Head()) {
+    if (!(node->Time < tMs + LOOP_SPAWN_AHEAD_MS)) break;
+    ++head_;
+    Spawn(*node);
+  }
+  if (ToneTrigger) ToneTrigger->RecycleBefore(tMs);
+}
+
+void ElementGenerator::Spawn(const ElementNode& node) {
+  const int32_t rowId = ToneElementWorkShop::ToneRowOf(node);
+  if (rowId < 0)
+    throw ToneError("element generator: element kind " +
+                    std::to_string(static_cast<int>(node.ElementType)) + " is none of the six");
+  const auto& row = TableHelper::AllTables().FindTableToneById(rowId);
+  auto* tone = dynamic_cast<TonePoolObject*>(
+      ToneElementWorkShop::Instance()->Pools.GetPoolObjectFromPool(row.Id));
+  if (!tone) throw ToneError("element generator: the pool of tone row " + std::to_string(row.Id) +
+                             " holds no tones");
+  tone->Bind(node);
+  if (const ElementData* data = node.Data())
+    tone->GetTransform().SetPositionAndRotation(data->PositionVector(), data->RotationQuaternion());
+  if (node.ElementType == ElementType::TonePlatform && node.Platform)
+    tone->IsSpecialJump = node.Platform->IsSpecialJump;
+  if (node.ElementType == ElementType::ToneLight && GameManager::HasInstance() &&
+      GameManager::Instance()->IsTutorialLevel)
+    if (auto* light = dynamic_cast<ToneLightPoolObject*>(tone))
+      light->SetPickTips(TutorialWorkShop::Instance()->GetPickTips());
+  if (ToneTrigger) ToneTrigger->Add(tone);
+  if (node.ElementType == ElementType::Obstacle)
+    EventCenter::Instance()->Notice(
+        EventID::OnObstacleAppear,
+        std::any(OnObstacleAppearMessage{dynamic_cast<ToneObstaclePoolObject*>(tone)}));
+}
+
+void ElementGenerator::Judge() {
+  WorldCache* cache = CurrentWorldCache();
+  Character* carrier = cache ? cache->Character.Get() : nullptr;
+  if (!carrier || !ToneTrigger) return;
+  Moto* moto = carrier->Moto.Get();
+  const engine::Vec3 rider = moto ? moto->GetTransform().LocalPosition() : engine::Vec3(0.f);
+  ToneTrigger->Judge(carrier->FollowTime * 1000.f, rider);
+}
+
+}  // namespace Korvane

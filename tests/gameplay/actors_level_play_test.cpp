@@ -1,0 +1,200 @@
+// A built level played through its systems: the start, the heartbeat's spawning and judging,
+// the finish, pause and resume of the song, the way back to the main screen, a loop scene's
+// start, and a retry that builds the run again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "data/flow/game_logic.h"
+#include "data/services/ab_test.h"
+#include "framework/prefs/local_settings.h"
+#include "engine/audio/audio_source.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/actors/vehicle/moto_steering.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/entry_cg.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/world/level_player.h"
+#include "gameplay/world/music_road.h"
+#include "gameplay/world/tone_trigger.h"
+#include "startup/game_manager.h"
+#include "tests/gameplay/actors_event_log.h"
+#include "tests/gameplay/level_test_support.h"
+
+namespace {
+
+using Halden::EventCenter;
+using Halden::EventID;
+using Korvane::LevelPlayer;
+using Korvane::PlayInput;
+
+class LevelPlayTest : public level_test::LevelTest {
+ protected:
+  // A built level of `seconds` with a player of that input, not started yet.
+  // With `bundledChart`, the bundled song's own chart instead of the regular test chart.
+  LevelPlayer& Player(PlayInput input, double seconds = 12.0, bool bundledChart = false) {
+    Prepare(seconds);
+    if (bundledChart)
+      Korvane::GameManager::Instance()->MusicJsonTxt =
+          Korvane::NoteJsonLibrary::Instance()->GetNoteJson("tr_first_ride");
+    LevelPlayer::Options options;
+    options.Input = input;
+    player_ = std::make_unique<LevelPlayer>(eng, std::move(options));
+    player_->Begin();
+    for (int i = 0; i < 600 && !player_->IsPlaying() && player_->Failure().empty(); ++i) eng.Step(0.02);
+    // The drive-start run-up hands over to the ride.
+    for (int i = 0; i < 600 && !Cache().Character->IsMoving; ++i) eng.Step(0.02);
+    EXPECT_TRUE(player_->IsPlaying()) << player_->Failure();
+    return *player_;
+  }
+  void PlayToTheEnd() {
+    for (int i = 0; i < 20000 && !player_->IsFinished(); ++i) eng.Step(1.0 / 60.0);
+    ASSERT_TRUE(player_->IsFinished());
+  }
+  Korvane::Character& Carrier() { return *Cache().Character; }
+  Korvane::MusicRoad& Road() { return *Cache().MusicRoad; }
+  engine::AudioSource& Song() { return *Road().AudioSource; }
+
+  std::unique_ptr<LevelPlayer> player_;
+};
+
+TEST_F(LevelPlayTest, WithoutInputTheLanesDecideEveryLight) {
+  LevelPlayer& player = Player(PlayInput::None, 39.5, true);
+  int perfect = 0, great = 0, miss = 0, counted = 0;
+  for (const auto& node : Cache().ElementNodes) {
+    if (node.Light) {
+      const float d = std::fabs(node.Light->XOffset);
+      (d < 0.4f ? perfect : d < 1.25f ? great : miss)++;
+    } else if (!node.Obstacle) {
+      ++counted;  // always perfect
+    }
+  }
+  ASSERT_GT(miss, 0) << "the layout puts lights on the outer lanes";
+  PlayToTheEnd();
+  const Korvane::PlayResult r = player.Result();
+  EXPECT_EQ(r.Perfect, perfect + counted);
+  EXPECT_EQ(r.Great, great);
+  EXPECT_EQ(r.Miss, miss);
+  EXPECT_EQ(r.Drags, 0u);
+  EXPECT_EQ(Cache().ToneTrigger->JudgeQueueSize(), 0u);
+}
+
+TEST_F(LevelPlayTest, AutoplayPicksEveryLightThroughTheDragPath) {
+  LevelPlayer& player = Player(PlayInput::Autoplay);
+  PlayToTheEnd();
+  const Korvane::PlayResult r = player.Result();
+  EXPECT_EQ(static_cast<size_t>(r.Perfect + r.Great + r.Miss),
+            r.Elements - static_cast<size_t>(std::count_if(Cache().ElementNodes.begin(),
+                                                           Cache().ElementNodes.end(),
+                                                           [](const auto& n) { return n.Obstacle != nullptr; })));
+  EXPECT_EQ(r.Miss, 0);
+  EXPECT_GT(r.Drags, 0u);
+  EXPECT_FALSE(Carrier().IsMoving);
+  EXPECT_GE(Carrier().FollowTime, Carrier().Duration);
+}
+
+TEST_F(LevelPlayTest, TheStartRunsTheRunUpIntoMotionAndTheSong) {
+  actors_test::EventLog log({EventID::StartMoving, EventID::TutorialNotice, EventID::OnStartGame});
+  Player(PlayInput::None);
+  // StartGame was noticed by the player: the run-up handed over at once.
+  EXPECT_EQ(log.Count(EventID::StartMoving), 1u);
+  EXPECT_EQ(log.Count(EventID::TutorialNotice), 1u);
+  EXPECT_EQ(log.Count(EventID::OnStartGame), 1u);
+  EXPECT_TRUE(Carrier().IsMoving);
+  EXPECT_TRUE(Road().HasPlayClip);
+  EXPECT_TRUE(Song().IsPlaying());
+  EXPECT_TRUE(Carrier().Moto->MotoMovingX->IsOn) << "the run-up switches the steering on";
+}
+
+TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {
+  std::vector<int> panels;
+  Korvane::LevelServices::SetPanelOpener([&](int panel) { panels.push_back(panel); });
+  Player(PlayInput::None);
+  for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
+  auto* center = EventCenter::Instance();
+  center->Notice(EventID::GamePause);
+  engine::time::SetScale(0.0);  // what the pause screen does
+  EXPECT_EQ(panels, std::vector<int>{11});
+  EXPECT_TRUE(Song().IsPaused());
+  EXPECT_TRUE(Carrier().Moto->MotoEngine->Source()->Muted());
+  const float time = Carrier().FollowTime;
+  const double position = Song().Position();
+  for (int i = 0; i < 90; ++i) eng.Step(1.0 / 60.0);
+  EXPECT_EQ(Carrier().FollowTime, time);
+  EXPECT_EQ(Song().Position(), position);
+
+  engine::time::SetScale(1.0);
+  center->Notice(EventID::GameResume);
+  EXPECT_NEAR(Song().Position(), time, 1e-4);
+  EXPECT_TRUE(Song().IsPlaying());
+  EXPECT_FALSE(Carrier().Moto->MotoEngine->Source()->Muted());
+  for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
+  EXPECT_NEAR(Song().Position(), Carrier().FollowTime, 0.03);
+}
+
+TEST_F(LevelPlayTest, APauseBeforeTheSongStartsLeavesItAlone) {
+  Prepare(12.0);
+  ASSERT_TRUE(Build());
+  std::vector<int> panels;
+  Korvane::LevelServices::SetPanelOpener([&](int panel) { panels.push_back(panel); });
+  auto* center = EventCenter::Instance();
+  center->Notice(EventID::GamePause);
+  EXPECT_EQ(panels, std::vector<int>{11});
+  EXPECT_TRUE(Cache().Moto->MotoEngine->Source()->Muted());
+  center->Notice(EventID::GameResume);
+  EXPECT_FALSE(Road().HasPlayClip);
+  EXPECT_FALSE(Song().IsPlaying());
+  EXPECT_FALSE(Cache().Moto->MotoEngine->Source()->Muted());
+}
+
+TEST_F(LevelPlayTest, BackToTheMainScreenStopsTheRide) {
+  Player(PlayInput::None);
+  for (int i = 0; i < 30; ++i) eng.Step(1.0 / 60.0);
+  EventCenter::Instance()->Notice(EventID::OnBackMain);
+  EXPECT_FALSE(Carrier().IsMoving);
+  EXPECT_TRUE(Song().IsPaused());
+  EXPECT_FALSE(Carrier().Moto->MotoMovingX->IsOn);
+  EXPECT_FALSE(Cache().FollowCamera->Owner().ActiveSelf());
+}
+
+TEST_F(LevelPlayTest, ALoopSceneStartsMovingWithinTheStartNotice) {
+  // A saved map, the tutorial done and the remote choice of the loop scene.
+  Korvane::StartInServices::Current().AvailableMapIndex = [](int32_t) { return 0; };
+  Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
+  Korvane::ABTest::Instance().rc_new_scene_show_type = "loop";
+  actors_test::EventLog log({EventID::StartMoving});
+  Player(PlayInput::Autoplay, 12.0);
+  Korvane::StartInServices::Current().AvailableMapIndex = nullptr;
+  ASSERT_EQ(Cache().LoadSceneType, Korvane::LoadSceneType::LoopScene);
+  EXPECT_EQ(log.Count(EventID::StartMoving), 1u);
+  EXPECT_TRUE(Carrier().IsMoving);
+  PlayToTheEnd();
+  EXPECT_GT(player_->Result().Perfect, 0);
+}
+
+TEST_F(LevelPlayTest, ARetryBuildsTheRunAgain) {
+  LevelPlayer& player = Player(PlayInput::Autoplay);
+  for (int i = 0; i < 240; ++i) eng.Step(1.0 / 60.0);
+  ASSERT_GT(player.Result().Perfect, 0);
+  const engine::Ref<Korvane::Character> first = Cache().Character;
+  EventCenter::Instance()->Notice(EventID::GameRetry, Korvane::RetryFrom::Pause);
+  EXPECT_EQ(Korvane::GameManager::Instance()->StartFromType, Korvane::StartFromType::PauseRetry);
+  for (int i = 0; i < 20000 && !(player.IsPlaying() && player.Result().Runs == 2); ++i) {
+    eng.Step(1.0 / 60.0);
+    std::this_thread::yield();  // the song's clip decodes on a worker
+  }
+  ASSERT_EQ(player.Result().Runs, 2u) << player.Failure();
+  EXPECT_FALSE(first) << "the old level went with its scene";
+  EXPECT_NE(Cache().Character.Get(), nullptr);
+  EXPECT_LT(Carrier().FollowTime, 0.1f);
+  EXPECT_EQ(player.Result().Perfect + player.Result().Miss, 0) << "a new blackboard";
+  PlayToTheEnd();
+  EXPECT_GT(player.Result().Perfect, 0);
+}
+
+}  // namespace

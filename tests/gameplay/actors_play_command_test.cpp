@@ -1,0 +1,107 @@
+// `tonerun play`: a bundled song played with autoplay to the end, the same seed and input
+// giving the same run, a steering recording, and the mistakes it refuses.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tonerun-play-cli-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::pair<int, std::string> Run(const std::string& arguments) {
+    return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " play --data-dir " +
+                                    (root_ / "data").string() + " " + arguments);
+  }
+  // The transcript without the log lines ("[info] ...").
+  static std::string Transcript(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line))
+      if (line.rfind("[", 0) != 0 || line.rfind("[#", 0) == 0 || line.rfind("[.", 0) == 0)
+        kept += line + "\n";
+    return kept;
+  }
+  static int Count(const std::string& out, const char* name) {
+    std::smatch m;
+    const std::regex re(std::string(name) + " (\\d+)");
+    return std::regex_search(out, m, re) ? std::stoi(m[1]) : -1;
+  }
+  fs::path root_;
+};
+
+TEST_F(PlayCommandTest, AutoplayJudgesEveryLightAndFarMorePerfectsThanMisses) {
+  const auto [status, out] = Run("--song tr_city_lights --autoplay --seed 11");
+  ASSERT_EQ(status, 0) << out;
+  const int perfect = Count(out, "perfect"), great = Count(out, "great"), miss = Count(out, "miss");
+  std::smatch lights;
+  ASSERT_TRUE(std::regex_search(out, lights, std::regex("(\\d+) light tones"))) << out;
+  EXPECT_GE(perfect + great + miss, std::stoi(lights[1])) << out;
+  EXPECT_GT(perfect, 10 * std::max(miss, 1)) << out;
+  EXPECT_NE(out.find("[####################] 100%"), std::string::npos) << out;
+  EXPECT_NE(out.find("best combo"), std::string::npos) << out;
+  EXPECT_NE(out.find("score " + std::to_string(perfect * 10 + great * 6)), std::string::npos) << out;
+}
+
+TEST_F(PlayCommandTest, TheSameSeedAndInputGiveTheSameRunTwice) {
+  const auto first = Run("--song tr_first_ride --seed 5 --trace");
+  const auto second = Run("--song tr_first_ride --seed 5 --trace");
+  ASSERT_EQ(first.first, 0) << first.second;
+  ASSERT_EQ(second.first, 0) << second.second;
+  EXPECT_EQ(Transcript(first.second), Transcript(second.second));
+  // With no input the trace shows the rider in the middle all along, and misses.
+  EXPECT_NE(first.second.find("x +0.00"), std::string::npos);
+  EXPECT_GT(Count(first.second, "miss"), 0) << first.second;
+  EXPECT_NE(first.second.find("0 drags"), std::string::npos);
+}
+
+TEST_F(PlayCommandTest, ARecordingSteersThroughTheDragPath) {
+  // 16 units per screen width by default: 2.2 / 16 reaches the right outer lane.
+  std::ofstream(root_ / "right.steer") << "# to the right lane\n0.5 0.1375\n\n";
+  const auto [status, out] =
+      Run("--song tr_first_ride --seed 5 --trace --steer " + (root_ / "right.steer").string());
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("x +2.20"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 drags"), std::string::npos) << out;
+}
+
+TEST_F(PlayCommandTest, MistakesAreRefusedWithAReason) {
+  std::ofstream(root_ / "bad.steer") << "0.5 0.1\n0.2 0.1\n";
+  std::ofstream(root_ / "words.steer") << "soon left\n";
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"--autoplay", 2, "--song"},
+      {"--song tr_first_ride --autoplay --steer x", 2, "choose one"},
+      {"--song tr_first_ride --seed -3", 2, "--seed"},
+      {"--song no_such_song --autoplay", 1, "no song"},
+      {"--song tr_first_ride --steer " + (root_ / "none.steer").string(), 1, "cannot be read"},
+      {"--song tr_first_ride --steer " + (root_ / "bad.steer").string(), 1, "bad.steer:2"},
+      {"--song tr_first_ride --steer " + (root_ / "words.steer").string(), 1, "words.steer:1"},
+  };
+  for (const Case& c : cases) {
+    const auto [status, out] = Run(c.arguments);
+    EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.arguments << "\n" << out;
+  }
+}
+
+}  // namespace
