@@ -1,8 +1,9 @@
-// `tonerun level --song ID [--frames N]`: builds a bundled song's level headless, as the game
-// scene's start-up does (the song, its chart and its clip found through the song catalogue by
-// music id), printing each build step as it completes with its frame number, the world's 23
+// `tonerun level --song ID [--frames N] [--loop-scene]`: builds a bundled song's level headless,
+// as the game scene's start-up does (the song, its chart and its clip found through the song
+// catalogue by music id), printing each build step as it completes with its frame number, the
+// tone pools per tone row with their preloaded tones, the elements per kind, the world's 23
 // systems, the road's length against the follow speed times the clip length, and where the
-// player stands. A song that is not in the catalogue, or whose chart or clip is missing, fails
+// player stands. --loop-scene builds the same song on the bundled loop map. A song that is not in the catalogue, or whose chart or clip is missing, fails
 // with a message and exit status 1.
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
+#include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/world/level_build_queue.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/music_road.h"
@@ -75,6 +77,32 @@ void PrintSystems() {
       std::printf("%s%s (%d)", e ? ", " : "", Halden::EventIDName(events[e]), static_cast<int>(events[e]));
     std::printf("\n");
   }
+}
+
+void PrintTonesAndElements(const WorldCache& cache) {
+  using Halden::Excel2Json::Export::TableHelper;
+  const auto& tables = TableHelper::AllTables();
+  const auto& style = tables.FindTableSceneStyleById(static_cast<int32_t>(cache.SceneStyle));
+  std::printf("Tone pools (%s tones of the %s style):\n",
+              style.__ToneStyle() ? style.__ToneStyle()->Name.c_str() : "Style1", style.Name.c_str());
+  auto& pools = ToneElementWorkShop::Instance()->Pools;
+  for (const auto& row : tables.tone.Data) {
+    const auto* pool = pools.HasPool(row.Id) ? dynamic_cast<Halden::MonoPool*>(pools.GetPool(row.Id)) : nullptr;
+    std::printf("  %d %-17s %3zu preloaded (table %d)\n", row.Id, row.Name.c_str(),
+                pool ? pool->FreeCount() : size_t{0}, row.PreloadCount);
+  }
+  size_t counts[6] = {};
+  size_t specials = 0;
+  for (const ElementNode& node : cache.ElementNodes) {
+    const auto kind = static_cast<size_t>(node.ElementType);
+    if (kind < 6) ++counts[kind];
+    if (node.Platform && node.Platform->IsSpecialJump) ++specials;
+  }
+  std::printf("Elements: %zu\n", cache.ElementNodes.size());
+  for (size_t k = 0; k < 6; ++k)
+    std::printf("  %-13s %zu\n", std::string(ElementTypeName(static_cast<ElementType>(k))).c_str(), counts[k]);
+  if (cache.LoadSceneType == LoadSceneType::LoopScene)
+    std::printf("  special jumps %zu, scene obstacles %zu\n", specials, cache.SceneObstaclePos.size());
 }
 
 void PrintVec(const char* label, const engine::Vec3& v) {
@@ -131,6 +159,7 @@ int RunLevel(const Args& args) {
   const std::string musicId = *args.Get("--song");
   if (musicId.empty() || musicId.size() > 256) throw UsageError("--song needs a music id");
   const long long frames = args.Integer("--frames", 0);
+  const bool loopScene = args.Has("--loop-scene");
   if (frames < 0 || frames > 10'000'000) throw UsageError("--frames needs a count from 0 to 10000000");
 
   // Line by line, so the transcript keeps its order beside the log on standard error.
@@ -152,7 +181,9 @@ int RunLevel(const Args& args) {
   try {
     // Subscribed before the queue runs: its first steps complete inside Start.
     WorldCache& cache = *WorldCache::Instance();
-    StartIn::FillWorldCache(cache, {});
+    StartInOptions start;
+    start.LoadSceneType = loopScene ? LoadSceneType::LoopScene : LoadSceneType::NormalScene;
+    StartIn::FillWorldCache(cache, start);
     queue = LevelBuildQueue::Create(cache);
     steps = queue->StepCompleted.Subscribe([&](const ILoadCommand& step) {
       std::printf("  frame %4llu  %s\n",
@@ -172,6 +203,7 @@ int RunLevel(const Args& args) {
   std::printf("Built in %llu frames\n",
               static_cast<unsigned long long>(eng.Time().FrameCount() - startFrame));
 
+  PrintTonesAndElements(*WorldCache::Instance());
   PrintSystems();
   for (long long i = 0; i < frames; ++i) eng.Step(kFrame);
   if (frames > 0) std::printf("After %lld more frames:\n", frames);
@@ -186,13 +218,17 @@ const CommandRegistrar registrar{Command{
     "Finds the song, its note chart and its clip through the song catalogue by music id, loads\n"
     "the game scene and runs the level build queue as the game scene's start-up does: the core\n"
     "and level resources, the managers and the world, the road spline and notes, the style and\n"
-    "sky box, the music road and the player. Prints each build step as it completes with its\n"
-    "frame number, the world's systems with their events, the road length against the follow\n"
-    "speed times the clip length, and where the player stands. --frames N runs N frames more\n"
-    "before the player is shown. Exits 1 for a song that is not in the song list, has no chart\n"
-    "or no clip on this device, or a build that fails.",
+    "sky box, the music road, the player, the elements, the tone pools, the boss and the\n"
+    "tutorial tips. Prints each build step as it completes with its frame number, the tone\n"
+    "pools per tone row with their preloaded tones, the elements per kind, the world's systems\n"
+    "with their events, the road length against the follow speed times the clip length, and\n"
+    "where the player stands. --frames N runs N frames more before the player is shown;\n"
+    "--loop-scene builds the song on the bundled loop map instead of a generated road. Exits 1\n"
+    "for a song that is not in the song list, has no chart or no clip on this device, or a\n"
+    "build that fails.",
     {{"--song", "ID", "the song by its music id (required)"},
-     {"--frames", "N", "frames to run once the level is built (default 0)"}},
+     {"--frames", "N", "frames to run once the level is built (default 0)"},
+     {"--loop-scene", "", "build on the bundled loop map"}},
     0,
     0,
     RunLevel}};

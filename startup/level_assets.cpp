@@ -12,6 +12,7 @@
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
+#include "gameplay/scenery/scenery_layout.h"
 #include "gameplay/world/music_road.h"
 #include "startup/maps/map.h"
 #include "startup/object_layout.h"
@@ -127,6 +128,7 @@ void RegisterGameComponents() {
   if (done) return;
   done = true;
   ObjectLayout::RegisterEngineComponents();
+  RegisterSceneryLayoutComponents();
   ObjectLayout::RegisterComponent("MusicRoadClip", [](SceneObject& o, const Json& f, const LayoutContext&) {
     const float width = engine::json::ValueOr<float>(f, "width", MusicRoadClip::kDefaultWidth);
     const float length = engine::json::ValueOr<float>(f, "length", MusicRoadClip::kDefaultLength);

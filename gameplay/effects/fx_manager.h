@@ -1,57 +1,49 @@
 #pragma once
-// The level's effects as the level build and the world systems reach them. FxManager is given
-// the effect templates of the level's core resources and hands out effects by effect table id;
-// an FxPoolObject plays its particle systems where it is put and goes away after its recycle
-// time. This is the least the level needs: every GetFx makes a fresh copy of the template
-// (the effect pools, with preloading and reuse, come with the effects' own code).
+// The level's effect pools: one pool per row of the effect table, keyed by the row's id, plus
+// a pool of road-following supporters. Built once per level from the level's database of
+// effect templates; the pools live in the level scene and go with it.
+//
+// A row without a template path, or whose template the database lacks (logged), gets no pool:
+// asking for its id gives none, so a missing effect is skipped, never a crash.
 
 #include <cstdint>
+#include <map>
+#include <string_view>
 
-#include "engine/core/component.h"
-#include "engine/math/types.h"
+#include "engine/core/object.h"
+#include "framework/pools/mono_pool.h"
+#include "framework/pools/pool_group.h"
 #include "framework/singleton/singletons.h"
-#include "framework/timers/timer_manager.h"
-#include "gameplay/songs/object_database.h"
-#include "startup/level_assets.h"
+#include "gameplay/effects/fx_pool_object.h"
+#include "gameplay/effects/follow_road_fx_supporter.h"
+#include "gameplay/effects/template_database.h"
 
 namespace Korvane {
 
-class FxPoolObject final : public engine::Component {
- public:
-  // Where a free effect waits.
-  static constexpr float kFarAway = -10000.f;
-
-  int32_t FxId = 0;
-  float RecycleTime = 0.f;  // seconds a played effect lasts when recycled
-  bool IsPlaying() const { return playing_; }
-
-  // Plays every particle system of the effect (with its children when asked).
-  void Play(bool withChildren = true);
-  void Stop();
-  // Puts the effect at the pose and plays it; with `recycle` it goes away after RecycleTime
-  // (scaled time). Cancels a pending return.
-  void PlayAt(const engine::Vec3& position, const engine::Quat& rotation, bool recycle);
-
- protected:
-  void OnDestroyed() override;
-
- private:
-  bool playing_ = false;
-  Halden::TimerManager::Handle recycle_;
-};
-
 class FxManager final : public Halden::MonoSingleton<FxManager> {
  public:
-  // Takes the effect templates (by address, as the effect table's LoadPath names them).
+  // Pools carry this name; the supporter template is named kSupporterName.
+  static constexpr std::string_view kPoolName = "FxPool";
+  static constexpr std::string_view kSupporterName = "FollowRoadFxSupporter";
+  static constexpr int kSupporterPreload = 30;
+
+  Halden::PoolGroup<int32_t> FxPools;
+  engine::Ref<Halden::MonoPool> FollowRoadSupporterPool;
+
+  // Builds and preloads every effect pool and the supporter pool; replaces earlier ones.
+  // Halden::ArgumentError for a row whose effect type is neither Default nor ToneFx.
   void Initialize(const TemplateDatabase& database);
-  bool IsInitialized() const { return initialized_; }
-  // An effect of that effect table id, out of sight and not playing; null when the id has no
-  // row or no template.
+
+  // An effect of that id out of its pool, parked and not playing; null when the id has no pool.
   FxPoolObject* GetFx(int32_t id);
+  // The same as a tone effect; null also when the id's pool holds plain effects.
+  ToneFxPoolObject* GetToneFx(int32_t id);
+  // A supporter out of its pool; null before Initialize.
+  FollowRoadFxSupporter* GetFollowRoadSupporter();
 
  private:
-  TemplateDatabase database_;  // a copy: references to the templates
-  bool initialized_ = false;
+  std::map<int32_t, bool> toneKinds_;  // effect id -> its pool holds tone effects
+  engine::Ref<engine::SceneObject> supporterTemplate_;
 };
 
 }  // namespace Korvane

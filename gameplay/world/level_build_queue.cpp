@@ -1,8 +1,10 @@
 #include "gameplay/world/level_build_queue.h"
 
+#include "gameplay/world/element_commands.h"
 #include "gameplay/world/level_setup_commands.h"
 #include "gameplay/world/load_player_command.h"
 #include "gameplay/world/road_commands.h"
+#include "startup/game_manager.h"
 #include "startup/load_core_sources_command.h"
 #include "startup/world_cache.h"
 
@@ -12,6 +14,9 @@ namespace {
 
 bool NormalScene(const WorldCache& cache) { return cache.LoadSceneType == LoadSceneType::NormalScene; }
 bool LoopScene(const WorldCache& cache) { return cache.LoadSceneType == LoadSceneType::LoopScene; }
+bool TutorialLevel(const WorldCache&) {
+  return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel;
+}
 
 template <typename T>
 LevelBuildRow Row(int order, const char* name, std::function<bool(const WorldCache&)> when = {}) {
@@ -31,6 +36,10 @@ const std::vector<LevelBuildRow>& LevelBuildQueue::Rows() {
       Row<BuildMusicRoadCommand>(7, "BuildMusicRoadCommand", NormalScene),
       Row<LoadLoopSceneCommand>(7, "LoadLoopSceneCommand", LoopScene),
       Row<LoadPlayerCommand>(8, "LoadPlayerCommand"),
+      Row<BuildElementsCommand>(9, "BuildElementsCommand"),
+      Row<BuildTonePoolsCommand>(10, "BuildTonePoolsCommand"),
+      Row<LoadBossCommand>(11, "LoadBossCommand"),
+      Row<PrepareTutorialCommand>(12, "PrepareTutorialCommand", TutorialLevel),
   };
   return rows;
 }

@@ -11,7 +11,10 @@
 //   7 BuildMusicRoadCommand        normal scene
 //   7 LoadLoopSceneCommand         loop scene (instead)
 //   8 LoadPlayerCommand            always
-// Rows 9 to 12 (elements, tone pools, boss, tutorial tips) join the table with their steps.
+//   9 BuildElementsCommand         always
+//  10 BuildTonePoolsCommand        always
+//  11 LoadBossCommand              always (completes at once on a level without boss)
+//  12 PrepareTutorialCommand       tutorial level
 
 #include <functional>
 #include <memory>

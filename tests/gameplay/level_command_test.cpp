@@ -34,7 +34,8 @@ TEST_F(LevelCommandTest, ABundledSongIsBuiltUpToThePlayer) {
   for (const char* step : {"LoadCoreSourcesCommand", "LoadLevelCoreSourcesCommand",
                            "InitLevelManagersCommand", "BuildRoadSplineCommand",
                            "LoadLevelStyleCommand", "BuildSkyBoxCommand", "BuildMusicRoadCommand",
-                           "LoadPlayerCommand"})
+                           "LoadPlayerCommand", "BuildElementsCommand", "BuildTonePoolsCommand",
+                           "LoadBossCommand"})
     EXPECT_NE(out.find(std::string("  ") + step), std::string::npos) << step << "\n" << out;
   EXPECT_NE(out.find("World: 23 systems"), std::string::npos) << out;
   EXPECT_NE(out.find("23 BossPhaseSystem"), std::string::npos) << out;
@@ -42,6 +43,22 @@ TEST_F(LevelCommandTest, ABundledSongIsBuiltUpToThePlayer) {
   EXPECT_NE(out.find("After 5 more frames"), std::string::npos) << out;
   EXPECT_NE(out.find("camera        on Character"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(root_ / "data" / "SAVE_DATA.DAT")) << "the save goes to the data folder";
+}
+
+TEST_F(LevelCommandTest, TheTonePoolsAndElementsAreShownOnBothKindsOfScene) {
+  for (const char* scene : {"", " --loop-scene"}) {
+    SCOPED_TRACE(scene);
+    const auto [status, out] = Run(std::string("--song tr_first_ride") + scene);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Tone pools ("), std::string::npos) << out;
+    EXPECT_NE(out.find("  1 ToneLight          24 preloaded (table 24)"), std::string::npos) << out;
+    EXPECT_NE(out.find("  7 ToneRush            6 preloaded (table 6)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Elements: "), std::string::npos) << out;
+    EXPECT_NE(out.find("  ToneLight     "), std::string::npos) << out;
+    const bool loop = *scene != '\0';
+    EXPECT_EQ(out.find("LoadLoopSceneCommand") != std::string::npos, loop) << out;
+    EXPECT_EQ(out.find("special jumps ") != std::string::npos, loop) << out;
+  }
 }
 
 TEST_F(LevelCommandTest, SongsThatCannotBeBuiltFailWithAReason) {

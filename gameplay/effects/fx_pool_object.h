@@ -1,0 +1,69 @@
+#pragma once
+// Pooled particle effects, taken by the id of their effect table row.
+//
+// An effect is never deactivated by its pool: a free effect is parked far out of sight
+// (kFarawayPoint) and may still be fading out there. PlayAt places and plays it and, when
+// asked, returns it to its pool after the row's RecycleTime (scaled time); returning it early
+// cancels that pending return, so an effect is never returned twice.
+//
+// ToneFxPoolObject is the kind the pools of tone effect rows hold: it adds the play id that the
+// tone-effect system uses to end effects of older plays.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/tables/table_rows.h"
+#include "engine/math/types.h"
+#include "engine/render/particle_system.h"
+#include "framework/pools/mono_pool.h"
+#include "framework/timers/wait_time_action_instance.h"
+
+namespace Korvane {
+
+// Where free pooled effects wait.
+inline constexpr engine::Vec3 kFarawayPoint{-10000.f, -10000.f, -10000.f};
+
+class FxPoolObject : public Halden::MonoPoolObject {
+ public:
+  std::vector<engine::ParticleSystem*> ParticleSystems;  // this object's and its children's
+  std::shared_ptr<Halden::WaitTimeActionInstance> RecycleWait;  // the pending return, if any
+  int32_t TableId = 0;
+  float RecycleTime = 0.f;  // seconds
+
+  // Collects the particle systems, takes the row's id and recycle time, and stops them all.
+  void Setup(const Halden::Excel2Json::Export::TableVfx& row);
+
+  void Play(bool withChildren = true);
+  void Stop(bool withChildren = true);
+  void Clear(bool withChildren);
+  // Sets the world pose, plays, drops a pending return and, with autoRecycle, schedules one
+  // after RecycleTime seconds of scaled time.
+  void PlayAt(const engine::Vec3& position, const engine::Quat& rotation, bool autoRecycle);
+
+  void OnPoolObjectInit() override;   // stays active
+  void OnPreload() override {}        // stays active
+  void OnPoolObjectReset() override;  // parked until its user places it
+  void OnBeforeRecycle() override;    // detached, parked, pending return dropped
+  void BeforeDispose() override;
+
+ protected:
+  void OnDestroyed() override { CancelRecycle(); }
+
+ private:
+  void CancelRecycle();
+};
+
+class ToneFxPoolObject : public FxPoolObject {
+ public:
+  int32_t PlayId = 0;
+
+  // Stores the play id, then plays as any pooled effect at that pose.
+  void Play(const engine::Vec3& position, const engine::Quat& rotation, bool autoRecycle,
+            int32_t playId);
+  using FxPoolObject::Play;
+  // Only while in use: stops its particle systems (with their children) and returns it.
+  void StopAndRecycle();
+};
+
+}  // namespace Korvane

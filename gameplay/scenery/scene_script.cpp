@@ -1,0 +1,202 @@
+#include "gameplay/scenery/scene_script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/rules/game_config.h"
+#include "engine/core/engine.h"
+#include "engine/io/log.h"
+#include "framework/events/event_center.h"
+#include "gameplay/road/road_sample_data.h"
+#include "gameplay/world/music_road.h"
+#include "startup/level_assets.h"
+#include "startup/world_cache.h"
+
+namespace Korvane {
+
+using Halden::EventID;
+
+SceneScriptLevel SceneScriptLevel::Of(const WorldCache& cache) {
+  SceneScriptLevel level;
+  if (cache.LevelStyleDatabase) level.Buildings = &cache.LevelStyleDatabase->Buildings;
+  if (MusicRoad* road = cache.MusicRoad.Get()) {
+    level.Road = road->SampleData.get();
+    level.RoadObject = &road->Owner();
+    level.BlueMat = road->BlueMat;
+    level.RedMat = road->RedMat;
+  }
+  return level;
+}
+
+// --- SceneScriptHandleEvent --------------------------------------------------------------------
+
+void SceneScript::SceneScriptHandleEvent::Initialize(RangeDelegate hide, RangeDelegate remove) {
+  HideBuildingDelegate = std::move(hide);
+  RemoveHideBuildingRangeDelegate = std::move(remove);
+  if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
+}
+
+void SceneScript::SceneScriptHandleEvent::Dispose() {
+  if (listener_) listener_->Dispose();
+  listener_.reset();
+  HideBuildingDelegate = nullptr;
+  RemoveHideBuildingRangeDelegate = nullptr;
+}
+
+std::vector<EventID> SceneScript::SceneScriptHandleEvent::EventList() {
+  return {EventID::HideBuilding, EventID::RemoveHideBuildingRange};
+}
+
+void SceneScript::SceneScriptHandleEvent::HandleEvent(EventID eventId, const std::any& data) {
+  if (eventId == EventID::HideBuilding) {
+    const auto* message = std::any_cast<HideBuildingMessage>(&data);
+    if (message && message->Range && HideBuildingDelegate) HideBuildingDelegate(message->Range);
+  } else if (eventId == EventID::RemoveHideBuildingRange) {
+    const auto* message = std::any_cast<RemoveHideBuildingRangeMessage>(&data);
+    if (message && message->Range && RemoveHideBuildingRangeDelegate)
+      RemoveHideBuildingRangeDelegate(message->Range);
+  }
+}
+
+// --- SceneScript -------------------------------------------------------------------------------
+
+SceneScript::~SceneScript() = default;
+
+void SceneScript::AddHideRange(const RangeZPtr& range) {
+  if (!range || std::find(HideRanges.begin(), HideRanges.end(), range) != HideRanges.end()) return;
+  HideRanges.push_back(range);
+  NotifyHideRangeChanged();
+}
+
+void SceneScript::RemoveHideRange(const RangeZPtr& range) {
+  auto it = std::find(HideRanges.begin(), HideRanges.end(), range);
+  if (it == HideRanges.end()) return;
+  HideRanges.erase(it);
+  NotifyHideRangeChanged();
+}
+
+void SceneScript::NotifyHideRangeChanged() { OnHideRangeChangedEvent.Raise(); }
+
+void SceneScript::Initialize() {
+  if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
+  if (!hideHandler_) hideHandler_ = std::make_unique<SceneScriptHandleEvent>();
+  hideHandler_->Initialize([this](const RangeZPtr& r) { AddHideRange(r); },
+                           [this](const RangeZPtr& r) { RemoveHideRange(r); });
+  if (!Level.Buildings && !Level.Road && WorldCache::HasInstance()) Level = SceneScriptLevel::Of(*WorldCache::Instance());
+  if (!Level.Buildings) {
+    engine::Log::Error("scene script ", Owner().Name(), ": the style has no building database");
+    return;
+  }
+  for (const std::string& name : Level.Buildings->Names()) {
+    if (BuildingPools.HasPool(name)) continue;
+    engine::SceneObject* source = FindTemplate(*Level.Buildings, name);
+    if (!source) continue;
+    BuildingPools.AddPool(name, Halden::MonoPool::BuildPool<BuildingObjectV2>(source, false,
+                                                                                kBuildingPoolName));
+  }
+}
+
+void SceneScript::AddHideRangeListener(const void* key, Callback callback) {
+  RemoveHideRangeListener(key);
+  hideListeners_[key] = OnHideRangeChangedEvent.Connect(std::move(callback));
+}
+
+void SceneScript::RemoveHideRangeListener(const void* key) {
+  auto it = hideListeners_.find(key);
+  if (it == hideListeners_.end()) return;
+  OnHideRangeChangedEvent.Unsubscribe(it->second);
+  hideListeners_.erase(it);
+}
+
+bool SceneScript::IsHidden(const engine::Transform& transform) const {
+  const float z = transform.Position().z;
+  for (const RangeZPtr& range : HideRanges)
+    if (range->Holds(z)) return true;
+  return false;
+}
+
+bool SceneScript::IsHidden(const BuildingObjectV2& building) const {
+  return IsHidden(building.GetTransform());
+}
+
+std::vector<BuildingPlacement> SceneScript::BuildPlacements(const RoadSampleData* road, float gap,
+                                                            float roll,
+                                                            const std::vector<std::string>& names) {
+  std::vector<BuildingPlacement> out;
+  if (!road || !(road->ClipLength > 0.f) || names.empty()) return out;
+  const float step = gap / static_cast<float>(GameConfig::SpeedRate);
+  if (!(step > 0.f) || !std::isfinite(step)) {
+    engine::Log::Error("scene script: building gap ", gap, " places nothing");
+    return out;
+  }
+  for (size_t i = 0;; ++i) {
+    const float t = static_cast<float>(i) * step;
+    if (!(t < road->ClipLength)) break;
+    engine::Vec3 position;
+    engine::Quat rotation;
+    road->Sample(t, position, rotation);
+    const float angle = static_cast<float>(i) * roll * engine::kDeg2Rad;
+    rotation = rotation * glm::angleAxis(angle, engine::vec3::Forward());
+    out.emplace_back(names[i % names.size()], position, rotation);
+  }
+  return out;
+}
+
+BuildingObjectV2* SceneScript::SpawnBuilding(const std::string& name) {
+  if (!BuildingPools.HasPool(name)) {
+    if (missingBuildings_.insert(name).second)
+      engine::Log::Error("scene script ", Owner().Name(), ": no building \"", name,
+                         "\"; its buildings are left out");
+    return nullptr;
+  }
+  auto* building = dynamic_cast<BuildingObjectV2*>(BuildingPools.GetPoolObjectFromPool(name));
+  if (building) building->SetOwner(this);
+  return building;
+}
+
+BuildingObjectV2* SceneScript::SpawnBuilding(const BuildingPlacement& placement) {
+  BuildingObjectV2* building = SpawnBuilding(placement.Name);
+  if (building) building->GetTransform().SetPositionAndRotation(placement.Position, placement.Rotation);
+  return building;
+}
+
+engine::SceneObject* SceneScript::GetBuildingTemplate(const std::string& name) const {
+  return Level.Buildings ? FindTemplate(*Level.Buildings, name) : nullptr;
+}
+
+void SceneScript::StreamBuildings(std::deque<BuildingPlacement>& placements,
+                                  std::deque<engine::Ref<BuildingObjectV2>>& appeared, float z) {
+  while (!placements.empty() && placements.front().Position.z < z + kAppearAhead) {
+    const BuildingPlacement placement = std::move(placements.front());
+    placements.pop_front();
+    if (BuildingObjectV2* building = SpawnBuilding(placement)) {
+      building->Appear();
+      appeared.emplace_back(building);
+    }
+  }
+  while (!appeared.empty()) {
+    BuildingObjectV2* building = appeared.front().Get();
+    if (building && !(building->GetTransform().Position().z < z - kDisappearBehind)) break;
+    appeared.pop_front();
+    if (!building) continue;  // gone with its scene
+    building->Disappear();
+    building->RecycleToPool();
+  }
+}
+
+std::deque<BuildingPlacement> SceneScript::ByDepth(std::vector<BuildingPlacement> placements) {
+  std::stable_sort(placements.begin(), placements.end(),
+                   [](const BuildingPlacement& a, const BuildingPlacement& b) {
+                     return a.Position.z < b.Position.z;
+                   });
+  return std::deque<BuildingPlacement>(std::make_move_iterator(placements.begin()),
+                                       std::make_move_iterator(placements.end()));
+}
+
+void SceneScript::OnDestroyed() {
+  if (hideHandler_) hideHandler_->Dispose();
+  if (listener_) listener_->Dispose();
+  hideListeners_.clear();
+}
+
+}  // namespace Korvane

@@ -1,0 +1,96 @@
+#include "gameplay/scenery/scenery_layout.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/io/json.h"
+#include "gameplay/bosses/boss.h"
+#include "gameplay/scenery/building_object.h"
+#include "gameplay/scenery/r5_scene_script.h"
+#include "gameplay/scenery/r6_scene_script.h"
+#include "gameplay/scenery/road_music_bar_controller.h"
+#include "startup/object_layout.h"
+
+namespace Korvane {
+
+namespace {
+
+using engine::FormatError;
+using engine::Json;
+
+constexpr size_t kMaxGradientKeys = 8;
+
+void CheckMembers(const Json& fields, std::initializer_list<std::string_view> allowed, const char* what) {
+  for (const auto& [key, value] : fields.items()) {
+    bool known = false;
+    for (std::string_view a : allowed) known = known || key == a;
+    if (!known) throw FormatError(std::string(what) + ": unknown member \"" + key + "\"");
+  }
+}
+
+float ReadFloat(const Json& fields, std::string_view key, float fallback) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_number() || !std::isfinite(it->get<double>()))
+    throw FormatError("\"" + std::string(key) + "\" must be a number");
+  return it->get<float>();
+}
+
+engine::Color ReadColor(const Json& value, std::string_view what) {
+  if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+    throw FormatError(std::string(what) + " must be [r, g, b] or [r, g, b, a]");
+  float v[4] = {0.f, 0.f, 0.f, 1.f};
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_number()) throw FormatError(std::string(what) + " holds numbers only");
+    v[i] = value[i].get<float>();
+  }
+  return {v[0], v[1], v[2], v[3]};
+}
+
+void MakeR6(engine::SceneObject& object, const Json& f) {
+  CheckMembers(f, {"type", "normalColor", "duration", "highGradient"}, "an R6SceneScript");
+  auto* script = object.Add<R6SceneScript>();
+  if (f.contains("normalColor")) script->NormalColor = ReadColor(f["normalColor"], "\"normalColor\"");
+  script->Duration = ReadFloat(f, "duration", script->Duration);
+  if (!(script->Duration > 0.f)) throw FormatError("\"duration\" must be above 0");
+  if (auto it = f.find("highGradient"); it != f.end()) {
+    if (!it->is_array() || it->size() > kMaxGradientKeys)
+      throw FormatError("\"highGradient\" must be a list of up to 8 keys");
+    std::vector<engine::GradientColorKey> keys;
+    for (const Json& key : *it) {
+      if (!key.is_object() || !key.contains("color")) throw FormatError("a gradient key is {\"time\", \"color\"}");
+      CheckMembers(key, {"time", "color"}, "a gradient key");
+      keys.push_back({ReadColor(key["color"], "a gradient colour"), ReadFloat(key, "time", 0.f)});
+    }
+    script->HighGradient = engine::Gradient(std::move(keys), {{1.f, 0.f}, {1.f, 1.f}});
+  }
+}
+
+template <typename T>
+void Plain(const char* type) {
+  ObjectLayout::RegisterComponent(type, [type](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type"}, type);
+    o.Add<T>();
+  });
+}
+
+}  // namespace
+
+void RegisterSceneryLayoutComponents() {
+  Plain<R5SceneScript>("R5SceneScript");
+  ObjectLayout::RegisterComponent("R6SceneScript", [](engine::SceneObject& o, const Json& f,
+                                                      const LayoutContext&) { MakeR6(o, f); });
+  Plain<ColorBuildingGapAppearZ>("ColorBuildingGapAppearZ");
+  Plain<RoadMusicBarController>("RoadMusicBarController");
+  Plain<BossBlackboard>("BossBlackboard");
+  ObjectLayout::RegisterComponent("Boss", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type"}, "a Boss");
+    o.Add<Boss>()->CollectAbilities();
+  });
+}
+
+}  // namespace Korvane
