@@ -70,39 +70,24 @@ float RideSpeed(const WorldCache& cache) {
 
 }  // namespace
 
-void ElementGenerator::EnsureElements() {
-  WorldCache& cache = *WorldCache::Instance();
-  if (!cache.ElementNodes.empty() || !cache.NoteJson) return;
-  const MusicRoad* road = cache.MusicRoad.Get();
-  if (!road || !road->SampleData) return;
-  MotoCurveData curves = MotoCurveData::Default();
-  try {
-    curves = cache.GetMotoCurveData();
-  } catch (const std::exception&) {
-    // No level core resources: the default arc lifts the tones over platforms.
-  }
-  auto resolver = std::make_shared<ElementResolver>(*cache.NoteJson, cache.SongClip, *road->SampleData,
-                                                    curves, cache.Difficulty, cache.LoadSceneType);
-  cache.ElementNodes = resolver->Resolver();
-  cache.ElementResolver = resolver;
-}
-
 namespace {
 
-// The most tones of one row that are alive at once in a normal scene: those within the
-// spawn horizon ahead and the retiring distance behind. Preloading that many means the pool
-// never makes a tone during play.
-int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, float rideSpeed) {
-  std::vector<float> depths;
+// The most tones of one row alive at once: those within the spawn horizon ahead and the
+// retiring reach behind, by depth in a normal scene and by time in a loop scene. Spawning and
+// retiring follow the carrier's once-a-second notice, so a second of travel is added.
+int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, LoadSceneType scene,
+                  float rideSpeed) {
+  const bool loop = scene == LoadSceneType::LoopScene;
+  std::vector<float> keys;
   for (const ElementNode& node : nodes)
-    if (ToneElementWorkShop::ToneRowOf(node) == rowId) depths.push_back(node.ZValue);
-  std::sort(depths.begin(), depths.end());
-  // Spawning and retiring follow the carrier's once-a-second z: a second of travel more.
+    if (ToneElementWorkShop::ToneRowOf(node) == rowId) keys.push_back(loop ? node.Time : node.ZValue);
+  std::sort(keys.begin(), keys.end());
   const float window =
-      GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
+      loop ? ElementGenerator::LOOP_SPAWN_AHEAD_MS + 500.f + 1000.f
+           : GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
   size_t peak = 0;
-  for (size_t lo = 0, hi = 0; hi < depths.size(); ++hi) {
-    while (depths[hi] - depths[lo] > window) ++lo;
+  for (size_t lo = 0, hi = 0; hi < keys.size(); ++hi) {
+    while (keys[hi] - keys[lo] > window) ++lo;
     peak = std::max(peak, hi - lo + 1);
   }
   return static_cast<int>(peak);
@@ -110,24 +95,27 @@ int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, float ri
 
 }  // namespace
 
-void ElementGenerator::EnsureTonePools() {
+void ElementGenerator::PreloadTonePools() {
   static engine::Ref<engine::SceneObject> plainTone;
   auto& workshop = *ToneElementWorkShop::Instance();
   const WorldCache& cache = *WorldCache::Instance();
-  const std::vector<ElementNode>& nodes = cache.ElementNodes;
   for (const auto& row : TableHelper::AllTables().tone.Data) {
-    if (workshop.Pools.HasPool(row.Id)) continue;
-    if (!plainTone) plainTone = engine::Engine::Current().CreateTemplate("Tone");
     // A tone or two more than the peak: one may retire a frame after the next one spawns.
-    const int preload = std::max(row.PreloadCount, PeakLiveTones(nodes, row.Id, cache.FollowSpeed) + 2);
-    workshop.BuildPool(plainTone.Get(), row)->PreLoad(preload);
+    const int wanted =
+        std::max(row.PreloadCount,
+                 PeakLiveTones(cache.ElementNodes, row.Id, cache.LoadSceneType, cache.FollowSpeed) + 2);
+    if (workshop.Pools.HasPool(row.Id)) {
+      workshop.Pools.GetPool(row.Id)->PreLoad(wanted);
+      continue;
+    }
+    if (!plainTone) plainTone = engine::Engine::Current().CreateTemplate("Tone");
+    workshop.BuildPool(plainTone.Get(), row)->PreLoad(wanted);
   }
 }
 
 void ElementGenerator::StartLevel() {
   WorldCache& cache = *WorldCache::Instance();
-  EnsureElements();
-  EnsureTonePools();
+  PreloadTonePools();
   ElementGenerator* generator = Instance();
   generator->Build();
   generator->Initialize(cache.ElementNodes);

@@ -38,10 +38,9 @@ class ElementGenerator final : public Halden::MonoSingleton<ElementGenerator>,
   // What the game scene's start-up does with the built level: the generator given the level's
   // elements and its first horizon laid out before the ride starts.
   static void StartLevel();
-  // Stand-ins of the build rows that lay out the elements and build the tone pools: done by
-  // StartLevel when the build queue made no elements or no pools.
-  static void EnsureElements();
-  static void EnsureTonePools();
+  // Tops every tone pool up to the most tones of its row alive at once in this level, so that
+  // no tone is made during play (a row without a pool gets a plain one).
+  static void PreloadTonePools();
 
   // Queues the nodes in list order, makes the judge at the level's ride speed and publishes
   // it in the world cache; installs the level's stage for the tones' reactions.

@@ -24,7 +24,9 @@ class JudgeTest : public ActorsTest {
  protected:
   void SetUp() override {
     ActorsTest::SetUp();
+    // What the level managers' step makes.
     Cache().ScoreBlackboard = std::make_shared<Korvane::ScoreBlackboard>();
+    Korvane::HighState::Instance()->Build();
     BuildTonePools();
   }
 

@@ -6,6 +6,7 @@
 namespace Korvane {
 
 void TutorialWorkShop::Initialize(engine::SceneObject* pickTipsTemplate) {
+  initialized_ = true;
   if (!pickTipsTemplate) {
     engine::Log::Warning("tutorial pick tips: no template; the tutorial shows no tips");
     return;

@@ -45,6 +45,11 @@ class TutorialWorkShop final : public Halden::MonoSingleton<TutorialWorkShop> {
   void Initialize(engine::SceneObject* pickTipsTemplate);
   // A pick tip from the pool, or none.
   TutorialPickTipsPoolObject* GetPickTips();
+  // Initialize has run (with or without a template).
+  bool IsInitialized() const { return initialized_; }
+
+ private:
+  bool initialized_ = false;
 };
 
 }  // namespace Korvane
