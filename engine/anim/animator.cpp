@@ -26,7 +26,7 @@ std::shared_ptr<AnimatorController> AnimatorController::CreateOverride(
   return c;
 }
 
-void AnimatorController::SetOverride(const AnimationClip* original, ClipPtr replacement) {
+void AnimatorController::SetOverride(const AnimationClip* original, AnimClipPtr replacement) {
   if (!original) return;
   if (replacement)
     overrides_[original] = std::move(replacement);
@@ -34,20 +34,20 @@ void AnimatorController::SetOverride(const AnimationClip* original, ClipPtr repl
     overrides_.erase(original);
 }
 
-ClipPtr AnimatorController::Resolve(const ClipPtr& clip) const {
+AnimClipPtr AnimatorController::Resolve(const AnimClipPtr& clip) const {
   if (!clip) return nullptr;
   auto it = overrides_.find(clip.get());
-  ClipPtr resolved = it != overrides_.end() ? it->second : clip;
+  AnimClipPtr resolved = it != overrides_.end() ? it->second : clip;
   // An override of an override resolves through the chain.
   if (base_ && it == overrides_.end()) return base_->Resolve(clip);
   return resolved;
 }
 
-std::vector<ClipPtr> AnimatorController::Clips() const {
-  std::vector<ClipPtr> out;
+std::vector<AnimClipPtr> AnimatorController::Clips() const {
+  std::vector<AnimClipPtr> out;
   for (const auto& layer : Layers())
     for (const auto& state : layer.states) {
-      ClipPtr c = Resolve(state.clip);
+      AnimClipPtr c = Resolve(state.clip);
       if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     }
   return out;
@@ -117,7 +117,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     Log::Warning("animator on \"", Owner().Name(), "\": no state \"", state, "\"");
     return;
   }
-  const ClipPtr clip = controller_->Resolve(
+  const AnimClipPtr clip = controller_->Resolve(
       controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].clip);
   Enter(layer, s, clip ? normalizedTime * clip->length : 0.f);
 }
@@ -138,13 +138,13 @@ std::string Animator::CurrentStateName(int layer) const {
   return s ? s->name : std::string();
 }
 
-ClipPtr Animator::CurrentClip(int layer) const {
+AnimClipPtr Animator::CurrentClip(int layer) const {
   const AnimatorState* s = StateOf(layer);
   return s ? controller_->Resolve(s->clip) : nullptr;
 }
 
 float Animator::NormalizedTime(int layer) const {
-  const ClipPtr clip = CurrentClip(layer);
+  const AnimClipPtr clip = CurrentClip(layer);
   if (!clip || clip->length <= 0.f) return 1.f;
   return layers_[static_cast<size_t>(layer)].time / clip->length;
 }
@@ -203,7 +203,7 @@ void Animator::Advance(float seconds) {
     EvaluateTransitions(layer);
     const AnimatorState* s = StateOf(layer);
     if (!s) continue;
-    const ClipPtr clip = controller_->Resolve(s->clip);
+    const AnimClipPtr clip = controller_->Resolve(s->clip);
     auto& ls = layers_[static_cast<size_t>(layer)];
     const float before = ls.time;
     ls.time += seconds * speed * s->speed;
@@ -234,7 +234,7 @@ void Animator::OnUpdate() {
 
 // --- ClipPlayer --------------------------------------------------------------------------
 
-void ClipPlayer::AddClip(ClipPtr clip) {
+void ClipPlayer::AddClip(AnimClipPtr clip) {
   if (!clip) return;
   for (auto& c : clips_)
     if (c->name == clip->name) {
@@ -244,14 +244,14 @@ void ClipPlayer::AddClip(ClipPtr clip) {
   clips_.push_back(std::move(clip));
 }
 
-ClipPtr ClipPlayer::GetClip(const std::string& name) const {
+AnimClipPtr ClipPlayer::GetClip(const std::string& name) const {
   for (const auto& c : clips_)
     if (c->name == name) return c;
   return nullptr;
 }
 
 bool ClipPlayer::Play(const std::string& name) {
-  ClipPtr c = GetClip(name);
+  AnimClipPtr c = GetClip(name);
   if (!c) return false;
   current_ = std::move(c);
   time_ = 0.f;
@@ -267,7 +267,7 @@ bool ClipPlayer::IsPlaying(const std::string& name) const { return current_ && c
 
 void ClipPlayer::Advance(float seconds) {
   if (!current_) return;
-  const ClipPtr clip = current_;
+  const AnimClipPtr clip = current_;
   const float before = time_;
   time_ += seconds * speed;
   for (const auto& e : clip->Events()) {

@@ -42,7 +42,7 @@ class AnimationClip {
  private:
   std::vector<AnimationEvent> events_;
 };
-using ClipPtr = std::shared_ptr<AnimationClip>;
+using AnimClipPtr = std::shared_ptr<AnimationClip>;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
@@ -71,7 +71,7 @@ struct AnimatorTransition {
 
 struct AnimatorState {
   std::string name = {};
-  ClipPtr clip = {};
+  AnimClipPtr clip = {};
   float speed = 1.f;
 };
 
@@ -95,11 +95,11 @@ class AnimatorController {
       std::shared_ptr<const AnimatorController> base);
   bool IsOverride() const { return static_cast<bool>(base_); }
   const std::shared_ptr<const AnimatorController>& Base() const { return base_; }
-  void SetOverride(const AnimationClip* original, ClipPtr replacement);
+  void SetOverride(const AnimationClip* original, AnimClipPtr replacement);
   // The clip actually played for a state's clip.
-  ClipPtr Resolve(const ClipPtr& clip) const;
+  AnimClipPtr Resolve(const AnimClipPtr& clip) const;
   // Every distinct clip of the controller, as played, in state order.
-  std::vector<ClipPtr> Clips() const;
+  std::vector<AnimClipPtr> Clips() const;
   const std::vector<AnimatorLayer>& Layers() const { return base_ ? base_->Layers() : layers; }
   const std::vector<AnimatorParameter>& Parameters() const {
     return base_ ? base_->Parameters() : parameters;
@@ -107,7 +107,7 @@ class AnimatorController {
 
  private:
   std::shared_ptr<const AnimatorController> base_;
-  std::map<const AnimationClip*, ClipPtr> overrides_;
+  std::map<const AnimationClip*, AnimClipPtr> overrides_;
 };
 
 // Plays a controller on its scene object, advancing with the frame's scaled time (or the
@@ -135,7 +135,7 @@ class Animator : public Component {
   void Play(const std::string& state, int layer = 0, float normalizedTime = 0.f);
   bool IsInState(int layer, const std::string& state) const;
   std::string CurrentStateName(int layer = 0) const;
-  ClipPtr CurrentClip(int layer = 0) const;
+  AnimClipPtr CurrentClip(int layer = 0) const;
   // Time in the current state as a fraction of its clip (above 1 after loops).
   float NormalizedTime(int layer = 0) const;
   int LayerCount() const;
@@ -174,9 +174,9 @@ class Animator : public Component {
 // Plays named clips one at a time (the legacy animation component).
 class ClipPlayer : public Component {
  public:
-  void AddClip(ClipPtr clip);
-  ClipPtr GetClip(const std::string& name) const;
-  const std::vector<ClipPtr>& Clips() const { return clips_; }
+  void AddClip(AnimClipPtr clip);
+  AnimClipPtr GetClip(const std::string& name) const;
+  const std::vector<AnimClipPtr>& Clips() const { return clips_; }
   bool Play(const std::string& name);
   void Stop();
   bool IsPlaying() const { return static_cast<bool>(current_); }
@@ -192,8 +192,8 @@ class ClipPlayer : public Component {
   void OnUpdate() override;
 
  private:
-  std::vector<ClipPtr> clips_;
-  ClipPtr current_;
+  std::vector<AnimClipPtr> clips_;
+  AnimClipPtr current_;
   float time_ = 0.f;
 };
 

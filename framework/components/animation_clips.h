@@ -19,7 +19,7 @@
 
 namespace Halden {
 
-using ClipRef = engine::ClipPtr;
+using ClipRef = engine::AnimClipPtr;
 
 enum class WrapMode : int32_t { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 

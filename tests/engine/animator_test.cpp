@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_clip.h"  // both clip kinds in one file must compile
 #include "engine/core/engine.h"
 
 namespace {
 
 using namespace engine;
 
-std::shared_ptr<AnimatorController> RiderController(ClipPtr idle, ClipPtr turn, ClipPtr jump) {
+std::shared_ptr<AnimatorController> RiderController(AnimClipPtr idle, AnimClipPtr turn, AnimClipPtr jump) {
   auto c = std::make_shared<AnimatorController>();
   c->parameters = {{"TurnL", AnimatorParameterType::Trigger},
                    {"JumpId", AnimatorParameterType::Int},

@@ -1,6 +1,5 @@
 #include <string>
 
-// The clip player and the audio clip headers both name a ClipPtr: the clip parts live apart.
 #include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
