@@ -9,6 +9,7 @@
 #include "engine/serial/dictionary.h"
 #include "engine/serial/writer.h"
 #include "tests/data/save_test_support.h"
+#include "tests/support/run_command.h"
 
 namespace save_test {
 namespace {
@@ -198,14 +199,9 @@ TEST(SaveFormat, TheJsonFormListsEveryFieldOfTheVersion) {
 
 // ---- tonerun save ----
 
+// The arguments may redirect the standard error themselves (the braces keep that redirection).
 std::pair<int, std::string> Tonerun(const std::string& arguments) {
-  const std::string command = std::string(TONERUN_TONERUN_BINARY) + " " + arguments;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string output;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-  const int status = pclose(pipe.release());
-  return {WEXITSTATUS(status), output};
+  return test_support::RunCommand("{ " + std::string(TONERUN_TONERUN_BINARY) + " " + arguments + "; }");
 }
 
 using SaveCommandTest = SaveTest;

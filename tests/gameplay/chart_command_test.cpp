@@ -16,6 +16,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/io/files.h"
 #include "tests/gameplay/gameplay_test_support.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -34,14 +35,8 @@ class ChartCommandTest : public ::testing::Test {
 
   // Runs tonerun with the environment and arguments; the exit status and what it printed.
   std::pair<int, std::string> Run(const std::string& arguments, const std::string& env = "") {
-    const std::string command = env + " " + TONERUN_TONERUN_BINARY + " chart --data-dir " +
-                                (root_ / "data").string() + " " + arguments + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-    const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), output};
+    return test_support::RunCommand(env + " " + TONERUN_TONERUN_BINARY + " chart --data-dir " +
+                                    (root_ / "data").string() + " " + arguments);
   }
 
   // A 20-second chart using every key.
