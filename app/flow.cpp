@@ -1,10 +1,10 @@
 // `tonerun flow`: one turn of the game's main road, headless. Loads the tables and the save,
 // enters a level through the level flow (the tutorial level for a new player, the recommended
-// song otherwise, or the song of --song), settles the win of a given result through the real
-// settlement and its popups (accepting each as a player would), saves, and prints the song,
-// the judgements, score and grade, the coins and experience, the rewards and where the save
-// went. Until the level plays, the ride itself is stood in for: the chart is laid out as the
-// level would lay it out and the result is the one given (a full combo by default).
+// song otherwise, or the song of --song), rides it with the autoplay driver from the entry
+// cut-scene to the win, settles the win through the real settlement and its popups (accepting
+// each as a player would), saves, and prints the song, the judgements, score and grade, the
+// coins and experience, the rewards and where the save went. With --perfect, --great or
+// --miss the ride is skipped and the given judgements are settled on the laid-out chart.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -16,6 +16,7 @@
 
 #include "app/cli.h"
 #include "app/game_setup.h"
+#include "app/level_session.h"
 #include "data/flow/game_logic.h"
 #include "data/flow/win_settlement.h"
 #include "data/localisation/language_manager.h"
@@ -26,14 +27,19 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
+#include "engine/math/random.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
+#include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/score_chart_parser.h"
 #include "gameplay/road/road_spline_builder.h"
 #include "gameplay/songs/music_center.h"
+#include "gameplay/world/level_player.h"
 #include "startup/game_manager.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "startup/startup_texts.h"
+#include "startup/world_cache.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -48,6 +54,7 @@ using Halden::Excel2Json::Export::TableHelper;
 
 // Real seconds a load may take before the run gives up (a stalled download fails sooner).
 constexpr double kLoadLimitSeconds = 120.0;
+constexpr double kFrame = 1.0 / 60.0;
 
 // A judgement count from the command line.
 std::optional<int32_t> Count(const Args& args, const char* name) {
@@ -78,17 +85,30 @@ const char* GradeName(GradeLevel grade) {
   return "?";
 }
 
-// Runs frames in real time until `done` holds or the time limit passes.
+// Steps frames of 1/60 s until `done` holds, never ahead of the real clock: loads run on
+// worker threads and their time-outs count game time, so game time must not outrun them.
+// False when the real-time limit passes first.
 template <typename Pred>
-bool RunUntil(engine::Engine& eng, Pred done, double limitSeconds) {
-  const auto start = std::chrono::steady_clock::now();
+bool PacedUntil(engine::Engine& eng, Pred done, double limitSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  double gameSeconds = 0.0;
   while (!done()) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds)
-      return false;
-    eng.Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double real = std::chrono::duration<double>(Clock::now() - start).count();
+    if (real > limitSeconds) return false;
+    if (gameSeconds > real)
+      std::this_thread::sleep_for(std::chrono::duration<double>(gameSeconds - real));
+    eng.Step(kFrame);
+    gameSeconds += kFrame;
   }
   return true;
+}
+
+// Steps frames of 1/60 s as fast as they run until `done` holds or `frames` have passed.
+template <typename Pred>
+bool SteppedUntil(engine::Engine& eng, Pred done, long frames) {
+  for (long i = 0; i < frames && !done(); ++i) eng.Step(kFrame);
+  return done();
 }
 
 // The chart laid out as the level lays it out: the random road as long as the song rides,
@@ -111,26 +131,63 @@ NoteJson LayOutChart(engine::Engine& eng, const GameManager& request, float clip
   return notes;
 }
 
+int Fail(const std::string& message) {
+  std::cerr << "tonerun flow: " << message << "\n";
+  return 1;
+}
+
+void PrintLevel(const GameManager& request, float clipLength, int32_t counted) {
+  if (request.IsTutorialLevel)
+    std::printf("Level: tutorial level %d, %s\n", request.TutorialLevelId, SongTitle(request.LevelMusicId).c_str());
+  else
+    std::printf("Level: %s, entered from %s\n", SongTitle(request.LevelMusicId).c_str(),
+                StartFromTypeName(request.StartFromType));
+  std::printf("  %.1f s of song, %d notes to judge, motorbike %s\n", static_cast<double>(clipLength), counted,
+              MotorName(request.LevelMotoId).c_str());
+}
+
+// The given judgements in place of a ride; an error text when they do not fit the chart.
+std::string GivenBoard(ScoreBlackboard& board, std::optional<int32_t> perfect, std::optional<int32_t> great,
+                       std::optional<int32_t> miss, int32_t counted) {
+  board.Perfect = perfect.value_or(0);
+  board.Great = great.value_or(0);
+  board.Miss = miss.value_or(0);
+  const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
+  if (judged > counted)
+    return std::to_string(judged) + " judgements given, but the chart has " + std::to_string(counted) + " notes";
+  board.Combo = board.MaxCombo = board.Miss == 0 ? board.Perfect + board.Great : 0;
+  return {};
+}
+
 int RunFlow(const Args& args) {
   const std::optional<int32_t> perfect = Count(args, "--perfect");
   const std::optional<int32_t> great = Count(args, "--great");
   const std::optional<int32_t> miss = Count(args, "--miss");
+  const bool ride = !perfect && !great && !miss;
   const long long pick = args.Integer("--pick", 1);
   if (pick < 1 || pick > 3) throw UsageError("--pick must be 1, 2 or 3");
+  const long long seedArg = args.Integer("--seed", -1);
+  if (args.Has("--seed") && (seedArg < 0 || seedArg > 0xFFFFFFFFll))
+    throw UsageError("--seed needs a number from 0 to 4294967295");
   std::optional<std::string> chosen = args.Get("--song");
   // The game's own log lines only when asked for; warnings and errors always.
   if (!args.Has("--verbose")) engine::Log::SetThreshold(engine::LogLevel::Warning);
+  if (args.Has("--seed")) {
+    // The road's shape and every later draw follow the seed; the layout's re-seed too.
+    const auto seed = static_cast<uint32_t>(seedArg);
+    engine::Random::Shared().InitState(static_cast<int32_t>(seed));
+    ElementResolver::SetReseedSource([seed] { return static_cast<int32_t>(seed ^ 0x5bd1e995u); });
+  }
 
-  engine::EngineOptions options;
-  options.clock = std::make_shared<engine::SteadyClock>();
-  engine::Engine eng(options);
+  engine::Engine eng;
   ConnectGameServices();
   CoreResources core;
+  std::unique_ptr<engine::AssetCatalog> catalog;
   try {
+    catalog = OpenContentCatalog(eng);
     core = LoadCoreResources(engine::Paths::PackagedFolder(), GeneratedFolder());
   } catch (const std::exception& e) {
-    std::cerr << "tonerun flow: the game cannot start: " << e.what() << "\n";
-    return 1;
+    return Fail(std::string("the game cannot start: ") + e.what());
   }
   try {
     LanguageManager::Instance().Build();
@@ -152,33 +209,26 @@ int RunFlow(const Args& args) {
                 SaveData::GetPlayerLv(), SaveData::Coin(), SaveData::GetTotalFinishLevelTimes(),
                 SaveData::GetTotalFinishLevelTimes() == 1 ? "" : "s", MotorName(SaveData::DriveMotoId()).c_str());
 
-  // The screens, and the settlement for a run without a level world.
+  // The screens; the result screen closes once its popups are done.
   std::vector<std::string> shown;
   bool resultClosed = false;
   HeadlessScreens::Install({[&shown](const std::string& line) { shown.push_back(line); },
                             static_cast<size_t>(pick - 1), [&resultClosed] { resultClosed = true; }});
-  std::optional<NoteJson> notes;
-  WonLevel won;
-  GameWinSettler settler([&won] { return won; });
 
   bool inGame = false;
   engine::Subscription sceneWatch = eng.SceneLoaded.Subscribe([&inGame](engine::Scene& scene) {
-    inGame = scene.Name() == SceneLoader::GameSceneAddress;
+    inGame = scene.Name() == StartupTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
   });
 
   // Into the level, the way the start-up screen or the song list would send the player.
   EventCenter& events = *EventCenter::Instance();
   if (chosen) {
     const MusicInfo* song = MusicCenter::Instance()->FindMusicInfo(*chosen);
-    if (!song || !MusicCenter::Instance()->HasMusic(*chosen)) {
-      std::cerr << "tonerun flow: no song \"" << *chosen << "\" in the song list\n";
-      return 1;
-    }
-    if (!SaveData::FindMusicData(*chosen).IsUnlock) {
-      std::cerr << "tonerun flow: " << SongTitle(*chosen) << " is locked (it costs "
-                << song->GetUnlockCost() << " coins to unlock)\n";
-      return 1;
-    }
+    if (!song || !MusicCenter::Instance()->HasMusic(*chosen))
+      return Fail("no song \"" + *chosen + "\" in the song list");
+    if (!SaveData::FindMusicData(*chosen).IsUnlock)
+      return Fail(SongTitle(*chosen) + " is locked (it costs " + std::to_string(song->GetUnlockCost()) +
+                  " coins to unlock)");
     GameLogic::EnterLevel(*chosen, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
   } else if (needTutorial) {
     events.Notice(EventID::EntryTutorialLevel, GameConfig::TutDefaultLevelId);
@@ -187,67 +237,70 @@ int RunFlow(const Args& args) {
   }
 
   GameManager& request = *GameManager::Instance();
-  auto loaded = [&] {
-    const bool taskDone = !request.LoadingTask || request.LoadingTask->IsDone();
-    return inGame && taskDone;
-  };
   auto failed = [] { return LoadingView::CurrentTask() && LoadingView::CancelVisible(); };
-  if (!RunUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed()) {
-    std::cerr << "tonerun flow: the level did not load"
-              << (LoadingView::Message().empty() ? "" : ": " + LoadingView::Message()) << "\n";
-    return 1;
-  }
-  if (!request.LevelClip || request.MusicJsonTxt.empty()) {
-    std::cerr << "tonerun flow: the level " << request.LevelMusicId << " has no song or chart\n";
-    return 1;
-  }
-
-  // The level starts (what its bootstrap does to the request and the save).
-  request.LoadingTask = nullptr;
-  GameConfig::IsFirstPlayGame = false;
-  if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
+  // The ride boots on the game scene itself and waits there for the loading task; the
+  // settlement of given judgements needs the task done.
+  auto loaded = [&] {
+    return inGame && (ride || !request.LoadingTask || request.LoadingTask->IsDone());
+  };
+  if (!PacedUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed())
+    return Fail("the level did not load" + (LoadingView::Message().empty() ? "" : ": " + LoadingView::Message()));
+  if (!request.LevelClip || request.MusicJsonTxt.empty())
+    return Fail("the level " + request.LevelMusicId + " has no song or chart");
   const float clipLength = static_cast<float>(request.LevelClip->Length());
-  try {
-    notes = LayOutChart(eng, request, clipLength);
-  } catch (const std::exception& e) {
-    std::cerr << "tonerun flow: the chart of " << request.LevelMusicId << " cannot be used: " << e.what() << "\n";
-    return 1;
-  }
-  const int32_t counted = GameLogic::GetNoteCount(*notes);
-  if (request.IsTutorialLevel)
-    std::printf("Level: tutorial level %d, %s\n", request.TutorialLevelId, SongTitle(request.LevelMusicId).c_str());
-  else
-    std::printf("Level: %s, entered from %s\n", SongTitle(request.LevelMusicId).c_str(),
-                StartFromTypeName(request.StartFromType));
-  std::printf("  %.1f s of song, %d notes to judge, motorbike %s\n", static_cast<double>(clipLength), counted,
-              MotorName(request.LevelMotoId).c_str());
 
-  // The ride, stood in for: the given judgements (a full combo unless told otherwise).
+  std::shared_ptr<const NoteJson> notes;
   ScoreBlackboard board;
-  if (perfect || great || miss) {
-    board.Perfect = perfect.value_or(0);
-    board.Great = great.value_or(0);
-    board.Miss = miss.value_or(0);
-    const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
-    if (judged > counted) {
-      std::cerr << "tonerun flow: " << judged << " judgements given, but the chart has " << counted
-                << " notes\n";
-      return 1;
+  std::optional<GameWinSettler> settler;
+  WonLevel won;
+  if (ride) {
+    LevelPlayer player(eng, {PlayInput::Autoplay, {}});
+    try {
+      player.Begin();
+    } catch (const std::exception& e) {
+      return Fail("the level cannot start: " + std::string(e.what()));
     }
+    // The build, and the start's wait for the loading task's last step, run in real time; the
+    // entry cut-scene and the ride then run as fast as frames go.
+    if (!PacedUntil(eng, [&] { return !player.IsBuilding() || !player.Failure().empty(); }, kLoadLimitSeconds))
+      return Fail("the level did not start");
+    if (!player.Failure().empty()) return Fail("the level cannot be built: " + player.Failure());
+    const WorldCache& cache = *WorldCache::Instance();
+    notes = cache.NoteJson;
+    if (!notes) return Fail("the level was built without its notes");
+    PrintLevel(request, clipLength, GameLogic::GetNoteCount(*notes));
+    // The song's frames twice over: a level that does not reach its win by then is stuck.
+    const long limit = static_cast<long>(clipLength / kFrame) * 2 + 3600;
+    if (!SteppedUntil(eng, [&] { return player.HasWon() || !player.Failure().empty(); }, limit) ||
+        !player.Failure().empty())
+      return Fail(player.Failure().empty() ? "the ride did not reach its win" : "the ride failed: " + player.Failure());
+    const PlayResult r = player.Result();
+    std::printf("Ride: autoplay, best combo %d, %d obstacle hit%s, %zu drags\n", r.MaxCombo, r.ObstacleHits,
+                r.ObstacleHits == 1 ? "" : "s", r.Drags);
+    board = *cache.ScoreBlackboard;
+    if (!SteppedUntil(eng, [&] { return resultClosed; }, 3600)) return Fail("the result screen did not close");
   } else {
-    board.Perfect = counted;
+    // The level starts (what its bootstrap does to the request and the save).
+    request.LoadingTask = nullptr;
+    GameConfig::IsFirstPlayGame = false;
+    if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
+    try {
+      notes = std::make_shared<const NoteJson>(LayOutChart(eng, request, clipLength));
+    } catch (const std::exception& e) {
+      return Fail("the chart of " + request.LevelMusicId + " cannot be used: " + e.what());
+    }
+    const int32_t counted = GameLogic::GetNoteCount(*notes);
+    PrintLevel(request, clipLength, counted);
+    if (std::string wrong = GivenBoard(board, perfect, great, miss, counted); !wrong.empty()) return Fail(wrong);
+    won = WonLevel{board, notes.get(), request.LevelMotoId, clipLength, clipLength};
+    settler.emplace([&won] { return won; });
+    // The end cut-scene marks the tutorial done before the win is announced.
+    if (request.IsTutorialLevel)
+      Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
+    events.Notice(EventID::GameWin);
+    if (!SteppedUntil(eng, [&] { return resultClosed; }, 3600)) return Fail("the result screen did not close");
   }
-  board.Combo = board.MaxCombo = board.Miss == 0 ? board.Perfect + board.Great : 0;
-  won = WonLevel{board, &*notes, request.LevelMotoId, clipLength, clipLength};
-  // The end cut-scene marks the tutorial done before the win is announced.
-  if (request.IsTutorialLevel)
-    Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
 
-  events.Notice(EventID::GameWin);
-  if (!RunUntil(eng, [&] { return resultClosed; }, kLoadLimitSeconds)) {
-    std::cerr << "tonerun flow: the result screen did not close\n";
-    return 1;
-  }
   const WinFailData& result = *HeadlessScreens::LastResult();
   std::printf("Judgements: perfect %d, great %d, miss %d\n", result.PerfectNum, result.GreatNum, result.MissNum);
   std::printf("Score: %d of %d (%.1f%%), grade %s%s\n", result.Score, GameLogic::GetMaxScore(*notes),
@@ -272,10 +325,7 @@ int RunFlow(const Args& args) {
   // Home again, as the result screen's button does.
   bool home = false;
   GameLogic::BackMain([&home] { home = true; });
-  if (!RunUntil(eng, [&] { return home; }, kLoadLimitSeconds)) {
-    std::cerr << "tonerun flow: the main screen did not load\n";
-    return 1;
-  }
+  if (!PacedUntil(eng, [&] { return home; }, kLoadLimitSeconds)) return Fail("the main screen did not load");
   Halden::LocalSettings::Save();
   std::printf("Saved: %s\n", core.saveFile.string().c_str());
   return 0;
@@ -287,15 +337,16 @@ const CommandRegistrar registrar{Command{
     "",
     "Loads the tables and the save of the data folder and enters a level as the game does: the\n"
     "tutorial level for a new player, the recommended song otherwise, or the song of --song.\n"
-    "Until the level plays, the ride is stood in for: the chart is laid out as the level lays\n"
-    "it out and the result is the one given by --perfect, --great and --miss (a full combo by\n"
-    "default). The win is settled (coins, experience, the song's record, the level reward),\n"
+    "The level is built and ridden with autoplay from the entry cut-scene to the win (--seed N\n"
+    "repeats a ride). With --perfect, --great or --miss the ride is skipped: the chart is laid\n"
+    "out as the level lays it out and those judgements are settled. The win is settled (coins, experience, the song's record, the level reward),\n"
     "the reward popups are accepted one by one (--pick chooses in the three-choose-one offer),\n"
     "and the save is written. Running it again continues the same player's progress.",
     {{"--song", "ID", "the song to play (it must be unlocked)"},
-     {"--perfect", "N", "tones judged perfect"},
-     {"--great", "N", "tones judged great"},
-     {"--miss", "N", "tones missed"},
+     {"--seed", "N", "seed of the shared random generator (0 to 4294967295)"},
+     {"--perfect", "N", "skip the ride: tones judged perfect"},
+     {"--great", "N", "skip the ride: tones judged great"},
+     {"--miss", "N", "skip the ride: tones missed"},
      {"--pick", "N", "the offer taken in a three-choose-one popup: 1 (default), 2 or 3"},
      {"--verbose", "", "also print the game's log lines"}},
     0,

@@ -9,6 +9,7 @@
 #include "framework/commands/global_commands.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
+#include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
@@ -51,6 +52,11 @@ void ConnectGameServices() {
       const std::string id(musicId);
       return SaveData::HasMusicData(id) ? SaveData::FindMusicData(id).FinishTime : 0;
     });
+
+    // The end cut-scene marks the tutorial done when the tutorial level ends.
+    CutSceneServices::Current().IsTutorialLevel = [] {
+      return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel;
+    };
 
     Halden::GlobalCommands::Install();
   });

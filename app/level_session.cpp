@@ -1,5 +1,6 @@
 #include "app/level_session.h"
 
+#include <chrono>
 #include <thread>
 
 #include "app/game_setup.h"
@@ -20,21 +21,27 @@ namespace tonerun_app {
 using namespace Korvane;
 
 namespace {
-// Frames a clip decode may take (it runs on a worker thread, in real time).
-constexpr long kClipFrameLimit = 2'000'000;
+// Real seconds a clip decode may take (it runs on a worker thread).
+constexpr double kClipSecondsLimit = 60.0;
 }  // namespace
 
+std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng) {
+  engine::CatalogOptions options;
+  options.manifest = engine::Paths::PackagedFolder() / "catalog.json";
+  auto catalog = std::make_unique<engine::AssetCatalog>(eng, options);
+  engine::RegisterRenderAssets(*catalog);
+  engine::RegisterAudioAssets(*catalog);
+  RegisterLevelAssets(*catalog);
+  catalog->LoadManifest();
+  return catalog;
+}
+
 std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId, LevelSession& session) {
+  ConnectGameServices();
   const auto content = engine::Paths::PackagedFolder();
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(content, GeneratedFolder()));
-  engine::CatalogOptions options;
-  options.manifest = content / "catalog.json";
-  session.catalog = std::make_unique<engine::AssetCatalog>(eng, options);
-  engine::RegisterRenderAssets(*session.catalog);
-  engine::RegisterAudioAssets(*session.catalog);
-  RegisterLevelAssets(*session.catalog);
   try {
-    session.catalog->LoadManifest();
+    session.catalog = OpenContentCatalog(eng);
     LoadCoreSourcesCommand::LoadNow();
   } catch (const std::exception& e) {
     return e.what();
@@ -58,9 +65,13 @@ std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId,
         answered = true;
       }),
       std::make_shared<Halden::ActionHandler<>>([&] { answered = true; }), progress);
-  for (long i = 0; i < kClipFrameLimit && !answered; ++i) {
-    eng.Step(kSessionFrame);
-    std::this_thread::yield();
+  // Frames that take no game time while the decode runs: the level then starts at the same
+  // game time however long the decode took, so a seeded run repeats to the fixed step.
+  const auto start = std::chrono::steady_clock::now();
+  while (!answered &&
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kClipSecondsLimit) {
+    eng.Step(0.0);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (!answered) return "the clip of \"" + musicId + "\" did not load";
   if (!session.clip || !(session.clip->Length() > 0.0))

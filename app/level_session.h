@@ -22,6 +22,10 @@ inline constexpr double kSessionFrame = 1.0 / 60.0;
 // Frames a build may take before it counts as stuck (its steps answer within a few frames).
 inline constexpr long kBuildFrameLimit = 3600;
 
+// The catalogue of the bundled content (the level's assets and the game scene), its manifest
+// read. Errors of the manifest reach the caller.
+std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng);
+
 // Sets up the catalogue and the core resources, finds the song, its chart and its clip through
 // the song catalogue, loads the clip, fills the level request and loads the game scene. An
 // empty text on success, else what went wrong (a song that is not listed, has no chart, or whose

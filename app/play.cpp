@@ -1,16 +1,19 @@
 // `tonerun play --song ID [--autoplay | --steer FILE] [--seed N] [--trace]`: plays a bundled
-// song's level headless from the start to the finish. The finger is a driver: --autoplay
+// song's level headless from the start to the win: the game scene's start-up builds it, the
+// entry cut-scene plays, a tap starts the run-up and the ride, and at the road's end the end
+// cut-scene slides to a stop before the win is settled. The finger is a driver: --autoplay
 // steers onto the next light tone's lane and clear of obstacles, --steer FILE replays a
 // recording of "seconds drag" lines (drag in screen widths), no option leaves the motorbike in
 // the middle lane. --seed seeds the shared random generator (the road's shape, the layout's
 // later draws), so a run repeats exactly. A progress bar shows while it plays; at the end the
-// counts of perfect, great and miss, the best combo and the score.
+// counts of perfect, great and miss, the best combo, the score and the win's earnings.
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/cli.h"
 #include "app/level_session.h"
@@ -18,6 +21,7 @@
 #include "engine/math/random.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/world/level_player.h"
+#include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
 namespace {
@@ -96,13 +100,21 @@ int RunPlay(const Args& args) {
   const double clipSeconds = session.clip->Length();
   std::printf("Playing %s (%.1f s) with %s, seed %u\n", musicId.c_str(), clipSeconds,
               InputName(options.Input), seed);
+  // The result screen and its popups, accepting each as a player would.
+  std::vector<std::string> screens;
+  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
   LevelPlayer player(eng, std::move(options));
   ProgressBar bar;
-  engine::Subscription traced;
-  if (trace)
+  engine::Subscription traced, moments;
+  if (trace) {
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
       std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, j.RiderX);
     });
+    // Moments in level time since the boot, judgements in song time.
+    moments = player.Moment.Subscribe([](const PlayMoment& m) {
+      std::printf("  [%7.3f s] %s\n", m.Time, m.What.c_str());
+    });
+  }
   try {
     player.Begin();
   } catch (const std::exception& e) {
@@ -110,7 +122,7 @@ int RunPlay(const Args& args) {
   }
   // The song's frames, twice over, and the build's: a level that does not finish by then is stuck.
   const long limit = kBuildFrameLimit + static_cast<long>(clipSeconds / kSessionFrame) * 2;
-  for (long i = 0; i < limit && !player.IsFinished() && player.Failure().empty(); ++i) {
+  for (long i = 0; i < limit && !player.HasWon() && player.Failure().empty(); ++i) {
     eng.Step(kSessionFrame);
     if (player.IsPlaying() && !trace) bar.Show(player.Progress());
   }
@@ -118,6 +130,7 @@ int RunPlay(const Args& args) {
   bar.End();
   if (!player.Failure().empty()) return Fail("the level failed: " + player.Failure());
   if (!player.IsFinished()) return Fail("the level did not reach its finish");
+  if (!player.HasWon()) return Fail("the level reached its finish but the win never came");
 
   const PlayResult r = player.Result();
   std::printf("Finished %s\n", musicId.c_str());
@@ -125,6 +138,9 @@ int RunPlay(const Args& args) {
   std::printf("  best combo %d, score %d\n", r.MaxCombo, r.Score);
   std::printf("  %zu elements, %zu light tones, %d obstacle hits, %zu drags\n", r.Elements,
               r.LightTones, r.ObstacleHits, r.Drags);
+  if (const auto& won = HeadlessScreens::LastResult())
+    std::printf("  won: %d coins, %d experience\n", won->CoinNum, won->ExpNum);
+  for (const std::string& line : screens) std::printf("  screen: %s\n", line.c_str());
   return 0;
 }
 
@@ -132,20 +148,24 @@ const CommandRegistrar registrar{Command{
     "play",
     "play a bundled song's level headless, with autoplay, a steering recording or no input",
     "",
-    "Builds the song's level as `tonerun level` does, starts it and plays it to the finish in\n"
-    "frames of 1/60 s. The finger is a driver that steers through the same drag path as a\n"
+    "Boots the song's level through the game scene's start-up (the build steps of `tonerun\n"
+    "level`), watches the entry cut-scene for a few seconds, taps to start, and plays the run-up,\n"
+    "the ride and the end cut-scene to the win, in frames of 1/60 s. The win is settled as in\n"
+    "the game (coins, experience, the song's record), into the save of the data folder. The finger is a driver that steers through the same drag path as a\n"
     "touch: --autoplay steers onto the lane of the next light tone and clear of obstacles;\n"
     "--steer FILE replays a recording, one \"seconds drag\" pair per line (the drag in screen\n"
     "widths, right positive; '#' starts a comment); without either the motorbike stays in the\n"
     "middle lane. --seed N seeds the shared random generator, so the same seed and input give the\n"
     "same run; without it a random seed is drawn and shown. Shows a progress bar, then the\n"
-    "counts of perfect, great and miss, the best combo and the score. --trace prints each\n"
-    "judgement as it happens instead of the bar. Exits 1 when the song cannot be played.",
+    "counts of perfect, great and miss, the best combo, the score and the earnings. --trace\n"
+    "prints, instead of the bar, each moment of the start and the finish in level time (build\n"
+    "steps, cut-scenes, StartMoving, FinishCG, GameWin) and each judgement in song time. Exits 1\n"
+    "when the song cannot be played.",
     {{"--song", "ID", "the song by its music id (required)"},
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
      {"--seed", "N", "seed of the shared random generator (0 to 4294967295)"},
-     {"--trace", "", "print each judgement"}},
+     {"--trace", "", "print the start, each judgement and the finish"}},
     0,
     0,
     RunPlay}};

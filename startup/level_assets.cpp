@@ -11,6 +11,7 @@
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/end_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/scenery/scenery_layout.h"
 #include "gameplay/world/music_road.h"
@@ -123,6 +124,14 @@ Json LayoutOf(const LoadContext& c, const fs::path& root) {
   return ObjectLayout::ReadFile((root / source).string(), source);
 }
 
+// The child of `o` at the path in member `key`.
+SceneObject& ChildAt(SceneObject& o, const Json& fields, std::string_view key) {
+  const Json& path = ObjectLayout::RequireMember(fields, key);
+  engine::Transform* t = path.is_string() ? o.GetTransform().Find(path.get<std::string>()) : nullptr;
+  if (!t) throw engine::FormatError("no child " + path.dump() + " for \"" + std::string(key) + "\"");
+  return t->Owner();
+}
+
 void RegisterGameComponents() {
   static bool done = false;
   if (done) return;
@@ -159,11 +168,46 @@ void RegisterGameComponents() {
   ObjectLayout::RegisterComponent("CameraRush", [](SceneObject& o, const Json&, const LayoutContext&) {
     o.Add<CameraRush>();
   });
-  ObjectLayout::RegisterComponent("EntryCg", [](SceneObject& o, const Json&, const LayoutContext&) {
-    o.Add<EntryCg>();
+  // The entry cut-scene: "roadPiece" (a child kept inactive as the road piece's pattern),
+  // "roadLength", "views" (a child whose children are the viewpoints; it carries the camera
+  // director), "curtain" (a child used as the fade layer), "changeTime" [min, max] seconds.
+  ObjectLayout::RegisterComponent("EntryCg", [](SceneObject& o, const Json& f, const LayoutContext&) {
+    auto* entry = o.Add<EntryCg>();
+    entry->RoadLength = engine::json::ValueOr<float>(f, "roadLength", entry->RoadLength);
+    if (!(entry->RoadLength > 0.f)) throw engine::FormatError("\"roadLength\" must be above 0");
+    if (f.contains("roadPiece")) entry->RoadPrefab = &ChildAt(o, f, "roadPiece");
+    if (!f.contains("views")) return;
+    SceneObject& root = ChildAt(o, f, "views");
+    auto* views = root.Add<CameraViews>();
+    for (engine::Transform* view : root.GetTransform().Children()) views->ViewPoints.emplace_back(&view->Owner());
+    if (views->ViewPoints.empty()) throw engine::FormatError("\"views\" needs at least one viewpoint child");
+    if (auto it = f.find("changeTime"); it != f.end()) {
+      if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        throw engine::FormatError("\"changeTime\" must be [min, max] seconds");
+      views->ChangeTimeRange = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+      if (!(views->ChangeTimeRange.x > 0.f) || views->ChangeTimeRange.y < views->ChangeTimeRange.x)
+        throw engine::FormatError("\"changeTime\" must be 0 < min <= max");
+    }
+    if (f.contains("curtain")) {
+      views->Curtain = ChildAt(o, f, "curtain").Add<CurtainLayer>();
+      views->CurtainIsOn = true;
+    }
+    entry->CameraViewRoot = &root;
+    entry->CameraViews = views;
   });
-  ObjectLayout::RegisterComponent("DriveStartCG", [](SceneObject& o, const Json&, const LayoutContext&) {
-    o.Add<DriveStartCG>();
+  ObjectLayout::RegisterComponent("DriveStartCG", [](SceneObject& o, const Json& f, const LayoutContext&) {
+    auto* drive = o.Add<DriveStartCG>();
+    drive->AccelerationTime = engine::json::ValueOr<float>(f, "accelerationTime", drive->AccelerationTime);
+    if (!(drive->AccelerationTime >= 0.f)) throw engine::FormatError("\"accelerationTime\" must not be negative");
+  });
+  // The end cut-scene: "start" and "end" are the slide's marks (children), "duration" its seconds.
+  ObjectLayout::RegisterComponent("EndCG", [](SceneObject& o, const Json& f, const LayoutContext&) {
+    auto* end = o.Add<EndCG>();
+    end->StartPoint = &ChildAt(o, f, "start");
+    end->EndPoint = &ChildAt(o, f, "end");
+    end->Duration = engine::json::ValueOr<float>(f, "duration", end->Duration);
+    end->MotoSpeed = engine::json::ValueOr<float>(f, "motoSpeed", end->MotoSpeed);
+    if (!(end->Duration >= 0.f)) throw engine::FormatError("\"duration\" must not be negative");
   });
 }
 
@@ -198,6 +242,7 @@ void RegisterLevelAssets(engine::AssetCatalog& catalog) {
     FillTemplates(c, "tones", sources->ToneDatabase, false);
     sources->MusicRoadClipPrefab = TemplateMember(c, "musicRoadClip", true);
     sources->PlayerTrigger = TemplateMember(c, "playerTrigger", true);
+    sources->TutorialPickTips = TemplateMember(c, "tutorialPickTips", false);
     sources->MotoCurve = ReadMotoCurve(c);
     return sources;
   });

@@ -50,6 +50,8 @@ class LevelCoreSources {
   TemplateDatabase ToneDatabase;
   engine::Ref<engine::SceneObject> MusicRoadClipPrefab;
   engine::Ref<engine::SceneObject> PlayerTrigger;
+  // The tutorial's pick tip shown over a light tone (optional: no tips without it).
+  engine::Ref<engine::SceneObject> TutorialPickTips;
   MotoCurveData MotoCurve;
 
   // The loaded instance; LevelAssetError when none is loaded.

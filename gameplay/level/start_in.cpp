@@ -244,6 +244,10 @@ void StartIn::Boot() {
     engine::Log::Error("level build: ", reason);
   });
   engine::Ref<StartIn> self(this);
+  buildSteps_ = queue_->StepCompleted.Subscribe([self](const ILoadCommand& step) {
+    StartIn* start = self.Get();
+    if (start && start->OnBuildStep) start->OnBuildStep(step);
+  });
   queue_->Execute([self] {
     if (StartIn* start = self.Get()) start->OnLoadQueueComplete();
   });

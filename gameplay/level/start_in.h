@@ -103,7 +103,8 @@ class StartIn : public engine::Component {
   static constexpr const char* kCameraRush = "CameraRush";
   static constexpr const char* kEntryCg = "EntryCg";
   static constexpr const char* kDriveStartCG = "DriveStartCG";
-  static constexpr const char* kEndCG = "EndCG";
+  // The end cut-scene stands below the road's end marker, which the road build moves there.
+  static constexpr const char* kEndCG = "Env_End/EndCG";
 
   // Switch texts of the remote configuration.
   static constexpr std::string_view kSwitchOn = "on";
@@ -179,6 +180,9 @@ class StartIn : public engine::Component {
   const std::string& Failure() const { return failure_; }
   // Called once the game has started (after the loading task, if any).
   std::function<void()> OnGameStarted;
+  // Called as each step of the build queue completes (set before the boot: the first steps
+  // may complete inside it).
+  std::function<void(const ILoadCommand& step)> OnBuildStep;
 
  protected:
   void OnAdded() override;
@@ -192,6 +196,7 @@ class StartIn : public engine::Component {
   bool started_ = false;
   bool panelPending_ = false;
   std::shared_ptr<LoadCommandQueue> queue_;
+  engine::Subscription buildSteps_;
   std::string failure_;
 };
 

@@ -96,8 +96,8 @@ void LoadBossCommand::OnExecute(WorldCache& cache) {
 }
 
 void PrepareTutorialCommand::OnExecute(WorldCache&) {
-  // The level's core resources carry no pick-tips template yet: the pool starts empty.
-  TutorialWorkShop::Instance()->Initialize(nullptr);
+  TutorialWorkShop::Instance()->Initialize(
+      LevelCoreSources::HasInstance() ? LevelCoreSources::Instance().TutorialPickTips.Get() : nullptr);
   NoticeComplete();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,9 @@
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_steering.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/end_cg.h"
+#include "gameplay/cameras/entry_cg.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/input/input_controller.h"
 #include "gameplay/input/pointer_handle_event.h"
@@ -122,13 +126,31 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
   }
   std::vector<EventID> EventList() override {
     return {EventID::TriggerPerfect, EventID::TriggerGreat, EventID::TriggerMiss,
-            EventID::HitPlayer, EventID::FinishCG};
+            EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin};
   }
   void HandleEvent(EventID id, const std::any&) override {
-    if (id == EventID::FinishCG) {
-      player_.finished_ = true;
-      player_.playing_ = false;
-      return;
+    switch (id) {
+      case EventID::StartMoving:
+        if (player_.playing_) player_.Tell("StartMoving: the ride and the song start");
+        return;
+      case EventID::FinishCG:
+        if (player_.finished_) return;
+        player_.finished_ = true;
+        player_.playing_ = false;
+        player_.finishTime_ = player_.eng_.Time().Now();
+        player_.Tell("FinishCG: the road's end; the end cut-scene slides the motorbike to a stop");
+        return;
+      case EventID::GameWin: {
+        if (player_.won_ || !player_.finished_) return;
+        player_.won_ = true;
+        char text[64];
+        std::snprintf(text, sizeof text, "GameWin: %.1f s after FinishCG",
+                      player_.eng_.Time().Now() - player_.finishTime_);
+        player_.Tell(text);
+        return;
+      }
+      default:
+        break;
     }
     if (!player_.playing_) return;
     PlayJudgement j;
@@ -170,8 +192,13 @@ LevelPlayer::~LevelPlayer() = default;
 
 void LevelPlayer::Begin() {
   building_ = true;
+  inEntry_ = false;
   playing_ = false;
   finished_ = false;
+  won_ = false;
+  bootTime_ = eng_.Time().Now();
+  viewIndex_ = -1;
+  runUpTold_ = wheelieTold_ = slideTold_ = false;
   failure_.clear();
   ++totals_.Runs;
   totals_.ObstacleHits = 0;
@@ -182,6 +209,7 @@ void LevelPlayer::Begin() {
   auto* start = eng_.CreateObject("StartIn")->Add<StartIn>();
   start->FindSceneObjects();
   start->OnGameStarted = [this] { OnBuilt(); };
+  start->OnBuildStep = [this](const ILoadCommand& step) { Tell("build: " + step.Name()); };
   startIn_ = start;
   start->Boot();
 }
@@ -206,13 +234,68 @@ void LevelPlayer::OnBuilt() {
     dragArea_ = area->Add<PointerHandleEvent>();
     Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(area, dragArea_.Get())
         ->SwitchOn();
-    playing_ = true;
-    // The player's tap on the game screen.
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+    return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones", totals_.Elements, totals_.LightTones);
+  Tell(text);
+  // The start prompt shows while the entry cut-scene plays; the tap comes after a while.
+  inEntry_ = true;
+  entryElapsed_ = 0.0;
+  const WorldCache& cache = *WorldCache::Instance();
+  if (cache.LoadSceneType == LoadSceneType::LoopScene)
+    Tell("loop scene: the rider waits on the road");
+  else if (const EntryCg* entry = cache.EntryCg.Get(); entry && entry->IsOn)
+    Tell("entry cut-scene: the rider rides the endless entry road");
+}
+
+void LevelPlayer::Tap() {
+  inEntry_ = false;
+  playing_ = true;
+  Tell("tap: StartGame");
+  try {
     EventCenter::Instance()->Notice(EventID::StartGame);
     Started.Raise();
   } catch (const std::exception& e) {
     playing_ = false;
     failure_ = e.what();
+  }
+}
+
+void LevelPlayer::Tell(std::string what) {
+  Moment.Raise(PlayMoment{eng_.Time().Now() - bootTime_, std::move(what)});
+}
+
+void LevelPlayer::WatchCutScenes() {
+  const WorldCache* cache = CurrentWorldCache();
+  if (!cache) return;
+  if (inEntry_) {
+    const EntryCg* entry = cache->EntryCg.Get();
+    const CameraViews* views = entry ? entry->CameraViews.Get() : nullptr;
+    if (views && views->IsOn() && views->Index != viewIndex_) {
+      viewIndex_ = views->Index;
+      Tell("entry cut-scene: camera view " + std::to_string(viewIndex_));
+    }
+  }
+  if (const DriveStartCG* drive = cache->DriveStartCG.Get()) {
+    if (drive->IsRunning() && !runUpTold_) {
+      runUpTold_ = true;
+      char text[96];
+      std::snprintf(text, sizeof text, "run-up: to the road's start in %.2f s", drive->AccelerationTime);
+      Tell(text);
+    }
+    if (runUpTold_ && drive->RushDone() && !wheelieTold_) {
+      wheelieTold_ = true;
+      Tell("run-up: wheelie; the camera follows the motorbike");
+    }
+  }
+  const StartIn* start = startIn_.Get();
+  const EndCG* end = start ? start->EndCg.Get() : nullptr;
+  if (finished_ && end && end->HasFinished() && !end->IsPlaying() && !slideTold_) {
+    slideTold_ = true;
+    Tell("slide: the motorbike stands at the end mark");
   }
 }
 
@@ -263,6 +346,13 @@ PlayResult LevelPlayer::Result() const {
 }
 
 void LevelPlayer::OnInput() {
+  WatchCutScenes();
+  if (inEntry_ && failure_.empty()) {
+    const double dt = eng_.Time().Delta();
+    entryElapsed_ += dt;
+    // At least one frame of the entry; 1 µs of slack against the sum's rounding.
+    if (dt > 0.0 && entryElapsed_ + 1e-6 >= std::max(0.f, options_.EntrySeconds)) Tap();
+  }
   if (!playing_) return;
   switch (options_.Input) {
     case PlayInput::None: break;

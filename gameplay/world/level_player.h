@@ -2,9 +2,12 @@
 // The headless player: plays a built level from its start to its finish without a screen,
 // with a stand-in for the player's finger.
 //
-// It does what the game scene's start-up does once the level build queue has answered: the
-// elements and tone pools when the build made none, the element generator with its first
-// horizon, the in-game screen's drag area and input, then StartGame. The input drivers act at
+// It boots the game scene's start-up (StartIn), which builds the level, sets up the
+// cut-scenes and the element generator. While the entry cut-scene plays, the player looks at
+// the start prompt; after EntrySeconds the driver taps (StartGame): the run-up carries the rider
+// onto the level road and StartMoving starts the ride. At the road's end FinishCG starts the
+// end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. The input
+// drivers act at
 // the start of each frame, before its fixed steps, and steer through the same drag path as a
 // touch: a drag on the drag area, OnDragInput, the motorbike's steering.
 //   autoplay  steers onto the lane of the next light tone and clear of obstacles
@@ -69,6 +72,12 @@ struct PlayJudgement {
   float RiderX = 0.f;
 };
 
+// A moment of the level's start or finish, for a trace.
+struct PlayMoment {
+  double Time = 0.0;  // seconds of level time since the boot
+  std::string What;
+};
+
 struct PlayResult {
   int32_t Perfect = 0;
   int32_t Great = 0;
@@ -88,6 +97,8 @@ class LevelPlayer {
   struct Options {
     PlayInput Input = PlayInput::None;
     std::vector<SteerEvent> Steer;  // for PlayInput::Steer
+    // Seconds of the entry cut-scene before the tap that starts the run (at least one frame).
+    float EntrySeconds = 6.f;
   };
 
   LevelPlayer(engine::Engine& eng, Options options);
@@ -100,8 +111,13 @@ class LevelPlayer {
   void Begin();
 
   bool IsBuilding() const { return building_; }
+  // The entry cut-scene plays, the tap has not come yet.
+  bool IsInEntry() const { return inEntry_; }
   bool IsPlaying() const { return playing_; }
+  // The road's end was reached (FinishCG).
   bool IsFinished() const { return finished_; }
+  // GameWin has been noticed: the level is won and settled.
+  bool HasWon() const { return won_; }
   const std::string& Failure() const;
   // 0..1 of the song.
   float Progress() const;
@@ -111,6 +127,9 @@ class LevelPlayer {
   engine::Event<const PlayJudgement&> Judged;
   // Raised when a run has started: StartGame has been noticed.
   engine::Event<> Started;
+  // Raised for each moment of the start and the finish: the build steps, the entry
+  // cut-scene and its views, the tap, the run-up, StartMoving, FinishCG, the slide, GameWin.
+  engine::Event<const PlayMoment&> Moment;
 
  private:
   class Listener;
@@ -121,7 +140,11 @@ class LevelPlayer {
   };
 
   void OnBuilt();
+  void Tap();
   void OnInput();
+  // Follows the cut-scenes' state once a frame and tells the moments it sees.
+  void WatchCutScenes();
+  void Tell(std::string what);
   void OnSceneLoaded(engine::Scene& scene);
   void Autoplay();
   void ReplaySteer();
@@ -143,8 +166,17 @@ class LevelPlayer {
   size_t steerCursor_ = 0;
   std::vector<float> lanes_;     // the light lanes of the tables
   bool building_ = false;
+  bool inEntry_ = false;
   bool playing_ = false;
   bool finished_ = false;
+  bool won_ = false;
+  double bootTime_ = 0.0;
+  double entryElapsed_ = 0.0;  // summed frame times: the same however late the boot came
+  double finishTime_ = 0.0;
+  int viewIndex_ = -1;       // the entry view last told
+  bool runUpTold_ = false;   // the run-up's start
+  bool wheelieTold_ = false;
+  bool slideTold_ = false;   // the slide's end
   std::string failure_;
   PlayResult totals_;
 };

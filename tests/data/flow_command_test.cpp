@@ -1,6 +1,6 @@
-// `tonerun flow` end to end on a fresh data folder: the tutorial first, then the recommended
-// song with the progress of the first run, a chosen song with given judgements, and clear
-// refusals.
+// `tonerun flow` end to end on a fresh data folder: the tutorial ridden first, then the
+// recommended song ridden with the progress of the first run, a chosen song with given
+// judgements, and clear refusals.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -35,10 +35,11 @@ class FlowCommandTest : public ::testing::Test {
 };
 
 TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
-  const auto [status1, first] = Flow();
+  const auto [status1, first] = Flow("--seed 7");
   ASSERT_EQ(status1, 0) << first;
   ExpectHas(first, "New player: 0 coins, motorbike Rookie");
   ExpectHas(first, "Level: tutorial level 127, \"First Ride\" (tr_first_ride)");
+  ExpectHas(first, "Ride: autoplay, best combo 38, 0 obstacle hits");
   ExpectHas(first, "Judgements: perfect 38, great 0, miss 0");
   ExpectHas(first, "Score: 380 of 380 (100.0%), grade S");
   ExpectHas(first, "Earned: 400 coins, 110 experience -> 400 coins, player level 2");
@@ -46,10 +47,11 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   EXPECT_TRUE(fs::exists(root_ / "SAVE_DATA.DAT"));
   EXPECT_TRUE(fs::exists(root_ / "VERSION.DAT"));
 
-  const auto [status2, second] = Flow();
+  const auto [status2, second] = Flow("--seed 7");
   ASSERT_EQ(status2, 0) << second;
   ExpectHas(second, "Returning player: level 2, 400 coins, 1 level finished");
   ExpectHas(second, "Level: \"First Ride\" (tr_first_ride), entered from SplashRecommend");
+  ExpectHas(second, "Ride: autoplay");
   ExpectHas(second, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
   ExpectHas(second, "level reward: 150 coins");
   ExpectHas(second, "popup: the next level brings a boss");
@@ -62,6 +64,7 @@ TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {
   ASSERT_EQ(status, 0) << out;
   ExpectHas(out, "Level: \"Neon Drive\" (tr_neon_drive), entered from MusicList");
   ExpectHas(out, "Judgements: perfect 40, great 10, miss 10");
+  EXPECT_EQ(out.find("Ride: "), std::string::npos) << "given judgements skip the ride:\n" << out;
   ExpectHas(out, "Score: 460 of 960 (47.9%)");
   // 460/960 of 400 coins (Rookie has no buff) and the second level's reward of 150;
   // 66 + trunc(0.479 x 44) experience.
@@ -76,6 +79,7 @@ TEST_F(FlowCommandTest, RefusesWhatAPlayerCouldNotDo) {
       {"--song tr_neon_drive --perfect 500", 1},  // more judgements than notes
       {"--pick 4", 2},
       {"--perfect -1", 2},
+      {"--seed x", 2},
   };
   for (const auto& [arguments, expected] : cases) {
     const auto [status, out] = Flow(arguments);

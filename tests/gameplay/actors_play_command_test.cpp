@@ -29,13 +29,16 @@ class PlayCommandTest : public ::testing::Test {
     return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " play --data-dir " +
                                     (root_ / "data").string() + " " + arguments);
   }
-  // The transcript without the log lines ("[info] ...").
+  // The ride's transcript: without the log lines ("[info] ...") and without what the win
+  // earned, which follows the save's progress.
   static std::string Transcript(const std::string& out) {
     std::istringstream in(out);
     std::string line, kept;
-    while (std::getline(in, line))
-      if (line.rfind("[", 0) != 0 || line.rfind("[#", 0) == 0 || line.rfind("[.", 0) == 0)
-        kept += line + "\n";
+    while (std::getline(in, line)) {
+      const bool log = line.rfind("[", 0) == 0 && line.rfind("[#", 0) != 0 && line.rfind("[.", 0) != 0;
+      const bool earned = line.rfind("  won:", 0) == 0 || line.rfind("  screen:", 0) == 0;
+      if (!log && !earned) kept += line + "\n";
+    }
     return kept;
   }
   static int Count(const std::string& out, const char* name) {
@@ -79,6 +82,38 @@ TEST_F(PlayCommandTest, ARecordingSteersThroughTheDragPath) {
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("x +2.20"), std::string::npos) << out;
   EXPECT_NE(out.find("1 drags"), std::string::npos) << out;
+}
+
+TEST_F(PlayCommandTest, TheTraceShowsTheStartTheRideAndTheFinishInOrder) {
+  const auto [status, out] = Run("--song tr_first_ride --autoplay --trace --seed 3");
+  ASSERT_EQ(status, 0) << out;
+  const char* moments[] = {
+      "] build: LoadCoreSourcesCommand", "] build: BuildMusicRoadCommand", "] build: LoadPlayerCommand",
+      "] build: LoadBossCommand",        "] entry cut-scene: the rider",    "] entry cut-scene: camera view 0",
+      "] entry cut-scene: camera view 1", "] tap: StartGame",               "] run-up: to the road's start",
+      "] run-up: wheelie",               "] StartMoving",                   " perfect  combo    1",
+      "] FinishCG",                      "] slide: the motorbike stands",   "] GameWin: 1.5 s after FinishCG",
+      "Finished tr_first_ride",          "  won: ",                         "  screen: result: won tr_first_ride",
+  };
+  size_t at = 0;
+  for (const char* moment : moments) {
+    const size_t found = out.find(moment, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << moment << "\" missing or out of order in:\n" << out;
+    at = found;
+  }
+  // Level times in brackets: the win comes 1.5 s after the finish, to the frame.
+  auto timeOf = [&out](const std::string& what) {
+    std::smatch m;
+    const std::regex re("\\[ *([0-9.]+) s\\] " + what);
+    return std::regex_search(out, m, re) ? std::stod(m[1]) : -1.0;
+  };
+  const double finish = timeOf("FinishCG"), win = timeOf("GameWin");
+  ASSERT_GT(finish, 0.0) << out;
+  EXPECT_NEAR(win - finish, 1.5, 1.0 / 60.0 + 1e-3) << out;
+  // The views change after 2 to 5 s of entry.
+  const double view0 = timeOf("entry cut-scene: camera view 0"), view1 = timeOf("entry cut-scene: camera view 1");
+  EXPECT_GE(view1 - view0, 2.0 - 1.0 / 60.0) << out;
+  EXPECT_LE(view1 - view0, 5.0 + 1.0 / 30.0) << out;
 }
 
 TEST_F(PlayCommandTest, MistakesAreRefusedWithAReason) {

@@ -166,8 +166,11 @@ TEST_F(LevelElementsTest, ATutorialLevelPreparesItsPickTips) {
   GameManager::Instance()->IsTutorialLevel = true;
   ASSERT_TRUE(Build()) << Failure();
   ASSERT_TRUE(TutorialWorkShop::HasInstance());
-  // The bundled core resources carry no pick-tips template yet: the pool stays empty.
-  EXPECT_EQ(TutorialWorkShop::Instance()->GetPickTips(), nullptr);
+  // The bundled core resources carry the pick tip's template.
+  TutorialPickTipsPoolObject* tip = TutorialWorkShop::Instance()->GetPickTips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(tip->IsPlaying);
+  EXPECT_NE(tip->GetTransform().Find("Finger"), nullptr);
 }
 
 TEST_F(LevelElementsTest, TheR5AndR6ScriptsFindAllTheirBuildings) {
