@@ -147,6 +147,27 @@ TEST_F(LevelEntryTest, ASongWithoutAChartGivesWayToAPlayableOne) {
   EXPECT_TRUE(NoteJsonLibrary::Instance()->HasNoteJson(Request().LevelMusicId));
 }
 
+TEST_F(LevelEntryTest, ADownloadStillRunningAfterElevenSecondsGivesWayToAnotherSong) {
+  GameLogic::EnterLevel(kNeonDrive, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
+  ASSERT_EQ(clipLoads.size(), 1u);
+  // The clip's load runs on as a download would (a packaged load clears the flag at once).
+  SongClipInstance* first = SongClips::Instance()->Find(kNeonDrive);
+  ASSERT_NE(first, nullptr);
+  first->IsOverTime = true;
+  StepFor(LevelLoadingTask::ClipTimeoutSeconds - 0.2);
+  EXPECT_EQ(clipLoads.size(), 1u) << "still waiting";
+  EXPECT_EQ(Request().StartFromType, StartFromType::MusicList);
+  StepFor(0.4);
+  ASSERT_EQ(clipLoads.size(), 2u) << "a substitute loads";
+  EXPECT_EQ(Request().StartFromType, StartFromType::RandomOldLevel);
+  EXPECT_NE(clipLoads[1].first, clipLoads[0].first);
+  FinishClipLoads();
+  StepFor(0.2);
+  EXPECT_TRUE(InGame());
+  EXPECT_NE(Request().LevelMusicId, kNeonDrive);
+  EXPECT_FALSE(LoadingView::CancelVisible());
+}
+
 TEST_F(LevelEntryTest, AFailedLoadOffersCancelWhichGoesBackWhereThePlayerWas) {
   GameLogic::EnterLevel(kNeonDrive, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
   FinishClipLoads(0);  // the song's clip fails: a substitute is tried
