@@ -302,6 +302,10 @@ int RunFlow(const Args& args) {
   }
 
   const WinFailData& result = *HeadlessScreens::LastResult();
+  for (const std::string& line : shown) {
+    if (line.rfind("result:", 0) == 0) break;
+    std::printf("During the level: %s\n", line.c_str());
+  }
   std::printf("Judgements: perfect %d, great %d, miss %d\n", result.PerfectNum, result.GreatNum, result.MissNum);
   std::printf("Score: %d of %d (%.1f%%), grade %s%s\n", result.Score, GameLogic::GetMaxScore(*notes),
               static_cast<double>(result.TpRatio) * 100.0, GradeName(GameConfig::CalculateGrade(result.TpRatio)),
@@ -314,7 +318,10 @@ int RunFlow(const Args& args) {
   const int32_t runCoins = static_cast<int32_t>(buff * static_cast<float>(base) + static_cast<float>(base));
   std::vector<std::string> rewards;
   if (result.CoinNum > runCoins) rewards.push_back("level reward: " + std::to_string(result.CoinNum - runCoins) + " coins");
-  for (size_t i = 1; i < shown.size(); ++i) rewards.push_back(shown[i]);
+  // The screens after the result are the reward popups; the ones before came during the level.
+  size_t resultAt = 0;
+  while (resultAt < shown.size() && shown[resultAt].rfind("result:", 0) != 0) ++resultAt;
+  for (size_t i = resultAt + 1; i < shown.size(); ++i) rewards.push_back(shown[i]);
   std::printf("Rewards:%s\n", rewards.empty() ? " none" : "");
   for (const std::string& line : rewards) std::printf("  %s\n", line.c_str());
   if (!result.NextSong.empty())

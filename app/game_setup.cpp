@@ -10,12 +10,15 @@
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"
+#include "gameplay/input/level_records.h"
+#include "gameplay/level/start_in.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
 #include "startup/game_manager.h"
 #include "startup/load_core_sources_command.h"
 #include "startup/scene_loader.h"
+#include "ui/framework/ui_manager.h"
 
 namespace tonerun_app {
 
@@ -56,6 +59,21 @@ void ConnectGameServices() {
     // The end cut-scene marks the tutorial done when the tutorial level ends.
     CutSceneServices::Current().IsTutorialLevel = [] {
       return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel;
+    };
+
+    // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
+    // and the screens it opens when the interface has them.
+    StartInServices& start = StartInServices::Current();
+    start.ChannelSetting = [] { return ChannelSettingCache::Get(); };
+    start.GiftMotors = [] { return StartIn::GetGiftMotors(); };
+    start.OpenGamePanel = [] {
+      UIManager& ui = UIManager::Instance();
+      if (ui.IsInitialized() && ui.IsRegistered(PanelType::Game)) ui.OpenPanel(PanelType::Game, {});
+    };
+    start.OpenNewMotorDelivery = [](int32_t motorId) {
+      UIManager& ui = UIManager::Instance();
+      if (ui.IsInitialized() && ui.IsRegistered(PanelType::NewMotorDelivery))
+        ui.OpenPanel(PanelType::NewMotorDelivery, motorId);
     };
 
     Halden::GlobalCommands::Install();

@@ -8,6 +8,7 @@
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/ab_test.h"
+#include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -23,6 +24,7 @@
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/songs/music_center.h"
+#include "gameplay/songs/next_song_selector.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
 #include "startup/game_manager.h"
@@ -133,6 +135,18 @@ MotorOfferDecision StartIn::DecideMotorOffer(const MotorOfferInputs& in) {
   if (!IsOfferDue(in.AskCount, first, in.Gap) || !in.HasCandidate) return {false, in.AskCount + 1};
   if (in.FromSplashRecommend && in.OldUserShowText == kSwitchOff) return {};
   return {true, 0};
+}
+
+std::vector<int32_t> StartIn::GetGiftMotors() {
+  std::vector<int32_t> locked;
+  for (const MotoData& motor : SaveData::GetLockedMotors()) locked.push_back(motor.MotoId);
+  std::vector<int32_t> gifts;
+  for (const auto* row : Halden::Excel2Json::Export::TableExtension::GetValidMotors(TableHelper::AllTables().moto)) {
+    const auto* grade = row->__Grade();
+    if (!grade || (grade->Id != 1 && grade->Id != 2)) continue;
+    if (std::find(locked.begin(), locked.end(), row->Id) != locked.end()) gifts.push_back(row->Id);
+  }
+  return gifts;
 }
 
 // ---- Without a scene component ----
@@ -297,9 +311,12 @@ void StartIn::StartGame() {
   GameConfig::IsFirstPlayGame = false;
   started_ = true;
   panelPending_ = true;  // opens on the next frame
-  if (!request.IsTutorialLevel && !IsTest && MusicCenter::HasInstance()) {
-    // Preloading the next song's clip comes with the next-song selector.
-  }
+  // The next song's clip loads while this level plays, so the next level starts sooner.
+  if (!request.IsTutorialLevel && !IsTest && MusicCenter::HasInstance())
+    if (const NextSongSelector* next = MusicCenter::Instance()->NextSongSelector) {
+      const std::string song = next->GetNextSong();
+      if (!song.empty()) GameLogic::PreloadSongClip(song);
+    }
   Halden::LocalSettings::SetString(Halden::StringPrefKey::lastMusicId, request.LevelMusicId, true);
   // The first-level core resources are loaded with the resource sets; until then the flag
   // only records that the first load has happened.

@@ -152,6 +152,9 @@ class StartIn : public engine::Component {
   // never repeats.
   static bool IsOfferDue(int32_t n, int32_t first, int32_t gap);
   static MotorOfferDecision DecideMotorOffer(const MotorOfferInputs& in);
+  // The motorbikes an offer may bring: the valid ones of the motor table that the save shows
+  // locked, of grade 1 or 2, in table order.
+  static std::vector<int32_t> GetGiftMotors();
 
   // ---- Without a scene component (tools, benchmarks, build tests) ----
   // Fills the world cache (engine::EngineError when the level request has no song and chart)

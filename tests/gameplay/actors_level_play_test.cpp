@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "data/flow/game_logic.h"
+#include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
 #include "framework/prefs/local_settings.h"
 #include "engine/audio/audio_source.h"
@@ -182,7 +183,11 @@ TEST_F(LevelPlayTest, ARetryBuildsTheRunAgain) {
   for (int i = 0; i < 240; ++i) eng.Step(1.0 / 60.0);
   ASSERT_GT(player.Result().Perfect, 0);
   const engine::Ref<Korvane::Character> first = Cache().Character;
+  // Online: a retry after the first game plays the same song (offline it would give way to
+  // another; the clip preloaded at the start may answer at once).
+  Korvane::GameConfig::NetworkConnect = true;
   EventCenter::Instance()->Notice(EventID::GameRetry, Korvane::RetryFrom::Pause);
+  Korvane::GameConfig::NetworkConnect = false;
   EXPECT_EQ(Korvane::GameManager::Instance()->StartFromType, Korvane::StartFromType::PauseRetry);
   for (int i = 0; i < 20000 && !(player.IsPlaying() && player.Result().Runs == 2); ++i) {
     eng.Step(1.0 / 60.0);

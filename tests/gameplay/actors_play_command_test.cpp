@@ -110,6 +110,9 @@ TEST_F(PlayCommandTest, TheTraceShowsTheStartTheRideAndTheFinishInOrder) {
   const double finish = timeOf("FinishCG"), win = timeOf("GameWin");
   ASSERT_GT(finish, 0.0) << out;
   EXPECT_NEAR(win - finish, 1.5, 1.0 / 60.0 + 1e-3) << out;
+  // The tap comes after six seconds of entry; the run-up takes at least its acceleration time.
+  EXPECT_NEAR(timeOf("tap: StartGame") - timeOf("entry cut-scene: the rider"), 6.0, 1.0 / 60.0 + 1e-3) << out;
+  EXPECT_GE(timeOf("StartMoving") - timeOf("run-up: to the road"), 1.0 - 1e-3) << out;
   // The views change after 2 to 5 s of entry.
   const double view0 = timeOf("entry cut-scene: camera view 0"), view1 = timeOf("entry cut-scene: camera view 1");
   EXPECT_GE(view1 - view0, 2.0 - 1.0 / 60.0) << out;

@@ -177,6 +177,14 @@ TEST(LevelBootstrapRules, OffersFallDueAtTheFirstCountThenEveryGapAndAGapOfZeroN
   EXPECT_EQ(due, (std::vector<int32_t>{2}));
 }
 
+TEST_F(LevelBootstrapTest, OffersBringLockedValidMotorbikesOfTheTwoTopGradesInTableOrder) {
+  // Grades 1 and 2 of the bundled tables are Thunder, Aurora (A), Nova and Eclipse (S);
+  // Starlight is of grade A but not valid.
+  EXPECT_EQ(StartIn::GetGiftMotors(), (std::vector<int32_t>{5, 6, 7, 8}));
+  SaveData::UnlockMoto(6, MotorUnlockReason::three_one, std::nullopt, false);
+  EXPECT_EQ(StartIn::GetGiftMotors(), (std::vector<int32_t>{5, 7, 8}));
+}
+
 TEST(LevelBootstrapRules, TheOfferDecisionAndTheStoredCount) {
   auto base = [] {
     MotorOfferInputs in;

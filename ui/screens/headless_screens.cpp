@@ -141,6 +141,12 @@ void HeadlessScreens::Install(Options options) {
     if (data.OnClose) data.OnClose();
   });
   Register<ThreeOneRewardOpenData>(PanelType::ThreeOneReward, TakeThreeOne);
+  // The in-game screen: nothing to show headless.
+  ui.RegisterPanel(PanelType::Game, [](const std::any&) { S().opened.push_back(PanelTypeName(PanelType::Game)); });
+  // The new-motorbike offer claims through a rewarded video, which a headless run has not.
+  Register<int32_t>(PanelType::NewMotorDelivery, [](const int32_t& motorId) {
+    Say("offer: ride the motorbike " + MotorName(motorId) + " for a video (no video here: closed)");
+  });
   Register<BossNotificationOpenData>(PanelType::BossNotification, [](const BossNotificationOpenData& data) {
     Say("popup: the next level brings a boss");
     if (data.OnNext) data.OnNext();
