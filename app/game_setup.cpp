@@ -12,7 +12,9 @@
 #include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/start_in.h"
+#include "gameplay/effects/sounds.h"
 #include "gameplay/songs/music_center.h"
+#include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
 #include "startup/game_manager.h"
@@ -56,10 +58,12 @@ void ConnectGameServices() {
       return SaveData::HasMusicData(id) ? SaveData::FindMusicData(id).FinishTime : 0;
     });
 
-    // The end cut-scene marks the tutorial done when the tutorial level ends.
+    // The end cut-scene marks the tutorial done when the tutorial level ends, and plays its
+    // sounds as one-shots.
     CutSceneServices::Current().IsTutorialLevel = [] {
       return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel;
     };
+    CutSceneServices::Current().PlaySound = [](std::string_view sound) { Sounds::Play(sound, 0.f); };
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
     // and the screens it opens when the interface has them.
@@ -95,10 +99,13 @@ CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& gene
 }
 
 void RegisterGameScenes(engine::Engine& eng) {
-  for (std::string_view address : {SceneLoader::MainSceneAddress, SceneLoader::GameSceneAddress}) {
-    const std::string name(address);
-    if (!eng.HasScene(name)) eng.RegisterScene(name, [](engine::Scene&) {});
-  }
+  // The main screen keeps the song clips trimmed while the player browses.
+  if (const std::string main(SceneLoader::MainSceneAddress); !eng.HasScene(main))
+    eng.RegisterScene(main, [](engine::Scene&) {
+      if (SongClips::HasInstance()) SongClips::Instance()->EnableAutoRelease();
+    });
+  if (const std::string game(SceneLoader::GameSceneAddress); !eng.HasScene(game))
+    eng.RegisterScene(game, [](engine::Scene&) {});
 }
 
 }  // namespace tonerun_app

@@ -34,7 +34,8 @@ CoreResources LoadCoreResources(const std::filesystem::path& contentDir,
                                 const std::filesystem::path& generatedDir);
 
 // Registers the main scene and the game scene on the engine (each an empty scene unless one
-// is registered already; the level builds its own world in the game scene).
+// is registered already; the level builds its own world in the game scene). The main scene
+// switches the song clips' periodic release on.
 void RegisterGameScenes(engine::Engine& eng);
 
 }  // namespace tonerun_app

@@ -165,8 +165,14 @@ void RegisterGameComponents() {
   ObjectLayout::RegisterComponent("FollowCamera", [](SceneObject& o, const Json&, const LayoutContext&) {
     o.Add<FollowCamera>();
   });
+  ObjectLayout::RegisterComponent("ShakeableTransform", [](SceneObject& o, const Json&, const LayoutContext&) {
+    o.Add<ShakeableTransform>();
+  });
+  // The rush push drives the shake of the rig it stands in (the nearest one above it).
   ObjectLayout::RegisterComponent("CameraRush", [](SceneObject& o, const Json&, const LayoutContext&) {
-    o.Add<CameraRush>();
+    auto* rush = o.Add<CameraRush>();
+    for (engine::Transform* t = o.GetTransform().Parent(); t && !rush->Shakeable; t = t->Parent())
+      rush->Shakeable = t->Owner().Get<ShakeableTransform>();
   });
   // The entry cut-scene: "roadPiece" (a child kept inactive as the road piece's pattern),
   // "roadLength", "views" (a child whose children are the viewpoints; it carries the camera

@@ -53,6 +53,27 @@ class EventCenter final {
   // float and enumerations are stored inside the std::any without an allocation).
   void Notice(EventID eventId, const std::any& data = {});
 
+  // Raises a notice carrying a message too large for the std::any's own storage without a
+  // heap allocation per notice: the box of T is kept and refilled. A notice of the same type
+  // raised while one is being delivered gets a box of its own, so no handler sees its message
+  // change under it. Handlers that keep the message copy it, as with any notice.
+  template <typename T>
+  void NoticeMessage(EventID eventId, const T& message) {
+    static std::any box{T{}};
+    static bool delivering = false;
+    if (delivering) {
+      Notice(eventId, std::any(message));
+      return;
+    }
+    std::any_cast<T&>(box) = message;
+    delivering = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{delivering};
+    Notice(eventId, box);
+  }
+
   // False (and nothing changes) when a listener with the same id is registered already.
   bool RegisterListener(IEventListener* listener);
   // False when the listener's id is not registered.

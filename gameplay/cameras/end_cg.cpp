@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
+#include "gameplay/cameras/actor_targets.h"
 #include "gameplay/cameras/camera_texts.h"
 
 namespace Korvane {
@@ -24,7 +25,9 @@ std::vector<Halden::EventID> EndCG::EventList() { return {Halden::EventID::Finis
 void EndCG::HandleEvent(Halden::EventID eventId, const std::any& data) {
   if (eventId != Halden::EventID::FinishCG) return;
   if (!Character) {
+    // The carrier that reached the road's end tells itself.
     if (auto* const* carrier = std::any_cast<CutSceneCarrier*>(&data)) Character = *carrier;
+    else if (auto* const* rider = std::any_cast<Korvane::Character*>(&data)) Character = CarrierTarget::Of(*rider);
   }
   Playing();
 }

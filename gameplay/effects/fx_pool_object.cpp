@@ -1,7 +1,9 @@
 #include "gameplay/effects/fx_pool_object.h"
 
 #include "engine/core/scene_object.h"
-#include "framework/timers/timer_manager.h"
+#include <algorithm>
+
+#include "engine/core/engine.h"
 
 namespace Korvane {
 
@@ -30,10 +32,19 @@ void FxPoolObject::PlayAt(const engine::Vec3& position, const engine::Quat& rota
   Play(true);
   CancelRecycle();
   if (!autoRecycle) return;
-  RecycleWait = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(RecycleTime, [this] {
-    RecycleWait.reset();
-    RecycleToPool();
-  });
+  startFrame_ = GetEngine().Time().FrameCount();
+  recycleIn_ = std::max(0.f, RecycleTime);
+}
+
+void FxPoolObject::OnUpdate() {
+  if (recycleIn_ < 0.f) return;
+  // The play's own frame does not count, as with a timer that starts on the next frame.
+  if (startFrame_ == GetEngine().Time().FrameCount()) return;
+  recycleIn_ -= static_cast<float>(GetEngine().Time().Delta());
+  // 1 µs of slack against float rounding of the summed frame times.
+  if (recycleIn_ > 1e-6f) return;
+  recycleIn_ = -1.f;
+  RecycleToPool();
 }
 
 void FxPoolObject::OnPoolObjectInit() { Owner().SetActive(true); }
@@ -51,10 +62,7 @@ void FxPoolObject::BeforeDispose() {
   CancelRecycle();
 }
 
-void FxPoolObject::CancelRecycle() {
-  if (RecycleWait) RecycleWait->ClearAction();
-  RecycleWait.reset();
-}
+
 
 void ToneFxPoolObject::Play(const engine::Vec3& position, const engine::Quat& rotation,
                             bool autoRecycle, int32_t playId) {

@@ -17,7 +17,6 @@
 #include "engine/math/types.h"
 #include "engine/render/particle_system.h"
 #include "framework/pools/mono_pool.h"
-#include "framework/timers/wait_time_action_instance.h"
 
 namespace Korvane {
 
@@ -27,7 +26,6 @@ inline constexpr engine::Vec3 kFarawayPoint{-10000.f, -10000.f, -10000.f};
 class FxPoolObject : public Halden::MonoPoolObject {
  public:
   std::vector<engine::ParticleSystem*> ParticleSystems;  // this object's and its children's
-  std::shared_ptr<Halden::WaitTimeActionInstance> RecycleWait;  // the pending return, if any
   int32_t TableId = 0;
   float RecycleTime = 0.f;  // seconds
 
@@ -48,10 +46,14 @@ class FxPoolObject : public Halden::MonoPoolObject {
   void BeforeDispose() override;
 
  protected:
-  void OnDestroyed() override { CancelRecycle(); }
+  // Counts the pending return down in scaled time (no timer entry per play: effects play
+  // every few frames during a level).
+  void OnUpdate() override;
 
  private:
-  void CancelRecycle();
+  void CancelRecycle() { recycleIn_ = -1.f; }
+  float recycleIn_ = -1.f;  // seconds to the pending return; below 0: none
+  uint64_t startFrame_ = 0;  // the frame of the play
 };
 
 class ToneFxPoolObject : public FxPoolObject {

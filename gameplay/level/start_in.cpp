@@ -23,6 +23,7 @@
 #include "gameplay/cameras/end_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/scenery/scene_script.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/next_song_selector.h"
 #include "gameplay/world/element_generator.h"
@@ -289,11 +290,19 @@ void StartIn::OnLoadQueueComplete() {
     drive->Initialize();
     drive->Setup(carrier ? carrier->CarrierObject() : nullptr, MotoTarget::Of(moto), speed, camera);
   }
-  if (EndCG* end = EndCg.Get()) end->Initialize();
+  if (EndCG* end = EndCg.Get()) {
+    end->Initialize();
+    if (carrier) end->Character = carrier;
+  }
 
   if (normal && style && style->SceneScript) {
+    // The style's scene script: its copy is initialised from the built level, then started.
     engine::SceneObject* script = GetEngine().Clone(*style->SceneScript);
     for (auto* part : script->GetAllInChildren<Halden::IInitialize<>>(true)) part->Initialize();
+    for (SceneScript* part : script->GetAllInChildren<SceneScript>(true)) {
+      part->Initialize();
+      part->AfterInitialize();
+    }
   }
   // The elements ahead are laid out before the ride starts.
   ElementGenerator::StartLevel();
@@ -311,6 +320,7 @@ void StartIn::StartGame() {
   GameConfig::IsFirstPlayGame = false;
   started_ = true;
   panelPending_ = true;  // opens on the next frame
+  panelFrame_ = GetEngine().Time().FrameCount();
   // The next song's clip loads while this level plays, so the next level starts sooner.
   if (!request.IsTutorialLevel && !IsTest && MusicCenter::HasInstance())
     if (const NextSongSelector* next = MusicCenter::Instance()->NextSongSelector) {
@@ -375,7 +385,7 @@ void StartIn::MeasureFrame(float dt) {
 }
 
 void StartIn::OnUpdate() {
-  if (panelPending_) {
+  if (panelPending_ && GetEngine().Time().FrameCount() > panelFrame_) {
     panelPending_ = false;
     OpenGamePanel();
   }

@@ -100,7 +100,8 @@ class StartIn : public engine::Component {
   // The scene's marker objects by name.
   static constexpr const char* kModelStage = "ModelStage";
   static constexpr const char* kFollowCamera = "FollowCamera";
-  static constexpr const char* kCameraRush = "CameraRush";
+  // The rush push moves an object of the camera rig, between its shake and its camera.
+  static constexpr const char* kCameraRush = "FollowCamera/Shake/Rush";
   static constexpr const char* kEntryCg = "EntryCg";
   static constexpr const char* kDriveStartCG = "DriveStartCG";
   // The end cut-scene stands below the road's end marker, which the road build moves there.
@@ -198,6 +199,7 @@ class StartIn : public engine::Component {
   bool frameMeasureOn_ = true;
   bool started_ = false;
   bool panelPending_ = false;
+  uint64_t panelFrame_ = 0;  // the frame the game started in
   std::shared_ptr<LoadCommandQueue> queue_;
   engine::Subscription buildSteps_;
   std::string failure_;

@@ -135,8 +135,9 @@ engine::Vec3 TonePoolObject::PointAhead() const {
 }
 
 void TonePoolObject::PlayToneFx(int32_t fxId) const {
-  Notice(EventID::PlayToneFx, std::any(PlayToneFxMsg(fxId, PointAhead(), GetTransform().Rotation(),
-                                                     ToneStage::CarrierTransform(), true)));
+  EventCenter::Instance()->NoticeMessage(
+      EventID::PlayToneFx,
+      PlayToneFxMsg(fxId, PointAhead(), GetTransform().Rotation(), ToneStage::CarrierTransform(), true));
 }
 
 void TonePoolObject::PlayOnCarrier(int32_t fxId) {
@@ -170,7 +171,7 @@ void TonePoolObject::RoadPlane(float timeScale, float duration, RoadFollowPlaneT
   msg.TimeScale = timeScale;
   msg.Duration = duration;
   msg.PlaneTexture = texture;
-  Notice(EventID::PlayRoadFollowPlaneEffect, std::any(msg));
+  EventCenter::Instance()->NoticeMessage(EventID::PlayRoadFollowPlaneEffect, msg);
 }
 
 void TonePoolObject::NoticeRimEffect() { Notice(EventID::PlayRimEffect); }
@@ -258,7 +259,7 @@ void TonePlatformPoolObject::OnHit(IToneJudge& judge) {
   msg.StartPos = data->StartPos;
   msg.EndPos = data->EndPos;
   msg.TotalTime = data->TotalTime;
-  Notice(EventID::OnTriggerPlatform, std::any(msg));
+  EventCenter::Instance()->NoticeMessage(EventID::OnTriggerPlatform, msg);
 }
 
 // --- Rush ------------------------------------------------------------------------------------
@@ -291,13 +292,13 @@ void ToneObstaclePoolObject::OnHit(IToneJudge& judge) {
 
 void ToneObstaclePoolObject::Break(CameraShakeType shakeType) {
   IsActive = false;
-  Notice(EventID::ShakeCamera, std::any(GameConfig::GetCameraShakeData(shakeType)));
+  EventCenter::Instance()->NoticeMessage(EventID::ShakeCamera, GameConfig::GetCameraShakeData(shakeType));
   BrokenPoint point;
   point.Pos = GetTransform().Position();
   point.Rota = GetTransform().Rotation();
   point.Parent = ToneStage::CarrierTransform();
   point.KeepTime = ToneTexts::BROKEN_KEEP_TIME;
-  Notice(EventID::TriggerObstacleBroken, std::any(point));
+  EventCenter::Instance()->NoticeMessage(EventID::TriggerObstacleBroken, point);
   Sounds::Play(ToneTexts::EXPLODE_SOUND, 0.f);
   if (Halden::LocalSettings::GetVibration()) Vibration::VibrateOnce();
   for (const auto& renderer : Renderers)

@@ -381,6 +381,41 @@ TEST_F(EventCenterTest, GlobalCommandsAreBoundAtCreationAndRunBeforeEveryListene
   g_commandJournal = nullptr;
 }
 
+// A message larger than the std::any's own storage, as the tones send.
+struct Bulky {
+  int id = 0;
+  double pad[4] = {};
+};
+
+TEST_F(EventCenterTest, ReusedMessageBoxesKeepEachNoticesMessageForItsHandlers) {
+  Probe& first = Listening("first");
+  Probe& second = Listening("second");
+  Strings seen;
+  // The first handler raises a notice of the same type while the outer one is delivered.
+  first.onHandle = [&](EventID, const std::any& data) {
+    const int id = std::any_cast<const Bulky&>(data).id;
+    seen.push_back("first " + std::to_string(id));
+    if (id == 1) EventCenter::Instance()->NoticeMessage(EventID::StartGame, Bulky{2, {}});
+  };
+  second.onHandle = [&](EventID, const std::any& data) {
+    seen.push_back("second " + std::to_string(std::any_cast<const Bulky&>(data).id));
+  };
+  EventCenter::Instance()->NoticeMessage(EventID::StartGame, Bulky{1, {}});
+  EXPECT_EQ(seen, (Strings{"first 1", "first 2", "second 2", "second 1"}));
+  // A kept copy stays what it was when the box is refilled.
+  EventCenter::Instance()->NoticeMessage(EventID::StartGame, Bulky{3, {}});
+  EXPECT_EQ(std::any_cast<const Bulky&>(second.lastData).id, 3);
+  const std::any kept = second.lastData;
+  EventCenter::Instance()->NoticeMessage(EventID::StartGame, Bulky{4, {}});
+  EXPECT_EQ(std::any_cast<const Bulky&>(kept).id, 3);
+  // A handler's error leaves the box free for the next notice.
+  first.onHandle = [](EventID, const std::any&) { throw std::runtime_error("handler"); };
+  EXPECT_THROW(EventCenter::Instance()->NoticeMessage(EventID::StartGame, Bulky{5, {}}), std::runtime_error);
+  first.onHandle = nullptr;
+  EventCenter::Instance()->NoticeMessage(EventID::StartGame, Bulky{6, {}});
+  EXPECT_EQ(std::any_cast<const Bulky&>(second.lastData).id, 6);
+}
+
 TEST_F(EventCenterTest, TheMonitorSeesTheLiveTables) {
   engine::Engine eng;
   Listening("A");

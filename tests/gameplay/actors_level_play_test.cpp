@@ -112,6 +112,27 @@ TEST_F(LevelPlayTest, TheStartRunsTheRunUpIntoMotionAndTheSong) {
   EXPECT_TRUE(Carrier().Moto->MotoMovingX->IsOn) << "the run-up switches the steering on";
 }
 
+TEST_F(LevelPlayTest, TheFinishSlidesTheRiderToTheEndMarkStopsTheEngineAndWinsOnce) {
+  actors_test::EventLog log({EventID::FinishCG, EventID::GameWin});
+  LevelPlayer& player = Player(PlayInput::Autoplay, 6.0);
+  PlayToTheEnd();
+  EXPECT_EQ(log.Count(EventID::FinishCG), 1u);
+  EXPECT_FALSE(Carrier().IsMoving);
+  EXPECT_FALSE(Carrier().Moto->MotoMovingX->IsOn) << "the finish takes the steering away";
+  for (int i = 0; i < 200 && !player.HasWon(); ++i) eng.Step(1.0 / 60.0);
+  ASSERT_TRUE(player.HasWon());
+  EXPECT_EQ(log.Count(EventID::GameWin), 1u);
+  // The slide of the game scene's end cut-scene ends on its end mark, below the road's end.
+  const engine::SceneObject* mark = eng.Find("Env_End/EndCG/SlideEnd");
+  ASSERT_NE(mark, nullptr);
+  const engine::Vec3 at = Carrier().GetTransform().Position(), want = mark->GetTransform().Position();
+  EXPECT_NEAR(at.x, want.x, 1e-3f);
+  EXPECT_NEAR(at.y, want.y, 1e-3f);
+  EXPECT_NEAR(at.z, want.z, 1e-3f);
+  for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
+  EXPECT_EQ(log.Count(EventID::GameWin), 1u);
+}
+
 TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {
   std::vector<int> panels;
   Korvane::LevelServices::SetPanelOpener([&](int panel) { panels.push_back(panel); });

@@ -12,7 +12,9 @@
 #include "framework/prefs/local_settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/actors/vehicle/character.h"
+#include "gameplay/cameras/camera_rush.h"
 #include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/follow_camera.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/level/start_in.h"
 #include "startup/loading_task.h"
@@ -275,6 +277,12 @@ TEST_F(LevelBootstrapTest, ANormalSceneBootsBuildsAndStartsAtOnceWithoutALoading
   ASSERT_TRUE(cache.DriveStartCG);
   EXPECT_EQ(cache.DriveStartCG->Character.Get(), &cache.Character->Owner());
   EXPECT_TRUE(cache.DriveStartCG->Moto);
+  // The scene's camera rig: the shake below the root, the rush push below the shake, the camera.
+  ASSERT_TRUE(cache.FollowCamera);
+  ASSERT_TRUE(cache.CameraRush);
+  EXPECT_TRUE(cache.FollowCamera->ShakeableTransform);
+  EXPECT_TRUE(cache.FollowCamera->Camera);
+  EXPECT_EQ(cache.CameraRush->Shakeable.Get(), cache.FollowCamera->ShakeableTransform.Get());
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(panels, 0) << "the game panel opens one frame later";
   eng.Step(0.02);
