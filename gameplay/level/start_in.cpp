@@ -200,6 +200,7 @@ void StartIn::FindSceneObjects() {
   EntryCg = FindOn<Korvane::EntryCg>(kEntryCg);
   StartCg = FindOn<DriveStartCG>(kDriveStartCG);
   EndCg = FindOn<EndCG>(kEndCG);
+  Curtain = FindMarker(kCurtain);
 }
 
 void StartIn::Boot() {

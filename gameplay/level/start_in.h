@@ -99,6 +99,7 @@ class StartIn : public engine::Component {
  public:
   // The scene's marker objects by name.
   static constexpr const char* kModelStage = "ModelStage";
+  static constexpr const char* kCurtain = "Curtain";
   static constexpr const char* kFollowCamera = "FollowCamera";
   // The rush push moves an object of the camera rig, between its shake and its camera.
   static constexpr const char* kCameraRush = "FollowCamera/Shake/Rush";

@@ -285,8 +285,11 @@ TEST_F(LevelBootstrapTest, ANormalSceneBootsBuildsAndStartsAtOnceWithoutALoading
   EXPECT_EQ(cache.CameraRush->Shakeable.Get(), cache.FollowCamera->ShakeableTransform.Get());
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(panels, 0) << "the game panel opens one frame later";
+  ASSERT_TRUE(start->Curtain);
+  EXPECT_TRUE(start->Curtain->ActiveSelf()) << "the curtain covers the scene until the panel opens";
   eng.Step(0.02);
   EXPECT_EQ(panels, 1);
+  EXPECT_FALSE(start->Curtain->ActiveSelf());
   EXPECT_EQ(offered, 0) << "no channel row: no offer";
 }
 
