@@ -14,6 +14,7 @@ void R5SceneScript::Initialize() {
   BUILDING_2_GAP = lowDevice ? BUILDING_2_GAP_LOW_DEVICE : BUILDING_2_GAP_DEFAULT;
   NormalBuildings = ByDepth(BuildPlacements(BUILDING_1_GAP, BUILDING_1_ANGLE, Buildings01));
   HighBuildings = ByDepth(BuildPlacements(BUILDING_2_GAP, BUILDING_2_ANGLE, Buildings02));
+  PreloadBuildings({&NormalBuildings, &HighBuildings});
   if (lowDevice) return;
 
   for (const std::string& name : RibbonBuilding) {

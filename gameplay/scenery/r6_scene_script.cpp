@@ -29,6 +29,7 @@ void R6SceneScript::Initialize() {
     placements.emplace_back(Building06, position, rotation);
   }
   NormalBuildings = ByDepth(std::move(placements));
+  PreloadBuildings({&NormalBuildings});
 
   for (const std::string* name : {&Building03, &Building05}) {
     if (BuildingObjectV2* building = SpawnBuilding(*name)) {
@@ -110,7 +111,7 @@ void R6SceneScript::SendColor() {
   ReceiveChangeColorMessage message;
   message.ColorChangeId = ChangeId;
   message.Color = LastColor;
-  Halden::EventCenter::Instance()->Notice(EventID::ReceiveChangeColor, std::any(message));
+  Halden::EventCenter::Instance()->NoticeMessage(EventID::ReceiveChangeColor, message);
 }
 
 }  // namespace Korvane

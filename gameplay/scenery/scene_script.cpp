@@ -1,6 +1,8 @@
 #include "gameplay/scenery/scene_script.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <cmath>
 
 #include "data/rules/game_config.h"
@@ -75,7 +77,25 @@ void SceneScript::RemoveHideRange(const RangeZPtr& range) {
   NotifyHideRangeChanged();
 }
 
-void SceneScript::NotifyHideRangeChanged() { OnHideRangeChangedEvent.Raise(); }
+void SceneScript::NotifyHideRangeChanged() {
+  OnHideRangeChangedEvent.Raise();
+  ++raisingHide_;
+  struct Done {
+    SceneScript& script;
+    ~Done() {
+      if (--script.raisingHide_ > 0) return;
+      // What was removed during the call lets its callback go; what was added takes a slot.
+      for (HideListener& l : script.hideListeners_)
+        if (!l.key) l.callback = nullptr;
+      for (HideListener& l : script.addedWhileRaising_) script.AddHideRangeListener(l.key, std::move(l.callback));
+      script.addedWhileRaising_.clear();
+    }
+  } done{*this};
+  // By index over the slots there were: the list neither grows nor moves during the call.
+  const size_t count = hideListeners_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (hideListeners_[i].key && hideListeners_[i].callback) hideListeners_[i].callback();
+}
 
 void SceneScript::Initialize() {
   if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
@@ -97,15 +117,29 @@ void SceneScript::Initialize() {
 }
 
 void SceneScript::AddHideRangeListener(const void* key, Callback callback) {
+  if (!key) return;
   RemoveHideRangeListener(key);
-  hideListeners_[key] = OnHideRangeChangedEvent.Connect(std::move(callback));
+  if (raisingHide_ > 0) {
+    addedWhileRaising_.push_back({key, std::move(callback)});
+    return;
+  }
+  for (HideListener& l : hideListeners_)
+    if (!l.key) {
+      l = {key, std::move(callback)};
+      return;
+    }
+  hideListeners_.push_back({key, std::move(callback)});
 }
 
 void SceneScript::RemoveHideRangeListener(const void* key) {
-  auto it = hideListeners_.find(key);
-  if (it == hideListeners_.end()) return;
-  OnHideRangeChangedEvent.Unsubscribe(it->second);
-  hideListeners_.erase(it);
+  for (HideListener& l : hideListeners_)
+    if (l.key == key) {
+      l.key = nullptr;
+      // A callback that is running stays alive until the call is over.
+      if (raisingHide_ == 0) l.callback = nullptr;
+      return;
+    }
+  std::erase_if(addedWhileRaising_, [key](const HideListener& l) { return l.key == key; });
 }
 
 bool SceneScript::IsHidden(const engine::Transform& transform) const {
@@ -184,6 +218,26 @@ void SceneScript::StreamBuildings(std::deque<BuildingPlacement>& placements,
   }
 }
 
+void SceneScript::PreloadBuildings(std::initializer_list<const std::deque<BuildingPlacement>*> rows) {
+  std::map<std::string_view, std::vector<float>> depths;
+  for (const auto* row : rows)
+    for (const BuildingPlacement& placement : *row) depths[placement.Name].push_back(placement.Position.z);
+  // A building stands from kAppearAhead before the rider to kDisappearBehind after; the
+  // stream runs on the rider's notices, so some travel more is allowed.
+  constexpr float kStanding = kAppearAhead + kDisappearBehind + 200.f;
+  for (auto& [name, zs] : depths) {
+    const std::string key(name);
+    if (!BuildingPools.HasPool(key)) continue;
+    std::sort(zs.begin(), zs.end());
+    size_t peak = 0;
+    for (size_t lo = 0, hi = 0; hi < zs.size(); ++hi) {
+      while (zs[hi] - zs[lo] > kStanding) ++lo;
+      peak = std::max(peak, hi - lo + 1);
+    }
+    BuildingPools.PreLoad(key, static_cast<int>(peak) + 1);
+  }
+}
+
 std::deque<BuildingPlacement> SceneScript::ByDepth(std::vector<BuildingPlacement> placements) {
   std::stable_sort(placements.begin(), placements.end(),
                    [](const BuildingPlacement& a, const BuildingPlacement& b) {
@@ -197,6 +251,7 @@ void SceneScript::OnDestroyed() {
   if (hideHandler_) hideHandler_->Dispose();
   if (listener_) listener_->Dispose();
   hideListeners_.clear();
+  addedWhileRaising_.clear();
 }
 
 }  // namespace Korvane

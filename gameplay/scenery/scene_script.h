@@ -128,6 +128,9 @@ class SceneScript : public engine::Component,
   void StreamBuildings(std::deque<BuildingPlacement>& placements,
                        std::deque<engine::Ref<BuildingObjectV2>>& appeared, float z);
   static std::deque<BuildingPlacement> ByDepth(std::vector<BuildingPlacement> placements);
+  // Tops each building pool up to the most buildings of its name standing at once along these
+  // rows (each sorted by depth), so the ride makes no building.
+  void PreloadBuildings(std::initializer_list<const std::deque<BuildingPlacement>*> rows);
 
   // Buildings spawn this far ahead of the rider and go back this far behind.
   static constexpr float kAppearAhead = 1200.f;
@@ -136,7 +139,16 @@ class SceneScript : public engine::Component,
  private:
   std::unique_ptr<Halden::EventListener> listener_;
   std::unique_ptr<SceneScriptHandleEvent> hideHandler_;
-  std::map<const void*, uint64_t> hideListeners_;
+  // The hide-range listeners by owner, in a list that keeps its slots: buildings come and go
+  // all the ride long, and a freed slot is taken again without allocating. Changes made while
+  // the list is being called wait until the call is over.
+  struct HideListener {
+    const void* key = nullptr;  // null: a free slot
+    Callback callback;
+  };
+  std::vector<HideListener> hideListeners_;
+  std::vector<HideListener> addedWhileRaising_;
+  int raisingHide_ = 0;
   std::set<std::string, std::less<>> missingBuildings_;
 };
 

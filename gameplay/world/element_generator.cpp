@@ -13,10 +13,12 @@
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/chart/element_resolver.h"
+#include "gameplay/effects/fx_manager.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_interfaces.h"
 #include "gameplay/tones/tone_messages.h"
 #include "gameplay/tones/tone_pool_object.h"
+#include "gameplay/tones/tone_texts.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
 #include "startup/game_manager.h"
@@ -28,6 +30,7 @@ namespace Korvane {
 using Halden::EventCenter;
 using Halden::EventID;
 using Halden::Excel2Json::Export::TableHelper;
+namespace TableColumns = Halden::Excel2Json::Export::TableColumns;
 
 namespace {
 
@@ -113,9 +116,34 @@ void ElementGenerator::PreloadTonePools() {
   }
 }
 
+void ElementGenerator::PreloadHitEffects() {
+  if (!FxManager::HasInstance()) return;
+  FxManager& effects = *FxManager::Instance();
+  // Every tone but an obstacle can be hit; each hit takes at most one effect of an id.
+  std::vector<float> times;
+  for (const ElementNode& node : WorldCache::Instance()->ElementNodes)
+    if (!node.Obstacle) times.push_back(node.Time);
+  std::sort(times.begin(), times.end());
+  const auto& rows = TableHelper::AllTables().vfx;
+  namespace Fx = ToneTexts::FxIds;
+  for (int32_t id : {Fx::LightHit, Fx::LightHitHigh, Fx::CarrierHit, Fx::CarrierHitHigh, Fx::HeavyHit,
+                     Fx::HeavyHitHigh, Fx::RushHit, Fx::HighHit, Fx::HighHitHigh, Fx::Trail, Fx::TrailHigh}) {
+    if (!effects.FxPools.HasPool(id) || !rows.Has(TableColumns::Id, id)) continue;
+    // An effect returns a frame or so after its recycle time.
+    const float life = rows(TableColumns::Id, id).RecycleTime * 1000.f + 100.f;
+    size_t peak = 0;
+    for (size_t lo = 0, hi = 0; hi < times.size(); ++hi) {
+      while (times[hi] - times[lo] > life) ++lo;
+      peak = std::max(peak, hi - lo + 1);
+    }
+    effects.FxPools.PreLoad(id, static_cast<int>(peak) + 1);
+  }
+}
+
 void ElementGenerator::StartLevel() {
   WorldCache& cache = *WorldCache::Instance();
   PreloadTonePools();
+  PreloadHitEffects();
   ElementGenerator* generator = Instance();
   generator->Build();
   generator->Initialize(cache.ElementNodes);

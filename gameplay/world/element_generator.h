@@ -41,6 +41,9 @@ class ElementGenerator final : public Halden::MonoSingleton<ElementGenerator>,
   // Tops every tone pool up to the most tones of its row alive at once in this level, so that
   // no tone is made during play (a row without a pool gets a plain one).
   static void PreloadTonePools();
+  // Tops the pools of the hit effects up to the most hits within one effect's life in this
+  // level, so that no effect is made during play either.
+  static void PreloadHitEffects();
 
   // Queues the nodes in list order, makes the judge at the level's ride speed and publishes
   // it in the world cache; installs the level's stage for the tones' reactions.
