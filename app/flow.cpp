@@ -307,8 +307,9 @@ int RunFlow(const Args& args) {
     std::printf("During the level: %s\n", line.c_str());
   }
   std::printf("Judgements: perfect %d, great %d, miss %d\n", result.PerfectNum, result.GreatNum, result.MissNum);
-  std::printf("Score: %d of %d (%.1f%%), grade %s%s\n", result.Score, GameLogic::GetMaxScore(*notes),
-              static_cast<double>(result.TpRatio) * 100.0, GradeName(GameConfig::CalculateGrade(result.TpRatio)),
+  // Rush tones score too but are not among the chart's counted notes: the share is capped.
+  std::printf("Score: %d, %.1f%% of the chart's %d, grade %s%s\n", result.Score,
+              static_cast<double>(result.TpRatio) * 100.0, GameLogic::GetMaxScore(*notes), GradeName(GameConfig::CalculateGrade(result.TpRatio)),
               result.NewRecordFlag ? ", a new record" : "");
   std::printf("Earned: %d coins, %d experience -> %d coins, player level %d\n", result.CoinNum,
               result.ExpNum, SaveData::Coin(), SaveData::GetPlayerLv());

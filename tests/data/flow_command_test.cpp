@@ -41,7 +41,7 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ExpectHas(first, "Level: tutorial level 127, \"First Ride\" (tr_first_ride)");
   ExpectHas(first, "Ride: autoplay, best combo 38, 0 obstacle hits");
   ExpectHas(first, "Judgements: perfect 38, great 0, miss 0");
-  ExpectHas(first, "Score: 380 of 380 (100.0%), grade S");
+  ExpectHas(first, "Score: 380, 100.0% of the chart's 380, grade S");
   ExpectHas(first, "Earned: 400 coins, 110 experience -> 400 coins, player level 2");
   ExpectHas(first, "Saved: " + (root_ / "SAVE_DATA.DAT").string());
   EXPECT_TRUE(fs::exists(root_ / "SAVE_DATA.DAT"));
@@ -65,7 +65,7 @@ TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {
   ExpectHas(out, "Level: \"Neon Drive\" (tr_neon_drive), entered from MusicList");
   ExpectHas(out, "Judgements: perfect 40, great 10, miss 10");
   EXPECT_EQ(out.find("Ride: "), std::string::npos) << "given judgements skip the ride:\n" << out;
-  ExpectHas(out, "Score: 460 of 960 (47.9%)");
+  ExpectHas(out, "Score: 460, 47.9% of the chart's 960");
   // 460/960 of 400 coins (Rookie has no buff) and the second level's reward of 150;
   // 66 + trunc(0.479 x 44) experience.
   ExpectHas(out, "Earned: 341 coins, 87 experience -> 741 coins");
