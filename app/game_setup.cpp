@@ -12,6 +12,7 @@
 #include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/start_in.h"
+#include "gameplay/world/level_services.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_clips.h"
@@ -64,12 +65,17 @@ void ConnectGameServices() {
       return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel;
     };
     CutSceneServices::Current().PlaySound = [](std::string_view sound) { Sounds::Play(sound, 0.f); };
+    // The guide's tips of the start-up, the end cut-scene and the level's systems.
+    auto tip = [](int key, float seconds) { UIHelper::ShowNpcTipsById(key, seconds); };
+    CutSceneServices::Current().ShowNpcTip = tip;
+    LevelServices::SetNpcTipsShower(tip);
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
     // and the screens it opens when the interface has them.
     StartInServices& start = StartInServices::Current();
     start.ChannelSetting = [] { return ChannelSettingCache::Get(); };
     start.GiftMotors = [] { return StartIn::GetGiftMotors(); };
+    start.ShowNpcTip = tip;
     start.OpenGamePanel = [] {
       UIManager& ui = UIManager::Instance();
       if (ui.IsInitialized() && ui.IsRegistered(PanelType::Game)) ui.OpenPanel(PanelType::Game, {});

@@ -40,6 +40,9 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ExpectHas(first, "New player: 0 coins, motorbike Rookie");
   ExpectHas(first, "Level: tutorial level 127, \"First Ride\" (tr_first_ride)");
   ExpectHas(first, "Ride: autoplay, best combo 38, 0 obstacle hits");
+  // The guide's tips of the tutorial, at its start and at its end.
+  ExpectHas(first, "During the level: tip: Drag left and right to steer.");
+  ExpectHas(first, "During the level: tip: Great job! You're ready to ride.");
   ExpectHas(first, "Judgements: perfect 38, great 0, miss 0");
   ExpectHas(first, "Score: 380, 100.0% of the chart's 380, grade S");
   ExpectHas(first, "Earned: 400 coins, 110 experience -> 400 coins, player level 2");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/localisation/language_manager.h"
+#include "engine/io/log.h"
 
 namespace Korvane {
 
@@ -72,6 +73,15 @@ void UIHelper::OpenGetPetPanel(int32_t petId, std::function<void()> onClose) {
 
 void UIHelper::OpenGetSkinPanel(int32_t skinId, std::function<void()> onClose) {
   UIManager::Instance().OpenPanel(PanelType::GetSkin, GetSkinOpenData{skinId, std::move(onClose)});
+}
+
+void UIHelper::ShowNpcTipsById(int32_t languageKey, float seconds) {
+  UIManager& ui = UIManager::Instance();
+  if (!ui.IsInitialized() || !ui.IsRegistered(PanelType::NPCTips)) {
+    engine::Log::Info("tip ", languageKey, " for ", seconds, " s (no tip screen)");
+    return;
+  }
+  ui.OpenPanel(PanelType::NPCTips, NpcTipOpenData{languageKey, seconds});
 }
 
 void UIHelper::ShowLoadingTipsById(int32_t languageKey) {

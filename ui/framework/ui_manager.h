@@ -71,6 +71,11 @@ struct GetMotoOpenData {
   std::function<void()> OnClose;
   int32_t LevelRewardId = -1;
 };
+// The guide's tip: a language key, shown for Seconds (-1: until something closes it).
+struct NpcTipOpenData {
+  int32_t LanguageKey = 0;
+  float Seconds = -1.f;
+};
 struct GetPetOpenData {
   int32_t PetId = 0;
   std::function<void()> OnClose;
@@ -130,6 +135,8 @@ class UIHelper {
   // The localised text of the key (the key itself when no language is loaded).
   static void ShowLoadingTipsById(int32_t languageKey);
   static void HideLoadingTips();
+  // Opens the guide's tip screen when the interface has one; else only logs it.
+  static void ShowNpcTipsById(int32_t languageKey, float seconds);
 };
 
 }  // namespace Korvane

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "data/localisation/language_manager.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/log.h"
@@ -141,6 +142,15 @@ void HeadlessScreens::Install(Options options) {
     if (data.OnClose) data.OnClose();
   });
   Register<ThreeOneRewardOpenData>(PanelType::ThreeOneReward, TakeThreeOne);
+  // The guide's tips: their text, on one line.
+  Register<NpcTipOpenData>(PanelType::NPCTips, [](const NpcTipOpenData& data) {
+    std::string text = LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(data.LanguageKey)
+                                                      : std::to_string(data.LanguageKey);
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, " ");
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    Say("tip: " + text);
+  });
   // The in-game screen: nothing to show headless.
   ui.RegisterPanel(PanelType::Game, [](const std::any&) { S().opened.push_back(PanelTypeName(PanelType::Game)); });
   // The new-motorbike offer claims through a rewarded video, which a headless run has not.
