@@ -1,0 +1,85 @@
+// The game's start-up to the home screen, as `tonerun` runs it: the configuration tables, the
+// save, the bundled song content (catalogue, charts, clip folders), the save refreshed from the
+// songs, the language texts, and the main scene loaded. Once on a new data folder (a fresh save
+// is written) and once on a stored save of a player who has played every song.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/localisation/language_manager.h"
+#include "data/save/save_data.h"
+#include "data/save/save_storage.h"
+#include "engine/core/engine.h"
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+#include "gameplay/songs/music_center.h"
+#include "startup/load_core_sources_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Korvane;
+
+const fs::path& Folder() {
+  static const fs::path folder = fs::temp_directory_path() / ("tonerun-bench-startup-" + std::to_string(::getpid()));
+  return folder;
+}
+
+// One start: a new engine (its singletons start empty), the core resources, the texts and the
+// main scene. Returns the number of valid songs, so nothing is optimised away.
+size_t StartUp() {
+  engine::Engine eng;
+  LoadCoreSourcesCommand::ResetLoaded();
+  SaveDataTool::DataSetNull();
+  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
+  LoadCoreSourcesCommand::LoadNow();
+  LanguageManager::Instance().Build();
+  eng.RegisterScene("Scenes/Main", [](engine::Scene&) {});
+  auto load = eng.LoadSceneAsync("Scenes/Main");
+  for (int i = 0; i < 10 && !load->IsDone(); ++i) eng.Step(1.0 / 60.0);
+  return MusicCenter::Instance()->ValidMusic.size();
+}
+
+void Setup() {
+  engine::Log::SetThreshold(engine::LogLevel::Warning);
+  engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
+  engine::Paths::SetPersistentFolder(Folder());
+}
+
+void BM_StartUpOnANewDataFolder(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(Folder());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(StartUp());
+  }
+  fs::remove_all(Folder());
+}
+BENCHMARK(BM_StartUpOnANewDataFolder)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpOnAStoredSave(benchmark::State& state) {
+  Setup();
+  fs::remove_all(Folder());
+  {
+    // The save of a player who has won every song once.
+    engine::Engine eng;
+    LoadCoreSourcesCommand::ResetLoaded();
+    SaveDataTool::DataSetNull();
+    LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
+    LoadCoreSourcesCommand::LoadNow();
+    for (const MusicInfo& song : MusicCenter::Instance()->ValidMusic)
+      SaveData::SettleWinMusicData(song.musicId, 500, 0.9f, false);
+    SaveDataTool::Save();
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(StartUp());
+  fs::remove_all(Folder());
+}
+BENCHMARK(BM_StartUpOnAStoredSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
