@@ -39,8 +39,9 @@ constexpr float kR5SampleRate = 0.001f;
 
 constexpr const char* kDifficultyNames[] = {"Easy", "Normal", "Hard", "Tutorial", "Rookie"};
 
-// A bundled song's files, found by its music id until the song catalogue lists them: the chart
-// in the packaged content, the clip where the build generates the songs' audio.
+// A bundled song's files, found by its music id: the chart in the packaged content, the clip
+// where the build generates the songs' audio. The tool reads them directly, without the save
+// or the song catalogue, so it works on content that is not listed yet.
 struct SongFiles {
   fs::path chart;
   fs::path clip;
