@@ -283,7 +283,8 @@ void LevelPlayer::WatchCutScenes() {
     if (drive->IsRunning() && !runUpTold_) {
       runUpTold_ = true;
       char text[96];
-      std::snprintf(text, sizeof text, "run-up: to the road's start, reaching the level's speed in %.2f s", drive->AccelerationTime);
+      std::snprintf(text, sizeof text, "run-up: to the road's start, reaching the level's speed in %.2f s",
+                    drive->AccelerationTime);
       Tell(text);
     }
     if (runUpTold_ && drive->RushDone() && !wheelieTold_) {
