@@ -40,6 +40,7 @@ size_t StartUp() {
   eng.RegisterScene("Scenes/Main", [](engine::Scene&) {});
   auto load = eng.LoadSceneAsync("Scenes/Main");
   for (int i = 0; i < 10 && !load->IsDone(); ++i) eng.Step(1.0 / 60.0);
+  if (!load->IsDone()) return 0;  // the caller reports it
   return MusicCenter::Instance()->ValidMusic.size();
 }
 
@@ -55,7 +56,7 @@ void BM_StartUpOnANewDataFolder(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(Folder());
     state.ResumeTiming();
-    benchmark::DoNotOptimize(StartUp());
+    if (StartUp() == 0) state.SkipWithError("the start-up did not reach the home screen");
   }
   fs::remove_all(Folder());
 }
@@ -75,7 +76,8 @@ void BM_StartUpOnAStoredSave(benchmark::State& state) {
       SaveData::SettleWinMusicData(song.musicId, 500, 0.9f, false);
     SaveDataTool::Save();
   }
-  for (auto _ : state) benchmark::DoNotOptimize(StartUp());
+  for (auto _ : state)
+    if (StartUp() == 0) state.SkipWithError("the start-up did not reach the home screen");
   fs::remove_all(Folder());
 }
 BENCHMARK(BM_StartUpOnAStoredSave)->Unit(benchmark::kMillisecond);

@@ -87,8 +87,10 @@ void SceneScript::NotifyHideRangeChanged() {
       // What was removed during the call lets its callback go; what was added takes a slot.
       for (HideListener& l : script.hideListeners_)
         if (!l.key) l.callback = nullptr;
-      for (HideListener& l : script.addedWhileRaising_) script.AddHideRangeListener(l.key, std::move(l.callback));
+      // Moved out first: adding looks the key up there too.
+      std::vector<HideListener> added = std::move(script.addedWhileRaising_);
       script.addedWhileRaising_.clear();
+      for (HideListener& l : added) script.AddHideRangeListener(l.key, std::move(l.callback));
     }
   } done{*this};
   // By index over the slots there were: the list neither grows nor moves during the call.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "data/flow/game_logic.h"
@@ -119,6 +120,7 @@ TEST_F(LevelPlayTest, TheFinishSlidesTheRiderToTheEndMarkStopsTheEngineAndWinsOn
   EXPECT_EQ(log.Count(EventID::FinishCG), 1u);
   EXPECT_FALSE(Carrier().IsMoving);
   EXPECT_FALSE(Carrier().Moto->MotoMovingX->IsOn) << "the finish takes the steering away";
+  ASSERT_TRUE(Carrier().Moto->MotoEngine);
   for (int i = 0; i < 200 && !player.HasWon(); ++i) eng.Step(1.0 / 60.0);
   ASSERT_TRUE(player.HasWon());
   EXPECT_EQ(log.Count(EventID::GameWin), 1u);
@@ -129,6 +131,7 @@ TEST_F(LevelPlayTest, TheFinishSlidesTheRiderToTheEndMarkStopsTheEngineAndWinsOn
   EXPECT_NEAR(at.x, want.x, 1e-3f);
   EXPECT_NEAR(at.y, want.y, 1e-3f);
   EXPECT_NEAR(at.z, want.z, 1e-3f);
+  EXPECT_FALSE(Carrier().Moto->MotoEngine->EngineIsOn) << "the slide ends with the engine off";
   for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
   EXPECT_EQ(log.Count(EventID::GameWin), 1u);
 }
@@ -206,15 +209,19 @@ TEST_F(LevelPlayTest, ARetryBuildsTheRunAgain) {
   const engine::Ref<Korvane::Character> first = Cache().Character;
   // Online: a retry after the first game plays the same song (offline it would give way to
   // another; the clip preloaded at the start may answer at once).
-  Korvane::GameConfig::NetworkConnect = true;
+  struct Online {
+    Online() { Korvane::GameConfig::NetworkConnect = true; }
+    ~Online() { Korvane::GameConfig::NetworkConnect = false; }
+  } online;
+  const std::string song = Korvane::GameManager::Instance()->LevelMusicId;
   EventCenter::Instance()->Notice(EventID::GameRetry, Korvane::RetryFrom::Pause);
-  Korvane::GameConfig::NetworkConnect = false;
   EXPECT_EQ(Korvane::GameManager::Instance()->StartFromType, Korvane::StartFromType::PauseRetry);
   for (int i = 0; i < 20000 && !(player.IsPlaying() && player.Result().Runs == 2); ++i) {
     eng.Step(1.0 / 60.0);
     std::this_thread::yield();  // the song's clip decodes on a worker
   }
   ASSERT_EQ(player.Result().Runs, 2u) << player.Failure();
+  EXPECT_EQ(Korvane::GameManager::Instance()->LevelMusicId, song) << "a retry plays the same song";
   EXPECT_FALSE(first) << "the old level went with its scene";
   EXPECT_NE(Cache().Character.Get(), nullptr);
   EXPECT_LT(Carrier().FollowTime, 0.1f);

@@ -121,19 +121,20 @@ TEST_F(SceneryTest, ARangeHoldsDepthsAboveItsMinimumUpToItsMaximum) {
 TEST_F(SceneryTest, HideListenersMayComeAndGoWhileTheyAreCalled) {
   auto* script = MakeScript<Korvane::R6SceneScript>();
   std::vector<std::string> calls;
-  int a = 0, b = 0, c = 0;
-  // A removes itself and adds C; B stays. C is first called on the next change.
+  int a = 0, b = 0, c = 0, d = 0;
+  // A removes itself and adds C and D; B stays. C and D are first called on the next change.
   script->AddHideRangeListener(&a, [&] {
     calls.push_back("A");
     script->RemoveHideRangeListener(&a);
     script->AddHideRangeListener(&c, [&] { calls.push_back("C"); });
+    script->AddHideRangeListener(&d, [&] { calls.push_back("D"); });
   });
   script->AddHideRangeListener(&b, [&] { calls.push_back("B"); });
   Hide(std::make_shared<RangeZ>(0.f, 10.f));
   EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
   calls.clear();
   Hide(std::make_shared<RangeZ>(20.f, 30.f));
-  EXPECT_EQ(calls, (std::vector<std::string>{"C", "B"})) << "C takes the slot A left";
+  EXPECT_EQ(calls, (std::vector<std::string>{"C", "B", "D"})) << "C takes the slot A left";
   // Listeners that come and go all the ride long reuse their slots.
   for (int i = 0; i < 100; ++i) {
     script->RemoveHideRangeListener(&b);
@@ -141,7 +142,7 @@ TEST_F(SceneryTest, HideListenersMayComeAndGoWhileTheyAreCalled) {
   }
   calls.clear();
   Hide(std::make_shared<RangeZ>(40.f, 50.f));
-  EXPECT_EQ(calls, (std::vector<std::string>{"C", "B"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"C", "B", "D"}));
 }
 
 TEST_F(SceneryTest, RangesAreToldApartByIdentity) {
