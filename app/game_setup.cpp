@@ -6,6 +6,7 @@
 #include "data/flow/game_logic.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
+#include "engine/io/log.h"
 #include "framework/commands/global_commands.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
@@ -69,6 +70,13 @@ void ConnectGameServices() {
     auto tip = [](int key, float seconds) { UIHelper::ShowNpcTipsById(key, seconds); };
     CutSceneServices::Current().ShowNpcTip = tip;
     LevelServices::SetNpcTipsShower(tip);
+    // The level's own screens (pause, revival) open on the interface when it has them.
+    LevelServices::SetPanelOpener([](int32_t panel) {
+      UIManager& ui = UIManager::Instance();
+      const auto type = static_cast<PanelType>(panel);
+      if (ui.IsInitialized() && ui.IsRegistered(type)) ui.OpenPanel(type, {});
+      else engine::Log::Info("level: no screen ", PanelTypeName(type), " here");
+    });
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
     // and the screens it opens when the interface has them.

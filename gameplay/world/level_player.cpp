@@ -126,12 +126,22 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
   }
   std::vector<EventID> EventList() override {
     return {EventID::TriggerPerfect, EventID::TriggerGreat, EventID::TriggerMiss,
-            EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin};
+            EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin,
+            EventID::Dead, EventID::GameFail};
   }
   void HandleEvent(EventID id, const std::any&) override {
     switch (id) {
       case EventID::StartMoving:
         if (player_.playing_) player_.Tell("StartMoving: the ride and the song start");
+        return;
+      case EventID::Dead:
+        player_.Tell("Dead: the rider has no hit point left");
+        return;
+      case EventID::GameFail:
+        // The level is lost; what a failure settles comes with the fail screen.
+        player_.playing_ = false;
+        player_.Tell("GameFail: the level is lost");
+        player_.failure_ = "the rider ran out of hit points: the level is lost";
         return;
       case EventID::FinishCG:
         if (player_.finished_) return;

@@ -1,5 +1,7 @@
 // The reward popups after a win: one at a time, in order, each opening the next when it
 // closes; items put at the front while a popup is open come right after it.
+#include "framework/events/event_listener.h"
+#include "gameplay/world/level_messages.h"
 #include "tests/data/flow_test_support.h"
 
 namespace flow_test {
@@ -179,6 +181,28 @@ TEST_F(PopupQueueTest, TheHeadlessResultScreenAcceptsEveryPopup) {
   EXPECT_TRUE(SaveData::FindMotoData(taken).IsUnlock);
   EXPECT_NE(lines[2].find("now driven"), std::string::npos);
   EXPECT_FALSE(data.PopUpQueue->HasPending());
+}
+
+TEST_F(PopupQueueTest, TheHeadlessRevivalOfferIsDeclinedAndTheLevelIsLost) {
+  std::vector<std::string> lines;
+  HeadlessScreens::Install({[&](const std::string& line) { lines.push_back(line); }, 0, {}});
+  struct FailProbe final : Halden::IHandleEvent {
+    FailProbe() : listener(this, true) {}
+    ~FailProbe() override { listener.Dispose(); }
+    std::vector<EventID> EventList() override { return {EventID::GameFail}; }
+    void HandleEvent(EventID, const std::any& data) override {
+      ++fails;
+      if (const auto* m = std::any_cast<GameFailMessage>(&data)) canSkip = m->CanSkipWinFailPanel;
+    }
+    Halden::EventListener listener;
+    int fails = 0;
+    bool canSkip = false;
+  } probe;
+  UIManager::Instance().OpenPanel(PanelType::Revival, {});
+  EXPECT_EQ(probe.fails, 1);
+  EXPECT_TRUE(probe.canSkip);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("revival"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/songs/note_json_library.h"
+#include "gameplay/world/level_messages.h"
 #include "gameplay/world/level_player.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
@@ -134,6 +135,19 @@ TEST_F(LevelPlayTest, TheFinishSlidesTheRiderToTheEndMarkStopsTheEngineAndWinsOn
   EXPECT_FALSE(Carrier().Moto->MotoEngine->EngineIsOn) << "the slide ends with the engine off";
   for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
   EXPECT_EQ(log.Count(EventID::GameWin), 1u);
+}
+
+TEST_F(LevelPlayTest, ALostLevelEndsThePlayWithAReason) {
+  LevelPlayer& player = Player(PlayInput::Autoplay);
+  std::vector<std::string> moments;
+  engine::Subscription told = player.Moment.Subscribe([&](const Korvane::PlayMoment& m) { moments.push_back(m.What); });
+  for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
+  EventCenter::Instance()->Notice(EventID::GameFail, Korvane::GameFailMessage{true});
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_FALSE(player.HasWon());
+  EXPECT_NE(player.Failure().find("hit points"), std::string::npos) << player.Failure();
+  ASSERT_FALSE(moments.empty());
+  EXPECT_EQ(moments.back(), "GameFail: the level is lost");
 }
 
 TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {

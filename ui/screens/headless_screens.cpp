@@ -7,6 +7,8 @@
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/log.h"
+#include "framework/events/event_center.h"
+#include "gameplay/world/level_messages.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {
@@ -150,6 +152,13 @@ void HeadlessScreens::Install(Options options) {
     for (char& c : text)
       if (c == '\n') c = ' ';
     Say("tip: " + text);
+  });
+  // The revival offer asks for a rewarded video, which a headless run has not: declined, the
+  // level is lost.
+  ui.RegisterPanel(PanelType::Revival, [](const std::any&) {
+    S().opened.push_back(PanelTypeName(PanelType::Revival));
+    Say("revival: offered for a video (no video here: declined)");
+    Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
   });
   // The in-game screen: nothing to show headless.
   ui.RegisterPanel(PanelType::Game, [](const std::any&) { S().opened.push_back(PanelTypeName(PanelType::Game)); });
