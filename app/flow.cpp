@@ -27,10 +27,8 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
-#include "engine/math/random.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
-#include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/score_chart_parser.h"
 #include "gameplay/road/road_spline_builder.h"
 #include "gameplay/songs/music_center.h"
@@ -54,7 +52,8 @@ using Halden::Excel2Json::Export::TableHelper;
 
 // Real seconds a load may take before the run gives up (a stalled download fails sooner).
 constexpr double kLoadLimitSeconds = 120.0;
-constexpr double kFrame = 1.0 / 60.0;
+// Frames a screen may take to close (its popups answer at once headless).
+constexpr long kScreenFrameLimit = 3600;
 
 // A judgement count from the command line.
 std::optional<int32_t> Count(const Args& args, const char* name) {
@@ -98,17 +97,10 @@ bool PacedUntil(engine::Engine& eng, Pred done, double limitSeconds) {
     if (real > limitSeconds) return false;
     if (gameSeconds > real)
       std::this_thread::sleep_for(std::chrono::duration<double>(gameSeconds - real));
-    eng.Step(kFrame);
-    gameSeconds += kFrame;
+    eng.Step(kSessionFrame);
+    gameSeconds += kSessionFrame;
   }
   return true;
-}
-
-// Steps frames of 1/60 s as fast as they run until `done` holds or `frames` have passed.
-template <typename Pred>
-bool SteppedUntil(engine::Engine& eng, Pred done, long frames) {
-  for (long i = 0; i < frames && !done(); ++i) eng.Step(kFrame);
-  return done();
 }
 
 // The chart laid out as the level lays it out: the random road as long as the song rides,
@@ -166,18 +158,11 @@ int RunFlow(const Args& args) {
   const bool ride = !perfect && !great && !miss;
   const long long pick = args.Integer("--pick", 1);
   if (pick < 1 || pick > 3) throw UsageError("--pick must be 1, 2 or 3");
-  const long long seedArg = args.Integer("--seed", -1);
-  if (args.Has("--seed") && (seedArg < 0 || seedArg > 0xFFFFFFFFll))
-    throw UsageError("--seed needs a number from 0 to 4294967295");
+  const std::optional<uint32_t> seed = SeedOption(args);
   std::optional<std::string> chosen = args.Get("--song");
   // The game's own log lines only when asked for; warnings and errors always.
   if (!args.Has("--verbose")) engine::Log::SetThreshold(engine::LogLevel::Warning);
-  if (args.Has("--seed")) {
-    // The road's shape and every later draw follow the seed; the layout's re-seed too.
-    const auto seed = static_cast<uint32_t>(seedArg);
-    engine::Random::Shared().InitState(static_cast<int32_t>(seed));
-    ElementResolver::SetReseedSource([seed] { return static_cast<int32_t>(seed ^ 0x5bd1e995u); });
-  }
+  if (seed) SeedTheRun(*seed);
 
   engine::Engine eng;
   ConnectGameServices();
@@ -270,15 +255,15 @@ int RunFlow(const Args& args) {
     if (!notes) return Fail("the level was built without its notes");
     PrintLevel(request, clipLength, GameLogic::GetNoteCount(*notes));
     // The song's frames twice over: a level that does not reach its win by then is stuck.
-    const long limit = static_cast<long>(clipLength / kFrame) * 2 + 3600;
-    if (!SteppedUntil(eng, [&] { return player.HasWon() || !player.Failure().empty(); }, limit) ||
+    const long limit = static_cast<long>(clipLength / kSessionFrame) * 2 + kBuildFrameLimit;
+    if (!StepFramesUntil(eng, [&] { return player.HasWon() || !player.Failure().empty(); }, limit) ||
         !player.Failure().empty())
       return Fail(player.Failure().empty() ? "the ride did not reach its win" : "the ride failed: " + player.Failure());
     const PlayResult r = player.Result();
     std::printf("Ride: autoplay, best combo %d, %d obstacle hit%s, %zu drags\n", r.MaxCombo, r.ObstacleHits,
                 r.ObstacleHits == 1 ? "" : "s", r.Drags);
     board = *cache.ScoreBlackboard;
-    if (!SteppedUntil(eng, [&] { return resultClosed; }, 3600)) return Fail("the result screen did not close");
+    if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   } else {
     // The level starts (what its bootstrap does to the request and the save).
     request.LoadingTask = nullptr;
@@ -298,7 +283,7 @@ int RunFlow(const Args& args) {
     if (request.IsTutorialLevel)
       Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
     events.Notice(EventID::GameWin);
-    if (!SteppedUntil(eng, [&] { return resultClosed; }, 3600)) return Fail("the result screen did not close");
+    if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   }
 
   const WinFailData& result = *HeadlessScreens::LastResult();

@@ -6,7 +6,6 @@
 #include "data/flow/game_logic.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
-#include "engine/io/log.h"
 #include "framework/commands/global_commands.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
@@ -71,12 +70,8 @@ void ConnectGameServices() {
     CutSceneServices::Current().ShowNpcTip = tip;
     LevelServices::SetNpcTipsShower(tip);
     // The level's own screens (pause, revival) open on the interface when it has them.
-    LevelServices::SetPanelOpener([](int32_t panel) {
-      UIManager& ui = UIManager::Instance();
-      const auto type = static_cast<PanelType>(panel);
-      if (ui.IsInitialized() && ui.IsRegistered(type)) ui.OpenPanel(type, {});
-      else engine::Log::Info("level: no screen ", PanelTypeName(type), " here");
-    });
+    LevelServices::SetPanelOpener(
+        [](int32_t panel) { UIManager::Instance().OpenPanelIfShown(static_cast<PanelType>(panel)); });
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
     // and the screens it opens when the interface has them.
@@ -84,14 +79,9 @@ void ConnectGameServices() {
     start.ChannelSetting = [] { return ChannelSettingCache::Get(); };
     start.GiftMotors = [] { return StartIn::GetGiftMotors(); };
     start.ShowNpcTip = tip;
-    start.OpenGamePanel = [] {
-      UIManager& ui = UIManager::Instance();
-      if (ui.IsInitialized() && ui.IsRegistered(PanelType::Game)) ui.OpenPanel(PanelType::Game, {});
-    };
+    start.OpenGamePanel = [] { UIManager::Instance().OpenPanelIfShown(PanelType::Game); };
     start.OpenNewMotorDelivery = [](int32_t motorId) {
-      UIManager& ui = UIManager::Instance();
-      if (ui.IsInitialized() && ui.IsRegistered(PanelType::NewMotorDelivery))
-        ui.OpenPanel(PanelType::NewMotorDelivery, motorId);
+      UIManager::Instance().OpenPanelIfShown(PanelType::NewMotorDelivery, motorId);
     };
 
     Halden::GlobalCommands::Install();

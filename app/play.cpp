@@ -18,8 +18,6 @@
 #include "app/cli.h"
 #include "app/level_session.h"
 #include "engine/core/engine.h"
-#include "engine/math/random.h"
-#include "gameplay/chart/element_resolver.h"
 #include "gameplay/world/level_player.h"
 #include "ui/screens/headless_screens.h"
 
@@ -71,9 +69,7 @@ int RunPlay(const Args& args) {
   if (musicId.empty() || musicId.size() > 256) throw UsageError("--song needs a music id");
   if (args.Has("--autoplay") && args.Has("--steer"))
     throw UsageError("--autoplay and --steer are two fingers: choose one");
-  const long long seedArg = args.Integer("--seed", -1);
-  if (args.Has("--seed") && (seedArg < 0 || seedArg > 0xFFFFFFFFll))
-    throw UsageError("--seed needs a number from 0 to 4294967295");
+  const std::optional<uint32_t> seedOption = SeedOption(args);
   const bool trace = args.Has("--trace");
 
   LevelPlayer::Options options;
@@ -86,10 +82,8 @@ int RunPlay(const Args& args) {
       return Fail(e.what());
     }
   }
-  const uint32_t seed = args.Has("--seed") ? static_cast<uint32_t>(seedArg) : std::random_device{}();
-  // The road's shape and every later draw follow the seed; the layout's re-seed too.
-  engine::Random::Shared().InitState(static_cast<int32_t>(seed));
-  ElementResolver::SetReseedSource([seed] { return static_cast<int32_t>(seed ^ 0x5bd1e995u); });
+  const uint32_t seed = seedOption ? *seedOption : std::random_device{}();
+  SeedTheRun(seed);
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "framework/events/event_center.h"
+#include "framework/pools/pool_sizing.h"
 #include "gameplay/road/road_sample_data.h"
 #include "gameplay/world/music_road.h"
 #include "startup/level_assets.h"
@@ -231,12 +232,7 @@ void SceneScript::PreloadBuildings(std::initializer_list<const std::deque<Buildi
     const std::string key(name);
     if (!BuildingPools.HasPool(key)) continue;
     std::sort(zs.begin(), zs.end());
-    size_t peak = 0;
-    for (size_t lo = 0, hi = 0; hi < zs.size(); ++hi) {
-      while (zs[hi] - zs[lo] > kStanding) ++lo;
-      peak = std::max(peak, hi - lo + 1);
-    }
-    BuildingPools.PreLoad(key, static_cast<int>(peak) + 1);
+    BuildingPools.PreLoad(key, Halden::MostWithinSpan(zs, kStanding) + 1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/scene_object.h"
 #include "framework/events/event_center.h"
+#include "framework/pools/pool_sizing.h"
 #include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
@@ -88,12 +89,7 @@ int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, LoadScen
   const float window =
       loop ? ElementGenerator::LOOP_SPAWN_AHEAD_MS + 500.f + 1000.f
            : GameConfig::ELEMENT_GENERATE_RANGE - GameConfig::ELEMENT_DISAPPEAR_RANGE + rideSpeed;
-  size_t peak = 0;
-  for (size_t lo = 0, hi = 0; hi < keys.size(); ++hi) {
-    while (keys[hi] - keys[lo] > window) ++lo;
-    peak = std::max(peak, hi - lo + 1);
-  }
-  return static_cast<int>(peak);
+  return Halden::MostWithinSpan(keys, window);
 }
 
 }  // namespace
@@ -131,12 +127,7 @@ void ElementGenerator::PreloadHitEffects() {
     if (!effects.FxPools.HasPool(id) || !rows.Has(TableColumns::Id, id)) continue;
     // An effect returns a frame or so after its recycle time.
     const float life = rows(TableColumns::Id, id).RecycleTime * 1000.f + 100.f;
-    size_t peak = 0;
-    for (size_t lo = 0, hi = 0; hi < times.size(); ++hi) {
-      while (times[hi] - times[lo] > life) ++lo;
-      peak = std::max(peak, hi - lo + 1);
-    }
-    effects.FxPools.PreLoad(id, static_cast<int>(peak) + 1);
+    effects.FxPools.PreLoad(id, Halden::MostWithinSpan(times, life) + 1);
   }
 }
 

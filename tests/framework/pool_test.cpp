@@ -10,6 +10,7 @@
 #include "framework/pools/mono_pool.h"
 #include "framework/pools/pool.h"
 #include "framework/pools/pool_group.h"
+#include "framework/pools/pool_sizing.h"
 #include "framework/singleton/errors.h"
 
 namespace {
@@ -444,6 +445,22 @@ TEST_F(PoolGroupTest, APoolGoneWithItsSceneCountsAsAbsent) {
   group.AddPool(1, MonoPool::BuildPool<Tone>(templ, false, "Again"));
   EXPECT_TRUE(group.HasPool(1));
   group.DisposeAllPool(false);
+}
+
+TEST(PoolSizing, TheMostKeysWithinOneSpan) {
+  struct Case {
+    std::vector<float> keys;
+    float span;
+    int most;
+  } cases[] = {
+      {{}, 10.f, 0},
+      {{5.f}, 0.f, 1},
+      {{0.f, 10.f, 20.f}, 10.f, 2},   // a span reaches the key at its end
+      {{0.f, 10.f, 20.f}, 9.9f, 1},
+      {{0.f, 1.f, 2.f, 50.f, 51.f}, 5.f, 3},
+      {{0.f, 0.f, 0.f}, 0.f, 3},      // keys at one moment
+  };
+  for (const Case& c : cases) EXPECT_EQ(Halden::MostWithinSpan(c.keys, c.span), c.most) << c.span;
 }
 
 }  // namespace

@@ -58,6 +58,15 @@ void UIManager::OpenPanel(PanelType type, const std::any& data) {
   open(data);
 }
 
+bool UIManager::OpenPanelIfShown(PanelType type, const std::any& data) {
+  if (!initialized_ || !IsRegistered(type)) {
+    engine::Log::Info("ui: no screen ", PanelTypeName(type), " here");
+    return false;
+  }
+  OpenPanel(type, data);
+  return true;
+}
+
 void UIManager::ShowLoadingTips(std::string text) { loadingTips_ = std::move(text); }
 void UIManager::HideLoadingTips() { loadingTips_.reset(); }
 
@@ -76,12 +85,7 @@ void UIHelper::OpenGetSkinPanel(int32_t skinId, std::function<void()> onClose) {
 }
 
 void UIHelper::ShowNpcTipsById(int32_t languageKey, float seconds) {
-  UIManager& ui = UIManager::Instance();
-  if (!ui.IsInitialized() || !ui.IsRegistered(PanelType::NPCTips)) {
-    engine::Log::Info("tip ", languageKey, " for ", seconds, " s (no tip screen)");
-    return;
-  }
-  ui.OpenPanel(PanelType::NPCTips, NpcTipOpenData{languageKey, seconds});
+  UIManager::Instance().OpenPanelIfShown(PanelType::NPCTips, NpcTipOpenData{languageKey, seconds});
 }
 
 void UIHelper::ShowLoadingTipsById(int32_t languageKey) {

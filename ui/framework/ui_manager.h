@@ -107,6 +107,9 @@ class UIManager {
   // The screen's open handler; a later registration replaces it.
   void RegisterPanel(PanelType type, OpenHandler open);
   bool IsRegistered(PanelType type) const { return panels_.count(type) > 0; }
+  // Opens the screen when the interface has it (initialised, registered); false, and a log
+  // line, otherwise. For screens a run may lack, such as a headless one's.
+  bool OpenPanelIfShown(PanelType type, const std::any& data = {});
   // UIError when the manager is not initialised or the screen is not registered.
   void OpenPanel(PanelType type, const std::any& data = {});
 
