@@ -36,11 +36,6 @@ bool OverseasChannel() {
   }
 }
 
-std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to) {
-  if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 float PreviewSeconds(const MusicInfo& info) {
   if (info.ex_listen.empty()) return 0.f;
   if (auto ms = Halden::InvariantNumber::ParseDouble(info.ex_listen); ms && *ms >= 0.0)
@@ -51,6 +46,21 @@ float PreviewSeconds(const MusicInfo& info) {
 }
 
 }  // namespace
+
+std::string SongClipSource::RewriteRemotePath(std::string_view address) {
+  const std::string_view from = SongTexts::HomeRemoteText;
+  const std::string_view to = SongTexts::OverseasRemoteText;
+  std::string out;
+  out.reserve(address.size());
+  size_t start = 0;
+  for (size_t at = address.find(from); at != std::string_view::npos; at = address.find(from, start)) {
+    out.append(address.substr(start, at - start));
+    out.append(to);
+    start = at + from.size();
+  }
+  out.append(address.substr(start));
+  return out;
+}
 
 fs::path SongClipSource::CachePathFor(std::string_view musicId, std::string_view musicFile) {
   std::string name = engine::SafeFileName(musicId);
@@ -67,9 +77,7 @@ fs::path SongClipSource::CachePathFor(std::string_view musicId, std::string_view
 SongClipSource::SongClipSource(const MusicInfo& info)
     : MusicId(info.musicId),
       PreviewStart(PreviewSeconds(info)),
-      RemoteFile(OverseasChannel() ? ReplaceFirst(info.musicFile, SongTexts::HomeRemoteText,
-                                                  SongTexts::OverseasRemoteText)
-                                   : info.musicFile),
+      RemoteFile(OverseasChannel() ? RewriteRemotePath(info.musicFile) : info.musicFile),
       CachePath(CachePathFor(info.musicId, info.musicFile)) {
   if (!TableHelper::IsLoaded()) return;
   const TableLocalClip* match = nullptr;
