@@ -9,6 +9,7 @@
 #include "engine/io/json.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
+#include "framework/extensions/string_extension.h"
 #include "framework/tsv/csv_file.h"
 #include "framework/utils/invariant_number.h"
 
@@ -18,21 +19,6 @@ namespace {
 std::atomic<LanguageManager*>& Published() {
   static std::atomic<LanguageManager*> published{nullptr};
   return published;
-}
-
-// Built by appending (no replace in place), which also keeps the work linear.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  if (from.empty()) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t start = 0;
-  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-    out.append(text.substr(start, at - start));
-    out.append(to);
-    start = at + from.size();
-  }
-  out.append(text.substr(start));
-  return out;
 }
 
 }  // namespace
@@ -217,7 +203,7 @@ void LanguageManager::FillDictionary(const std::vector<std::vector<std::string>>
         missing += (missingCount++ ? ", " : "") + std::to_string(*key);
       }
     }
-    text = ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
+    text = Halden::ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
     if (!_dictionary.emplace(*key, std::move(text)).second)
       throw engine::FormatError(where + ": key " + std::to_string(*key) + " appears twice");
   }

@@ -12,6 +12,7 @@
 #include "engine/io/digest.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "framework/extensions/string_extension.h"
 #include "framework/utils/invariant_number.h"
 #include "gameplay/songs/songs_texts.h"
 
@@ -48,18 +49,7 @@ float PreviewSeconds(const MusicInfo& info) {
 }  // namespace
 
 std::string SongClipSource::RewriteRemotePath(std::string_view address) {
-  const std::string_view from = SongTexts::HomeRemoteText;
-  const std::string_view to = SongTexts::OverseasRemoteText;
-  std::string out;
-  out.reserve(address.size());
-  size_t start = 0;
-  for (size_t at = address.find(from); at != std::string_view::npos; at = address.find(from, start)) {
-    out.append(address.substr(start, at - start));
-    out.append(to);
-    start = at + from.size();
-  }
-  out.append(address.substr(start));
-  return out;
+  return Halden::ReplaceAll(address, SongTexts::HomeRemoteText, SongTexts::OverseasRemoteText);
 }
 
 fs::path SongClipSource::CachePathFor(std::string_view musicId, std::string_view musicFile) {
