@@ -35,7 +35,7 @@ float Finite(const Json& v, std::string_view key) {
   if (!v.is_number()) throw FormatError("\"" + std::string(key) + "\" must be a number");
   const double d = v.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > 1e9)
-    throw FormatError("\"" + std::string(key) + "\" must be a finite number");
+    throw FormatError("\"" + std::string(key) + "\" must be a finite number within 1e9");
   return static_cast<float>(d);
 }
 
