@@ -55,25 +55,18 @@ void DrawListBuilder::Build(UiSystem& system, DrawList& out, uint64_t frame) {
 void DrawListBuilder::Walk(SceneObject& o, const Canvas& canvas, float alpha, Clip clip,
                            DrawList& out) {
   if (!o.ActiveInHierarchy()) return;
-  bool masks = false, showGraphic = true;
-  for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    Component* c = o.ComponentAt(i);
-    if (!c->IsActiveAndEnabled()) continue;
-    if (auto* g = dynamic_cast<CanvasGroup*>(c)) alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->Alpha();
-    if (auto* m = dynamic_cast<Mask*>(c)) {
-      masks = true;
-      showGraphic = showGraphic && m->showGraphic;
-    }
-    if (dynamic_cast<RectMask*>(c)) masks = true;
-  }
-  if (alpha <= 0.f) return;  // nothing below can show
-  for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i));
-    if (g && (showGraphic || !masks)) Emit(*g, canvas, alpha, clip, out);
-  }
-  if (masks) {
-    if (auto* rect = o.Get<RectTransform>()) {
-      const auto corners = rect->WorldCorners();
+  RectTransform* rect = RectOf(o);
+  if (rect) {
+    const UiParts& parts = rect->Parts();
+    if (CanvasGroup* g = parts.group; g && g->IsActiveAndEnabled())
+      alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->Alpha();
+    if (alpha <= 0.f) return;  // nothing below can show
+    const bool mask = parts.mask && parts.mask->IsActiveAndEnabled();
+    const bool rectMask = parts.rectMask && parts.rectMask->IsActiveAndEnabled();
+    if (parts.graphic && (!mask || parts.mask->showGraphic))
+      Emit(*parts.graphic, canvas, alpha, clip, out);
+    if (mask || rectMask) {
+      const auto corners = RectTransform::CornersOf(o.GetTransform().LocalToWorld(), rect->Rect());
       const Transform& ct = canvas.GetTransform();
       Vec2 lo(1e30f), hi(-1e30f);
       for (const Vec3& w : corners) {
@@ -102,21 +95,24 @@ void DrawListBuilder::Emit(Graphic& g, const Canvas& canvas, float alpha, const 
   DrawItem item;
   item.graphic = &g;
   item.kind = static_cast<int>(g.GetKind());
-  RectTransform& rect = g.Rect();
-  item.worldQuad = rect.WorldCorners();
-  item.mesh = &mesh;
   item.localToWorld = g.GetTransform().LocalToWorld();
+  item.worldQuad = RectTransform::CornersOf(item.localToWorld, g.Rect().Rect());
+  item.mesh = &mesh;
   item.color = color;
   item.tint = g.FadeColor();
   item.tint.a *= alpha;
-  if (const auto* image = dynamic_cast<const Image*>(&g)) {
+  const Graphic::Kind kind = g.GetKind();
+  if (kind == Graphic::Kind::Image) {
+    const auto* image = static_cast<const Image*>(&g);
     item.sprite = image->GetSprite().get();
     item.imageType = static_cast<int>(image->Type());
     item.fillAmount = image->FillAmount();
-  } else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
+  } else if (kind == Graphic::Kind::RawImage) {
+    const auto* raw = static_cast<const RawImage*>(&g);
     item.texture = raw->Texture().get();
     item.uvRect = raw->UvRect();
-  } else if (auto* text = dynamic_cast<Text*>(&g)) {
+  } else if (kind == Graphic::Kind::Text) {
+    auto* text = static_cast<Text*>(&g);
     item.lines = &text->Lines();
     item.fontSize = text->FontSize();
     item.alignment = static_cast<int>(text->Alignment());

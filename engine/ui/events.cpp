@@ -25,34 +25,30 @@ bool Blocks(const SceneObject& o) {
   return true;
 }
 
-bool Clips(const SceneObject& o) {
-  for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    const Component* c = o.ComponentAt(i);
-    if (c->IsActiveAndEnabled() && (dynamic_cast<const Mask*>(c) || dynamic_cast<const RectMask*>(c)))
-      return true;
-  }
-  return false;
-}
-
 // Reverse draw order: children last to first, then the node itself.
 bool Walk(SceneObject& o, Canvas& canvas, const Vec2& screen, const Camera* camera,
           std::vector<UiHit>& out, bool first) {
-  if (!o.ActiveInHierarchy() || !Blocks(o)) return false;
-  if (Clips(o)) {
-    const auto* rect = o.Get<RectTransform>();
-    if (!rect || !RectContainsScreenPoint(*rect, screen, camera)) return false;
+  if (!o.ActiveInHierarchy()) return false;
+  RectTransform* rect = RectOf(o);
+  const UiParts* parts = rect ? &rect->Parts() : nullptr;
+  if (parts) {
+    if (CanvasGroup* g = parts->group; g && g->IsActiveAndEnabled() && !g->BlocksRaycasts())
+      return false;
+    const bool clips = (parts->mask && parts->mask->IsActiveAndEnabled()) ||
+                       (parts->rectMask && parts->rectMask->IsActiveAndEnabled());
+    if (clips && !RectContainsScreenPoint(*rect, screen, camera)) return false;
+  } else if (!Blocks(o)) {
+    return false;
   }
   const auto& children = o.GetTransform().Children();
   for (size_t i = children.size(); i-- > 0;)
     if (Walk(children[i]->Owner(), canvas, screen, camera, out, first) && first) return true;
-  for (size_t i = o.ComponentCount(); i-- > 0;) {
-    auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i));
-    if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-    if (!g->HitTest(screen, camera)) continue;
-    out.push_back(UiHit{g, &canvas, screen});
-    if (first) return true;
-  }
-  return false;
+  if (!parts) return false;
+  Graphic* g = parts->graphic;
+  if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) return false;
+  if (!g->HitTest(screen, camera)) return false;
+  out.push_back(UiHit{g, &canvas, screen});
+  return first;
 }
 
 void Cast(UiSystem& system, const Vec2& screen, std::vector<UiHit>& out, bool first) {

@@ -79,7 +79,12 @@ void Graphic::AdvanceFade(float scaledDelta, float unscaledDelta) {
   if (t >= 1.f) fadeDuration_ = 0.f;
 }
 
-RectTransform& Graphic::Rect() const { return *Owner().GetOrAdd<RectTransform>(); }
+RectTransform& Graphic::Rect() const {
+  if (RectTransform* r = rect_.Get()) return *r;
+  RectTransform* r = Owner().GetOrAdd<RectTransform>();
+  rect_ = r;
+  return *r;
+}
 
 Canvas* Graphic::GetCanvas() const { return Rect().RootCanvas(); }
 

@@ -110,6 +110,7 @@ class Graphic : public Component, public AnimatedTarget {
   void OnDestroyed() override;
 
  private:
+  mutable Ref<RectTransform> rect_;
   Color color_ = Color::White();
   MaterialRef material_;
   Color fadeColor_ = Color::White();

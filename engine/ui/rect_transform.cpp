@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
 namespace engine {
@@ -60,7 +61,13 @@ void RectTransform::SetOffsetMax(Vec2 v) {
 
 RectTransform* RectTransform::ParentRect() const {
   const Transform* parent = GetTransform().Parent();
-  return parent ? parent->Owner().Get<RectTransform>() : nullptr;
+  if (!parent) return nullptr;
+  RectTransform* cached = parentRect_.Get();
+  if (parent == parentSeen_ && cached) return cached;
+  cached = parent->Owner().Get<RectTransform>();
+  parentSeen_ = parent;
+  parentRect_ = cached;
+  return cached;
 }
 
 Canvas* RectTransform::RootCanvas() const {
@@ -105,11 +112,10 @@ void RectTransform::SyncPlacement() {
   }
 }
 
-void RectTransform::SyncFromParent() {
-  const RectTransform* parent = ParentRect();
-  const UiRect parentRect = parent ? parent->Rect() : UiRect{};
-  if (parent) WriteLocalPosition(parentRect);
-  const Vec2 size = parentRect.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+UiRect RectTransform::SyncFromParent(const UiRect* parentRect) {
+  const UiRect parent = parentRect ? *parentRect : UiRect{};
+  if (parentRect) WriteLocalPosition(parent);
+  const Vec2 size = parent.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   if (size != lastSize_) {
     const bool first = lastSize_.x < 0.f;
     lastSize_ = size;
@@ -118,6 +124,13 @@ void RectTransform::SyncFromParent() {
       SizeChanged.Raise();
     }
   }
+  return UiRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+std::array<Vec3, 4> RectTransform::CornersOf(const Mat4& m, const UiRect& r) {
+  const auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.f, 1.f)); };
+  return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
+          at(r.x + r.width, r.y)};
 }
 
 void RectTransform::Changed(bool sizeMayChange) {
@@ -165,6 +178,36 @@ void RectTransform::OnEnabled() {
 }
 void RectTransform::OnDisabled() {
   if (RectTransform* parent = ParentRect()) layout::MarkForRebuild(*parent);
+}
+
+const UiParts& RectTransform::Parts() const {
+  const SceneObject& o = Owner();
+  const bool stale = partsCount_ != o.ComponentCount() ||
+                     (parts_.graphic && !partGraphic_.Get()) || (parts_.group && !partGroup_.Get());
+  if (!stale) return parts_;
+  parts_ = UiParts{};
+  for (size_t i = 0; i < o.ComponentCount(); ++i) {
+    Component* c = o.ComponentAt(i);
+    if (c == this) continue;
+    if (!parts_.graphic)
+      if (auto* g = dynamic_cast<Graphic*>(c)) parts_.graphic = g;
+    if (!parts_.group)
+      if (auto* g = dynamic_cast<CanvasGroup*>(c)) parts_.group = g;
+    if (!parts_.mask)
+      if (auto* m = dynamic_cast<Mask*>(c)) parts_.mask = m;
+    if (!parts_.rectMask)
+      if (auto* m = dynamic_cast<RectMask*>(c)) parts_.rectMask = m;
+  }
+  partGraphic_ = parts_.graphic;
+  partGroup_ = parts_.group;
+  partsCount_ = o.ComponentCount();
+  return parts_;
+}
+
+RectTransform* RectOf(const SceneObject& object) {
+  if (object.ComponentCount() > 0)
+    if (auto* r = dynamic_cast<RectTransform*>(object.ComponentAt(0))) return r;
+  return object.Get<RectTransform>();
 }
 
 namespace ui {

@@ -16,12 +16,26 @@
 #include "engine/anim/animated.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/math/types.h"
 
 namespace engine {
 
 class Camera;
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class Mask;
+class RectMask;
+
+// The UI components of a node's object, found once and kept until the object's components
+// change: the per-frame walks read them instead of searching the object each time.
+struct UiParts {
+  Graphic* graphic = nullptr;
+  CanvasGroup* group = nullptr;
+  Mask* mask = nullptr;
+  RectMask* rectMask = nullptr;
+};
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -71,13 +85,18 @@ class RectTransform : public Component, public AnimatedTarget {
 
   // Writes the local x and y of this node (and of its ancestors first) from the anchors.
   void SyncPlacement();
-  // Called by the per-frame walk once the parent is synced: writes this node's local x and y
-  // and raises SizeChanged when the size differs from the one last seen.
-  void SyncFromParent();
+  // Called by the per-frame walk once the parent is synced, with the parent's rectangle (null
+  // at a root): writes this node's local x and y, raises SizeChanged when the size differs
+  // from the one last seen, and returns the node's rectangle.
+  UiRect SyncFromParent(const UiRect* parentRect);
+  // World corners from a known local-to-world matrix and rectangle (no sync).
+  static std::array<Vec3, 4> CornersOf(const Mat4& localToWorld, const UiRect& rect);
 
   Event<> SizeChanged;
 
   bool ApplyAnimated(AnimatedProperty property, const Vec4& value) override;
+
+  const UiParts& Parts() const;
 
  protected:
   void OnEnabled() override;
@@ -94,7 +113,17 @@ class RectTransform : public Component, public AnimatedTarget {
   Vec2 anchoredPosition_{0.f, 0.f};
   Vec2 sizeDelta_{100.f, 100.f};
   Vec2 lastSize_{-1.f, -1.f};
+  // The parent's rectangle, looked up again when the parent changes.
+  mutable const Transform* parentSeen_ = nullptr;
+  mutable Ref<RectTransform> parentRect_;
+  mutable UiParts parts_;
+  mutable Ref<Graphic> partGraphic_;
+  mutable Ref<CanvasGroup> partGroup_;
+  mutable size_t partsCount_ = ~size_t{0};
 };
+
+// The node's rectangle, fast when it is the object's first component (as layouts make it).
+RectTransform* RectOf(const SceneObject& object);
 
 // Conversions between screen pixels (from the bottom left) and UI space. `camera` is the
 // canvas camera, or nullptr for an overlay canvas (where world space is screen pixels).

@@ -26,9 +26,27 @@ UiSystem::UiSystem(Engine& engine)
       [this](bool focused) { events_.OnApplicationFocus(focused); });
 }
 
-UiSystem::~UiSystem() = default;
+namespace {
+// The last engine asked about and its UI: texts and canvases ask every frame, and the
+// engine's service lookup compares type names.
+thread_local const Engine* g_lastEngine = nullptr;
+thread_local UiSystem* g_lastUi = nullptr;
+}  // namespace
 
-UiSystem& UiSystem::Of(Engine& engine) { return engine.Service<UiSystem>(); }
+UiSystem::~UiSystem() {
+  if (g_lastUi == this) {
+    g_lastUi = nullptr;
+    g_lastEngine = nullptr;
+  }
+}
+
+UiSystem& UiSystem::Of(Engine& engine) {
+  if (g_lastEngine == &engine && g_lastUi) return *g_lastUi;
+  UiSystem& ui = engine.Service<UiSystem>();
+  g_lastEngine = &engine;
+  g_lastUi = &ui;
+  return ui;
+}
 
 void UiSystem::SetSortingLayers(std::vector<std::string> names) {
   if (std::find(names.begin(), names.end(), "Default") == names.end())
@@ -57,7 +75,7 @@ void UiSystem::AddCanvas(Canvas* canvas) {
 void UiSystem::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
 
 void UiSystem::SortCanvases() {
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+  const auto before = [](const Canvas* a, const Canvas* b) {
     const bool oa = a->renderMode == CanvasRenderMode::Overlay;
     const bool ob = b->renderMode == CanvasRenderMode::Overlay;
     if (oa != ob) return ob;
@@ -65,7 +83,11 @@ void UiSystem::SortCanvases() {
     if (la != lb) return la < lb;
     if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
     return a->EnableSerial() < b->EnableSerial();
-  });
+  };
+  // Insertion sort: a handful of canvases, nearly always in order, and no allocation.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && before(canvases_[j], canvases_[j - 1]); --j)
+      std::swap(canvases_[j], canvases_[j - 1]);
   canvasesDirty_ = false;
 }
 
@@ -98,17 +120,23 @@ void UiSystem::AdvanceFades() {
 }
 
 namespace {
-void SyncTree(SceneObject& o) {
+// Parents first, so each node is placed in its parent's final rectangle.
+void SyncTree(SceneObject& o, const UiRect* parentRect) {
   if (!o.ActiveInHierarchy()) return;
-  if (auto* r = o.Get<RectTransform>()) r->SyncFromParent();
-  for (Transform* child : o.GetTransform().Children()) SyncTree(child->Owner());
+  UiRect own;
+  const UiRect* next = parentRect;
+  if (auto* r = RectOf(o)) {
+    own = r->SyncFromParent(parentRect);
+    next = &own;
+  }
+  for (Transform* child : o.GetTransform().Children()) SyncTree(child->Owner(), next);
 }
 }  // namespace
 
 void UiSystem::Refresh() {
   for (Canvas* c : Canvases()) c->UpdatePlacement();
   layout_.Rebuild();
-  for (size_t i = 0; i < canvases_.size(); ++i) SyncTree(canvases_[i]->Owner());
+  for (size_t i = 0; i < canvases_.size(); ++i) SyncTree(canvases_[i]->Owner(), nullptr);
 }
 
 void UiSystem::LateFrame() {
