@@ -1,6 +1,8 @@
 #include "startup/object_layout.h"
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -39,7 +41,8 @@ engine::Vec3 ReadVec3(const Json& v, std::string_view what) {
     throw FormatError(std::string(what) + " must be an array of three numbers");
   engine::Vec3 out;
   for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) throw FormatError(std::string(what) + " must be an array of three numbers");
+    if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
+      throw FormatError(std::string(what) + " must be an array of three finite numbers");
     out[i] = v[i].get<float>();
   }
   return out;
@@ -48,7 +51,8 @@ engine::Vec3 ReadVec3(const Json& v, std::string_view what) {
 float ReadFloat(const Json& fields, std::string_view key, float fallback) {
   auto it = fields.find(key);
   if (it == fields.end()) return fallback;
-  if (!it->is_number()) throw FormatError("\"" + std::string(key) + "\" must be a number");
+  if (!it->is_number() || !std::isfinite(it->get<double>()))
+    throw FormatError("\"" + std::string(key) + "\" must be a finite number");
   return it->get<float>();
 }
 
@@ -222,18 +226,49 @@ void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string
   }
 }
 
+struct Finisher {
+  std::string place;
+  std::function<void()> fn;
+};
+thread_local std::vector<Finisher>* g_finishers = nullptr;
+thread_local const std::string* g_place = nullptr;
+
 void RunMakers(std::vector<PendingComponent>& pending, const LayoutContext& context) {
+  std::vector<Finisher> finishers;
+  std::vector<Finisher>* outer = std::exchange(g_finishers, &finishers);
+  struct Restore {
+    std::vector<Finisher>* outer;
+    ~Restore() {
+      g_finishers = outer;
+      g_place = nullptr;
+    }
+  } restore{outer};
   for (const PendingComponent& p : pending) {
     const std::string type = (*p.fields)["type"].get<std::string>();
+    const std::string place = Where(context, p.path) + type + ": ";
+    g_place = &place;
     try {
       Makers().find(type)->second(*p.object, *p.fields, context);
     } catch (const std::exception& e) {
-      throw FormatError(Where(context, p.path) + type + ": " + e.what());
+      throw FormatError(place + e.what());
+    }
+  }
+  g_place = nullptr;
+  for (Finisher& f : finishers) {
+    try {
+      f.fn();
+    } catch (const std::exception& e) {
+      throw FormatError(f.place + e.what());
     }
   }
 }
 
 }  // namespace
+
+void ObjectLayout::AfterMakers(std::function<void()> fn) {
+  if (!g_finishers) throw engine::EngineError("AfterMakers outside a layout build");
+  g_finishers->push_back({g_place ? *g_place : std::string(), std::move(fn)});
+}
 
 void ObjectLayout::RegisterComponent(std::string type, Maker maker) {
   Makers().insert_or_assign(std::move(type), std::move(maker));

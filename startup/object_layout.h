@@ -49,6 +49,16 @@ class ObjectLayout {
   // The engine's own components ("MeshRenderer", "SkinnedMeshRenderer", "BoxCollider",
   // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline").
   static void RegisterEngineComponents();
+  // The UI's components ("RectTransform", "Canvas", "CanvasGroup", "Image", "RawImage",
+  // "Text", "Mask", "RectMask", "Button", "Toggle", "ToggleGroup", "Slider", "Dropdown",
+  // "InputField", "ScrollRect", "LayoutElement", "HorizontalLayout", "VerticalLayout",
+  // "GridLayout", "ContentSizeFitter", "ClipPlayer"). A component names another object by its
+  // path from its own object ("Viewport/Content", "../Label"); sprites come from the engine's
+  // sprite catalogue, which must hold every name used.
+  static void RegisterUiComponents();
+  // For makers: runs `fn` once every maker of the document has run (references to
+  // components of other objects resolve there); its errors carry the maker's place.
+  static void AfterMakers(std::function<void()> fn);
 
   // Fills `root` (its name is kept when the document names none) and makes its children.
   static void Fill(engine::SceneObject& root, const engine::Json& document,

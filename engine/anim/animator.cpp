@@ -222,6 +222,11 @@ void Animator::Advance(float seconds) {
         RaiseEvents(*clip, before, std::min(ls.time, clip->length));
       }
     }
+    if (clip && !clip->tracks.empty()) {
+      const float at = clip->loop && clip->length > 0.f ? std::fmod(ls.time, clip->length)
+                                                       : std::min(ls.time, clip->length);
+      clip->Sample(Owner(), at);
+    }
     EvaluateTransitions(layer);
   }
   if (ikPass)
@@ -255,6 +260,7 @@ bool ClipPlayer::Play(const std::string& name) {
   if (!c) return false;
   current_ = std::move(c);
   time_ = 0.f;
+  current_->Sample(Owner(), 0.f);
   return true;
 }
 
@@ -274,6 +280,12 @@ void ClipPlayer::Advance(float seconds) {
     const bool atStart = before == 0.f && e.time == 0.f;
     if ((e.time > before && e.time <= time_) || atStart) ClipEvent.Raise(e);
   }
+  if (!clip->tracks.empty()) {
+    const float at = clip->loop && clip->length > 0.f && time_ >= clip->length
+                         ? std::fmod(time_, clip->length)
+                         : std::min(time_, clip->length);
+    clip->Sample(Owner(), at);
+  }
   if (time_ >= clip->length) {
     if (clip->loop && clip->length > 0.f)
       time_ = std::fmod(time_, clip->length);
@@ -282,6 +294,59 @@ void ClipPlayer::Advance(float seconds) {
   }
 }
 
-void ClipPlayer::OnUpdate() { Advance(static_cast<float>(time::Delta())); }
+void ClipPlayer::OnUpdate() {
+  Advance(static_cast<float>(unscaledTime ? time::UnscaledDelta() : time::Delta()));
+}
+
+Vec4 PropertyTrack::Evaluate(float time) const {
+  if (keys.empty()) return Vec4(0.f);
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const PropertyKey& b = keys[i];
+    if (time > b.time) continue;
+    const PropertyKey& a = keys[i - 1];
+    if (property == AnimatedProperty::Active || b.time <= a.time) return a.value;
+    const float t = (time - a.time) / (b.time - a.time);
+    return a.value + (b.value - a.value) * t;
+  }
+  return keys.back().value;
+}
+
+int AnimationClip::Sample(SceneObject& root, float time) const {
+  int applied = 0;
+  for (const PropertyTrack& track : tracks) {
+    Transform* node = track.path.empty() ? &root.GetTransform() : root.GetTransform().Find(track.path);
+    if (!node) continue;
+    SceneObject& o = node->Owner();
+    const Vec4 v = track.Evaluate(time);
+    bool done = false;
+    switch (track.property) {
+      case AnimatedProperty::Active:
+        o.SetActive(v.x > 0.5f);
+        done = true;
+        break;
+      case AnimatedProperty::Scale:
+        node->SetLocalScale(Vec3(v));
+        done = true;
+        break;
+      case AnimatedProperty::Rotation:
+        node->SetLocalEulerAngles(Vec3(v));
+        done = true;
+        break;
+      default:
+        for (size_t i = 0; i < o.ComponentCount() && !done; ++i)
+          if (auto* target = dynamic_cast<AnimatedTarget*>(o.ComponentAt(i)))
+            done = target->ApplyAnimated(track.property, v);
+        if (!done && track.property == AnimatedProperty::Position) {
+          node->SetLocalPosition(Vec3(v));
+          done = true;
+        }
+        break;
+    }
+    applied += done ? 1 : 0;
+  }
+  return applied;
+}
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/anim/animated.h"
 #include "engine/core/event.h"
+#include "engine/math/types.h"
 
 namespace engine {
 
@@ -23,6 +25,22 @@ struct AnimationEvent {
   std::string stringParameter = {};
 };
 
+// A property track: keyed values of one property of the object at `path` below the
+// animated object ("" for the object itself). Values between keys are linear, Active steps;
+// before the first key and after the last the end values hold.
+struct PropertyKey {
+  float time = 0.f;
+  Vec4 value{0.f};
+};
+struct PropertyTrack {
+  std::string path;
+  AnimatedProperty property = AnimatedProperty::Alpha;
+  std::vector<PropertyKey> keys;  // ordered by time
+  Vec4 Evaluate(float time) const;
+};
+
+class SceneObject;
+
 class AnimationClip {
  public:
   AnimationClip(std::string name, float length, bool loop = false)
@@ -31,6 +49,11 @@ class AnimationClip {
   std::string name;
   float length;  // seconds
   bool loop;
+  std::vector<PropertyTrack> tracks;
+
+  // Applies every track at `time` to the hierarchy under `root`; tracks whose object is
+  // missing are skipped. Returns how many tracks were applied.
+  int Sample(SceneObject& root, float time) const;
 
   // Events stay ordered by time; two at one time keep the order they were added in.
   void AddEvent(AnimationEvent e);
@@ -186,6 +209,7 @@ class ClipPlayer : public Component {
 
   float speed = 1.f;
   bool playAutomatically = false;
+  bool unscaledTime = false;
   Event<const AnimationEvent&> ClipEvent;
 
  protected:

@@ -9,6 +9,7 @@
 //   OnFixedUpdate, OnUpdate, OnLateUpdate   every fixed step / frame while active and enabled
 //   OnDisabled   when it stops being active and enabled (its routines stop)
 //   OnDestroyed  at the end of the frame in which it (or its object) was destroyed
+//   OnApplicationFocus   when the application loses or regains the focus, while enabled
 // Components of template objects receive no hooks at all.
 
 #include <string>
@@ -79,6 +80,7 @@ class Component : public Object {
   virtual void OnUpdate() {}
   virtual void OnLateUpdate() {}
   virtual void OnDestroyed() {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
   // After a template copy: repoint references to objects of the copied hierarchy.
   virtual void OnRemapAfterClone(const CloneMap&) {}
 

@@ -532,6 +532,7 @@ void Engine::RunFrame(double unscaledDelta, double now) {
   RunPosted();
   routines_.OnFrame();
   ForEachLive([this](Component* c) { CallHook(c, &Component::OnLateUpdate, "OnLateUpdate"); });
+  Guarded(caughtErrors_, "late update end handler", [&] { LateUpdateEnd.Raise(); });
   routines_.OnEndOfFrame();
   Guarded(caughtErrors_, "frame end handler", [&] { FrameEnd.Raise(); });
   ProcessDestroyQueue();
@@ -539,6 +540,17 @@ void Engine::RunFrame(double unscaledDelta, double now) {
   ProcessDestroyQueue();
   Compact();
   inFrame_ = false;
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || c->destroying_ || !c->hookEnabled_) continue;
+    Guarded(caughtErrors_, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+  }
+  Guarded(caughtErrors_, "application focus handler", [&] { ApplicationFocusChanged.Raise(focused); });
 }
 
 void Engine::RunFrames(int frames, double unscaledDelta) {

@@ -9,7 +9,7 @@
 //   4. fixed steps: OnFixedUpdate of every component, then FixedStepEnd and fixed-step routines
 //   5. update: OnUpdate of every component, then UpdateEnd (tweens run there)
 //   6. routines: posted actions, then routines whose waits are over
-//   7. late update: OnLateUpdate of every component
+//   7. late update: OnLateUpdate of every component, then LateUpdateEnd (UI layout, draw list)
 //   8. end of frame: end-of-frame routines, deferred destruction, a requested scene load
 // Components are called in creation order. An exception from a hook is logged and the loop
 // goes on with the next component: one faulty callback never stops the game.
@@ -168,7 +168,18 @@ class Engine {
   Event<> InputPhase;
   Event<> FixedStepEnd;  // after the components' fixed update of each step (physics hooks)
   Event<> UpdateEnd;     // after the components' update (tweens, animators' bookkeeping)
+  Event<> LateUpdateEnd;  // after the components' late update (UI layout and draw list)
   Event<> FrameEnd;
+  // An object was moved under another parent (its old parent given) or among its siblings.
+  Event<SceneObject&, Transform*> HierarchyChanged;
+
+  // --- Application focus ---
+  // The window (or a test) says the application lost or regained the focus: every active
+  // component hears OnApplicationFocus, then ApplicationFocusChanged is raised. Nothing happens
+  // when the focus does not change.
+  void SetApplicationFocus(bool focused);
+  bool HasApplicationFocus() const { return focused_; }
+  Event<bool> ApplicationFocusChanged;
 
   // Errors caught from hooks, routines and posted actions since start.
   size_t CaughtErrorCount() const { return caughtErrors_; }
@@ -245,6 +256,7 @@ class Engine {
   size_t caughtErrors_ = 0;
   bool inFrame_ = false;
   bool tearingDown_ = false;
+  bool focused_ = true;
 };
 
 // Shorthands on the current engine.

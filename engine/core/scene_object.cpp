@@ -83,6 +83,7 @@ void SceneObject::Reparent(SceneObject* parent, bool keepWorld) {
   const Vec3 worldPos = transform_.Position();
   const Quat worldRot = transform_.Rotation();
   const Vec3 worldScale = transform_.LossyScale();
+  Transform* const oldParent = transform_.parent_;
 
   if (Transform* old = transform_.parent_) {
     auto& siblings = old->children_;
@@ -110,6 +111,7 @@ void SceneObject::Reparent(SceneObject* parent, bool keepWorld) {
                               div(worldScale.z, parentScale.z)};
   }
   RefreshActive();
+  if (!IsTemplate()) engine_->HierarchyChanged.Raise(*this, oldParent);
 }
 
 void SceneObject::KeepAcrossScenes() {

@@ -115,6 +115,7 @@ void Transform::SetSiblingIndex(int index) {
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  if (!owner_->IsTemplate()) owner_->GetEngine().HierarchyChanged.Raise(*owner_, parent_);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

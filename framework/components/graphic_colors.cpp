@@ -6,14 +6,14 @@ namespace Halden {
 
 void GraphicColorSelector::SetIndex(int index) {
   if (index < 0 || static_cast<size_t>(index) >= Preset.size()) return;
-  if (UIGraphic* graphic = Graphic.Get()) graphic->color = Preset[static_cast<size_t>(index)].Color;
+  if (engine::Graphic* graphic = Graphic.Get()) graphic->SetColor(Preset[static_cast<size_t>(index)].Color);
 }
 
-void GraphicColorSelector::Reset() { Graphic = Owner().Get<UIGraphic>(); }
+void GraphicColorSelector::Reset() { Graphic = Owner().Get<engine::Graphic>(); }
 
 void UIColorControl::LoadComponent() {
   Graphics.clear();
-  for (UIGraphic* g : Owner().GetAllInChildren<UIGraphic>(true)) Graphics.emplace_back(g);
+  for (engine::Graphic* g : Owner().GetAllInChildren<engine::Graphic>(true)) Graphics.emplace_back(g);
 }
 
 }  // namespace Halden

@@ -1,8 +1,5 @@
 #pragma once
 // Colour presets for UI graphics (tab and list-item highlights).
-//
-// UIGraphic stands in for the UI framework's drawable base until that exists: all these
-// components need of a graphic is its colour.
 
 #include <string>
 #include <vector>
@@ -10,13 +7,9 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/color.h"
+#include "engine/ui/graphic.h"
 
 namespace Halden {
-
-class UIGraphic : public engine::Component {
- public:
-  engine::Color color = engine::Color::White();
-};
 
 struct ColorPreset {
   std::string Name;
@@ -26,7 +19,7 @@ struct ColorPreset {
 // Picks one of its presets for the graphic on its object.
 class GraphicColorSelector : public engine::Component {
  public:
-  engine::Ref<UIGraphic> Graphic;
+  engine::Ref<engine::Graphic> Graphic;
   std::vector<ColorPreset> Preset;
 
   // The preset's colour when the index is below the count and the graphic is there.
@@ -39,7 +32,7 @@ class GraphicColorSelector : public engine::Component {
 };
 
 struct GraphicStatus {
-  engine::Ref<UIGraphic> Graphic;
+  engine::Ref<engine::Graphic> Graphic;
   engine::Color Color;
 };
 
@@ -50,7 +43,7 @@ struct GraphicStatusGroup {
 
 class UIColorControl : public engine::Component {
  public:
-  std::vector<engine::Ref<UIGraphic>> Graphics;
+  std::vector<engine::Ref<engine::Graphic>> Graphics;
   std::vector<GraphicStatusGroup> Groups;
 
   // Every graphic in the object's subtree, inactive ones included.

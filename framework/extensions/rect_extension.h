@@ -1,14 +1,16 @@
 #pragma once
 // Anchor and pivot presets of UI rectangles, and the show/hide switch of UI groups.
 //
-// The operations work on any rectangle type with public Vec2 fields anchorMin, anchorMax,
-// pivot and anchoredPosition, and any group type with a float alpha and a bool
-// blocksRaycasts; RectTransformData and CanvasGroupData are such plain records, for code
-// and tests that have no UI tree at hand.
+// The operations work on the engine's UI rectangles and canvas groups, and on any plain
+// rectangle type with public Vec2 fields anchorMin, anchorMax, pivot and anchoredPosition or
+// group type with a float alpha and a bool blocksRaycasts; RectTransformData and
+// CanvasGroupData are such plain records, for code and tests that have no UI tree at hand.
 
 #include <cstdint>
 
 #include "engine/math/types.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Halden {
 
@@ -121,6 +123,24 @@ class RectTransformExtensions {
 
   static PivotPresets PivotPresetOf(const engine::Vec2& pivot);
   static AnchorPresets AnchorPresetOf(const engine::Vec2& min, const engine::Vec2& max);
+
+  // The same on the engine's rectangles.
+  static void SetAnchor(engine::RectTransform& rect, AnchorPresets allign, int offsetX = 0,
+                        int offsetY = 0) {
+    rect.SetAnchoredPosition(engine::Vec2(static_cast<float>(offsetX), static_cast<float>(offsetY)));
+    engine::Vec2 min, max;
+    if (AnchorPair(allign, min, max)) rect.SetAnchors(min, max);
+  }
+  static void SetPivot(engine::RectTransform& rect, PivotPresets preset) {
+    engine::Vec2 point;
+    if (PivotPoint(preset, point)) rect.SetPivot(point);
+  }
+  static PivotPresets GetPivotPresets(const engine::RectTransform& rect) {
+    return PivotPresetOf(rect.Pivot());
+  }
+  static AnchorPresets GetAnchorPresets(const engine::RectTransform& rect) {
+    return AnchorPresetOf(rect.AnchorMin(), rect.AnchorMax());
+  }
 };
 
 class RectTransformExtension {
@@ -132,6 +152,12 @@ class RectTransformExtension {
   template <RectLike Rect>
   static void SetAnchoredPositionY(Rect& rect, float y) {
     rect.anchoredPosition.y = y;
+  }
+  static void SetAnchoredPositionX(engine::RectTransform& rect, float x) {
+    rect.SetAnchoredPosition(engine::Vec2(x, rect.AnchoredPosition().y));
+  }
+  static void SetAnchoredPositionY(engine::RectTransform& rect, float y) {
+    rect.SetAnchoredPosition(engine::Vec2(rect.AnchoredPosition().x, y));
   }
 };
 
@@ -151,6 +177,20 @@ class CanvasGroupExtension {
   }
   template <GroupLike Group>
   static void SetValid(Group& group, bool isValid) {
+    if (isValid)
+      Valid(group);
+    else
+      Invalid(group);
+  }
+  static void Valid(engine::CanvasGroup& group) {
+    group.SetAlpha(1.f);
+    group.SetBlocksRaycasts(true);
+  }
+  static void Invalid(engine::CanvasGroup& group) {
+    group.SetAlpha(0.f);
+    group.SetBlocksRaycasts(false);
+  }
+  static void SetValid(engine::CanvasGroup& group, bool isValid) {
     if (isValid)
       Valid(group);
     else

@@ -6,6 +6,7 @@
 // databases and the refresh hook); the UI framework replaces it with its own.
 
 #include "engine/core/object.h"
+#include "engine/ui/sprite.h"
 #include "gameplay/songs/object_database.h"
 
 namespace engine {
@@ -14,17 +15,13 @@ class SceneObject;
 
 namespace Korvane {
 
-struct Sprite {
-  std::string name;
-};
-
 class UIDatabase {
  public:
   virtual ~UIDatabase() = default;
   ObjectDatabase<engine::Ref<engine::SceneObject>> Panels;
   ObjectDatabase<engine::Ref<engine::SceneObject>> Components;
   ObjectDatabase<engine::Ref<engine::SceneObject>> Basic;
-  ObjectDatabase<Sprite> Icons;
+  ObjectDatabase<engine::SpriteRef> Icons;
   // Refreshes the databases from their content source.
   virtual void UpdateDatabase() {}
 };

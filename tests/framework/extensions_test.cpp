@@ -205,6 +205,24 @@ TEST(RectExtensionTest, AnchorAndPivotPresets) {
   EXPECT_TRUE(group.blocksRaycasts);
 }
 
+TEST(RectExtensionTest, WorksOnTheEnginesRectsAndGroups) {
+  engine::Engine eng;
+  engine::SceneObject* node = eng.CreateObject("Node");
+  auto* rect = node->Add<engine::RectTransform>();
+  RectTransformExtensions::SetAnchor(*rect, AnchorPresets::TopLeft, 5, -6);
+  EXPECT_EQ(rect->AnchorMin(), Vec2(0, 1));
+  EXPECT_EQ(rect->AnchoredPosition(), Vec2(5, -6));
+  EXPECT_EQ(RectTransformExtensions::GetAnchorPresets(*rect), AnchorPresets::TopLeft);
+  RectTransformExtensions::SetPivot(*rect, PivotPresets::BottomRight);
+  EXPECT_EQ(RectTransformExtensions::GetPivotPresets(*rect), PivotPresets::BottomRight);
+  RectTransformExtension::SetAnchoredPositionX(*rect, 9);
+  EXPECT_EQ(rect->AnchoredPosition(), Vec2(9, -6));
+  auto* group = node->Add<engine::CanvasGroup>();
+  CanvasGroupExtension::SetValid(*group, false);
+  EXPECT_EQ(group->Alpha(), 0.f);
+  EXPECT_FALSE(group->BlocksRaycasts());
+}
+
 TEST(MathExtensionTest, EasingAndBezierEnds) {
   EXPECT_EQ(MathUntil::EaseIn(0.5f), 0.25f);
   EXPECT_EQ(MathUntil::EaseOut(0.5f), 0.75f);

@@ -183,18 +183,18 @@ TEST_F(SamplerTest, LoopRestartsAndClampForeverPinsTheEnd) {
 TEST(GraphicColorsTest, SelectorAndControl) {
   engine::Engine eng;
   auto* tab = eng.CreateObject("Tab");
-  auto* graphic = tab->Add<UIGraphic>();
+  auto* graphic = tab->Add<engine::Image>();
   auto* selector = tab->Add<GraphicColorSelector>();
   selector->Reset();
   selector->Preset = {{"normal", engine::Color::White()}, {"selected", engine::Color::Red()}};
   selector->SetIndex(1);
-  EXPECT_EQ(graphic->color, engine::Color::Red());
+  EXPECT_EQ(graphic->GetColor(), engine::Color::Red());
   selector->SetIndex(2);
   selector->SetIndex(-1);
-  EXPECT_EQ(graphic->color, engine::Color::Red()) << "an index past the presets changes nothing";
+  EXPECT_EQ(graphic->GetColor(), engine::Color::Red()) << "an index past the presets changes nothing";
 
   auto* child = eng.CreateObject("Icon", &tab->GetTransform());
-  child->Add<UIGraphic>();
+  child->Add<engine::Text>();
   child->SetActive(false);
   auto* control = tab->Add<UIColorControl>();
   control->LoadComponent();

@@ -29,7 +29,12 @@ class SteeringTest : public ActorsTest {
     return input;
   }
   // A drag step of `pixels` to the right on the screen (1080 pixels wide by default).
-  void DragPixels(float pixels) const { area_->Drag({{540.f, 960.f}, {pixels, 0.f}}); }
+  void DragPixels(float pixels) const {
+    engine::PointerEventData data;
+    data.position = {540.f, 960.f};
+    data.delta = {pixels, 0.f};
+    area_->Drag(data);
+  }
   static void DragInput(float value) {
     Halden::EventCenter::Instance()->Notice(EventID::OnDragInput, std::any(value));
   }

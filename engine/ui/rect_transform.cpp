@@ -1,0 +1,262 @@
+#include "engine/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+
+namespace engine {
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+  if (v == anchorMin_) return;
+  anchorMin_ = v;
+  Changed(true);
+}
+void RectTransform::SetAnchorMax(Vec2 v) {
+  if (v == anchorMax_) return;
+  anchorMax_ = v;
+  Changed(true);
+}
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+  if (min == anchorMin_ && max == anchorMax_) return;
+  anchorMin_ = min;
+  anchorMax_ = max;
+  Changed(true);
+}
+void RectTransform::SetPivot(Vec2 v) {
+  if (v == pivot_) return;
+  pivot_ = v;
+  Changed(false);
+}
+void RectTransform::SetAnchoredPosition(Vec2 v) {
+  if (v == anchoredPosition_) return;
+  anchoredPosition_ = v;
+  Changed(false);
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+  if (v == sizeDelta_) return;
+  sizeDelta_ = v;
+  Changed(true);
+}
+
+Vec2 RectTransform::OffsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+Vec2 RectTransform::OffsetMax() const {
+  return anchoredPosition_ + sizeDelta_ * (Vec2(1.f) - pivot_);
+}
+void RectTransform::SetOffsetMin(Vec2 v) {
+  const Vec2 offset = v - OffsetMin();
+  sizeDelta_ -= offset;
+  anchoredPosition_ += offset * (Vec2(1.f) - pivot_);
+  Changed(true);
+}
+void RectTransform::SetOffsetMax(Vec2 v) {
+  const Vec2 offset = v - OffsetMax();
+  sizeDelta_ += offset;
+  anchoredPosition_ += offset * pivot_;
+  Changed(true);
+}
+
+RectTransform* RectTransform::ParentRect() const {
+  const Transform* parent = GetTransform().Parent();
+  if (!parent) return nullptr;
+  RectTransform* cached = parentRect_.Get();
+  if (parent == parentSeen_ && cached) return cached;
+  cached = parent->Owner().Get<RectTransform>();
+  parentSeen_ = parent;
+  parentRect_ = cached;
+  return cached;
+}
+
+Canvas* RectTransform::RootCanvas() const {
+  Canvas* found = nullptr;
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
+    if (Canvas* c = t->Owner().Get<Canvas>()) found = c;
+  return found;
+}
+
+UiRect RectTransform::ParentLocalRect() const {
+  const RectTransform* parent = ParentRect();
+  return parent ? parent->Rect() : UiRect{};
+}
+
+UiRect RectTransform::Rect() const {
+  const UiRect parent = ParentLocalRect();
+  const Vec2 size = parent.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return UiRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const int a = static_cast<int>(axis);
+  const UiRect parent = ParentLocalRect();
+  Vec2 delta = sizeDelta_;
+  delta[a] = size - parent.Size()[a] * (anchorMax_[a] - anchorMin_[a]);
+  SetSizeDelta(delta);
+}
+
+void RectTransform::WriteLocalPosition(const UiRect& parent) {
+  const Vec2 amin = parent.Min() + parent.Size() * anchorMin_;
+  const Vec2 amax = parent.Min() + parent.Size() * anchorMax_;
+  const Vec2 pos = amin + (amax - amin) * pivot_ + anchoredPosition_;
+  Transform& t = GetTransform();
+  const Vec3 local = t.LocalPosition();
+  if (local.x != pos.x || local.y != pos.y) t.SetLocalPosition(Vec3(pos.x, pos.y, local.z));
+}
+
+void RectTransform::SyncPlacement() {
+  if (RectTransform* parent = ParentRect()) {
+    parent->SyncPlacement();
+    WriteLocalPosition(parent->Rect());
+  }
+}
+
+UiRect RectTransform::SyncFromParent(const UiRect* parentRect) {
+  const UiRect parent = parentRect ? *parentRect : UiRect{};
+  if (parentRect) WriteLocalPosition(parent);
+  const Vec2 size = parent.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  if (size != lastSize_) {
+    const bool first = lastSize_.x < 0.f;
+    lastSize_ = size;
+    if (!first) {
+      layout::MarkForRebuild(*this);
+      SizeChanged.Raise();
+    }
+  }
+  return UiRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+std::array<Vec3, 4> RectTransform::CornersOf(const Mat4& m, const UiRect& r) {
+  const auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.f, 1.f)); };
+  return {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
+          at(r.x + r.width, r.y)};
+}
+
+void RectTransform::Changed(bool sizeMayChange) {
+  if (ParentRect()) WriteLocalPosition(ParentLocalRect());
+  if (!sizeMayChange) return;
+  const Vec2 size = Rect().Size();
+  if (size == lastSize_) return;
+  const bool first = lastSize_.x < 0.f;
+  lastSize_ = size;
+  if (first) return;
+  layout::MarkForRebuild(*this);
+  SizeChanged.Raise();
+}
+
+std::array<Vec3, 4> RectTransform::WorldCorners() const {
+  const_cast<RectTransform*>(this)->SyncPlacement();
+  const UiRect r = Rect();
+  const Transform& t = GetTransform();
+  return {t.TransformPoint(Vec3(r.x, r.y, 0.f)), t.TransformPoint(Vec3(r.x, r.y + r.height, 0.f)),
+          t.TransformPoint(Vec3(r.x + r.width, r.y + r.height, 0.f)),
+          t.TransformPoint(Vec3(r.x + r.width, r.y, 0.f))};
+}
+
+Vec3 RectTransform::WorldCenter() const {
+  const_cast<RectTransform*>(this)->SyncPlacement();
+  const UiRect r = Rect();
+  return GetTransform().TransformPoint(Vec3(r.Center(), 0.f));
+}
+
+bool RectTransform::ApplyAnimated(AnimatedProperty property, const Vec4& v) {
+  switch (property) {
+    case AnimatedProperty::Position:
+      SetAnchoredPosition(Vec2(v.x, v.y));
+      return true;
+    case AnimatedProperty::Size:
+      SetSizeDelta(Vec2(v.x, v.y));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RectTransform::OnEnabled() {
+  if (RectTransform* parent = ParentRect()) layout::MarkForRebuild(*parent);
+}
+void RectTransform::OnDisabled() {
+  if (RectTransform* parent = ParentRect()) layout::MarkForRebuild(*parent);
+}
+
+const UiParts& RectTransform::Parts() const {
+  const SceneObject& o = Owner();
+  const bool stale = partsCount_ != o.ComponentCount() ||
+                     (parts_.graphic && !partGraphic_.Get()) || (parts_.group && !partGroup_.Get());
+  if (!stale) return parts_;
+  parts_ = UiParts{};
+  for (size_t i = 0; i < o.ComponentCount(); ++i) {
+    Component* c = o.ComponentAt(i);
+    if (c == this) continue;
+    if (!parts_.graphic)
+      if (auto* g = dynamic_cast<Graphic*>(c)) parts_.graphic = g;
+    if (!parts_.group)
+      if (auto* g = dynamic_cast<CanvasGroup*>(c)) parts_.group = g;
+    if (!parts_.mask)
+      if (auto* m = dynamic_cast<Mask*>(c)) parts_.mask = m;
+    if (!parts_.rectMask)
+      if (auto* m = dynamic_cast<RectMask*>(c)) parts_.rectMask = m;
+  }
+  partGraphic_ = parts_.graphic;
+  partGroup_ = parts_.group;
+  partsCount_ = o.ComponentCount();
+  return parts_;
+}
+
+RectTransform* RectOf(const SceneObject& object) {
+  if (object.ComponentCount() > 0)
+    if (auto* r = dynamic_cast<RectTransform*>(object.ComponentAt(0))) return r;
+  return object.Get<RectTransform>();
+}
+
+namespace ui {
+
+Vec2 WorldToScreenPoint(const Camera* camera, const Vec3& world) {
+  if (!camera) return Vec2(world.x, world.y);
+  const Vec3 s = camera->WorldToScreenPoint(world);
+  return Vec2(s.x, s.y);
+}
+
+bool ScreenPointToWorldPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera,
+                             Vec3& world) {
+  const_cast<RectTransform&>(rect).SyncPlacement();
+  const Transform& t = rect.GetTransform();
+  const Vec3 normal = glm::normalize(t.Rotation() * Vec3(0.f, 0.f, 1.f));
+  const Vec3 origin = t.Position();
+  Ray ray;
+  if (camera) {
+    ray = camera->ScreenPointToRay(screen);
+  } else {
+    ray.origin = Vec3(screen.x, screen.y, -1000000.f);
+    ray.direction = Vec3(0.f, 0.f, 1.f);
+  }
+  const float denom = glm::dot(normal, ray.direction);
+  if (std::fabs(denom) < 1e-6f) return false;
+  const float distance = glm::dot(origin - ray.origin, normal) / denom;
+  if (!(distance >= 0.f) || !std::isfinite(distance)) return false;
+  world = ray.GetPoint(distance);
+  return true;
+}
+
+bool ScreenPointToLocalPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera,
+                             Vec2& local) {
+  Vec3 world;
+  if (!ScreenPointToWorldPoint(rect, screen, camera, world)) return false;
+  const Vec3 p = rect.GetTransform().InverseTransformPoint(world);
+  local = Vec2(p.x, p.y);
+  return std::isfinite(local.x) && std::isfinite(local.y);
+}
+
+bool RectContainsScreenPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera) {
+  Vec2 local;
+  return ScreenPointToLocalPoint(rect, screen, camera, local) && rect.Rect().Contains(local);
+}
+
+const Camera* EventCamera(const RectTransform& rect) {
+  const Canvas* canvas = rect.RootCanvas();
+  return canvas ? canvas->EventCamera() : nullptr;
+}
+
+}  // namespace ui
+}  // namespace engine

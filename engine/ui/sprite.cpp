@@ -1,0 +1,141 @@
+#include "engine/ui/sprite.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/errors.h"
+#include "engine/io/files.h"
+
+namespace engine {
+namespace {
+
+std::string At(std::string_view source, const std::string& name) {
+  return std::string(source) + ": sprite \"" + name + "\": ";
+}
+
+float Number(const Json& v, const std::string& where, const char* what) {
+  if (!v.is_number()) throw FormatError(where + "\"" + what + "\" must be a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) throw FormatError(where + "\"" + what + "\" must be finite");
+  return static_cast<float>(d);
+}
+
+Color ColorOf(const Json& v, const std::string& where, const char* what) {
+  Color c;
+  if (!v.is_string() || !ParseHtmlColor(v.get<std::string>(), c))
+    throw FormatError(where + "\"" + what + "\" must be a colour such as \"#RRGGBB\"");
+  return c;
+}
+
+SpriteShapeKind ShapeOf(const std::string& s, const std::string& where) {
+  if (s == "rectangle") return SpriteShapeKind::Rectangle;
+  if (s == "roundedRect") return SpriteShapeKind::RoundedRect;
+  if (s == "circle") return SpriteShapeKind::Circle;
+  if (s == "ring") return SpriteShapeKind::Ring;
+  if (s == "star") return SpriteShapeKind::Star;
+  if (s == "triangle") return SpriteShapeKind::Triangle;
+  if (s == "diamond") return SpriteShapeKind::Diamond;
+  throw FormatError(where + "unknown shape \"" + s +
+                    "\" (rectangle, roundedRect, circle, ring, star, triangle, diamond)");
+}
+
+}  // namespace
+
+void SpriteCatalog::Load(const Json& document, std::string_view source) {
+  if (!document.is_object() || !document.contains("sprites") || !document["sprites"].is_array())
+    throw FormatError(std::string(source) + ": a sprite catalogue is an object with \"sprites\"");
+  const Json& list = document["sprites"];
+  if (list.size() > kMaxSprites)
+    throw FormatError(std::string(source) + ": more than " + std::to_string(kMaxSprites) +
+                      " sprites");
+  for (const Json& s : list) {
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+        s["name"].get<std::string>().empty())
+      throw FormatError(std::string(source) + ": every sprite needs a \"name\"");
+    Sprite sprite;
+    sprite.name = s["name"].get<std::string>();
+    const std::string where = At(source, sprite.name);
+    for (char c : sprite.name)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+        throw FormatError(where + "a name holds letters, digits, '_' and '-' only");
+    if (sprites_.count(sprite.name)) throw FormatError(where + "named twice");
+    for (const auto& [key, value] : s.items()) {
+      static const char* kKnown[] = {"name", "size", "border", "shape", "radius", "thickness",
+                                     "points", "innerRatio", "fill", "gradient", "outline",
+                                     "outlineWidth"};
+      bool known = false;
+      for (const char* k : kKnown) known = known || key == k;
+      if (!known) throw FormatError(where + "unknown member \"" + key + "\"");
+    }
+    if (!s.contains("size") || !s["size"].is_array() || s["size"].size() != 2)
+      throw FormatError(where + "\"size\" must be [width, height]");
+    sprite.size = {Number(s["size"][0], where, "size"), Number(s["size"][1], where, "size")};
+    if (sprite.size.x < 1.f || sprite.size.y < 1.f || sprite.size.x > kMaxSide ||
+        sprite.size.y > kMaxSide || sprite.size.x != std::floor(sprite.size.x) ||
+        sprite.size.y != std::floor(sprite.size.y))
+      throw FormatError(where + "\"size\" must be whole pixels from 1 to " +
+                        std::to_string(kMaxSide));
+    if (s.contains("border")) {
+      const Json& b = s["border"];
+      if (!b.is_array() || b.size() != 4)
+        throw FormatError(where + "\"border\" must be [left, bottom, right, top]");
+      for (int i = 0; i < 4; ++i) sprite.border[i] = Number(b[i], where, "border");
+      if (sprite.border.x < 0 || sprite.border.y < 0 || sprite.border.z < 0 ||
+          sprite.border.w < 0 || sprite.border.x + sprite.border.z > sprite.size.x ||
+          sprite.border.y + sprite.border.w > sprite.size.y)
+        throw FormatError(where + "the borders do not fit the sprite");
+    }
+    SpriteShape& shape = sprite.shape;
+    shape.kind = ShapeOf(s.value("shape", std::string("rectangle")), where);
+    if (s.contains("radius")) shape.radius = Number(s["radius"], where, "radius");
+    if (s.contains("thickness")) shape.thickness = Number(s["thickness"], where, "thickness");
+    if (s.contains("innerRatio")) shape.innerRatio = Number(s["innerRatio"], where, "innerRatio");
+    if (s.contains("points")) {
+      if (!s["points"].is_number_integer() || s["points"].get<int>() < 3 ||
+          s["points"].get<int>() > 32)
+        throw FormatError(where + "\"points\" must be a whole number from 3 to 32");
+      shape.points = s["points"].get<int>();
+    }
+    if (shape.radius < 0 || shape.thickness < 0 || shape.innerRatio <= 0 || shape.innerRatio >= 1)
+      throw FormatError(where + "radius and thickness must not be negative, innerRatio inside 0..1");
+    if (s.contains("fill")) shape.fill = ColorOf(s["fill"], where, "fill");
+    if (s.contains("gradient")) {
+      shape.hasGradient = true;
+      shape.gradient = ColorOf(s["gradient"], where, "gradient");
+    }
+    if (s.contains("outline")) shape.outline = ColorOf(s["outline"], where, "outline");
+    if (s.contains("outlineWidth"))
+      shape.outlineWidth = Number(s["outlineWidth"], where, "outlineWidth");
+    if (shape.outlineWidth < 0) throw FormatError(where + "\"outlineWidth\" must not be negative");
+    sprite.image = sprite.name + ".png";
+    Add(std::move(sprite));
+  }
+}
+
+void SpriteCatalog::LoadFile(const std::string& path) {
+  std::string text;
+  try {
+    text = ReadFile(path);
+  } catch (const std::exception& e) {
+    throw IoError(path + ": cannot read the sprite catalogue: " + e.what());
+  }
+  Load(json::ParseBounded(text, path, kMaxBytes), path);
+}
+
+void SpriteCatalog::Add(Sprite sprite) {
+  std::string name = sprite.name;
+  sprites_.insert_or_assign(std::move(name), std::make_shared<const Sprite>(std::move(sprite)));
+}
+
+SpriteRef SpriteCatalog::Find(std::string_view name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+std::vector<SpriteRef> SpriteCatalog::All() const {
+  std::vector<SpriteRef> out;
+  for (const auto& [name, s] : sprites_) out.push_back(s);
+  return out;
+}
+
+}  // namespace engine

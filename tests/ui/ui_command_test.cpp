@@ -1,0 +1,34 @@
+// `tonerun ui` on the basics layout: the walk's transcript is the golden one, and a click on a
+// covered button fails naming what covers it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/io/files.h"
+#include "tests/support/run_command.h"
+
+namespace {
+
+const std::filesystem::path kSource = std::filesystem::path(TONERUN_TEST_FIXTURES).parent_path().parent_path();
+
+void ExpectGolden(const std::string& walk, int status) {
+  const auto [code, output] = test_support::RunCommand(
+      "cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY +
+      " ui --layout tests/ui/layouts/basics.json --script tests/ui/walks/" + walk + ".walk");
+  EXPECT_EQ(code, status) << output;
+  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
+}
+
+TEST(UiCommand, BasicsWalkMatchesItsTranscript) { ExpectGolden("basics", 0); }
+
+TEST(UiCommand, ClickingACoveredButtonFailsNamingTheCover) { ExpectGolden("covered", 1); }
+
+TEST(UiCommand, ABadLayoutIsAnErrorWithItsPlace) {
+  const auto [code, output] = test_support::RunCommand(
+      std::string(TONERUN_TONERUN_BINARY) + " ui --layout " +
+      (kSource / "tests/ui/layouts/missing.json").string());
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(output.find("missing.json"), std::string::npos);
+}
+
+}  // namespace
