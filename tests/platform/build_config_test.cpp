@@ -2,6 +2,7 @@
 // the asset-pack paths and the WeChat touch-input adapter.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/io/log.h"
 #include "platform/sdk/common_tool.h"
+#include "platform/sdk/platform_types.h"
 #include "platform/sdk/sdk_texts.h"
 #include "platform/sdk/wx_touch_input_adapter.h"
 #include "tests/platform/platform_test_support.h"
@@ -80,6 +82,44 @@ TEST_F(BuildConfigTest, TheSixteenFieldsInOrderEachReadFromItsOwnMember) {
   EXPECT_EQ(a.KUAISHOU_GE_VERSION, 14);
   EXPECT_FALSE(a.BYTE_DANCE_GE_IS_ON);
   EXPECT_EQ(a.BYTE_DANCE_GE_VERSION, 15);
+}
+
+TEST_F(BuildConfigTest, TheChannelVocabularyKeepsItsNumbersGapsAndNames) {
+  const auto& channels = Halden::EnumTraits<AppChannel>::kEntries;
+  ASSERT_EQ(std::size(channels), 23u);
+  for (size_t i = 0; i < std::size(channels); ++i)
+    EXPECT_EQ(Halden::EnumValue(channels[i].value), static_cast<int32_t>(i + 1)) << channels[i].name;
+  EXPECT_EQ(ParseAppChannel("Kuaishou_TREL_Android"), AppChannel::Kuaishou_TREL_Android);
+  EXPECT_EQ(ParseAppChannel("PavliGoogle"), AppChannel::PavliGoogle);
+  EXPECT_EQ(Halden::EnumValue(BuildType::RC), 3);
+
+  const auto& names = Halden::EnumTraits<ChannelName>::kEntries;
+  EXPECT_EQ(std::size(names), 56u);
+  struct Spot {
+    ChannelName member;
+    int32_t value;
+    const char* name;
+  } spots[] = {{ChannelName::Unknown, -1, "Unknown"},       {ChannelName::Tezrin, 1000, "Tezrin"},
+               {ChannelName::_360, 1003, "_360"},           {ChannelName::_4399, 1006, "_4399"},
+               {ChannelName::HuaWei_Sea, 1182, "HuaWei_Sea"}, {ChannelName::_233LeYuan, 1208, "_233LeYuan"},
+               {ChannelName::_7723_AD, 2018, "_7723_AD"},   {ChannelName::MiGu_KESTA, 2034, "MiGu_KESTA"},
+               {ChannelName::Honor_Sea, 2037, "Honor_Sea"}, {ChannelName::WuFanYouXiTing, 2046, "WuFanYouXiTing"}};
+  for (const Spot& s : spots) {
+    EXPECT_EQ(Halden::EnumValue(s.member), s.value) << s.name;
+    EXPECT_EQ(Halden::EnumToString(s.member), s.name);
+  }
+  for (int32_t gap : {1002, 2001, 2002, 2031, 2032, 2033, 2036, 2040, 2041, 2042, 2043, 2044, 2045})
+    EXPECT_FALSE(Halden::EnumIsDefined(static_cast<ChannelName>(gap))) << gap;
+}
+
+TEST_F(BuildConfigTest, ThePlatformsClassesRegisterUnderTheirFullNames) {
+  engine::TypeRegistry registry;
+  RegisterPlatformTypes(registry);
+  RegisterPlatformTypes(registry);  // at most once in effect
+  const engine::RegisteredType* adapter = registry.GetTypeByFullName("Orvex.WXTouchInputAdapter");
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_TRUE(adapter->IsComponent());
+  EXPECT_EQ(registry.GetTypeByFullName("WXTouchInputAdapter"), nullptr);
 }
 
 TEST_F(BuildConfigTest, ABrokenConfigurationIsRefusedNamingTheFileAndTheField) {
