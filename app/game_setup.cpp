@@ -106,10 +106,12 @@ void ConnectGameServices() {
 
 CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& generatedDir) {
   CoreResources result;
-  result.freshSave = !SaveDataTool::HasData();
   // The start-up's step, which the level build queue finds done already.
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(contentDir, generatedDir));
   LoadCoreSourcesCommand::LoadNow();
+  // A new player is one whose progress was made new by this load: a data file read without its
+  // version file is still the player's own progress.
+  result.freshSave = SaveDataTool::CreatedNew();
   result.recovery = SaveDataTool::LastRecovery();
   result.saveFile = SaveDataConfig::SaveDataFilePath();
   result.validSongs = MusicCenter::Instance()->ValidMusic.size();

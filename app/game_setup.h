@@ -27,7 +27,7 @@ void ConnectGameServices();
 
 struct CoreResources {
   size_t validSongs = 0;           // songs the catalogue shows
-  bool freshSave = false;          // no save was stored: a new player
+  bool freshSave = false;          // the save was made new by this start: a new player
   std::optional<Korvane::SaveRecovery> recovery;  // an unreadable save kept aside
   std::filesystem::path saveFile;  // where the save lives
 };

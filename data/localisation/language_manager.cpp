@@ -1,12 +1,15 @@
 #include "data/localisation/language_manager.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "data/data_texts.h"
 #include "data/services/device_facts.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
+#include "engine/io/log.h"
 #include "engine/settings/settings.h"
+#include "framework/extensions/string_extension.h"
 #include "framework/tsv/csv_file.h"
 #include "framework/utils/invariant_number.h"
 
@@ -18,25 +21,26 @@ std::atomic<LanguageManager*>& Published() {
   return published;
 }
 
-// Built by appending (no replace in place), which also keeps the work linear.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  if (from.empty()) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t start = 0;
-  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-    out.append(text.substr(start, at - start));
-    out.append(to);
-    start = at + from.size();
-  }
-  out.append(text.substr(start));
-  return out;
-}
-
 }  // namespace
 
 int32_t LanguageColumn(LanguageType type) {
   return static_cast<int32_t>(type) + LanguageManager::ROW_OFFSET;
+}
+
+std::string_view LanguageName(LanguageType type) {
+  switch (type) {
+    case LanguageType::SimpleChinese: return "SimpleChinese";
+    case LanguageType::TraditionalChinese: return "TraditionalChinese";
+    case LanguageType::English: return "English";
+    case LanguageType::Japanese: return "Japanese";
+    case LanguageType::Russian: return "Russian";
+    case LanguageType::Spain: return "Spain";
+    case LanguageType::German: return "German";
+    case LanguageType::French: return "French";
+    case LanguageType::Portugal: return "Portugal";
+    case LanguageType::Korean: return "Korean";
+  }
+  return "unknown";
 }
 
 std::unique_ptr<LanguageManager>& LanguageManager::Holder() {
@@ -75,18 +79,36 @@ engine::Event<>& LanguageManager::OnLanguageChanged() {
 
 void LanguageManager::Init() {
   LanguageFollowSystem();
+  _dictionary.clear();
+  const std::vector<std::vector<std::string>> rows = ReadLanguageFile();
   _curLanguageType = GetCurLanguage();
-  LoadLanguageData(_curLanguageType);
+  // The stored choice is kept as it is: a later language file may offer it again.
+  const int32_t stored = engine::Settings::Stored().GetInt(std::string(PLAYER_PREFS_KEY),
+                                                           static_cast<int32_t>(LanguageType::English));
+  if (stored != static_cast<int32_t>(_curLanguageType)) {
+    const bool known = stored >= static_cast<int32_t>(LanguageType::SimpleChinese) &&
+                       stored <= static_cast<int32_t>(LanguageType::Korean);
+    engine::Log::Warning("language: the stored language ", stored, " (",
+                         known ? LanguageName(static_cast<LanguageType>(stored)) : "no language",
+                         ") is not one the language file offers; showing English");
+  }
+  FillDictionary(rows, LanguageFilePath(), _curLanguageType);
 }
 
 LanguageType LanguageManager::GetCurLanguage() const {
   const int32_t stored = engine::Settings::Stored().GetInt(
       std::string(PLAYER_PREFS_KEY), static_cast<int32_t>(LanguageType::English));
-  // A stored number outside the enumeration (a damaged store) reads as English.
   if (stored < static_cast<int32_t>(LanguageType::SimpleChinese) ||
       stored > static_cast<int32_t>(LanguageType::Korean))
     return LanguageType::English;
-  return static_cast<LanguageType>(stored);
+  const auto language = static_cast<LanguageType>(stored);
+  // Before the file is read nothing is known to be missing.
+  if (!_offered.empty() && !IsOffered(language)) return LanguageType::English;
+  return language;
+}
+
+bool LanguageManager::IsOffered(LanguageType languageType) const {
+  return std::find(_offered.begin(), _offered.end(), languageType) != _offered.end();
 }
 
 bool LanguageManager::HasFollowSystem() const {
@@ -123,8 +145,7 @@ std::string LanguageManager::LanguageFilePath() {
       .string();
 }
 
-void LanguageManager::LoadLanguageData(LanguageType languageType) {
-  _dictionary.clear();
+std::vector<std::vector<std::string>> LanguageManager::ReadLanguageFile() {
   const std::string path = LanguageFilePath();
   std::optional<std::string> bytes;
   try {
@@ -133,28 +154,65 @@ void LanguageManager::LoadLanguageData(LanguageType languageType) {
     throw engine::IoError(std::string(LanguageTexts::LoadFailed) + " (" + path + "): " + e.what());
   }
   if (!bytes) throw engine::IoError(std::string(LanguageTexts::LoadFailed) + " (" + path + ")");
+  Halden::DataTable table = Halden::CsvFileReader::ReadAll(*bytes, Halden::TextEncoding::Utf8, 1);
 
-  const Halden::DataTable table =
-      Halden::CsvFileReader::ReadAll(*bytes, Halden::TextEncoding::Utf8, 1);
+  _offered.clear();
+  for (int32_t t = static_cast<int32_t>(LanguageType::SimpleChinese);
+       t <= static_cast<int32_t>(LanguageType::Korean); ++t) {
+    const size_t column = static_cast<size_t>(LanguageColumn(static_cast<LanguageType>(t)));
+    for (const auto& row : table.rows)
+      if (column < row.size() && !row[column].empty()) {
+        _offered.push_back(static_cast<LanguageType>(t));
+        break;
+      }
+  }
+  return std::move(table.rows);
+}
+
+void LanguageManager::LoadLanguageData(LanguageType languageType) {
+  _dictionary.clear();
+  const std::vector<std::vector<std::string>> rows = ReadLanguageFile();
+  FillDictionary(rows, LanguageFilePath(), languageType);
+}
+
+void LanguageManager::FillDictionary(const std::vector<std::vector<std::string>>& rows,
+                                     const std::string& path, LanguageType languageType) {
   const size_t column = static_cast<size_t>(LanguageColumn(languageType));
   const size_t english = static_cast<size_t>(LanguageColumn(LanguageType::English));
-  for (size_t r = 0; r < table.rows.size(); ++r) {
-    const auto& row = table.rows[r];
+  std::unordered_set<int32_t>& reported = _reportedMissing[static_cast<int32_t>(languageType)];
+  std::string missing;  // the keys first found without a text in this language
+  size_t missingCount = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const auto& row = rows[r];
     const std::string where = path + " line " + std::to_string(r + 2);
     auto key = Halden::InvariantNumber::ParseInt32(row.empty() ? std::string() : row[0]);
     if (!key) throw engine::FormatError(where + ": the key is not a whole number");
-    // A text not yet translated (a missing or empty cell) shows the English text.
-    std::string text;
-    if (column < row.size() && !row[column].empty())
-      text = row[column];
-    else if (english < row.size())
-      text = row[english];
-    else
-      throw engine::FormatError(where + ": no text for key " + std::to_string(*key));
-    text = ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
+    // A row too short for the language is a broken file; an empty cell is a text not yet
+    // translated, shown in English (an empty text would be worse) and reported once.
+    if (column >= row.size())
+      throw engine::FormatError(where + ": key " + std::to_string(*key) + " has no " +
+                                std::string(LanguageName(languageType)) + " column");
+    std::string text = row[column];
+    if (text.empty()) {
+      if (languageType != LanguageType::English) {
+        if (english >= row.size())
+          throw engine::FormatError(where + ": key " + std::to_string(*key) + " has no English column");
+        text = row[english];
+      }
+      if (reported.insert(*key).second) {
+        missing += (missingCount++ ? ", " : "") + std::to_string(*key);
+      }
+    }
+    text = Halden::ReplaceAll(text, LanguageTexts::Escape, LanguageTexts::EscapeReplacement);
     if (!_dictionary.emplace(*key, std::move(text)).second)
       throw engine::FormatError(where + ": key " + std::to_string(*key) + " appears twice");
   }
+  if (missingCount == 0) return;
+  if (languageType == LanguageType::English)
+    engine::Log::Warning("language: ", missingCount, " key(s) have no English text: ", missing);
+  else
+    engine::Log::Warning("language: ", missingCount, " key(s) have no ", LanguageName(languageType),
+                         " text and show the English one: ", missing);
 }
 
 const std::string& LanguageManager::GetValue(int32_t key) const {
@@ -190,13 +248,20 @@ std::string LanguageManager::FormatReplace(std::string_view originalString,
   return result;
 }
 
-void LanguageManager::ChangeLanguage(LanguageType languageType) {
+bool LanguageManager::ChangeLanguage(LanguageType languageType) {
+  if (!IsOffered(languageType)) {
+    engine::Log::Warning("language: ", LanguageName(languageType),
+                         " is not offered by the language file; the language stays ",
+                         LanguageName(_curLanguageType));
+    return false;
+  }
   const LanguageType old = _curLanguageType;
   auto& settings = engine::Settings::Stored();
   settings.SetInt(std::string(PLAYER_PREFS_KEY), static_cast<int32_t>(languageType));
   settings.Flush();
   Init();
   if (languageType != old) OnLanguageChanged().Raise();
+  return true;
 }
 
 }  // namespace Korvane

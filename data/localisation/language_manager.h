@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -63,10 +64,17 @@ class LanguageManager {
   static std::string FormatReplace(std::string_view originalString, std::string_view matchString,
                                    std::span<const std::string> replaceString);
 
-  void ChangeLanguage(LanguageType languageType);
+  // Stores the choice, reloads the texts and, when the language changed, announces it. A
+  // language the language file does not offer is refused: false, and nothing changes.
+  bool ChangeLanguage(LanguageType languageType);
   LanguageType CurLanguageType() const { return _curLanguageType; }
-  // The stored choice, English when none.
+  // The stored choice; English when none, and when the stored one is outside the enumeration
+  // or not offered by the language file (a damaged store, or a file that dropped a language).
   LanguageType GetCurLanguage() const;
+  // The languages a player may choose: those whose column of the language file holds texts,
+  // in enumeration order. A column with no text at all is no language of this game.
+  const std::vector<LanguageType>& OfferedLanguages() const { return _offered; }
+  bool IsOffered(LanguageType languageType) const;
   // On the first run only, stores the device language as the choice.
   void LanguageFollowSystem();
   bool HasFollowSystem() const;
@@ -80,12 +88,20 @@ class LanguageManager {
  private:
   static std::unique_ptr<LanguageManager>& Holder();
   static std::mutex& Lock();
+  // The language file as a table (IoError when it cannot be read); also refreshes _offered.
+  std::vector<std::vector<std::string>> ReadLanguageFile();
+  void FillDictionary(const std::vector<std::vector<std::string>>& rows, const std::string& path,
+                      LanguageType languageType);
 
   LanguageType _curLanguageType = LanguageType::English;
   std::unordered_map<int32_t, std::string> _dictionary;
+  std::vector<LanguageType> _offered;
+  // Keys already reported as missing, per language: each is reported once, not on every reload.
+  std::unordered_map<int32_t, std::unordered_set<int32_t>> _reportedMissing;
 };
 
-// The language's column in the language file, and its name there.
+// The language's column in the language file, and its name (as the file's header gives it).
 int32_t LanguageColumn(LanguageType type);
+std::string_view LanguageName(LanguageType type);
 
 }  // namespace Korvane

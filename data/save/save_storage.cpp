@@ -27,6 +27,7 @@ struct ToolState {
   std::atomic<SaveDataV16*> data{nullptr};
   engine::Event<> beforeSave;
   std::optional<SaveRecovery> recovery;
+  bool createdNew = false;  // the loaded save was made new rather than read
   SaveDataTool::FileWriter writer;
 };
 
@@ -194,6 +195,7 @@ void SaveDataTool::Load() {
   ToolState& s = State();
   CheckConfig();
   s.recovery.reset();
+  s.createdNew = false;
   const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
   const std::string dataName(SaveDataConfig::SAVE_DATA_FILE_NAME);
   const std::string versionName(SaveDataConfig::SAVE_DATA_VERSION_FILE);
@@ -264,6 +266,7 @@ void SaveDataTool::CreateNew() {
   auto data = std::make_unique<SaveDataV16>();
   data->OnCreate();
   SetData(std::move(data));
+  State().createdNew = true;
   SaveWithVersion();
   Log("created a new save of version " + VersionText(kTarget));
 }
@@ -333,6 +336,7 @@ void SaveDataTool::DataSetNull() {
   s.data.store(nullptr, std::memory_order_release);
   s.owner.reset();
   s.recovery.reset();
+  s.createdNew = false;
 }
 
 engine::Event<>& SaveDataTool::BeforeSaveEvent() { return State().beforeSave; }
@@ -340,6 +344,8 @@ engine::Event<>& SaveDataTool::BeforeSaveEvent() { return State().beforeSave; }
 void SaveDataTool::SetFileWriter(FileWriter writer) { State().writer = std::move(writer); }
 
 const std::optional<SaveRecovery>& SaveDataTool::LastRecovery() { return State().recovery; }
+
+bool SaveDataTool::CreatedNew() { return HasInstance() && State().createdNew; }
 
 SaveInspection SaveDataTool::Inspect() {
   SaveInspection out;

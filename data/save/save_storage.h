@@ -142,6 +142,9 @@ class SaveDataTool {
 
   // What the last load did about unusable files, if anything.
   static const std::optional<SaveRecovery>& LastRecovery();
+  // The loaded save was made new (nothing stored, or what was stored could not be used)
+  // rather than read from the data file, whatever the version file said.
+  [[nodiscard]] static bool CreatedNew();
   // Reads both files without changing anything: SaveFormatError, engine::FormatError or
   // engine::IoError when one of them cannot be read.
   static SaveInspection Inspect();

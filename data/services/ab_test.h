@@ -18,6 +18,9 @@
 namespace Korvane {
 
 // X(type, name, default when unset)
+// Two defaults that read as the game's rules: rc_revival_percent 0.7 offers a revival only to a
+// death past 70 % of the song; rc_change_dif_2 -2 is not the -1 that the by-position difficulty
+// replaces by 6, so with that rule and no remote value every song from position 3 on is Hard.
 #define TONERUN_AB_TEST_VALUES(X)                                       \
   X(float, rc_light_tone_near_generate_ms_factor, -1.f)                 \
   X(int32_t, rc_continue_light_tone_max_count, -1)                      \
@@ -37,8 +40,8 @@ namespace Korvane {
   X(int32_t, rc_google_open_rate_us, -1)                                \
   X(int32_t, rc_rate_us_popup_level, -1)                                \
   X(int32_t, rc_local_max_level_num, -1)                                \
-  X(int32_t, rc_inter_show_after, -1)                                   \
-  X(float, rc_revival_percent, -1.f)                                    \
+  X(int32_t, rc_inter_show_after, 0)                                    \
+  X(float, rc_revival_percent, 0.7f)                                    \
   X(double, rc_splash_hard_obstacle_factor, -1.0)                       \
   X(double, rc_difficulty_add_factor, static_cast<double>(0.01f))       \
   X(double, rc_normal_level_max_hard_factor, static_cast<double>(0.02f)) \
@@ -52,7 +55,7 @@ namespace Korvane {
   X(std::string, rc_is_sr_toturial, std::string())                      \
   X(std::string, rc_difficulty_type, std::string())                     \
   X(int32_t, rc_change_dif_1, -1)                                       \
-  X(int32_t, rc_change_dif_2, -1)                                       \
+  X(int32_t, rc_change_dif_2, -2)                                       \
   X(int32_t, rc_num_moto_gift_show, -1)                                 \
   X(std::string, rc_old_user_moto_gift_is_ignore, std::string())        \
   X(std::string, rc_old_user_moto_gift_show, std::string())

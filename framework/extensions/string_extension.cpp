@@ -21,6 +21,21 @@ std::vector<std::string_view> Split(std::string_view text, char split) {
 }
 }  // namespace
 
+// Built by appending (no replace in place), which also keeps the work linear.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    out.append(text.substr(start, at - start));
+    out.append(to);
+    start = at + from.size();
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
 bool StringExtension::ToBool(std::string_view text) { return text == FrameworkTexts::kStringTrue; }
 
 int32_t StringExtension::ToInt(std::string_view text) {

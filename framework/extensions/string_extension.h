@@ -24,4 +24,8 @@ class StringExtension {
   static bool HasValueNotWhiteSpace(std::string_view text) { return !IsNullOrWhiteSpace(text); }
 };
 
+// Every occurrence of `from` replaced by `to`, left to right; what is put in is never searched
+// again. An empty `from` leaves the text as it is.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
 }  // namespace Halden

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "data/flow/game_logic.h"
 #include "data/localisation/language_manager.h"
@@ -53,16 +54,6 @@ bool Contains(std::string_view text, std::string_view marker) {
   return !marker.empty() && text.find(marker) != std::string_view::npos;
 }
 
-std::optional<LevelDifficulty> TableDifficulty(const std::string& musicId) {
-  if (musicId.empty() || !TableHelper::IsLoaded()) return std::nullopt;
-  try {
-    const auto& row = TableHelper::AllTables().FindTableNoteJsonDifficultyByName(musicId);
-    if (const auto* type = row.__DifficultyType()) return static_cast<LevelDifficulty>(type->Id);
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 StartInServices& StartInServices::Current() {
@@ -71,6 +62,23 @@ StartInServices& StartInServices::Current() {
 }
 
 // ---- Rules ----
+
+std::optional<LevelDifficulty> StartIn::ReadTableDifficulty(const std::string& musicId) {
+  if (musicId.empty() || !TableHelper::IsLoaded()) return std::nullopt;
+  const auto& table = TableHelper::AllTables().noteJsonDifficulty;
+  // Most songs have no row: their start value stands, and that is nothing to report.
+  if (!table.Has(Halden::Excel2Json::Export::TableColumns::Name, musicId)) return std::nullopt;
+  const auto& row = table(Halden::Excel2Json::Export::TableColumns::Name, musicId);
+  try {
+    if (const auto* type = row.__DifficultyType()) return static_cast<LevelDifficulty>(type->Id);
+    engine::Log::Warning("start-up: the chart difficulty row of ", musicId,
+                         " names no difficulty type; the level's start value is used");
+  } catch (const std::exception& e) {
+    engine::Log::Error("start-up: the chart difficulty row of ", musicId, " cannot be followed (",
+                       e.what(), "); the level's start value is used");
+  }
+  return std::nullopt;
+}
 
 int32_t StartIn::ChooseLevelHp() {
   int32_t hp = 3;
@@ -135,6 +143,9 @@ MotorOfferDecision StartIn::DecideMotorOffer(const MotorOfferInputs& in) {
   const int32_t first = in.FirstRemote == -1 ? in.FirstChannel : in.FirstRemote;
   if (!IsOfferDue(in.AskCount, first, in.Gap) || !in.HasCandidate) return {false, in.AskCount + 1};
   if (in.FromSplashRecommend && in.OldUserShowText == kSwitchOff) return {};
+  // The count restarts so the next offer falls due at the first count again; without a gap
+  // there is no next offer, so the count moves past the first count, where nothing is due.
+  if (in.Gap <= 0) return {true, first < std::numeric_limits<int32_t>::max() ? first + 1 : first};
   return {true, 0};
 }
 
@@ -222,7 +233,7 @@ void StartIn::Boot() {
   in.IsReturningUser = GameLogic::IsReturningUser();
   in.FromSplashRecommend = request.StartFromType == StartFromType::SplashRecommend;
   in.StartValue = DifficultyType;
-  in.TableValue = TableDifficulty(request.LevelMusicId);
+  in.TableValue = ReadTableDifficulty(request.LevelMusicId);
   if (remote) {
     in.SrTutorialText = remote->rc_is_sr_toturial;
     in.DifficultyTypeText = remote->rc_difficulty_type;

@@ -145,13 +145,17 @@ class StartIn : public engine::Component {
   // 3, or a positive rc_max_heart_in_normal_level capped at 3 on a level without boss.
   static int32_t ChooseLevelHp();
   static LevelDifficulty ChooseDifficulty(const DifficultyInputs& in);
+  // The difficulty of the song's row in the chart difficulty table; none when the song has no
+  // row, and none (with the reason logged) when its row names no usable difficulty type.
+  [[nodiscard]] static std::optional<LevelDifficulty> ReadTableDifficulty(const std::string& musicId);
   // From rc_new_scene_show_type's markers.
   static Korvane::LoadSceneType ChooseLoadSceneType();
   // GameConfig.LoopSceneIndex from the stored preference; a value that is not an integer
   // leaves it as it was.
   static void ReadLoopSceneIndex();
   // Due rule of the offer: at n = first, then every `gap` starts after; a gap of 0 or below
-  // never repeats.
+  // never repeats. An offer restarts n at 0 (the next is due at the first count again), but
+  // with a gap of 0 or below it moves n past the first count, so that offer stays the only one.
   static bool IsOfferDue(int32_t n, int32_t first, int32_t gap);
   static MotorOfferDecision DecideMotorOffer(const MotorOfferInputs& in);
   // The motorbikes an offer may bring: the valid ones of the motor table that the save shows

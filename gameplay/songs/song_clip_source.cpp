@@ -12,6 +12,7 @@
 #include "engine/io/digest.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "framework/extensions/string_extension.h"
 #include "framework/utils/invariant_number.h"
 #include "gameplay/songs/songs_texts.h"
 
@@ -36,11 +37,6 @@ bool OverseasChannel() {
   }
 }
 
-std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to) {
-  if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 float PreviewSeconds(const MusicInfo& info) {
   if (info.ex_listen.empty()) return 0.f;
   if (auto ms = Halden::InvariantNumber::ParseDouble(info.ex_listen); ms && *ms >= 0.0)
@@ -51,6 +47,10 @@ float PreviewSeconds(const MusicInfo& info) {
 }
 
 }  // namespace
+
+std::string SongClipSource::RewriteRemotePath(std::string_view address) {
+  return Halden::ReplaceAll(address, SongTexts::HomeRemoteText, SongTexts::OverseasRemoteText);
+}
 
 fs::path SongClipSource::CachePathFor(std::string_view musicId, std::string_view musicFile) {
   std::string name = engine::SafeFileName(musicId);
@@ -67,9 +67,7 @@ fs::path SongClipSource::CachePathFor(std::string_view musicId, std::string_view
 SongClipSource::SongClipSource(const MusicInfo& info)
     : MusicId(info.musicId),
       PreviewStart(PreviewSeconds(info)),
-      RemoteFile(OverseasChannel() ? ReplaceFirst(info.musicFile, SongTexts::HomeRemoteText,
-                                                  SongTexts::OverseasRemoteText)
-                                   : info.musicFile),
+      RemoteFile(OverseasChannel() ? RewriteRemotePath(info.musicFile) : info.musicFile),
       CachePath(CachePathFor(info.musicId, info.musicFile)) {
   if (!TableHelper::IsLoaded()) return;
   const TableLocalClip* match = nullptr;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "data/rules/rule_types.h"
 #include "gameplay/songs/music_info.h"
@@ -33,6 +34,9 @@ class SongClipSource {
   ClipSourceType GetSourceType() const;
   bool HasCacheFile() const;
 
+  // The overseas channels' address of a remote file: every home song folder in it becomes the
+  // overseas one.
+  static std::string RewriteRemotePath(std::string_view address);
   // The cache file of a song: "<id><ext>" in the cache folder, the id made safe for a file
   // name (with a digest of the id when that changed it, so two ids never share a file), the
   // extension kept only when it is a known audio one.

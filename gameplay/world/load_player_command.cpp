@@ -4,6 +4,7 @@
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
+#include "engine/io/log.h"
 #include "framework/singleton/component_builder.h"
 #include "gameplay/world/object_chores.h"
 #include "gameplay/actors/rider/role.h"
@@ -41,6 +42,9 @@ void LoadPlayerCommand::OnExecute(WorldCache& cache) {
   engine::SceneObject* begin = cache.Begin.Get();
   if (!begin) throw engine::EngineError("the game scene has no begin marker");
   engine::Transform* start = begin->GetTransform().Find(WorldTexts::StartPointChild);
+  if (!start)
+    engine::Log::Warning("player build: the begin marker ", begin->Name(), " has no child ",
+                         WorldTexts::StartPointChild, "; the player starts at the marker itself");
   p.StartPoint = (start ? *start : begin->GetTransform()).Position();
   p.FollowCamera = cache.FollowCamera;
   p.TableMotor = &TableHelper::AllTables().FindTableMotoById(p.FinalMotor);
@@ -96,6 +100,9 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     const auto& skinRow = TableHelper::AllTables().FindTableRoleSkinById(skinId);
     if (const engine::MaterialRef* material = db->MaterialDatabase.Get(skinRow.Mat))
       role->RoleSkin->SetMaterial(*material);
+    else
+      engine::Log::Warning("player build: the rider database ", db->Name, " has no material ", skinRow.Mat,
+                           " for skin ", skinId, "; the rider keeps its template's material");
 
     engine::SceneObject* carrierObject = engine::CreateObject(std::string(WorldTexts::CharacterObject));
     MusicRoad* road = p.MusicRoad.Get();

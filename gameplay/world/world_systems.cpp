@@ -89,7 +89,8 @@ void PlayerDeathSystem::FollowUp() {
   WorldCache* cache = Cache();
   const Character* carrier = cache ? cache->Character.Get() : nullptr;
   const float progress = carrier ? carrier->Progress : 0.f;
-  const float revivalPercent = ABTest::HasInstance() ? ABTest::Instance().rc_revival_percent : -1.f;
+  // The holder is made on first use, so an unset remote value reads as its default.
+  const float revivalPercent = ABTest::Instance().rc_revival_percent;
   if (revivalPercent < progress) {
     LevelServices::OpenPanel(kRevivalPanel);
   } else {

@@ -10,13 +10,51 @@ class ABTestTest : public DataTest {};
 
 TEST_F(ABTestTest, UnsetValuesKeepTheirDefaults) {
   ABTest ab;
+  // The whole numbers: -1 (unset) but for the few with a value of their own.
+  const std::vector<std::pair<const char*, int32_t>> ints = {
+      {"rc_continue_light_tone_max_count", ab.rc_continue_light_tone_max_count},
+      {"rc_speed_rate", ab.rc_speed_rate},
+      {"rc_settle_coin_factor", ab.rc_settle_coin_factor},
+      {"rc_boss_hp", ab.rc_boss_hp},
+      {"rc_boss_max_hp", ab.rc_boss_max_hp},
+      {"rc_close_scene_r5", ab.rc_close_scene_r5},
+      {"rc_google_open_rate_us", ab.rc_google_open_rate_us},
+      {"rc_rate_us_popup_level", ab.rc_rate_us_popup_level},
+      {"rc_local_max_level_num", ab.rc_local_max_level_num},
+      {"rc_r6_low_mode", ab.rc_r6_low_mode},
+      {"rc_max_heart_in_normal_level", ab.rc_max_heart_in_normal_level},
+      {"rc_change_dif_1", ab.rc_change_dif_1},
+      {"rc_num_moto_gift_show", ab.rc_num_moto_gift_show},
+  };
+  for (const auto& [name, value] : ints) EXPECT_EQ(value, -1) << name;
   EXPECT_EQ(ab.rc_boss_level_factor, 3);
-  EXPECT_EQ(ab.rc_speed_rate, -1);
-  EXPECT_FLOAT_EQ(ab.rc_boss_appear_normalized, -1.f);
-  EXPECT_DOUBLE_EQ(ab.rc_difficulty_add_factor, static_cast<double>(0.01f));
-  EXPECT_DOUBLE_EQ(ab.rc_difficulty_add_factor, 0.009999999776482582);
-  EXPECT_DOUBLE_EQ(ab.rc_per_obs_show, -1.0);
-  EXPECT_EQ(ab.rc_country, "");
+  EXPECT_EQ(ab.rc_inter_show_after, 0);
+  EXPECT_EQ(ab.rc_change_dif_2, -2);
+
+  const std::vector<std::pair<const char*, double>> reals = {
+      {"rc_light_tone_near_generate_ms_factor", ab.rc_light_tone_near_generate_ms_factor},
+      {"rc_boss_appear_normalized", ab.rc_boss_appear_normalized},
+      {"rc_boss_appear_normalized_factor", ab.rc_boss_appear_normalized_factor},
+      {"rc_boss_appear_normalized_limit", ab.rc_boss_appear_normalized_limit},
+      {"rc_boss_disappear_normalized", ab.rc_boss_disappear_normalized},
+      {"rc_boss_disappear_normalized_factor", ab.rc_boss_disappear_normalized_factor},
+      {"rc_boss_disappear_normalized_limit", ab.rc_boss_disappear_normalized_limit},
+      {"rc_boss_hp_factor", ab.rc_boss_hp_factor},
+      {"rc_splash_hard_obstacle_factor", ab.rc_splash_hard_obstacle_factor},
+      {"rc_per_obs_show", ab.rc_per_obs_show},
+  };
+  for (const auto& [name, value] : reals) EXPECT_EQ(value, -1.0) << name;
+  EXPECT_EQ(ab.rc_revival_percent, 0.7f);
+  // The single-precision values widened, as the remote configuration's own defaults are.
+  EXPECT_EQ(ab.rc_difficulty_add_factor, 0.009999999776482582);
+  EXPECT_EQ(ab.rc_normal_level_max_hard_factor, 0.019999999552965164);
+  EXPECT_EQ(ab.rc_boss_level_hard_factor, 0.019999999552965164);
+
+  for (const std::string* text :
+       {&ab.rc_top_song_sort_origin, &ab.rc_country, &ab.rc_new_scene_show_type, &ab.rc_is_sr_toturial,
+        &ab.rc_difficulty_type, &ab.rc_old_user_moto_gift_is_ignore, &ab.rc_old_user_moto_gift_show})
+    EXPECT_EQ(*text, "");
+
   EXPECT_FALSE(ABTest::HasInstance());
   ABTest::Instance().rc_country = "BR";
   EXPECT_TRUE(ABTest::HasInstance());

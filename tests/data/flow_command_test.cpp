@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "tests/support/run_command.h"
@@ -59,6 +61,35 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ExpectHas(second, "level reward: 150 coins");
   ExpectHas(second, "popup: the next level brings a boss");
   ExpectHas(second, "Next song: \"Neon Drive\" (tr_neon_drive)");
+}
+
+// The greeting follows the progress the start loaded: a save read without its version file is
+// still the returning player's, an unreadable one kept aside makes a new player.
+TEST_F(FlowCommandTest, TheGreetingFollowsTheLoadedProgress) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    const char* greeting;
+  } cases[] = {
+      {"version file gone", [](const fs::path& root) { fs::remove(root / "VERSION.DAT"); },
+       "Returning player: level 2, 400 coins, 1 level finished"},
+      {"data file unreadable",
+       [](const fs::path& root) { std::ofstream(root / "SAVE_DATA.DAT", std::ios::trunc) << "not a save"; },
+       "New player: 0 coins, motorbike Rookie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ASSERT_EQ(Flow().first, 0);  // the tutorial: level 2, 400 coins
+    c.damage(root_);
+    const auto [status, out] = Flow("--perfect 1");
+    ASSERT_EQ(status, 0) << out;
+    ExpectHas(out, c.greeting);
+    EXPECT_EQ(out.find(std::string(c.greeting).starts_with("New") ? "Returning player" : "New player"),
+              std::string::npos)
+        << out;
+  }
 }
 
 TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {

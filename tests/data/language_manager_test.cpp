@@ -6,6 +6,7 @@
 
 #include "data/data_texts.h"
 #include "data/localisation/language_manager.h"
+#include "engine/io/log.h"
 #include "framework/tsv/csv_file.h"
 
 namespace data_test {
@@ -17,7 +18,7 @@ constexpr const char* kFile =
     "Key\tNote\tzh-Hans\tzh-Hant\ten\tja\n"
     "1\tgreeting\t你好\t你好（繁）\tHello\tこんにちは\n"
     "2\tlevel\t第{#}关\t第{#}關\tLevel {#} of {#}\t\n"
-    "3\ttwo lines\t上\\n下\t上\\n下\tup\\ndown\n";
+    "3\ttwo lines\t上\\n下\t上\\n下\tup\\ndown\t\n";
 
 class LanguageManagerTest : public DataTest {
  protected:
@@ -85,10 +86,94 @@ TEST_F(LanguageManagerTest, ChangeLanguageReloadsAndAnnouncesOnlyARealChange) {
   EXPECT_EQ(manager.GetValue(1), "你好");
   EXPECT_EQ(StoredLanguage(), 0);
   // Japanese has a column but not every text: the missing ones show English.
-  manager.ChangeLanguage(LanguageType::Japanese);
+  EXPECT_TRUE(manager.ChangeLanguage(LanguageType::Japanese));
   EXPECT_EQ(manager.GetValue(1), "こんにちは");
   EXPECT_EQ(manager.GetValueToFormat(2, {"3", "9"}), "Level 3 of 9");
   EXPECT_EQ(manager.GetValue(3), "up\ndown");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(LanguageManagerTest, OnlyLanguagesWithTextsAreOfferedAndAnotherIsRefused) {
+  DeviceFacts::OverrideSystemLanguage(SystemLanguage::English);
+  LanguageManager& manager = LanguageManager::Instance();
+  // Russian to Korean have no column at all.
+  EXPECT_EQ(manager.OfferedLanguages(),
+            (std::vector<LanguageType>{LanguageType::SimpleChinese, LanguageType::TraditionalChinese,
+                                       LanguageType::English, LanguageType::Japanese}));
+  int changes = 0;
+  auto sub = LanguageManager::OnLanguageChanged().Subscribe([&] { ++changes; });
+  ASSERT_TRUE(manager.ChangeLanguage(LanguageType::SimpleChinese));
+  EXPECT_FALSE(manager.ChangeLanguage(LanguageType::Korean));
+  EXPECT_EQ(manager.CurLanguageType(), LanguageType::SimpleChinese);
+  EXPECT_EQ(manager.GetValue(1), "你好");
+  EXPECT_EQ(StoredLanguage(), 0) << "a refused choice is not stored";
+  EXPECT_EQ(changes, 1);
+
+  // A column of empty cells is no language either.
+  Package(std::string(LanguageTexts::Folder) + "/Language.tsv",
+          "Key\tNote\tzh-Hans\tzh-Hant\ten\tja\n1\tx\t你好\t\tHello\t\n");
+  LanguageManager::ClearToNull();
+  EXPECT_EQ(LanguageManager::Instance().OfferedLanguages(),
+            (std::vector<LanguageType>{LanguageType::SimpleChinese, LanguageType::English}));
+}
+
+TEST_F(LanguageManagerTest, AStoredLanguageTheFileDoesNotOfferReadsAsEnglishAndSaysSo) {
+  DeviceFacts::OverrideSystemLanguage(SystemLanguage::English);
+  LanguageManager::Instance();  // the first run's follow step is done
+  auto log = std::make_shared<engine::CaptureSink>();
+  engine::Log::AddSink(log);
+  struct Case {
+    int stored;
+    const char* said;  // nullptr: nothing
+  } cases[] = {
+      {3, nullptr},                        // Japanese: offered
+      {9, "stored language 9 (Korean)"},   // in the enumeration, no column
+      {42, "stored language 42 (no language)"},
+      {-1, "stored language -1 (no language)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    engine::Settings::Stored().SetInt(std::string(LanguageManager::PLAYER_PREFS_KEY), c.stored);
+    LanguageManager::ClearToNull();
+    log->Clear();
+    LanguageManager& manager = LanguageManager::Instance();
+    EXPECT_EQ(manager.CurLanguageType(), c.said ? LanguageType::English : LanguageType::Japanese);
+    EXPECT_EQ(manager.GetValue(1), c.said ? "Hello" : "こんにちは");
+    if (c.said) {
+      EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.said));
+    }
+    EXPECT_EQ(StoredLanguage(), c.stored) << "the stored choice is left as it is";
+  }
+  engine::Log::RemoveSink(log);
+}
+
+TEST_F(LanguageManagerTest, EachKeyWithoutATextIsReportedOncePerLanguage) {
+  DeviceFacts::OverrideSystemLanguage(SystemLanguage::English);
+  Package(std::string(LanguageTexts::Folder) + "/Language.tsv",
+          "Key\tNote\tzh-Hans\tzh-Hant\ten\tja\n"
+          "1\tx\t一\t一\tone\tいち\n"
+          "2\tx\t二\t\ttwo\t\n"
+          "3\tx\t\t\t\tさん\n");
+  auto log = std::make_shared<engine::CaptureSink>();
+  engine::Log::AddSink(log);
+  LanguageManager& manager = LanguageManager::Instance();
+  EXPECT_EQ(manager.GetValue(3), "") << "English has no text to fall back on";
+  ASSERT_TRUE(manager.ChangeLanguage(LanguageType::Japanese));
+  EXPECT_EQ(manager.GetValue(2), "two");
+  ASSERT_TRUE(manager.ChangeLanguage(LanguageType::TraditionalChinese));
+  EXPECT_EQ(manager.GetValue(3), "");
+  // Back and forth: nothing is reported twice.
+  ASSERT_TRUE(manager.ChangeLanguage(LanguageType::Japanese));
+  ASSERT_TRUE(manager.ChangeLanguage(LanguageType::English));
+  std::vector<std::string> warnings;
+  for (const auto& record : log->Records())
+    if (record.level == engine::LogLevel::Warning) warnings.push_back(record.message);
+  engine::Log::RemoveSink(log);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "language: 1 key(s) have no English text: 3",
+                          "language: 1 key(s) have no Japanese text and show the English one: 2",
+                          "language: 2 key(s) have no TraditionalChinese text and show the English one: 2, 3",
+                      }));
 }
 
 TEST_F(LanguageManagerTest, FormatFillsSuccessivePlaceholders) {
@@ -123,9 +208,23 @@ TEST_F(LanguageManagerTest, BrokenLanguageFilesFailClearly) {
   }
   Package(std::string(LanguageTexts::Folder) + "/Language.tsv", "Key\tNote\ta\tb\tc\nabc\tx\ta\tb\tc\n");
   EXPECT_THROW(LanguageManager::Instance(), engine::FormatError);
+
+  // A row too short for the chosen language is a broken file, not a text to replace.
+  Package(std::string(LanguageTexts::Folder) + "/Language.tsv",
+          "Key\tNote\tzh-Hans\tzh-Hant\ten\tja\n1\tx\ta\tb\tc\td\n2\ty\ta\tb\tc\n");
+  DeviceFacts::OverrideSystemLanguage(SystemLanguage::English);
+  LanguageManager& manager = LanguageManager::Instance();  // English: every row has its column
+  EXPECT_EQ(manager.GetValue(2), "c");
+  try {
+    manager.ChangeLanguage(LanguageType::Japanese);
+    FAIL() << "a row without the Japanese column was accepted";
+  } catch (const engine::FormatError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 3: key 2 has no Japanese column"), std::string::npos) << e.what();
+  }
 }
 
-// Every key the game's screens and tables use has its text in the three shipped languages.
+// Every key the game's screens and tables use has its text in the three shipped languages, and
+// those three are the languages offered.
 TEST_F(LanguageManagerTest, BundledLanguageFileCoversEveryKeyInThreeLanguages) {
   const std::string bytes =
       engine::ReadFile(std::string(TONERUN_CONTENT_DIR) + "/" + std::string(LanguageTexts::Folder) +
@@ -150,6 +249,11 @@ TEST_F(LanguageManagerTest, BundledLanguageFileCoversEveryKeyInThreeLanguages) {
   for (const auto& moto : TableHelper::AllTables().moto.Data) keys.push_back(moto.DisplayNameId);
   for (const auto& pet : TableHelper::AllTables().pet.Data) keys.push_back(pet.AbilityDesc);
 
+  // The languages a player may choose from the bundled file are the three it fills.
+  Package(std::string(LanguageTexts::Folder) + "/Language.tsv", bytes);
+  EXPECT_EQ(LanguageManager::Instance().OfferedLanguages(),
+            (std::vector<LanguageType>{LanguageType::SimpleChinese, LanguageType::TraditionalChinese,
+                                       LanguageType::English}));
   const size_t columns[] = {static_cast<size_t>(LanguageColumn(LanguageType::SimpleChinese)),
                             static_cast<size_t>(LanguageColumn(LanguageType::TraditionalChinese)),
                             static_cast<size_t>(LanguageColumn(LanguageType::English))};

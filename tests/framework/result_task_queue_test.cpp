@@ -135,4 +135,37 @@ TEST_F(TimedRunTest, ReportsOfAnOlderRunAreIgnored) {
   EXPECT_FALSE(first.Result()) << "a run overtaken by a newer one yields false";
 }
 
+// The older run ends while the newer one still works through its queue: the older yields
+// false and the newer keeps what it has queued, which it then runs to a success.
+TEST_F(TimedRunTest, AnOlderRunEndingMidwayLeavesTheNewerRunsQueueAlone) {
+  ResultTaskQueue queue;
+  engine::TaskSource<ResultState> firstStuck, secondSlow;
+  queue.AddTask(firstStuck.GetTask());
+  engine::Task<bool> first = queue.WaitingResultUseTimeout(0.2f);
+  queue.AddTask(secondSlow.GetTask());
+  bool lastRan = false;
+  queue.AddTask([&lastRan] {
+    lastRan = true;
+    return Now(ResultState::Success);
+  });
+  engine::Task<bool> second = queue.WaitingResultUseTimeout(1.f);
+  EXPECT_EQ(queue.Count(), 1u) << "the newer executor awaits its first operation";
+
+  eng.RunFrames(3, 0.1);
+  ASSERT_TRUE(first.IsDone());
+  EXPECT_FALSE(first.Result());
+  EXPECT_EQ(queue.Count(), 1u) << "the older run's end cleared the newer run's queue";
+
+  secondSlow.SetResult(ResultState::Success);
+  EXPECT_TRUE(lastRan);
+  EXPECT_TRUE(queue.IsDone());
+  EXPECT_TRUE(queue.Result());
+  eng.RunFrames(8, 0.1);
+  ASSERT_TRUE(second.IsDone());
+  EXPECT_TRUE(second.Result());
+  // The older executor's operation answers at last: it reports to nobody.
+  firstStuck.SetResult(ResultState::Fail);
+  EXPECT_TRUE(queue.Result());
+}
+
 }  // namespace

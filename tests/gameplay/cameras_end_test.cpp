@@ -178,14 +178,16 @@ TEST_F(EndCgTest, TheFinishFlagShowsTheChineseTextureOnlyForChinese) {
 
   struct Case {
     Korvane::LanguageType language;
+    bool offered;  // by the bundled language file
     bool chinese;
   };
-  for (const Case& c : {Case{Korvane::LanguageType::SimpleChinese, true},
-                        Case{Korvane::LanguageType::TraditionalChinese, true},
-                        Case{Korvane::LanguageType::Japanese, false},
-                        Case{Korvane::LanguageType::English, false}}) {
+  // Japanese is refused (the bundled file has no Japanese texts): the flag stays as it was.
+  for (const Case& c : {Case{Korvane::LanguageType::SimpleChinese, true, true},
+                        Case{Korvane::LanguageType::TraditionalChinese, true, true},
+                        Case{Korvane::LanguageType::Japanese, false, true},
+                        Case{Korvane::LanguageType::English, true, false}}) {
     SCOPED_TRACE(static_cast<int>(c.language));
-    Korvane::LanguageManager::Instance().ChangeLanguage(c.language);
+    EXPECT_EQ(Korvane::LanguageManager::Instance().ChangeLanguage(c.language), c.offered);
     flag->Apply();
     EXPECT_EQ(renderer->GetMaterial()->MainTexture(), c.chinese ? flag->TextureCn : flag->TextureEn);
   }

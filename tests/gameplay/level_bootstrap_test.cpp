@@ -9,6 +9,7 @@
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/ab_test.h"
+#include "engine/io/log.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -141,6 +142,46 @@ TEST(LevelBootstrapRules, ByPositionSplitsTheSongListWithMinusOneReplacedByThree
   }
 }
 
+TEST_F(LevelBootstrapTest, TheChartDifficultyRowGivesTheStartValueAndABrokenRowIsReported) {
+  struct Case {
+    const char* what;
+    const char* song;
+    const char* type;  // tr_first_ride's DifficultyType in the tables
+    std::optional<LevelDifficulty> expected;
+    std::optional<engine::LogLevel> logged;
+  } cases[] = {
+      {"the song's row", "tr_first_ride", "Rookie", LevelDifficulty::Rookie, std::nullopt},
+      {"a song without a row", "tr_not_listed", "Rookie", std::nullopt, std::nullopt},
+      {"a row naming no type", "tr_first_ride", "", std::nullopt, engine::LogLevel::Warning},
+      {"a row naming a type the tables lack", "tr_first_ride", "Extreme", std::nullopt,
+       engine::LogLevel::Error},
+  };
+  auto log = std::make_shared<engine::CaptureSink>();
+  engine::Log::AddSink(log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::OrderedJson doc = engine::json::ParseOrdered(gameplay_test::BundledTablesText(), "tables");
+    for (auto& row : doc["noteJsonDifficulty"]["Data"])
+      if (row["Name"] == "tr_first_ride") row["DifficultyType"] = c.type;
+    gameplay_test::LoadTables(doc.dump());
+    log->Clear();
+    EXPECT_EQ(StartIn::ReadTableDifficulty(c.song), c.expected);
+    const auto records = log->Records();
+    if (!c.logged) {
+      EXPECT_TRUE(records.empty()) << records.front().message;
+      continue;
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, *c.logged);
+    EXPECT_NE(records[0].message.find("tr_first_ride"), std::string::npos) << records[0].message;
+    EXPECT_NE(records[0].message.find("start value"), std::string::npos) << records[0].message;
+    if (*c.type) {
+      EXPECT_NE(records[0].message.find(c.type), std::string::npos) << records[0].message;
+    }
+  }
+  engine::Log::RemoveSink(log);
+}
+
 TEST_F(LevelBootstrapTest, SceneTypeFromTheRemoteMarkersNormalWins) {
   struct Case {
     const char* text;
@@ -177,6 +218,38 @@ TEST(LevelBootstrapRules, OffersFallDueAtTheFirstCountThenEveryGapAndAGapOfZeroN
   for (int32_t n = 0; n <= 12; ++n)
     if (StartIn::IsOfferDue(n, 2, 0) || StartIn::IsOfferDue(n, 2, -1)) due.push_back(n);
   EXPECT_EQ(due, (std::vector<int32_t>{2}));
+}
+
+// Level after level with the stored count carried over, as the level start-ups would.
+TEST(LevelBootstrapRules, OverManyLevelsAGapRepeatsTheOfferAndAGapOfZeroOffersOnce) {
+  struct Case {
+    int32_t gap;
+    bool candidateAtFirst;  // a motorbike to offer at the first due level
+    std::vector<int32_t> offeredAt;
+  } cases[] = {
+      {3, true, {2, 5, 8, 11, 14}},  // the count restarts at each offer: due again at 2
+      {3, false, {5, 8, 11, 14}},    // no offer at 2: counting on, due at 5, 8, ...
+      {0, true, {2}},
+      {-1, true, {2}},
+      {0, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    int32_t stored = 0;
+    std::vector<int32_t> offered;
+    for (int32_t level = 0; level < 16; ++level) {
+      MotorOfferInputs in;
+      in.DeliveryFlag = true;
+      in.FirstChannel = 2;
+      in.Gap = c.gap;
+      in.AskCount = stored;
+      in.HasCandidate = c.candidateAtFirst || level != 2;
+      const MotorOfferDecision d = StartIn::DecideMotorOffer(in);
+      if (d.Offer) offered.push_back(level);
+      if (d.NewAskCount) stored = *d.NewAskCount;
+    }
+    EXPECT_EQ(offered, c.offeredAt);
+  }
 }
 
 TEST_F(LevelBootstrapTest, OffersBringLockedValidMotorbikesOfTheTwoTopGradesInTableOrder) {

@@ -10,6 +10,7 @@
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/game_services.h"
+#include "engine/io/log.h"
 #include "engine/render/render_settings.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/rider/role.h"
@@ -284,6 +285,54 @@ TEST_F(LevelBuildTest, ALoopSceneRidesTheMapWithItsProgressObstacles) {
   EXPECT_EQ(carrier->PlayerTrigger->GetTransform().Parent(), &carrier->GetTransform());
   EXPECT_NEAR(cache.FollowSpeed * 30.f, road->GetRoadLength(), 1e-2f);
   EXPECT_EQ(engine::RenderSettings::Current().skybox->Name(), "SkyLoop0");
+}
+
+// The begin marker's start child places the player; without it, or without the skin's
+// material, the build goes on and says what it fell back from.
+TEST_F(LevelBuildTest, ThePlayerBuildReportsWhatItFallsBackFrom) {
+  struct Case {
+    const char* what;
+    bool startChild;
+    const char* skinMaterial;
+    const char* riderMaterial;  // the skin material set, "none" when none was
+    const char* warning;        // nullptr: none
+  } cases[] = {
+      {"as shipped", true, "Kai_Classic_Mat", "Kai_Classic_Mat", nullptr},
+      {"no start child", false, "Kai_Classic_Mat", "Kai_Classic_Mat", "has no child StartPoint"},
+      {"no such skin material", true, "Kai_Lost_Mat", "none", "has no material Kai_Lost_Mat for skin 101"},
+  };
+  auto log = std::make_shared<engine::CaptureSink>();
+  engine::Log::AddSink(log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::OrderedJson doc = engine::json::ParseOrdered(gameplay_test::BundledTablesText(), "tables");
+    for (auto& row : doc["roleSkin"]["Data"])
+      if (row["Id"] == 101) row["Mat"] = c.skinMaterial;
+    gameplay_test::LoadTables(doc.dump());
+    Prepare(10.0);
+    engine::SceneObject* begin = eng.Find(GameConfig::ENV_BEGIN);
+    ASSERT_NE(begin, nullptr);
+    engine::Transform* start = begin->GetTransform().Find(WorldTexts::StartPointChild);
+    ASSERT_NE(start, nullptr);
+    if (c.startChild) start->SetLocalPosition(engine::Vec3(0.f, 0.f, 5.f));
+    else eng.DestroyImmediate(&start->Owner());
+    log->Clear();
+    ASSERT_TRUE(Build()) << Failure();
+    WorldCache& cache = Cache();
+    const engine::Vec3 expected =
+        c.startChild ? begin->GetTransform().TransformPoint(engine::Vec3(0.f, 0.f, 5.f))
+                     : begin->GetTransform().Position();
+    EXPECT_EQ(cache.Character->GetTransform().Position(), expected);
+    const engine::MaterialRef& skin = cache.Role->RoleSkin->Material();
+    EXPECT_EQ(skin ? skin->Name() : std::string("none"), c.riderMaterial);
+    if (c.warning) {
+      EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.warning));
+    } else {
+      EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
+    }
+    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+  }
+  engine::Log::RemoveSink(log);
 }
 
 TEST_F(LevelBuildTest, AnEquippedPetRidesTheMotorbikeAndAHiddenRiderItsOwnLayer) {

@@ -248,7 +248,11 @@ TEST_F(LevelWorldTest, TheDeathFollowUpRevivesFailsOrOffersARevival) {
       {"tutorial", true, 0.9f, 10.f, "revive"},
       {"far enough to be offered a revival", false, 0.5f, 60.f, "panel"},
       {"too early", false, 0.5f, 40.f, "fail"},
-      {"remote value unset", false, -1.f, 0.f, "panel"},
+      // Unset, the remote value is 0.7: an early death fails, and a death exactly at 70 %
+      // fails too (the offer needs more than that).
+      {"remote value unset, at the start", false, -1.f, 0.f, "fail"},
+      {"remote value unset, at 70 %", false, -1.f, 70.f, "fail"},
+      {"remote value unset, past 70 %", false, -1.f, 71.f, "panel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -273,14 +273,21 @@ TEST_F(SongCatalogue, TheDownloadedSongsListNeitherRepeatsNorBreaks) {
 
 TEST_F(SongCatalogue, ClipSourcesReadTheSongRecord) {
   Channel(AppChannel::Google);
+  auto log = std::make_shared<engine::CaptureSink>();
+  engine::Log::AddSink(log);
   const MusicCenter& center = Catalogue({
       Song("a", {{"musicFile", "https://cdn.test/songs/home/A.OGG"}, {"ex_listen", "1500"}}),
       Song("../../evil", {{"musicFile", "https://cdn.test/../../etc/passwd.sh"},
                           {"ex_listen", "soon"}}),
+      Song("twice", {{"musicFile", "https://cdn.test/songs/home/mirror/songs/home/T.OGG"}}),
   });
+  engine::Log::RemoveSink(log);
   const auto& a = center.GetClipInfo("a");
   EXPECT_EQ(a.RemoteFile, "https://cdn.test/songs/sea/A.OGG");
+  EXPECT_EQ(center.GetClipInfo("twice").RemoteFile, "https://cdn.test/songs/sea/mirror/songs/sea/T.OGG");
   EXPECT_FLOAT_EQ(a.PreviewStart, 1.5f);
+  // A preview time that is not a number starts the preview at 0 and says so.
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "ex_listen 'soon' is not a time in milliseconds"));
   const fs::path cache = engine::Paths::PersistentFolder() / std::string(Texts::CacheFolder);
   EXPECT_EQ(a.CachePath, cache / "a.ogg");
 
