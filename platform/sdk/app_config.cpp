@@ -23,15 +23,15 @@ using Member = std::variant<AppChannel AppConfigAsset::*, BuildType AppConfigAss
                             std::string AppConfigAsset::*, int32_t AppConfigAsset::*,
                             bool AppConfigAsset::*>;
 
-struct FieldSpec {
+struct FieldEntry {
   std::string_view name;
   Member member;
   bool secret = false;
 };
 
 // The fields in declaration order: the document's members, the secrets among them.
-const std::array<FieldSpec, 16>& Fields() {
-  static const std::array<FieldSpec, 16> fields{{
+const std::array<FieldEntry, 16>& Fields() {
+  static const std::array<FieldEntry, 16> fields{{
       {"CHANNEL", &AppConfigAsset::CHANNEL},
       {"BYTE_DANCE_VIDEO_AD_ID", &AppConfigAsset::BYTE_DANCE_VIDEO_AD_ID},
       {"BYTE_DANCE_INTERS_AD_ID", &AppConfigAsset::BYTE_DANCE_INTERS_AD_ID},
@@ -52,15 +52,15 @@ const std::array<FieldSpec, 16>& Fields() {
   return fields;
 }
 
-const FieldSpec* FindField(std::string_view name) {
-  for (const FieldSpec& f : Fields())
+const FieldEntry* FindField(std::string_view name) {
+  for (const FieldEntry& f : Fields())
     if (f.name == name) return &f;
   return nullptr;
 }
 
 std::string SecretNames() {
   std::string out;
-  for (const FieldSpec& f : Fields())
+  for (const FieldEntry& f : Fields())
     if (f.secret) out += (out.empty() ? "" : ", ") + std::string(f.name);
   return out;
 }
@@ -81,9 +81,9 @@ std::string MemberNames() {
   return out;
 }
 
-void ReadField(const Json& value, const FieldSpec& spec, std::string_view source,
+void ReadField(const Json& value, const FieldEntry& entry, std::string_view source,
                AppConfigAsset& into) {
-  const std::string_view name = spec.name;
+  const std::string_view name = entry.name;
   std::visit(
       [&](auto member) {
         using M = std::remove_reference_t<decltype(into.*member)>;
@@ -128,7 +128,7 @@ void ReadField(const Json& value, const FieldSpec& spec, std::string_view source
           into.*member = value.get<bool>();
         }
       },
-      spec.member);
+      entry.member);
 }
 
 // The file's bytes; nothing when it does not exist. AppConfigError when it cannot be read or
@@ -179,13 +179,13 @@ AppConfigAsset AppConfigAsset::Parse(std::string_view text, std::string_view sou
                      json_detail::KindOf(doc));
   AppConfigAsset asset;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const FieldSpec* spec = FindField(it.key());
-    if (!spec) Fail(source, "unknown field \"" + it.key() + "\"");
-    if (spec->secret)
-      FailField(source, spec->name,
+    const FieldEntry* entry = FindField(it.key());
+    if (!entry) Fail(source, "unknown field \"" + it.key() + "\"");
+    if (entry->secret)
+      FailField(source, entry->name,
                 "is a secret and is never part of the bundled content; it belongs in the "
                 "secrets file of the data folder");
-    ReadField(it.value(), *spec, source, asset);
+    ReadField(it.value(), *entry, source, asset);
   }
   if (!doc.contains("CHANNEL")) FailField(source, "CHANNEL", "missing (the build's channel must be named)");
   return asset;
@@ -211,23 +211,23 @@ void AppConfigAsset::ParseSecrets(std::string_view text, std::string_view source
   into.BYTE_DANCE_GE_ACCESS_TOKEN.clear();
   into.BYTE_DANCE_GE_AES_KEY.clear();
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const FieldSpec* spec = FindField(it.key());
-    if (!spec || !spec->secret)
+    const FieldEntry* entry = FindField(it.key());
+    if (!entry || !entry->secret)
       Fail(source, "holds a member other than the secrets (" + SecretNames() + ")");
-    if (!it.value().is_string()) FailField(source, spec->name, "expected a text");
-    into.*std::get<std::string AppConfigAsset::*>(spec->member) = it.value().get<std::string>();
+    if (!it.value().is_string()) FailField(source, entry->name, "expected a text");
+    into.*std::get<std::string AppConfigAsset::*>(entry->member) = it.value().get<std::string>();
   }
 }
 
 std::vector<std::string_view> AppConfigAsset::FieldNames() {
   std::vector<std::string_view> out;
-  for (const FieldSpec& f : Fields()) out.push_back(f.name);
+  for (const FieldEntry& f : Fields()) out.push_back(f.name);
   return out;
 }
 
 bool AppConfigAsset::IsSecretField(std::string_view name) {
-  const FieldSpec* spec = FindField(name);
-  return spec && spec->secret;
+  const FieldEntry* entry = FindField(name);
+  return entry && entry->secret;
 }
 
 fs::path AppConfigAsset::ResourceFile() {
