@@ -6,6 +6,9 @@
 #include "data/flow/game_logic.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
+#include "data/services/game_services.h"
+#include "engine/assets/asset_settings.h"
+#include "engine/core/type_registry.h"
 #include "framework/commands/global_commands.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
@@ -18,6 +21,8 @@
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
+#include "platform/sdk/app_config.h"
+#include "platform/sdk/platform_types.h"
 #include "startup/game_manager.h"
 #include "startup/load_core_sources_command.h"
 #include "startup/scene_loader.h"
@@ -33,9 +38,20 @@ fs::path GeneratedFolder() {
   return TONERUN_GENERATED_DIR;
 }
 
+void RegisterProgramTypes() {
+  engine::TypeRegistry& registry = engine::TypeRegistry::Current();
+  engine::AssetSettings::Register(registry);
+  Orvex::RegisterPlatformTypes(registry);
+}
+
 void ConnectGameServices() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // The build's channel comes from the build configuration; loading it first means a broken
+    // one stops start-up here instead of leaving the game on another channel.
+    Orvex::AppConfigAsset::Instance();
+    DataServices::SetBuildChannelSource([] { return Orvex::AppConfig::CHANNEL(); });
+
     // The save asks the local settings for the tutorial bit and the level flow for the
     // player level; the game constants read the finished-level count from the save.
     SaveServices::SetTutorialLevel1CompletedSource([] { return Halden::LocalSettings::IsTutorialLevel1Completed(); });

@@ -15,8 +15,14 @@ namespace tonerun_app {
 // overrides it.
 std::filesystem::path GeneratedFolder();
 
-// Connects the hooks of the save, the songs, the local settings, the level flow and the
-// global commands. Safe to call more than once: the first call does the work.
+// Registers the classes that are found by full name at run time (the asset system's settings,
+// the platform layer's classes). main calls it once at start; calling it again changes nothing.
+void RegisterProgramTypes();
+
+// Loads the build configuration (engine::FormatError naming the file and field when it is
+// missing or broken, which stops start-up) and connects the hooks of the save, the songs, the
+// local settings, the level flow and the global commands, the build's channel among them.
+// Safe to call more than once: the first call that succeeds does the work.
 void ConnectGameServices();
 
 struct CoreResources {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "engine/io/files.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     engine::Paths::SetPackagedFolder(content);
   else
     engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
+  tonerun_app::RegisterProgramTypes();
   return tonerun_app::RunCommandLine(argc, argv);
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The build's store channel. The game is built once per channel; the channel-setting table
-// keys its rows on these values.
+// The build's store channel. The game is built once per channel (the build configuration
+// names it); the channel-setting table keys its rows on these values. The one definition of
+// the channel vocabulary: the platform layer's configuration reads and writes these names.
 
 #include <cstdint>
+
+#include "framework/utils/enum_traits.h"
 
 namespace Korvane {
 
@@ -33,3 +36,38 @@ enum class AppChannel : int32_t {
 };
 
 }  // namespace Korvane
+
+namespace Halden {
+
+template <>
+struct EnumTraits<Korvane::AppChannel> {
+  using E = Korvane::AppChannel;
+  static constexpr std::string_view kName = "Korvane.AppChannel";
+  static constexpr EnumEntry<E> kEntries[] = {
+      {E::Tez, "Tez"},
+      {E::Google, "Google"},
+      {E::IOSInland, "IOSInland"},
+      {E::IOSOverseas, "IOSOverseas"},
+      {E::ByteDanceMiniGame, "ByteDanceMiniGame"},
+      {E::Test, "Test"},
+      {E::WeChat, "WeChat"},
+      {E::ByteDanceMiniGameIOS, "ByteDanceMiniGameIOS"},
+      {E::OppoMini, "OppoMini"},
+      {E::VivoMini, "VivoMini"},
+      {E::PavliGoogle, "PavliGoogle"},
+      {E::WeChat_ASC, "WeChat_ASC"},
+      {E::Vivo_ASC, "Vivo_ASC"},
+      {E::Oppo_ASC, "Oppo_ASC"},
+      {E::WeChat_TREL, "WeChat_TREL"},
+      {E::Vivo_TREL, "Vivo_TREL"},
+      {E::Oppo_TREL, "Oppo_TREL"},
+      {E::Douyin_TREL_Android, "Douyin_TREL_Android"},
+      {E::Douyin_TREL_IOS, "Douyin_TREL_IOS"},
+      {E::IOS_VOSK_China, "IOS_VOSK_China"},
+      {E::IOS_VOSK_Sea, "IOS_VOSK_Sea"},
+      {E::Android_Light, "Android_Light"},
+      {E::Kuaishou_TREL_Android, "Kuaishou_TREL_Android"},
+  };
+};
+
+}  // namespace Halden

@@ -15,8 +15,9 @@ namespace Korvane::DataServices {
 int TotalFinishLevelTimes();
 void SetTotalFinishLevelTimesSource(std::function<int()> source);
 
-// The build's channel (the build configuration's CHANNEL), read on every call.
-// Default: Tez, the channel of a new build configuration.
+// The build's channel, read on every call: the composition connects the platform layer's
+// build configuration (AppConfig::CHANNEL). Until it is connected (the data's own tests):
+// Tez, the channel of a new build configuration.
 AppChannel BuildChannel();
 void SetBuildChannelSource(std::function<AppChannel()> source);
 

@@ -2,7 +2,9 @@
 // The conversion helpers the framework shares with the platform SDK bridge: values of loosely
 // typed dictionaries (remote configuration, SDK answers) turned into numbers. Text is read in
 // the invariant number format, so a value reads the same whatever the device's language, and
-// text that is not a number reads as unset rather than failing.
+// text that is not a number reads as unset rather than failing. The platform's own
+// conversions (Orvex::Extension), which raise instead, read numbers through the same TextOf
+// and number reader.
 
 #include <any>
 #include <cstdint>

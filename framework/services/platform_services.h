@@ -13,14 +13,9 @@
 #include <memory>
 #include <string>
 
-namespace Halden {
+#include "framework/services/http_results.h"
 
-// The answer of a successful web GET.
-struct HttpGetSuccessResult {
-  std::string Data;                           // the response body
-  std::map<std::string, std::string> Header;  // the response headers
-  int64_t StatusCode = 0;
-};
+namespace Halden {
 
 class IPlatformSdkService {
  public:

@@ -16,6 +16,7 @@
 #include "gameplay/chart/score_chart_parser.h"
 #include "gameplay/road/road_sample_data.h"
 #include "tests/gameplay/gameplay_test_support.h"
+#include "tests/support/seeded_bits.h"
 
 namespace {
 
@@ -37,20 +38,7 @@ using Korvane::ScoreNode;
 constexpr float kClip = 66.f;
 
 // A small deterministic generator of its own, so the shared one stays the layout's.
-class Mutator {
- public:
-  explicit Mutator(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return static_cast<uint32_t>(state_);
-  }
-  size_t Below(size_t n) { return n ? Next() % n : 0; }
-
- private:
-  uint64_t state_;
-};
+using Mutator = test_support::SeededBits;
 
 class ChartMutationTest : public gameplay_test::GameplayTest {
  protected:

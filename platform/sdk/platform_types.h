@@ -1,0 +1,12 @@
+#pragma once
+// The platform layer's classes that are found by full name at run time.
+
+#include "engine/core/type_registry.h"
+
+namespace Orvex {
+
+// Registers them under their full names ("Orvex.WXTouchInputAdapter"); the composition calls
+// it once at start. Calling it again changes nothing.
+void RegisterPlatformTypes(engine::TypeRegistry& registry);
+
+}  // namespace Orvex
