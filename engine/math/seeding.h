@@ -1,5 +1,5 @@
 #pragma once
-// Seeding a run: where the game's randomness comes from, and how one number fixes all of it.
+// Seeding a run: where a program's randomness comes from, and how one number fixes all of it.
 //
 // | draw                        | read through            | unseeded               | seeded run          |
 // |-----------------------------|-------------------------|------------------------|---------------------|
@@ -7,7 +7,7 @@
 // | fresh unique ids (shuffles) | Guid::New()             | the system's entropy   | the id stream       |
 // | fresh seeds (reseeds)       | FreshSeed()             | the system's entropy   | the reseed stream   |
 //
-// Unseeded, every id and every reseed is new, so each play gives a new road. SeedRun(seed) seeds
+// Unseeded, every id and every reseed is new, so no two runs are alike. SeedRun(seed) seeds
 // the shared generator with the seed itself and derives the id stream and the reseed stream from
 // it, each a generator of its own (so one more id never shifts a later reseed, and neither draws
 // from the shared generator's sequence). A seeded run that makes its draws in the same order then
