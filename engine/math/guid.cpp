@@ -5,7 +5,7 @@
 #include <mutex>
 #include <random>
 
-#include "engine/math/random.h"
+#include "engine/math/seeding.h"
 
 namespace engine {
 namespace {
@@ -84,17 +84,12 @@ GuidSource SequentialGuidSource(uint64_t first) {
 }
 
 GuidSource SeededGuidSource(uint32_t seed) {
-  struct Stream {
-    std::mutex mutex;
-    Random random;
-  };
-  auto stream = std::make_shared<Stream>();
-  stream->random.InitState(static_cast<int32_t>(seed));
-  return [stream]() {
+  // Four words of the stream an id; the stream locks itself.
+  SeedSource words = SeededSeedSource(seed);
+  return [words]() {
     Guid g;
-    std::lock_guard lock(stream->mutex);
     for (size_t i = 0; i < 16; i += 4) {
-      const uint32_t v = stream->random.NextUInt();
+      const uint32_t v = words();
       for (size_t j = 0; j < 4; ++j) g.bytes[i + j] = static_cast<uint8_t>(v >> (8 * j));
     }
     return MarkVersion4(g);
