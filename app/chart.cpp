@@ -8,16 +8,19 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
 #include "app/game_setup.h"
+#include "app/level_session.h"
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
+#include "engine/math/seeding.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_chart_parser.h"
@@ -173,6 +176,8 @@ int RunChart(const Args& args) {
     return 1;
   }
 
+  const std::optional<uint32_t> runSeed = SeedOption(args);
+  if (runSeed) engine::SeedRun(*runSeed);
   const int32_t seed = ScoreChartParser::LevelSeed(musicId);
   const EnumSceneStyle style =
       args.Has("--style") ? ParseStyle(*args.Get("--style")) : GameConfig::GetSceneStyle(seed);
@@ -300,13 +305,16 @@ const CommandRegistrar registrar{Command{
     "load does. Prints the nodes per key, the long presses, the typed notes, the road clips and\n"
     "the elements per kind with their lanes. --song ID takes a bundled song's chart\n"
     "(songs/charts/ID.json in the content) and its generated clip (songs/ID.ogg). The scene\n"
-    "style comes from the music id's seed unless --style names one. Exits 1 on a chart,\n"
-    "clip or table that cannot be used.",
+    "style comes from the music id's seed unless --style names one. With --seed N the layout\n"
+    "draws as `tonerun play --seed N` does (which light tones get obstacles follows the run's\n"
+    "seed): --list then shows a new player's level of that seed and difficulty, to write a\n"
+    "steering recording for. Exits 1 on a chart, clip or table that cannot be used.",
     {{"--clip", "SECONDS", "length of the song clip (a bundled song's clip by default)"},
      {"--song", "ID", "a bundled song by its music id"},
      {"--style", "S", "scene style by name or id (Default, Simple, R5, R6)"},
      {"--difficulty", "D", "Easy, Normal (default), Hard, Tutorial or Rookie"},
      {"--music-id", "ID", "music id of FILE, for the seed (default: the file's name)"},
+     {"--seed", "N", "lay out as a run of that seed does (0 to 4294967295)"},
      {"--list", "", "also list every note and element"}},
     0,
     1,

@@ -27,6 +27,7 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
+#include "engine/math/seeding.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/chart/score_chart_parser.h"
@@ -162,7 +163,7 @@ int RunFlow(const Args& args) {
   std::optional<std::string> chosen = args.Get("--song");
   // The game's own log lines only when asked for; warnings and errors always.
   if (!args.Has("--verbose")) engine::Log::SetThreshold(engine::LogLevel::Warning);
-  if (seed) SeedTheRun(*seed);
+  if (seed) engine::SeedRun(*seed);
 
   engine::Engine eng;
   ConnectGameServices();
@@ -336,7 +337,7 @@ const CommandRegistrar registrar{Command{
     "the reward popups are accepted one by one (--pick chooses in the three-choose-one offer),\n"
     "and the save is written. Running it again continues the same player's progress.",
     {{"--song", "ID", "the song to play (it must be unlocked)"},
-     {"--seed", "N", "seed of the shared random generator (0 to 4294967295)"},
+     {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
      {"--perfect", "N", "skip the ride: tones judged perfect"},
      {"--great", "N", "skip the ride: tones judged great"},
      {"--miss", "N", "skip the ride: tones missed"},

@@ -6,10 +6,8 @@
 #include "app/game_setup.h"
 #include "engine/assets/audio_assets.h"
 #include "engine/io/files.h"
-#include "engine/math/random.h"
 #include "engine/render/render_assets.h"
 #include "framework/behaviour/action_handler.h"
-#include "gameplay/chart/element_resolver.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
@@ -32,11 +30,6 @@ std::optional<uint32_t> SeedOption(const Args& args) {
   const long long seed = args.Integer("--seed", -1);
   if (seed < 0 || seed > 0xFFFFFFFFll) throw UsageError("--seed needs a number from 0 to 4294967295");
   return static_cast<uint32_t>(seed);
-}
-
-void SeedTheRun(uint32_t seed) {
-  engine::Random::Shared().InitState(static_cast<int32_t>(seed));
-  ElementResolver::SetReseedSource([seed] { return static_cast<int32_t>(seed ^ 0x5bd1e995u); });
 }
 
 std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng) {

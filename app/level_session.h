@@ -25,11 +25,9 @@ inline constexpr double kSessionFrame = 1.0 / 60.0;
 // Frames a build may take before it counts as stuck (its steps answer within a few frames).
 inline constexpr long kBuildFrameLimit = 3600;
 
-// The --seed option: the seed given (0 to 4294967295) or none; UsageError out of range.
+// The --seed option: the seed given (0 to 4294967295) or none; UsageError out of range. A
+// seeded run (engine::SeedRun) repeats exactly.
 std::optional<uint32_t> SeedOption(const Args& args);
-// Seeds the shared random generator, which the road's shape and every later draw follow, and
-// the layout's re-seed, so a run repeats exactly.
-void SeedTheRun(uint32_t seed);
 
 // The catalogue of the bundled content (the level's assets and the game scene), its manifest
 // read. Errors of the manifest reach the caller.

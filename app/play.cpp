@@ -4,20 +4,21 @@
 // cut-scene slides to a stop before the win is settled. The finger is a driver: --autoplay
 // steers onto the next light tone's lane and clear of obstacles, --steer FILE replays a
 // recording of "seconds drag" lines (drag in screen widths), no option leaves the motorbike in
-// the middle lane. --seed seeds the shared random generator (the road's shape, the layout's
-// later draws), so a run repeats exactly. A progress bar shows while it plays; at the end the
-// counts of perfect, great and miss, the best combo, the score and the win's earnings.
+// the middle lane. --seed seeds the run (the shared random generator, the fresh ids and the
+// reseeds), so a run repeats exactly; without it a seed is drawn, used the same way and shown.
+// A progress bar shows while it plays; at the end the counts of perfect, great and miss, the
+// best combo, the score and the win's earnings.
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/cli.h"
 #include "app/level_session.h"
 #include "engine/core/engine.h"
+#include "engine/math/seeding.h"
 #include "gameplay/world/level_player.h"
 #include "ui/screens/headless_screens.h"
 
@@ -82,8 +83,8 @@ int RunPlay(const Args& args) {
       return Fail(e.what());
     }
   }
-  const uint32_t seed = seedOption ? *seedOption : std::random_device{}();
-  SeedTheRun(seed);
+  const uint32_t seed = seedOption ? *seedOption : engine::EntropySeed();
+  engine::SeedRun(seed);
 
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
@@ -149,8 +150,9 @@ const CommandRegistrar registrar{Command{
     "touch: --autoplay steers onto the lane of the next light tone and clear of obstacles;\n"
     "--steer FILE replays a recording, one \"seconds drag\" pair per line (the drag in screen\n"
     "widths, right positive; '#' starts a comment); without either the motorbike stays in the\n"
-    "middle lane. --seed N seeds the shared random generator, so the same seed and input give the\n"
-    "same run; without it a random seed is drawn and shown. Shows a progress bar, then the\n"
+    "middle lane. --seed N seeds the run (the shared random generator, the ids its shuffles use\n"
+    "and its reseeds), so the same seed and input give the same run in every build; without it a\n"
+    "random seed is drawn and shown. Shows a progress bar, then the\n"
     "counts of perfect, great and miss, the best combo, the score and the earnings. --trace\n"
     "prints, instead of the bar, each moment of the start and the finish in level time (build\n"
     "steps, cut-scenes, StartMoving, FinishCG, GameWin) and each judgement in song time. Exits 1\n"
@@ -158,7 +160,7 @@ const CommandRegistrar registrar{Command{
     {{"--song", "ID", "the song by its music id (required)"},
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
-     {"--seed", "N", "seed of the shared random generator (0 to 4294967295)"},
+     {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
      {"--trace", "", "print the start, each judgement and the finish"}},
     0,
     0,

@@ -17,6 +17,7 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "engine/spline/spline.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/note_json.h"
@@ -81,7 +82,7 @@ struct Fixture {
   Fixture() {
     Halden::Excel2Json::Export::TableHelper::CreateAllTable(
         engine::ReadFile(std::string(TONERUN_CONTENT_DIR) + "/tables/tables.json"), false);
-    ElementResolver::SetReseedSource([] { return 1; });
+    engine::SetSeedSource([] { return 1u; });
     nodes = engine::Json::parse(chart).size();
     // The floor for the ratios: the best of a few warm batches.
     const int runs = 100;

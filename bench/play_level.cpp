@@ -22,9 +22,8 @@
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
-#include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "engine/render/render_assets.h"
-#include "gameplay/chart/element_resolver.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/level_player.h"
 #include "startup/game_manager.h"
@@ -74,8 +73,7 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   int perfect = 0, miss = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::Random::Shared().InitState(7);
-    ElementResolver::SetReseedSource([] { return 7; });
+    engine::SeedRun(7);
     s.Reset();
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;

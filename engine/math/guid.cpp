@@ -5,6 +5,8 @@
 #include <mutex>
 #include <random>
 
+#include "engine/math/seeding.h"
+
 namespace engine {
 namespace {
 
@@ -19,15 +21,20 @@ GuidState& State() {
   return state;
 }
 
+// The version and variant bits of a random id.
+Guid MarkVersion4(Guid g) {
+  g.bytes[6] = static_cast<uint8_t>((g.bytes[6] & 0x0F) | 0x40);
+  g.bytes[8] = static_cast<uint8_t>((g.bytes[8] & 0x3F) | 0x80);
+  return g;
+}
+
 Guid RandomGuid(std::mt19937_64& gen) {
   Guid g;
   for (size_t i = 0; i < 16; i += 8) {
     uint64_t v = gen();
     for (size_t j = 0; j < 8; ++j) g.bytes[i + j] = static_cast<uint8_t>(v >> (8 * j));
   }
-  g.bytes[6] = static_cast<uint8_t>((g.bytes[6] & 0x0F) | 0x40);
-  g.bytes[8] = static_cast<uint8_t>((g.bytes[8] & 0x3F) | 0x80);
-  return g;
+  return MarkVersion4(g);
 }
 
 }  // namespace
@@ -73,6 +80,19 @@ GuidSource SequentialGuidSource(uint64_t first) {
     // Big-endian in the last bytes, so ids order like their counter values.
     for (size_t j = 0; j < 8; ++j) g.bytes[15 - j] = static_cast<uint8_t>(v >> (8 * j));
     return g;
+  };
+}
+
+GuidSource SeededGuidSource(uint32_t seed) {
+  // Four words of the stream an id; the stream locks itself.
+  SeedSource words = SeededSeedSource(seed);
+  return [words]() {
+    Guid g;
+    for (size_t i = 0; i < 16; i += 4) {
+      const uint32_t v = words();
+      for (size_t j = 0; j < 4; ++j) g.bytes[i + j] = static_cast<uint8_t>(v >> (8 * j));
+    }
+    return MarkVersion4(g);
   };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Random unique identifiers (version 4 layout). The source is injectable so that code
-// which orders things by fresh ids (shuffles) can be made deterministic in tests.
+// which orders things by fresh ids (shuffles) can be made deterministic: a seeded run
+// (engine/math/seeding.h) draws them from a stream of its seed, tests from a counter.
 
 #include <array>
 #include <cstdint>
@@ -26,5 +27,8 @@ using GuidSource = std::function<Guid()>;
 void SetGuidSource(GuidSource source);
 // A deterministic source for tests: ids derived from a counter starting at `first`.
 GuidSource SequentialGuidSource(uint64_t first = 1);
+// A deterministic source of random-looking version 4 ids: the outputs of a generator seeded
+// with `seed` (engine::Random), in order. Copies of the source share one stream.
+GuidSource SeededGuidSource(uint32_t seed);
 
 }  // namespace engine

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <random>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/io/files.h"
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "framework/singleton/errors.h"
 #include "framework/utils/framework_texts.h"
 #include "framework/utils/time_zone.h"
@@ -144,12 +144,12 @@ std::string StaticUtlis::ToLogString(std::span<const int> array) {
 }
 
 void StaticUtlis::ResetRandomState() {
-  std::random_device device;
-  std::mt19937 system(device());
-  // [-2147483648, 2147483647): the top value is never drawn.
-  std::uniform_int_distribution<int64_t> seed(std::numeric_limits<int32_t>::min(),
-                                              int64_t{std::numeric_limits<int32_t>::max()} - 1);
-  engine::Random::Shared().InitState(static_cast<int32_t>(seed(system)));
+  // A new generator from a fresh seed (the system's entropy, or the seeded run's reseed
+  // stream) draws the shared one's seed in [-2147483648, 2147483647): the top value is never
+  // drawn.
+  engine::Random system(static_cast<int32_t>(engine::FreshSeed()));
+  engine::Random::Shared().InitState(
+      system.Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::optional<TypeInfo> StaticUtlis::GetType(const std::string& typeName) {

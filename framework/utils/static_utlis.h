@@ -67,7 +67,8 @@ class StaticUtlis {
   static bool IsMatch(std::span<const int> tiers1, std::span<const int> tiers2);
   // Each number followed by the separator, the last one too.
   static std::string ToLogString(std::span<const int> array);
-  // Reseeds the engine's shared random generator from the system's entropy.
+  // Reseeds the engine's shared random generator from a fresh seed (engine::FreshSeed: the
+  // system's entropy, or the seeded run's reseed stream).
   static void ResetRandomState();
   // A registered type by full name ("Halden.StyleType"); nothing when none has it.
   static std::optional<TypeInfo> GetType(const std::string& typeName);

@@ -1,7 +1,6 @@
 #include "gameplay/chart/element_resolver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,6 +14,7 @@
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
 #include "engine/math/rotation.h"
+#include "engine/math/seeding.h"
 #include "gameplay/road/road_sample_data.h"
 
 namespace Korvane {
@@ -22,19 +22,6 @@ namespace {
 
 using Halden::Excel2Json::Export::AllTables;
 using Halden::Excel2Json::Export::TableColumns::Id;
-
-ElementResolver::SeedSource& ReseedSource() {
-  static ElementResolver::SeedSource source;
-  return source;
-}
-
-int32_t ClockSeed() {
-  // A fresh generator seeded from the clock, drawn over the full 32-bit range.
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  engine::Random fresh(static_cast<int32_t>(static_cast<uint64_t>(ticks) ^
-                                            (static_cast<uint64_t>(ticks) >> 32)));
-  return static_cast<int32_t>(fresh.NextUInt());
-}
 
 float ValueOf(const DifficultyValues& values, LevelDifficulty difficulty, const char* name) {
   auto it = values.find(difficulty);
@@ -48,14 +35,13 @@ float ValueOf(const DifficultyValues& values, LevelDifficulty difficulty, const 
 // tied to the level seed.
 struct ReseedAtExit {
   ~ReseedAtExit() {
-    const auto& source = ReseedSource();
-    int32_t seed = 0;
+    uint32_t seed = 0;
     try {
-      seed = source ? source() : ClockSeed();
+      seed = engine::FreshSeed();
     } catch (...) {
-      seed = ClockSeed();  // a failing source must not end the program during unwinding
+      seed = engine::EntropySeed();  // a failing source must not end the program during unwinding
     }
-    engine::Random::Shared().InitState(seed);
+    engine::Random::Shared().InitState(static_cast<int32_t>(seed));
   }
 };
 
@@ -70,8 +56,6 @@ void AddNodes(std::vector<ElementNode>& nodes, const std::vector<std::shared_ptr
 }
 
 }  // namespace
-
-void ElementResolver::SetReseedSource(SeedSource source) { ReseedSource() = std::move(source); }
 
 ElementResolver::ElementResolver(const NoteJson& noteJson, engine::ClipPtr songClip,
                                  const RoadSampleData& road, const MotoCurveData& curves,
@@ -172,7 +156,8 @@ void ElementResolver::PlaceObstacles(
     skip = static_cast<size_t>(std::min(std::trunc(perShow * static_cast<double>(count)),
                                         static_cast<double>(count)));
 
-  // The rest in an order of fresh unique ids: which lights get obstacles is not the seed's.
+  // The rest in an order of fresh unique ids: which lights get obstacles is not the level
+  // seed's (a seeded run fixes the ids too).
   std::vector<std::pair<engine::Guid, std::shared_ptr<ToneLightElementData>>> shuffled;
   shuffled.reserve(count - skip);
   for (size_t i = skip; i < count; ++i) shuffled.emplace_back(engine::Guid::New(), candidates[i]);

@@ -9,12 +9,12 @@
 // from it in a fixed order (the light lanes first, one per light note; then the neighbour-lane
 // draws in note order; then the obstacle lanes), so the same notes and generator give the same
 // lanes and heights everywhere. Which ground light tones get an obstacle is a shuffle by fresh
-// unique ids (engine::Guid::New, injectable), independent of the seed. At the end the shared
-// generator is reseeded from a fresh source (injectable too), so later random use in the level
-// is not tied to the level seed.
+// unique ids (engine::Guid::New), independent of the level seed. At the end the shared
+// generator is reseeded with a fresh seed (engine::FreshSeed), so later random use in the level
+// is not tied to the level seed. Both are new on every play unless the run is seeded
+// (engine/math/seeding.h).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -74,11 +74,6 @@ class ElementResolver {
   const std::vector<float>& LightLanes() const { return lightLanes_; }
   const std::vector<float>& ObstacleLanes() const { return obstacleLanes_; }
   const engine::ClipPtr& SongClip() const { return songClip_; }
-
-  // The source of the seed the shared generator gets after a layout (default: a generator
-  // seeded from the clock). Null restores the default.
-  using SeedSource = std::function<int32_t()>;
-  static void SetReseedSource(SeedSource source);
 
  private:
   struct Pose {

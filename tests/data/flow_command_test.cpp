@@ -1,6 +1,6 @@
 // `tonerun flow` end to end on a fresh data folder: the tutorial ridden first, then the
-// recommended song ridden with the progress of the first run, a chosen song with given
-// judgements, and clear refusals.
+// recommended song ridden with the progress of the first run, the two repeating exactly under
+// one seed, a chosen song with given judgements, and clear refusals.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,9 +25,10 @@ class FlowCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::pair<int, std::string> Flow(const std::string& arguments = "") {
+  std::pair<int, std::string> Flow(const std::string& arguments = "") { return FlowIn(root_, arguments); }
+  static std::pair<int, std::string> FlowIn(const fs::path& folder, const std::string& arguments) {
     return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " flow --data-dir " +
-                                    root_.string() + " " + arguments);
+                                    folder.string() + " " + arguments);
   }
   static void ExpectHas(const std::string& output, const std::string& text) {
     EXPECT_NE(output.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << output;
@@ -90,6 +91,26 @@ TEST_F(FlowCommandTest, TheGreetingFollowsTheLoadedProgress) {
               std::string::npos)
         << out;
   }
+}
+
+TEST_F(FlowCommandTest, ASeededNewPlayerRepeatsTheTutorialAndTheNextLevel) {
+  // Two new players, each riding the tutorial and then the next level with the same seed.
+  std::string transcripts[2];
+  for (int player = 0; player < 2; ++player) {
+    const fs::path folder = root_ / ("player" + std::to_string(player));
+    for (int turn = 0; turn < 2; ++turn) {
+      const auto [status, out] = FlowIn(folder, "--seed 7");
+      ASSERT_EQ(status, 0) << out;
+      // The folder's name is the one line that differs by right.
+      std::string text = out;
+      for (size_t at; (at = text.find(folder.string())) != std::string::npos;)
+        text.replace(at, folder.string().size(), "DATA");
+      transcripts[player] += text;
+    }
+  }
+  ExpectHas(transcripts[0], "tutorial level");
+  ExpectHas(transcripts[0], "Returning player");
+  EXPECT_EQ(transcripts[0], transcripts[1]);
 }
 
 TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {

@@ -50,8 +50,16 @@ TEST(Event, ATokenMayOutliveItsEventAndAThrowStopsTheRaise) {
     EXPECT_EQ(after, 0);
     EXPECT_EQ(e.Count(), 3u);
   }
-  token.Reset();  // the event is gone; nothing happens
-  SUCCEED();
+  EXPECT_FALSE(token.Active()) << "its event is gone";
+  // A new event numbers its subscriptions from 1 again, as the dead one did (and may sit in
+  // its memory): the old token must not reach it.
+  engine::Event<> fresh;
+  int called = 0;
+  auto kept = fresh.Subscribe([&] { ++called; });
+  token.Reset();
+  fresh.Raise();
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(fresh.Count(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Math helpers, the random generator and unique ids.
+// Math helpers, the random generator, unique ids and the seeding of a run.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/math/curve.h"
@@ -10,6 +11,7 @@
 #include "engine/math/mathf.h"
 #include "engine/math/noise.h"
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 
 namespace {
 
@@ -137,6 +139,58 @@ TEST(Guid, FormatAndInjectedSource) {
   SetGuidSource(nullptr);
   EXPECT_LT(a, b);
   EXPECT_EQ(a.ToString(), "00000000-0000-0000-0000-000000000001");
+}
+
+// What a run draws, in the order a game would: the shared generator, ids and fresh seeds
+// interleaved.
+struct Draws {
+  std::vector<uint32_t> shared, seeds;
+  std::vector<std::string> ids;
+  friend bool operator==(const Draws&, const Draws&) = default;
+};
+Draws DrawARun(int extraIds = 0) {
+  Draws d;
+  for (int i = 0; i < extraIds; ++i) (void)Guid::New();
+  for (int i = 0; i < 3; ++i) {
+    d.shared.push_back(Random::Shared().NextUInt());
+    d.ids.push_back(Guid::New().ToString());
+    d.seeds.push_back(FreshSeed());
+  }
+  return d;
+}
+
+TEST(Seeding, ASeedFixesTheSharedGeneratorTheIdsAndTheFreshSeeds) {
+  SeedRun(42);
+  const Draws first = DrawARun();
+  SeedRun(42);
+  EXPECT_EQ(DrawARun(), first);
+  for (const std::string& id : first.ids) EXPECT_EQ(id[14], '4') << id << " is a version 4 id";
+  EXPECT_EQ(std::set<std::string>(first.ids.begin(), first.ids.end()).size(), 3u);
+
+  // Each kind of draw has a stream of its own: more ids leave the fresh seeds alone.
+  SeedRun(42);
+  const Draws more = DrawARun(5);
+  EXPECT_EQ(more.seeds, first.seeds);
+  EXPECT_EQ(more.shared, first.shared);
+  EXPECT_NE(more.ids, first.ids);
+  // The reseeds are not the shared generator's sequence over again.
+  EXPECT_NE(first.seeds, first.shared);
+
+  SeedRun(43);
+  const Draws other = DrawARun();
+  EXPECT_NE(other.ids, first.ids);
+  EXPECT_NE(other.seeds, first.seeds);
+
+  // Unseeded, ids and fresh seeds come from the system again: new on every run.
+  UnseedRun();
+  Random::Shared().InitState(42);
+  const Draws free1 = DrawARun();
+  Random::Shared().InitState(42);
+  const Draws free2 = DrawARun();
+  EXPECT_EQ(free1.shared, first.shared) << "the shared generator still follows its own seed";
+  EXPECT_NE(free1.ids, first.ids);
+  EXPECT_NE(free1.ids, free2.ids);
+  EXPECT_NE(free1.seeds, free2.seeds);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
+#include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "framework/prefs/pref_keys.h"
 #include "framework/singleton/errors.h"
 #include "framework/utils/static_utlis.h"
@@ -151,6 +154,23 @@ TEST(StaticUtlisNumbers, TypesAreFoundByFullName) {
   EXPECT_TRUE(type->IsEnum);
   EXPECT_EQ(type->Name(), "StyleType");
   EXPECT_FALSE(StaticUtlis::GetType("Halden.NoSuchType").has_value());
+}
+
+TEST(StaticUtlisNumbers, ResettingTheRandomStateFollowsASeededRun) {
+  auto resetTwice = [] {
+    StaticUtlis::ResetRandomState();
+    const engine::RandomState first = engine::Random::Shared().State();
+    StaticUtlis::ResetRandomState();
+    return std::make_pair(first, engine::Random::Shared().State());
+  };
+  engine::SeedRun(3);
+  const auto seeded = resetTwice();
+  EXPECT_NE(seeded.first, seeded.second) << "each reset takes a new seed";
+  EXPECT_NE(seeded.first, engine::Random(3).State());
+  engine::SeedRun(3);
+  EXPECT_EQ(resetTwice(), seeded);
+  engine::UnseedRun();
+  EXPECT_NE(resetTwice(), seeded) << "unseeded, the system's entropy";
 }
 
 TEST(StaticUtlisGeometry, TriangleInsideTestIsStrict) {

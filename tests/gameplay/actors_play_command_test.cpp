@@ -1,5 +1,6 @@
-// `tonerun play`: a bundled song played with autoplay to the end, the same seed and input
-// giving the same run, a steering recording, and the mistakes it refuses.
+// `tonerun play`: a bundled song played with autoplay to the end, the same seed and a
+// recording that hits obstacles giving the same run, no input, a steering recording, and the
+// mistakes it refuses.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,19 +26,19 @@ class PlayCommandTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  std::pair<int, std::string> Run(const std::string& arguments) {
+  // Plays with a data folder of its own (a new player unless an earlier run used the name).
+  std::pair<int, std::string> Run(const std::string& arguments, const std::string& folder = "data") {
     return test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " play --data-dir " +
-                                    (root_ / "data").string() + " " + arguments);
+                                    (root_ / folder).string() + " " + arguments);
   }
-  // The ride's transcript: without the log lines ("[info] ...") and without what the win
-  // earned, which follows the save's progress.
+  // The ride's transcript: everything but the log lines ("[info] ...", written on standard
+  // error, so their place among the other lines is not the ride's).
   static std::string Transcript(const std::string& out) {
     std::istringstream in(out);
     std::string line, kept;
     while (std::getline(in, line)) {
       const bool log = line.rfind("[", 0) == 0 && line.rfind("[#", 0) != 0 && line.rfind("[.", 0) != 0;
-      const bool earned = line.rfind("  won:", 0) == 0 || line.rfind("  screen:", 0) == 0;
-      if (!log && !earned) kept += line + "\n";
+      if (!log) kept += line + "\n";
     }
     return kept;
   }
@@ -62,16 +63,30 @@ TEST_F(PlayCommandTest, AutoplayJudgesEveryLightAndFarMorePerfectsThanMisses) {
   EXPECT_NE(out.find("score " + std::to_string(perfect * 10 + great * 6)), std::string::npos) << out;
 }
 
-TEST_F(PlayCommandTest, TheSameSeedAndInputGiveTheSameRunTwice) {
-  const auto first = Run("--song tr_first_ride --seed 5 --trace");
-  const auto second = Run("--song tr_first_ride --seed 5 --trace");
+TEST_F(PlayCommandTest, ASeedAndARecordingThatHitsObstaclesGiveOneTranscript) {
+  // The recording drives onto the obstacles of this seed's layout, so the transcript shows
+  // which lights got obstacles and where (the shuffles and reseeds a seed must fix), not only
+  // the lanes of the light tones.
+  const std::string steer = std::string(TONERUN_TEST_FIXTURES) + "/steer/thunder_road_seed7.steer";
+  const std::string arguments = "--song tr_thunder_road --seed 7 --trace --steer " + steer;
+  // Two new players: the earnings must repeat too.
+  const auto first = Run(arguments, "first");
+  const auto second = Run(arguments, "second");
   ASSERT_EQ(first.first, 0) << first.second;
   ASSERT_EQ(second.first, 0) << second.second;
+  std::smatch hits;
+  ASSERT_TRUE(std::regex_search(first.second, hits, std::regex("(\\d+) obstacle hits"))) << first.second;
+  EXPECT_GE(std::stoi(hits[1]), 5) << "the recording no longer meets the obstacles:\n" << first.second;
   EXPECT_EQ(Transcript(first.second), Transcript(second.second));
-  // With no input the trace shows the rider in the middle all along, and misses.
-  EXPECT_NE(first.second.find("x +0.00"), std::string::npos);
-  EXPECT_GT(Count(first.second, "miss"), 0) << first.second;
-  EXPECT_NE(first.second.find("0 drags"), std::string::npos);
+}
+
+TEST_F(PlayCommandTest, WithoutInputTheRiderStaysInTheMiddleLane) {
+  const auto [status, out] = Run("--song tr_first_ride --seed 5 --trace");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("x +0.00"), std::string::npos) << out;
+  EXPECT_EQ(out.find("x +1.10"), std::string::npos) << out;
+  EXPECT_GT(Count(out, "miss"), 0) << out;
+  EXPECT_NE(out.find("0 drags"), std::string::npos) << out;
 }
 
 TEST_F(PlayCommandTest, ARecordingSteersThroughTheDragPath) {

@@ -17,6 +17,7 @@
 #include "engine/io/json.h"
 #include "engine/math/guid.h"
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "engine/spline/spline.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/level_inputs.h"
@@ -48,7 +49,7 @@ inline void ResetStatics() {
   Korvane::DataServices::ResetDataServices();
   Korvane::LayoutReport::Reset();
   engine::SetGuidSource(engine::SequentialGuidSource());
-  Korvane::ElementResolver::SetReseedSource([] { return 777; });
+  engine::SetSeedSource([] { return 777u; });
   engine::Random::Shared().InitState(0);
 }
 
@@ -62,7 +63,7 @@ class GameplayTest : public ::testing::Test {
   void TearDown() override {
     ResetStatics();
     engine::SetGuidSource(nullptr);
-    Korvane::ElementResolver::SetReseedSource(nullptr);
+    engine::SetSeedSource(nullptr);
     TableHelper::Unload();
   }
 };

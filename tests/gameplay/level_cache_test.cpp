@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/save/save_data.h"
+#include "engine/core/object.h"
 #include "engine/io/log.h"
 #include "tests/gameplay/level_test_support.h"
 
@@ -29,15 +30,19 @@ TEST_F(LevelCacheTest, TheCacheReleasesItsValidHandlesInOrder) {
   }
   handles[1].Release();  // released elsewhere before the level ends
   released.clear();
+  cache.SceneStyle = Halden::Excel2Json::Export::EnumSceneStyle::R6;
+  const engine::Ref<WorldCache> old(&cache);
   engine::ScopedLogCapture log;
   eng.DestroyImmediate(&cache.Owner());
   EXPECT_EQ(released, (std::vector<int>{0, 2}));
   for (const auto& h : handles) EXPECT_FALSE(h.IsValid());
   EXPECT_EQ(log.sink().Count(engine::LogLevel::Warning), 0u) << "no release of an invalid handle";
+  EXPECT_FALSE(old.IsAlive());
 
-  // A cache without handles goes quietly; the next access makes a new, empty one.
+  // A cache without handles goes quietly; the next access makes a new, empty one (its memory
+  // may be the old one's: only its state tells them apart).
   WorldCache& fresh = Cache();
-  EXPECT_NE(&fresh, &cache);
+  EXPECT_FALSE(old.IsAlive()) << "a new cache is never the old one brought back";
   EXPECT_TRUE(fresh.Handles().empty());
   EXPECT_EQ(fresh.SceneStyle, Halden::Excel2Json::Export::EnumSceneStyle::R5);
   eng.DestroyImmediate(&fresh.Owner());

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/rules/game_config.h"
@@ -13,6 +14,7 @@
 #include "engine/io/log.h"
 #include "engine/render/renderer.h"
 #include "framework/events/event_center.h"
+#include "framework/events/event_listener.h"
 #include "gameplay/road/road_sample_data.h"
 #include "gameplay/scenery/r5_scene_script.h"
 #include "gameplay/scenery/r6_scene_script.h"
@@ -343,12 +345,30 @@ TEST_F(SceneryTest, AStyleWithoutABuildingLeavesItOutAndSaysSoOnce) {
 }
 
 TEST_F(SceneryTest, DestroyingTheScriptEndsItsRegistrations) {
+  // What the event centre holds for scene scripts: the listeners of a script or of its hide
+  // handler, and the occupied dispatch slots of the events a script listens for. (The road's
+  // colour changer that the script adds to the road belongs to the road and stays.)
+  auto registrations = [] {
+    const EventCenter& centre = *EventCenter::Instance();
+    size_t listeners = 0, slots = 0;
+    for (const auto& [id, listener] : centre.Listeners()) {
+      const auto* handler = dynamic_cast<const Halden::EventListener*>(listener)->Handler();
+      listeners += dynamic_cast<const SceneScript*>(handler) != nullptr ||
+                   dynamic_cast<const SceneScript::SceneScriptHandleEvent*>(handler) != nullptr;
+    }
+    for (EventID event : {EventID::HideBuilding, EventID::RemoveHideBuildingRange, EventID::ZValueChanged,
+                          EventID::OnHighStateChanged, EventID::AskChangeColor})
+      if (auto list = centre.EventDispatches().find(event); list != centre.EventDispatches().end())
+        for (const auto* dispatch : list->second) slots += dispatch != nullptr;
+    return std::make_pair(listeners, slots);
+  };
   auto* script = MakeScript<Korvane::R6SceneScript>();
+  ASSERT_EQ(registrations(), std::make_pair(size_t{2}, size_t{5}));
   eng_.Destroy(&script->Owner());
   eng_.Step(0.01);
+  EXPECT_EQ(registrations(), std::make_pair(size_t{0}, size_t{0}));
   Hide(std::make_shared<RangeZ>(0.f, 100.f));  // nobody listens, nothing breaks
   EventCenter::Instance()->Notice(EventID::ZValueChanged, std::any(500.f));
-  SUCCEED();
 }
 
 }  // namespace

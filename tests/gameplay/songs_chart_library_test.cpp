@@ -17,10 +17,7 @@ using namespace songs_test;
 using Korvane::NoteJsonLibrary;
 using Korvane::TextAssetDatabase;
 
-// From the source tree's test folder, not from __FILE__: a compiler cache may make that
-// relative to the build folder, which the tests do not run in.
-const fs::path kSongFixtures = fs::path(TONERUN_TEST_FIXTURES).parent_path() / "gameplay" / "fixtures" / "songs";
-const fs::path kCharts = kSongFixtures / "charts";
+const fs::path kCharts = fs::path(TONERUN_TEST_SUITE_DIR) / "fixtures" / "songs" / "charts";
 
 class ChartLibrary : public SongsTest {
  protected:
@@ -113,7 +110,7 @@ using namespace songs_test;
 class SongContentInstall : public SongsTest {};
 
 TEST_F(SongContentInstall, InstallsTheListTheChartsAndTheClipFolders) {
-  const fs::path& fixtures = kSongFixtures;
+  const fs::path fixtures = fs::path(TONERUN_TEST_SUITE_DIR) / "fixtures" / "songs";
   Korvane::SongContent content{fixtures / "song_list.json", fixtures / "charts", {root_ / "clips"}};
   int completions = 0;
   Korvane::InstallSongContent(content, [&] { ++completions; });
@@ -127,7 +124,7 @@ TEST_F(SongContentInstall, InstallsTheListTheChartsAndTheClipFolders) {
 }
 
 TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
-  const fs::path& fixtures = kSongFixtures;
+  const fs::path fixtures = fs::path(TONERUN_TEST_SUITE_DIR) / "fixtures" / "songs";
   engine::WriteFile(root_ / "broken.json", "[{\"musicId\": ");
   for (const fs::path& list : {root_ / "absent.json", root_ / "broken.json"}) {
     SCOPED_TRACE(list.string());
@@ -143,7 +140,7 @@ TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
 }
 
 TEST_F(SongContentInstall, ABuildThatPackagesEveryBundlePlaysItsClipsFromItsClipFolders) {
-  const fs::path& fixtures = kSongFixtures;
+  const fs::path fixtures = fs::path(TONERUN_TEST_SUITE_DIR) / "fixtures" / "songs";
   LocalClips({{"song_a.ogg", "LocalClips/base/song_a", "base"}});
   engine::WriteFile(root_ / "clips" / "song_a.wav", SongBytes("song_a", 0.5));
   Korvane::InstallSongContent({fixtures / "song_list.json", fixtures / "charts", {root_ / "clips"}, true},

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/object.h"
 #include "engine/io/log.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_pool_object.h"
@@ -79,9 +81,14 @@ TEST_F(ToneWorkshopTest, AnUnknownToneStyleLogsAndUsesStyle1) {
 
 TEST_F(ToneWorkshopTest, BuildingAgainReplacesTheWholeGroup) {
   Shop().BuildPools(toneTemplates_, EE::EnumToneStyle::Style1);
-  Halden::MonoPool* first = PoolOf(1);
+  // Generation-checked references: a new pool in reused memory still reads as another pool.
+  std::vector<engine::Ref<Halden::MonoPool>> first;
+  for (const auto& row : Tables().tone.Data) first.emplace_back(PoolOf(row.Id));
   Shop().BuildPools(toneTemplates_, EE::EnumToneStyle::Style2);
-  EXPECT_NE(PoolOf(1), first);
+  for (size_t i = 0; i < first.size(); ++i) {
+    const int32_t row = Tables().tone.Data[i].Id;
+    EXPECT_FALSE(engine::Ref<Halden::MonoPool>(PoolOf(row)) == first[i]) << "row " << row;
+  }
   EXPECT_EQ(Shop().Pools.Pools().size(), Tables().tone.Data.size());
   EXPECT_EQ(TemplateOf(1), Tables().FindTableToneById(1).Style2);
 }
