@@ -17,7 +17,10 @@ using namespace songs_test;
 using Korvane::NoteJsonLibrary;
 using Korvane::TextAssetDatabase;
 
-const fs::path kCharts = fs::path(__FILE__).parent_path() / "fixtures" / "songs" / "charts";
+// This folder's fixtures, found from the build's fixture folder: __FILE__ may be a path
+// relative to wherever the compiler ran (a compiler cache rewrites it so).
+const fs::path kSongFixtures = fs::path(TONERUN_TEST_FIXTURES).parent_path() / "gameplay" / "fixtures" / "songs";
+const fs::path kCharts = kSongFixtures / "charts";
 
 class ChartLibrary : public SongsTest {
  protected:
@@ -110,7 +113,7 @@ using namespace songs_test;
 class SongContentInstall : public SongsTest {};
 
 TEST_F(SongContentInstall, InstallsTheListTheChartsAndTheClipFolders) {
-  const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures" / "songs";
+  const fs::path& fixtures = kSongFixtures;
   Korvane::SongContent content{fixtures / "song_list.json", fixtures / "charts", {root_ / "clips"}};
   int completions = 0;
   Korvane::InstallSongContent(content, [&] { ++completions; });
@@ -124,7 +127,7 @@ TEST_F(SongContentInstall, InstallsTheListTheChartsAndTheClipFolders) {
 }
 
 TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
-  const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures" / "songs";
+  const fs::path& fixtures = kSongFixtures;
   engine::WriteFile(root_ / "broken.json", "[{\"musicId\": ");
   for (const fs::path& list : {root_ / "absent.json", root_ / "broken.json"}) {
     SCOPED_TRACE(list.string());
@@ -140,7 +143,7 @@ TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
 }
 
 TEST_F(SongContentInstall, ABuildThatPackagesEveryBundlePlaysItsClipsFromItsClipFolders) {
-  const fs::path fixtures = fs::path(__FILE__).parent_path() / "fixtures" / "songs";
+  const fs::path& fixtures = kSongFixtures;
   LocalClips({{"song_a.ogg", "LocalClips/base/song_a", "base"}});
   engine::WriteFile(root_ / "clips" / "song_a.wav", SongBytes("song_a", 0.5));
   Korvane::InstallSongContent({fixtures / "song_list.json", fixtures / "charts", {root_ / "clips"}, true},
