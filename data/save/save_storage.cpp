@@ -28,6 +28,7 @@ struct ToolState {
   engine::Event<> beforeSave;
   std::optional<SaveRecovery> recovery;
   SaveDataTool::FileWriter writer;
+  SaveDataTool::FileMover mover;
 };
 
 ToolState& State() {
@@ -36,6 +37,11 @@ ToolState& State() {
 }
 
 std::string VersionText(int32_t version) { return std::to_string(version); }
+
+fs::path KeepFileAside(const fs::path& path, std::string_view reason) {
+  if (const auto& mover = State().mover) return mover(path, reason);
+  return engine::MoveAside(path, reason);
+}
 
 // The version file's text, bounded: it is a few dozen bytes.
 std::optional<std::string> ReadVersionFile() {
@@ -233,7 +239,7 @@ void SaveDataTool::Load() {
     CreateNew();
     return;
   }
-  if (versionUnreadable) engine::MoveAside(SaveDataConfig::VersionFilePath(), "not a version record");
+  if (versionUnreadable) KeepFileAside(SaveDataConfig::VersionFilePath(), "not a version record");
 
   const int32_t version = static_cast<int32_t>(obj->GetSaveVersion());
   if (!stored) {
@@ -339,6 +345,8 @@ engine::Event<>& SaveDataTool::BeforeSaveEvent() { return State().beforeSave; }
 
 void SaveDataTool::SetFileWriter(FileWriter writer) { State().writer = std::move(writer); }
 
+void SaveDataTool::SetFileMover(FileMover mover) { State().mover = std::move(mover); }
+
 const std::optional<SaveRecovery>& SaveDataTool::LastRecovery() { return State().recovery; }
 
 SaveInspection SaveDataTool::Inspect() {
@@ -357,8 +365,8 @@ SaveRecovery SaveDataTool::KeepAside(std::string_view reason) {
   const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
   const fs::path versionPath = SaveDataConfig::VersionFilePath();
   // IoError when a file cannot be kept: then nothing may be written over it.
-  if (fs::exists(dataPath, ec)) kept.keptDataFile = engine::MoveAside(dataPath, reason);
-  if (fs::exists(versionPath, ec)) kept.keptVersionFile = engine::MoveAside(versionPath, reason);
+  if (fs::exists(dataPath, ec)) kept.keptDataFile = KeepFileAside(dataPath, reason);
+  if (fs::exists(versionPath, ec)) kept.keptVersionFile = KeepFileAside(versionPath, reason);
   return kept;
 }
 
