@@ -80,6 +80,18 @@ TEST_F(TempDir, AReplacementCutShortByADyingProcessLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(file), "the old progress");
   WriteFileAtomic(file, longer);
   EXPECT_EQ(ReadFile(file), longer) << "the next write replaces it whole";
+
+  // The dead writer's temporary file goes; one of a running writer (this process) and files
+  // that only look alike stay.
+  const fs::path ours = dir / ("SAVE.DAT.tmp-" + std::to_string(::getpid()) + "-7");
+  WriteFile(ours, "being written");
+  for (const char* name : {"notes.tmp-", "notes.tmp-12x-3", ".tmp-1-2", "song.tmp-99-"}) WriteFile(dir / name, "x");
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir), 1u);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 6u);
+  EXPECT_TRUE(fs::exists(ours));
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir / "missing"), 0u);
 }
 
 TEST_F(TempDir, SettingsFlushedByADyingProcessKeepTheStoredOnes) {

@@ -457,7 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The game dies while it writes a downloaded song to the cache (stopped here by a file-size
 // limit below the song's size): no cut-off song is left under the cache's name, so the next
-// load fetches the whole song again instead of playing a part of it.
+// load fetches the whole song again instead of playing a part of it, and the cache's next
+// start removes the partial temporary file.
 TEST_F(SongDownloads, ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache) {
   const std::string bytes = SongBytes("a", 1.0);
   server.Put("a.wav", bytes);
@@ -469,6 +470,7 @@ TEST_F(SongDownloads, ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache) 
   })));
   EXPECT_EQ(server.Count("/songs/a.wav"), 1) << "the child downloaded the song";
   EXPECT_FALSE(fs::exists(CacheOf("a")));
+  EXPECT_EQ(FilesInCache(), 1u) << "the cut-off temporary file";
 
   Load("a", "first");
   ASSERT_TRUE(Answered());
@@ -476,6 +478,7 @@ TEST_F(SongDownloads, ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache) 
   EXPECT_NEAR(journal.clips[0]->Length(), 1.0, 1e-3);
   EXPECT_EQ(server.Count("/songs/a.wav"), 2);
   EXPECT_EQ(engine::ReadFile(CacheOf("a")), bytes);
+  EXPECT_EQ(FilesInCache(), 1u) << "the cache removed the dead game's temporary file";
 }
 
 TEST_F(SongDownloads, AFailedDownloadIsTriedAgainOnTheNextLoad) {
