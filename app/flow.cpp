@@ -231,8 +231,8 @@ int RunFlow(const Args& args) {
   };
   if (!PacedUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed())
     return Fail("the level did not load" + (LoadingView::Message().empty() ? "" : ": " + LoadingView::Message()));
-  if (!request.LevelClip || request.MusicJsonTxt.empty())
-    return Fail("the level " + request.LevelMusicId + " has no song or chart");
+  if (!request.LevelClip) return Fail("the song of the level " + request.LevelMusicId + " did not load");
+  if (request.MusicJsonTxt.empty()) return Fail("the level " + request.LevelMusicId + " has no chart");
   const float clipLength = static_cast<float>(request.LevelClip->Length());
 
   std::shared_ptr<const NoteJson> notes;

@@ -29,6 +29,7 @@ struct ToolState {
   std::optional<SaveRecovery> recovery;
   bool createdNew = false;  // the loaded save was made new rather than read
   SaveDataTool::FileWriter writer;
+  SaveDataTool::FileMover mover;
 };
 
 ToolState& State() {
@@ -37,6 +38,11 @@ ToolState& State() {
 }
 
 std::string VersionText(int32_t version) { return std::to_string(version); }
+
+fs::path KeepFileAside(const fs::path& path, std::string_view reason) {
+  if (const auto& mover = State().mover) return mover(path, reason);
+  return engine::MoveAside(path, reason);
+}
 
 // The version file's text, bounded: it is a few dozen bytes.
 std::optional<std::string> ReadVersionFile() {
@@ -235,7 +241,7 @@ void SaveDataTool::Load() {
     CreateNew();
     return;
   }
-  if (versionUnreadable) engine::MoveAside(SaveDataConfig::VersionFilePath(), "not a version record");
+  if (versionUnreadable) KeepFileAside(SaveDataConfig::VersionFilePath(), "not a version record");
 
   const int32_t version = static_cast<int32_t>(obj->GetSaveVersion());
   if (!stored) {
@@ -343,6 +349,8 @@ engine::Event<>& SaveDataTool::BeforeSaveEvent() { return State().beforeSave; }
 
 void SaveDataTool::SetFileWriter(FileWriter writer) { State().writer = std::move(writer); }
 
+void SaveDataTool::SetFileMover(FileMover mover) { State().mover = std::move(mover); }
+
 const std::optional<SaveRecovery>& SaveDataTool::LastRecovery() { return State().recovery; }
 
 bool SaveDataTool::CreatedNew() { return HasInstance() && State().createdNew; }
@@ -363,8 +371,8 @@ SaveRecovery SaveDataTool::KeepAside(std::string_view reason) {
   const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
   const fs::path versionPath = SaveDataConfig::VersionFilePath();
   // IoError when a file cannot be kept: then nothing may be written over it.
-  if (fs::exists(dataPath, ec)) kept.keptDataFile = engine::MoveAside(dataPath, reason);
-  if (fs::exists(versionPath, ec)) kept.keptVersionFile = engine::MoveAside(versionPath, reason);
+  if (fs::exists(dataPath, ec)) kept.keptDataFile = KeepFileAside(dataPath, reason);
+  if (fs::exists(versionPath, ec)) kept.keptVersionFile = KeepFileAside(versionPath, reason);
   return kept;
 }
 

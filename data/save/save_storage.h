@@ -156,6 +156,13 @@ class SaveDataTool {
   // its own here; null restores the default.
   using FileWriter = std::function<void(const std::filesystem::path&, std::string_view)>;
   static void SetFileWriter(FileWriter writer);
+  // How a file that cannot be used is kept aside before a fresh save replaces it; the default
+  // is engine::MoveAside. It returns the new path, or throws engine::IoError when the file
+  // cannot be kept: then the load fails and nothing is written over it. Null restores the
+  // default.
+  using FileMover =
+      std::function<std::filesystem::path(const std::filesystem::path&, std::string_view reason)>;
+  static void SetFileMover(FileMover mover);
 
  private:
   static void CreateNew();

@@ -40,6 +40,10 @@ void AppendFile(const fs::path& path, std::string_view bytes);
 // Writes a sibling temporary file, flushes it to the disk, renames it over `path` and
 // flushes the folder: a crash at any moment leaves either the old or the new file whole.
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);
+// Removes what replacements cut short by a dying process left in `folder`: the temporary
+// siblings ("name.tmp-<pid>-<n>") whose writing process no longer runs. Those of this process
+// and of any running one stay. Returns how many were removed.
+size_t RemoveLeftoverTemporaries(const fs::path& folder);
 // Moves a file that failed to load out of the way ("name.corrupt-<unix seconds>[-n]") and
 // returns the new path; the original bytes are kept, never deleted.
 fs::path MoveAside(const fs::path& path, std::string_view reason);

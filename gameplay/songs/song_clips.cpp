@@ -262,6 +262,9 @@ void SongClipInstance::OnDestroyed() {
 void SongClips::Init() {
   MonoSingleton::Init();
   Owner().KeepAcrossScenes();
+  // A game that died while it wrote a song to the cache left the song's partial temporary
+  // file there: nothing reads it again, so it would only fill the disk.
+  engine::RemoveLeftoverTemporaries(engine::Paths::PersistentFolder() / std::string(SongTexts::CacheFolder));
 }
 
 void SongClips::OnDestroyed() { http_.reset(); }

@@ -15,6 +15,9 @@
 // (temporary file, then rename); a corrupt, empty or cut-off download is never cached. A
 // cached file that no longer decodes is removed, so the next load fetches it again.
 //
+// A cache write cut short by a dying game leaves only its temporary file, which the next
+// start of the cache removes.
+//
 // A released instance stays listed while its deferred release waits for the running load
 // (requests on it fail at once); once it has unloaded, its entry is gone and a later load of
 // the id starts afresh.

@@ -99,7 +99,12 @@ void WorldCacheCommand::KeepHandle(WorldCache& cache, const engine::AsyncHandle&
 }
 
 std::string WorldCacheCommand::LoadFailureText(const std::string& what, const std::string& error) {
-  return "cannot load " + engine::Quote(what) + (error.empty() ? "" : ": " + error);
+  const std::string named = engine::Quote(what);
+  if (error.empty()) return "cannot load " + named;
+  // The catalogue's errors name the address they are about already: it is said once.
+  if (error.rfind(named + ": ", 0) == 0) return "cannot load " + error;
+  if (error.find(named) != std::string::npos) return "cannot load: " + error;
+  return "cannot load " + named + ": " + error;
 }
 
 void WorldCacheCommand::RunGuarded(LoadCommand& step, const std::function<void()>& work) {

@@ -1,6 +1,7 @@
 // `tonerun flow` end to end on a fresh data folder: the tutorial ridden first, then the
 // recommended song ridden with the progress of the first run, the two repeating exactly under
-// one seed, a chosen song with given judgements, and clear refusals.
+// one seed, a chosen song with given judgements, clear refusals, and a tutorial whose song does
+// not load.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,8 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "data/save/save_format.h"
+#include "data/save/save_versions.h"
+#include "engine/io/files.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -32,6 +38,20 @@ class FlowCommandTest : public ::testing::Test {
   }
   static void ExpectHas(const std::string& output, const std::string& text) {
     EXPECT_NE(output.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << output;
+  }
+  // A line of the output, whole: nothing may follow it (" (locked)", say).
+  static void ExpectLine(const std::string& output, const std::string& line) {
+    std::istringstream lines(output);
+    for (std::string l; std::getline(lines, l);)
+      if (l == line) return;
+    ADD_FAILURE() << "no line \"" << line << "\" in:\n" << output;
+  }
+  // The save the runs left in the data folder, read as the next start would.
+  std::unique_ptr<Korvane::SaveDataV16> StoredSave() const {
+    std::unique_ptr<Korvane::BaseSaveData> read =
+        Korvane::ReadSaveBytes(engine::ReadFile(root_ / "SAVE_DATA.DAT"));
+    if (!dynamic_cast<Korvane::SaveDataV16*>(read.get())) return nullptr;
+    return std::unique_ptr<Korvane::SaveDataV16>(static_cast<Korvane::SaveDataV16*>(read.release()));
   }
 
   fs::path root_;
@@ -61,7 +81,11 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ExpectHas(second, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
   ExpectHas(second, "level reward: 150 coins");
   ExpectHas(second, "popup: the next level brings a boss");
-  ExpectHas(second, "Next song: \"Neon Drive\" (tr_neon_drive)");
+  ExpectLine(second, "Next song: \"Neon Drive\" (tr_neon_drive)");
+  const auto save = StoredSave();
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->Coin, 950);
+  EXPECT_TRUE(save->MusicData.At("tr_neon_drive", "the saved songs").IsUnlock) << "as the run said";
 }
 
 // The greeting follows the progress the start loaded: a save read without its version file is
@@ -125,6 +149,30 @@ TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {
   // 66 + trunc(0.479 x 44) experience.
   ExpectHas(out, "Earned: 341 coins, 87 experience -> 741 coins");
   ExpectHas(out, "level reward: 150 coins");
+}
+
+// The tutorial's song cannot be decoded: the level entry ends with an error naming the
+// song, and the new player's save holds no progress from a level that never ran.
+TEST_F(FlowCommandTest, ATutorialWhoseSongDoesNotLoadEndsWithAnErrorNamingIt) {
+  // The generated content, the tutorial's clip damaged.
+  const fs::path generated = fs::path(TONERUN_GENERATED_DIR);
+  const fs::path songs = root_ / "generated" / "songs";
+  fs::create_directories(songs);
+  for (const auto& entry : fs::directory_iterator(generated / "songs"))
+    if (entry.path().filename() != "tr_first_ride.ogg")
+      fs::create_symlink(entry.path(), songs / entry.path().filename());
+  engine::WriteFile(songs / "tr_first_ride.ogg", "not a sound");
+
+  const auto [status, out] = test_support::RunCommand("TONERUN_GENERATED=" + (root_ / "generated").string() +
+                                                      " " + TONERUN_TONERUN_BINARY + " flow --data-dir " +
+                                                      root_.string());
+  EXPECT_EQ(status, 1) << out;
+  ExpectLine(out, "tonerun flow: the song of the level tr_first_ride did not load");
+  EXPECT_EQ(out.find("Judgements:"), std::string::npos) << out;
+  const auto save = StoredSave();
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->Coin, 0);
+  EXPECT_EQ(save->MusicData.At("tr_first_ride", "the saved songs").FinishTime, 0);
 }
 
 TEST_F(FlowCommandTest, RefusesWhatAPlayerCouldNotDo) {

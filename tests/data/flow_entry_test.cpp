@@ -153,19 +153,24 @@ TEST_F(LevelEntryTest, ADownloadStillRunningAfterElevenSecondsGivesWayToAnotherS
   // The clip's load runs on as a download would (a packaged load clears the flag at once).
   SongClipInstance* first = SongClips::Instance()->Find(kNeonDrive);
   ASSERT_NE(first, nullptr);
+  engine::Ref<SongClipInstance> firstLoad(first);
   first->IsOverTime = true;
-  StepFor(LevelLoadingTask::ClipTimeoutSeconds - 0.2);
+  StepFor(10.8);
   EXPECT_EQ(clipLoads.size(), 1u) << "still waiting";
   EXPECT_EQ(Request().StartFromType, StartFromType::MusicList);
+  EXPECT_FALSE(first->IsReleased());
   StepFor(0.4);
-  ASSERT_EQ(clipLoads.size(), 2u) << "a substitute loads";
+  ASSERT_EQ(clipLoads.size(), 2u) << "a substitute loads by 11.2 s";
   EXPECT_EQ(Request().StartFromType, StartFromType::RandomOldLevel);
   EXPECT_NE(clipLoads[1].first, clipLoads[0].first);
+  ASSERT_TRUE(firstLoad);
+  EXPECT_TRUE(firstLoad->IsReleased()) << "the song that took too long is let go";
   FinishClipLoads();
   StepFor(0.2);
   EXPECT_TRUE(InGame());
   EXPECT_NE(Request().LevelMusicId, kNeonDrive);
   EXPECT_FALSE(LoadingView::CancelVisible());
+  EXPECT_EQ(SongClips::Instance()->Find(kNeonDrive), nullptr) << "its late clip was unloaded";
 }
 
 TEST_F(LevelEntryTest, AFailedLoadOffersCancelWhichGoesBackWhereThePlayerWas) {

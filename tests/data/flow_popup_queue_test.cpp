@@ -152,6 +152,26 @@ TEST_F(PopupQueueTest, AFinishedQueueMayBeFilledAndRunAgain) {
   EXPECT_EQ(finished, 2);
 }
 
+// A finished callback may fill the queue and run it again from inside itself: the new popup
+// shows, and its own finished callback runs once when it closes.
+TEST_F(PopupQueueTest, AFinishedCallbackThatRefillsTheQueueIsKept) {
+  int again = 0;
+  queue->AddBossAttack(false);
+  queue->Run([this, &again] {
+    ++finished;
+    queue->AddRateUs();
+    queue->Run([&again] { ++again; });
+  });
+  CloseTop();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(opened, (std::vector<std::string>{"BossNotification", "RateUs"}));
+  EXPECT_EQ(again, 0);
+  CloseTop();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(again, 1);
+  EXPECT_FALSE(queue->HasPending());
+}
+
 TEST_F(PopupQueueTest, ItemsWithoutTheirRecordAreSkipped) {
   queue->Enqueue({RewardPopupType::GetMotor, {}});
   queue->Enqueue({static_cast<RewardPopupType>(42), {}});

@@ -38,6 +38,8 @@ struct CoinCase {
   int32_t coins;            // the balance after
   const char* report;       // "obtain", "consume" or "" for none
   int64_t amount;           // what analytics is told
+  int32_t levelSum = 0;     // how far the running sums of level and shop coins move
+  int32_t shopSum = 0;
 };
 
 class SaveCoinTest : public SaveFacadeTest, public ::testing::WithParamInterface<CoinCase> {};
@@ -45,9 +47,14 @@ class SaveCoinTest : public SaveFacadeTest, public ::testing::WithParamInterface
 TEST_P(SaveCoinTest, ClampsTheBalanceAndReportsTheRealChange) {
   const CoinCase& c = GetParam();
   SaveData::SetCoin(c.start);
+  IntPlayerPref::Set(IntPrefKey::sum_coin_from_level, 1000, false);
+  IntPlayerPref::Set(IntPrefKey::sum_coin_from_ad, 1000, false);
   Counter changed(SaveData::OnCoinValueChanged);
 
   SaveData::ModifyCoin(c.value, c.reason, true);
+
+  EXPECT_EQ(IntPlayerPref::Get(IntPrefKey::sum_coin_from_level), 1000 + c.levelSum);
+  EXPECT_EQ(IntPlayerPref::Get(IntPrefKey::sum_coin_from_ad), 1000 + c.shopSum);
 
   EXPECT_EQ(SaveData::Coin(), c.coins);
   EXPECT_EQ(changed.count, c.coins != c.start ? 1 : 0);
@@ -73,8 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         CoinCase{"Payment", 300, -100, CoinChangeReason::buy_pet, 200, "consume", 100},
         CoinCase{"Gain", 300, 200, CoinChangeReason::grade_award, 500, "obtain", 200},
         CoinCase{"Nothing", 300, 0, CoinChangeReason::winsettle, 300, "", 0},
+        // The sums move by what the balance really moved, not by the amount asked.
+        CoinCase{"LevelGainAtTheTop", kMax - 5, 100, CoinChangeReason::winsettle, kMax, "obtain", 5, 5},
+        CoinCase{"LevelLossPastZero", 30, -100, CoinChangeReason::failsettle, 0, "consume", 30, -30},
+        CoinCase{"ShopLossPastZero", 30, -100, CoinChangeReason::goldshop_passive, 0, "consume", 30, 0, -30},
         CoinCase{"PaymentAtZero", 0, -10, CoinChangeReason::unlocksong, 0, "", 0},
-        CoinCase{"GainAtTheTop", kMax - 5, 100, CoinChangeReason::goldshop_active, kMax, "obtain", 5},
+        CoinCase{"GainAtTheTop", kMax - 5, 100, CoinChangeReason::goldshop_active, kMax, "obtain", 5, 0, 5},
         CoinCase{"LargestPayment", kMax, std::numeric_limits<int32_t>::min(), CoinChangeReason::unknown, 0,
                  "consume", kMax}),
     [](const auto& info) { return std::string(info.param.name); });

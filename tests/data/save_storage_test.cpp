@@ -11,6 +11,7 @@
 #include "engine/serial/dictionary.h"
 #include "engine/serial/writer.h"
 #include "tests/data/save_test_support.h"
+#include "tests/support/child_process.h"
 
 namespace save_test {
 namespace {
@@ -226,6 +227,87 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"RootWithoutAMember", [](const std::string&) { return RootWithoutAMember(); }},
         CorruptCase{"MemberOfTheWrongType", [](const std::string&) { return CoinOfTheWrongType(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A save that cannot be kept aside (a read-only folder, say) is never written over: the load,
+// or the new save the player asked for, fails with the reason; the bytes stay where they were
+// and no fresh save is written in their place.
+struct StuckMoveCase {
+  const char* name;
+  std::string_view stuckFile;  // the file whose move aside fails
+  bool askedForNew;            // ReplaceWithNew instead of a load of the damaged file
+};
+
+class SaveStuckMoveTest : public SaveTest, public ::testing::WithParamInterface<StuckMoveCase> {};
+
+TEST_P(SaveStuckMoveTest, FailsAndWritesNothing) {
+  const StuckMoveCase& c = GetParam();
+  Store(*OldProgress<SaveDataV15>());
+  const std::string damaged = Bytes(DataPath()).substr(0, 40);
+  engine::WriteFile(DataPath(), damaged);
+  const std::string version = Bytes(VersionPath());
+  std::vector<std::string> written;
+  SaveDataTool::SetFileWriter([&](const fs::path& p, std::string_view bytes) {
+    written.push_back(p.filename().string());
+    engine::WriteFileAtomic(p, bytes);
+  });
+  SaveDataTool::SetFileMover([&](const fs::path& p, std::string_view reason) {
+    if (p.filename() == c.stuckFile)
+      throw engine::IoError("cannot keep \"" + p.string() + "\" aside: read-only file system");
+    return engine::MoveAside(p, reason);
+  });
+
+  try {
+    if (c.askedForNew)
+      SaveDataTool::ReplaceWithNew("the player asked for a new save");
+    else
+      SaveDataTool::Data();
+    FAIL() << "a fresh save replaced a file that was not kept";
+  } catch (const engine::IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("read-only file system"), std::string::npos) << e.what();
+  }
+
+  EXPECT_TRUE(written.empty()) << written.front();
+  EXPECT_FALSE(SaveDataTool::HasInstance());
+  EXPECT_EQ(Bytes(VersionPath()), version);
+  if (c.stuckFile == SaveDataConfig::SAVE_DATA_FILE_NAME) {
+    EXPECT_EQ(Bytes(DataPath()), damaged);
+    EXPECT_TRUE(FilesStartingWith("SAVE_DATA.DAT.").empty());
+  } else {
+    // The data file went aside whole before the version file's move failed.
+    EXPECT_FALSE(fs::exists(DataPath()));
+    const auto kept = FilesStartingWith("SAVE_DATA.DAT.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Bytes(kept[0]), damaged);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveStuckMoveTest,
+    ::testing::Values(StuckMoveCase{"DataFileOnLoad", SaveDataConfig::SAVE_DATA_FILE_NAME, false},
+                      StuckMoveCase{"VersionFileOnLoad", SaveDataConfig::SAVE_DATA_VERSION_FILE, false},
+                      StuckMoveCase{"DataFileOnNew", SaveDataConfig::SAVE_DATA_FILE_NAME, true},
+                      StuckMoveCase{"VersionFileOnNew", SaveDataConfig::SAVE_DATA_VERSION_FILE, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The game dies in the middle of writing the save (stopped here by a file-size limit below
+// the save's size): the next start loads the progress stored before, byte for byte.
+TEST_F(SaveStorageTest, ASaveCutShortByADyingProcessLeavesTheStoredOne) {
+  Store(*OldProgress<SaveDataV16>());
+  ASSERT_EQ(SaveDataTool::Data().Coin, 1234);
+  const std::string data = Bytes(DataPath());
+  const std::string version = Bytes(VersionPath());
+
+  EXPECT_TRUE(test_support::DiedWriting(test_support::RunWithFileSizeLimit(data.size() / 2, [] {
+    SaveData::ModifyCoin(1000, CoinChangeReason::winsettle, false);
+    SaveDataTool::SaveWithVersion();
+  })));
+
+  EXPECT_EQ(Bytes(DataPath()), data);
+  EXPECT_EQ(Bytes(VersionPath()), version);
+  SaveDataTool::DataSetNull();
+  EXPECT_EQ(SaveDataTool::Data().Coin, 1234);
+  EXPECT_FALSE(SaveDataTool::LastRecovery());
+}
 
 TEST_F(SaveStorageTest, SaveRewritesTheDataFileAloneAfterBeforeSaveEvent) {
   SaveDataTool::Data();

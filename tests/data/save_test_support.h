@@ -82,10 +82,12 @@ class SaveTest : public data_test::DataTest {
     SaveServices::SetAnalytics(analytics_);
     SaveDataTool::DataSetNull();
     SaveDataTool::SetFileWriter(nullptr);
+    SaveDataTool::SetFileMover(nullptr);
   }
   void TearDown() override {
     SaveDataTool::DataSetNull();
     SaveDataTool::SetFileWriter(nullptr);
+    SaveDataTool::SetFileMover(nullptr);
     SaveServices::Reset();
     DataTest::TearDown();
   }

@@ -9,6 +9,7 @@
 #include "engine/io/json.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -63,6 +64,58 @@ TEST_F(TempDir, AtomicWriteReplacesWholeAndLeavesNoTemporaries) {
   EXPECT_FALSE(TryReadFile(dir / "missing").has_value());
   EXPECT_THROW(ReadFile(dir / "missing"), IoError);
   EXPECT_THROW(WriteFileAtomic(dir / "no" / "such" / "\0bad", "x"), std::exception);
+}
+
+// A process that dies in the middle of a replacement (here stopped by a file-size limit far
+// below the new text) leaves the old file as it was, byte for byte: never cut short, never
+// half old and half new.
+TEST_F(TempDir, AReplacementCutShortByADyingProcessLeavesTheOldFile) {
+  const fs::path file = dir / "SAVE.DAT";
+  WriteFileAtomic(file, "the old progress");
+  const std::string longer(64 * 1024, 'n');
+
+  EXPECT_TRUE(test_support::DiedWriting(
+      test_support::RunWithFileSizeLimit(4096, [&] { WriteFileAtomic(file, longer); })));
+
+  EXPECT_EQ(ReadFile(file), "the old progress");
+  WriteFileAtomic(file, longer);
+  EXPECT_EQ(ReadFile(file), longer) << "the next write replaces it whole";
+
+  // The dead writer's temporary file goes; one of a running writer (this process) and files
+  // that only look alike stay.
+  const fs::path ours = dir / ("SAVE.DAT.tmp-" + std::to_string(::getpid()) + "-7");
+  WriteFile(ours, "being written");
+  for (const char* name : {"notes.tmp-", "notes.tmp-12x-3", ".tmp-1-2", "song.tmp-99-"}) WriteFile(dir / name, "x");
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir), 1u);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 6u);
+  EXPECT_TRUE(fs::exists(ours));
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir / "missing"), 0u);
+}
+
+TEST_F(TempDir, SettingsFlushedByADyingProcessKeepTheStoredOnes) {
+  const fs::path file = dir / "settings.json";
+  {
+    Settings s(file);
+    s.SetInt("runs", 4);
+    s.SetString("lastMusicId", "tr_neon_drive");
+    s.Flush();
+  }
+  const std::string stored = ReadFile(file);
+
+  EXPECT_TRUE(test_support::DiedWriting(test_support::RunWithFileSizeLimit(4096, [&] {
+    Settings s(file);
+    s.SetInt("runs", 5);
+    s.SetString("history", std::string(64 * 1024, 'h'));
+    s.Flush();
+  })));
+
+  EXPECT_EQ(ReadFile(file), stored);
+  Settings reopened(file);
+  EXPECT_EQ(reopened.GetInt("runs"), 4);
+  EXPECT_EQ(reopened.GetString("lastMusicId"), "tr_neon_drive");
+  EXPECT_FALSE(reopened.Has("history"));
 }
 
 TEST_F(TempDir, MoveAsideKeepsTheBytes) {

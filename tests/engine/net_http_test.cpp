@@ -133,6 +133,37 @@ class RefusingPort {
   int port_ = 0;
 };
 
+// A loopback port too busy to take a connection: it listens with an accept queue of one, that
+// one place is taken by a connection nobody accepts, and the handshake of any further
+// connection goes unanswered, so a client waits until its connect limit.
+class FullListener {
+ public:
+  FullListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)), filler_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(fd_, 0) == 0 &&
+          ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
+          ::connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    port_ = ntohs(addr.sin_port);
+  }
+  ~FullListener() {
+    ::close(filler_);
+    ::close(fd_);
+  }
+  bool Ready() const { return ok_; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  int fd_;
+  int filler_;
+  int port_ = 0;
+  bool ok_ = false;
+};
+
 class Http : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -257,6 +288,22 @@ TEST_F(Http, AStalledTransferFailsAsATimeOut) {
   const HttpResponse r = Answer(request);
   EXPECT_EQ(r.error, HttpError::Timeout) << r.errorText;
   EXPECT_NE(r.errorText.find("timed out"), std::string::npos) << r.errorText;
+}
+
+// Nothing but the connect limit ends this request: no whole-exchange or stall limit is set.
+TEST_F(Http, AServerThatNeverTakesTheConnectionFailsAtTheConnectLimit) {
+  FullListener busy;
+  ASSERT_TRUE(busy.Ready());
+  HttpRequest request;
+  request.url = busy.Url("/song.ogg");
+  request.connectTimeout = 0.3;
+  request.downloadTo = dir / "song.ogg";
+  const HttpResponse r = Answer(request);
+  EXPECT_EQ(r.error, HttpError::Timeout) << engine::HttpErrorName(r.error) << ": " << r.errorText;
+  EXPECT_NE(r.errorText.find("timed out"), std::string::npos) << r.errorText;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(fs::exists(dir / "song.ogg"));
+  EXPECT_EQ(PartFiles(), 0u);
 }
 
 TEST_F(Http, ErrorTextsLeaveOutQueriesAndPasswords) {

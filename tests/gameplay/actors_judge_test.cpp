@@ -2,6 +2,8 @@
 // misses, kinds that are always perfect, obstacles, skipping after a revival, retiring.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/gameplay/actors_judge_support.h"
 
 namespace {
@@ -39,6 +41,57 @@ TEST_F(ToneJudgeTest, LightWindowsAreStrict) {
     judge.Judge(1000.5f, At(2.9f + c.offset));
     const char* got = Board().Perfect ? "perfect" : Board().Great ? "great" : Board().Miss ? "miss" : "none";
     EXPECT_STREQ(got, c.result) << "offset " << c.offset;
+  }
+}
+
+// The rider exactly on a window's edge, as the road's float lanes and offsets meet there: the
+// edge itself is outside (perfect below 0.4, picked below 1.25, hit strictly inside 1.45),
+// and the first float towards the lane whose distance falls below the edge is inside.
+TEST_F(ToneJudgeTest, TheWindowEdgesThemselvesAreOutside) {
+  auto inside = [](float x, float lane, float edge) {
+    do x = std::nextafter(x, lane);
+    while (!(std::fabs(x - lane) < edge));
+    return x;
+  };
+  using Korvane::GameConfig;
+  const float perfect = GameConfig::TONE_LIGHT_PERFECT_TRIGGER_SIZE;
+  const float picked = GameConfig::TONE_LIGHT_TRIGGER_SIZE;
+  struct Case {
+    float lane;      // of the light, from the light row's lanes
+    float edge;      // signed: the rider rides at lane + edge
+    const char* on;  // the result on the edge
+    const char* inside;
+  };
+  for (const Case c : {Case{0.f, perfect, "great", "perfect"}, Case{0.f, -perfect, "great", "perfect"},
+                       Case{0.f, picked, "miss", "great"}, Case{0.f, -picked, "miss", "great"},
+                       Case{2.2f, -picked, "miss", "great"}, Case{-2.2f, -picked, "miss", "great"},
+                       Case{-1.1f, picked, "miss", "great"}}) {
+    const float x = c.lane + c.edge;
+    ASSERT_EQ(std::fabs(x - c.lane), std::fabs(c.edge)) << "lane " << c.lane << ": not on the edge";
+    for (const bool onEdge : {true, false}) {
+      Board() = {};
+      ToneTrigger& judge = Spawned({Node(ElementType::ToneLight, 1000.f, c.lane)});
+      judge.Judge(1000.5f, At(onEdge ? x : inside(x, c.lane, std::fabs(c.edge))));
+      const char* got = Board().Perfect ? "perfect" : Board().Great ? "great" : Board().Miss ? "miss" : "none";
+      EXPECT_STREQ(got, onEdge ? c.on : c.inside) << "lane " << c.lane << " edge " << c.edge << (onEdge ? "" : ", inside");
+      judge.RecycleBehind(1e6f);
+    }
+  }
+
+  const float reach = GameConfig::TONE_OBSTACLE_TRIGGER_SIZE;
+  for (const float lane : {0.f, 2.2f, -2.2f}) {  // the obstacle row's lanes
+    for (const float edge : {reach, -reach}) {
+      const float x = lane + edge;
+      ASSERT_TRUE(x == lane + reach || x == lane - reach) << "lane " << lane << ": not on the edge";
+      for (const bool onEdge : {true, false}) {
+        EventLog& log = Log({EventID::HitPlayer});
+        ToneTrigger& judge = Spawned({Node(ElementType::Obstacle, 100.f, lane)});
+        judge.Judge(200.f, At(onEdge ? x : inside(x, lane, reach)));
+        EXPECT_EQ(log.Count(EventID::HitPlayer), onEdge ? 0u : 1u)
+            << "lane " << lane << " edge " << edge << (onEdge ? "" : ", inside");
+        judge.RecycleBehind(1e6f);
+      }
+    }
   }
 }
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "data/flow/game_logic.h"
 #include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
+#include "framework/pools/mono_pool.h"
 #include "framework/prefs/local_settings.h"
 #include "engine/audio/audio_source.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -40,11 +42,14 @@ class LevelPlayTest : public level_test::LevelTest {
  protected:
   // A built level of `seconds` with a player of that input, not started yet.
   // With `bundledChart`, the bundled song's own chart instead of the regular test chart.
-  LevelPlayer& Player(PlayInput input, double seconds = 12.0, bool bundledChart = false) {
+  // With `chart`, that chart instead.
+  LevelPlayer& Player(PlayInput input, double seconds = 12.0, bool bundledChart = false,
+                      const std::string& chart = {}) {
     Prepare(seconds);
     if (bundledChart)
       Korvane::GameManager::Instance()->MusicJsonTxt =
           Korvane::NoteJsonLibrary::Instance()->GetNoteJson("tr_first_ride");
+    if (!chart.empty()) Korvane::GameManager::Instance()->MusicJsonTxt = chart;
     LevelPlayer::Options options;
     options.Input = input;
     player_ = std::make_unique<LevelPlayer>(eng, std::move(options));
@@ -99,6 +104,37 @@ TEST_F(LevelPlayTest, AutoplayPicksEveryLightThroughTheDragPath) {
   EXPECT_GT(r.Drags, 0u);
   EXPECT_FALSE(Carrier().IsMoving);
   EXPECT_GE(Carrier().FollowTime, Carrier().Duration);
+}
+
+// The start-up fills the pools to the level's peak, not only to the tables' preload counts:
+// a level sparse at first (all the start spawns) and dense later (a light every 80 ms, far
+// more at once than the light row's preload) is ridden to its end without one tone, hit
+// effect or building made on the way.
+TEST_F(LevelPlayTest, PlayMakesNoPooledObjectsOnTheWay) {
+  gameplay_test::TimedKeys keys;
+  for (float t = 500.f; t < 16000.f; t += 1000.f) keys.emplace_back(t, "light");
+  for (float t = 16000.f; t < 30000.f; t += 80.f) keys.emplace_back(t, "light");
+  LevelPlayer& player = Player(PlayInput::Autoplay, 32.0, false, gameplay_test::ChartText(keys));
+  // Pools by name (the tone rows' pools share one), with the objects each owns.
+  auto pooled = [this] {
+    std::map<std::string, size_t> sizes;
+    for (Halden::MonoPool* pool : eng.FindAll<Halden::MonoPool>(true)) sizes[pool->Owner().Name()] += pool->Count();
+    return sizes;
+  };
+  const std::map<std::string, size_t> started = pooled();
+  for (const char* name : {"TonePool", "FxPool", "BuildingPool"})
+    ASSERT_TRUE(started.count(name)) << "the level has no " << name;
+
+  for (int i = 0; i < 20000 && !player.IsFinished(); ++i) {
+    eng.Step(1.0 / 60.0);
+    ASSERT_EQ(pooled(), started) << "frame " << i;
+  }
+  ASSERT_TRUE(player.IsFinished());
+  EXPECT_EQ(player.Result().Miss, 0);
+  const auto lights = std::count_if(Cache().ElementNodes.begin(), Cache().ElementNodes.end(),
+                                    [](const auto& n) { return n.Light != nullptr; });
+  EXPECT_GT(lights, 150);
+  EXPECT_EQ(player.Result().Perfect + player.Result().Great, lights);
 }
 
 TEST_F(LevelPlayTest, TheStartRunsTheRunUpIntoMotionAndTheSong) {

@@ -145,8 +145,8 @@ TEST_F(LevelBuildTest, AnAssetThatFailsToLoadFailsTheBuildAtItsStep) {
     Catalog().Faults().Clear();
     Catalog().Faults().FailLoad(c.address, "no such file");
     EXPECT_FALSE(Build());
-    EXPECT_NE(Failure().find(c.step), std::string::npos) << Failure();
-    EXPECT_NE(Failure().find(std::string("\"") + c.address + "\""), std::string::npos) << Failure();
+    // The step, the address once, and the reason.
+    EXPECT_EQ(Failure(), std::string(c.step) + ": cannot load \"" + c.address + "\": no such file (injected)");
     EXPECT_FALSE(Cache().Character) << "no later step ran";
     eng.LoadSceneNow(std::string(StartupTexts::GameScene));
   }

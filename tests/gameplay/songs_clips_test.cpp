@@ -245,6 +245,7 @@ TEST_F(SongClipsTest, TheDefaultPackagedLoaderDecodesAClipFileByItsName) {
 #include <mutex>
 #include <thread>
 
+#include "tests/support/child_process.h"
 #include "tests/support/loopback_http.h"
 
 namespace {
@@ -453,6 +454,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"noFrames", "/songs/silent.wav", EmptyWav(), false},
         FailureCase{"notHttp", "file:///etc/hostname", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The game dies while it writes a downloaded song to the cache (stopped here by a file-size
+// limit below the song's size): no cut-off song is left under the cache's name, so the next
+// load fetches the whole song again instead of playing a part of it, and the cache's next
+// start removes the partial temporary file.
+TEST_F(SongDownloads, ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache) {
+  const std::string bytes = SongBytes("a", 1.0);
+  server.Put("a.wav", bytes);
+  Songs({{"a", "/songs/a.wav"}});
+
+  EXPECT_TRUE(test_support::DiedWriting(test_support::RunWithFileSizeLimit(bytes.size() / 4, [this] {
+    Load("a", "child");
+    Answered();
+  })));
+  EXPECT_EQ(server.Count("/songs/a.wav"), 1) << "the child downloaded the song";
+  EXPECT_FALSE(fs::exists(CacheOf("a")));
+  EXPECT_EQ(FilesInCache(), 1u) << "the cut-off temporary file";
+
+  Load("a", "first");
+  ASSERT_TRUE(Answered());
+  ASSERT_EQ(journal.events, Strings{"first loaded"});
+  EXPECT_NEAR(journal.clips[0]->Length(), 1.0, 1e-3);
+  EXPECT_EQ(server.Count("/songs/a.wav"), 2);
+  EXPECT_EQ(engine::ReadFile(CacheOf("a")), bytes);
+  EXPECT_EQ(FilesInCache(), 1u) << "the cache removed the dead game's temporary file";
+}
 
 TEST_F(SongDownloads, AFailedDownloadIsTriedAgainOnTheNextLoad) {
   Songs({{"a", "/songs/a.wav"}});
