@@ -519,7 +519,7 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const Component& component) {
   const Mesh* mesh = nullptr;
   const SplineMesh* spline = nullptr;
   const MeshRef* shared = nullptr;
-  if (typeid(renderer) == typeid(SkinnedMeshRenderer)) {
+  if (typeid(renderer) == typeid(SkinnedMeshRenderer) && static_cast<const SkinnedMeshRenderer&>(renderer).sharedMesh) {
     shared = &static_cast<const SkinnedMeshRenderer&>(renderer).sharedMesh;
   } else if (const auto* filter = owner.Get<MeshFilter>(); filter && filter->SharedMesh()) {
     shared = &filter->SharedMesh();
@@ -763,7 +763,7 @@ void SceneRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     Grow(spriteData_, (count + kSpritesPerSystem) * kSpriteFloats);
     const Vec3 origin = ps->GetTransform().Position();
     const Vec3 scale = ps->GetTransform().LossyScale();
-    const float size = std::max(0.05f, (std::fabs(scale.x) + std::fabs(scale.y)) * 0.25f);
+    const float size = std::max(0.05f, (std::fabs(scale.x) + std::fabs(scale.y)) * 0.12f);
     Color color(1.f, 0.85f, 0.55f, 0.85f);
     if (const auto* r = ps->Owner().Get<MeshRenderer>())
       if (const Material* m = r->SharedMaterial().get()) color = m->MainColor();
@@ -774,7 +774,7 @@ void SceneRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
       const float a = Hash01(seed + static_cast<uint32_t>(i) * 2u) * 6.2831853f;
       const float up = 0.3f + Hash01(seed + static_cast<uint32_t>(i) * 2u + 1u);
       const Vec3 dir(std::cos(a), up, std::sin(a));
-      const Vec3 p = origin + dir * (age * 1.5f * size * 4.f);
+      const Vec3 p = origin + dir * (age * size * 8.f);
       float* d = &spriteData_[count * kSpriteFloats];
       d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = size * (1.f - 0.6f * age);
       d[4] = color.r, d[5] = color.g, d[6] = color.b, d[7] = color.a * (1.f - age);
