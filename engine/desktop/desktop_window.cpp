@@ -1,12 +1,12 @@
 #include "engine/desktop/desktop_window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "engine/desktop/png_file.h"
 #include "engine/render/camera.h"
 
 namespace engine::desktop {
@@ -29,6 +29,12 @@ void FitDisplay(int& width, int& height) {
   }
 }
 
+// Starts SDL's video and events once per process.
+bool InitVideo() {
+  static const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  return ok;
+}
+
 unsigned KeyBit(SDL_Keycode key) {
   switch (key) {
     case SDLK_LEFT: return 0b0001;
@@ -45,7 +51,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
   // A touch is read as a touch only, never also as a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!InitVideo()) {
     error = std::string("no display for a window: ") + SDL_GetError();
     return nullptr;
   }
@@ -63,7 +69,6 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
                                         SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   w->window_ = window;
@@ -95,9 +100,9 @@ DesktopWindow::~DesktopWindow() {
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(Win(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  // The last SDL user also lets go of what SDL holds for the process (its D-Bus link).
-  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  // SDL's video stays up for the rest of the process (InitVideo): shutting it down closes the
+  // display, which unloads the GL driver library, and the driver's own allocations would then
+  // read as leaks of an unknown library in every sanitizer run.
 }
 
 int DesktopWindow::DrawableWidth() const {
@@ -224,33 +229,9 @@ void DesktopWindow::ReadPixels(std::vector<unsigned char>& rgba, int& width, int
 }
 
 bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-  std::vector<unsigned char> rgba;
-  int width = 0, height = 0;
-  ReadPixels(rgba, width, height);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) {
-    error = std::string("cannot hold the screenshot: ") + SDL_GetError();
-    return false;
-  }
-  // Written beside the target first, so a failed write never leaves half a file.
-  std::filesystem::path partial = file;
-  partial += ".partial";
-  const bool ok = IMG_SavePNG(surface, partial.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  std::error_code ec;
-  if (!ok) {
-    error = "cannot write " + file.string() + ": " + IMG_GetError();
-    std::filesystem::remove(partial, ec);
-    return false;
-  }
-  std::filesystem::rename(partial, file, ec);
-  if (ec) {
-    error = "cannot write " + file.string() + ": " + ec.message();
-    std::filesystem::remove(partial, ec);
-    return false;
-  }
-  return true;
+  Image image;
+  ReadPixels(image.rgba, image.width, image.height);
+  return WritePng(file, image, error);
 }
 
 void DesktopWindow::Present() { SDL_GL_SwapWindow(Win(window_)); }
