@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <typeinfo>
 
@@ -191,8 +192,8 @@ constexpr int kInstanceFloats = 24;  // matrix 16, tint 4, params 4 (unlit, emis
 constexpr int kSpriteFloats = 8;     // centre 3, size 1, colour 4
 constexpr int kFlatFloats = 7;       // position 3, colour 4
 constexpr int kOverlayFloats = 8;    // position 2, uv 2, colour 4
-// Frames a GPU mesh may go unseen before its GL objects are freed.
-constexpr uint64_t kUnusedFrames = 120;
+// Frames between looks for GPU meshes whose data has gone.
+constexpr uint64_t kCollectFrames = 120;
 // Particles drawn for one system, spread over its lifetime.
 constexpr int kSpritesPerSystem = 10;
 
@@ -207,12 +208,13 @@ void Grow(std::vector<T>& v, size_t size) {
   if (v.size() < size) v.resize(std::max(size, v.size() * 2));
 }
 
-// Makes sure a dynamic buffer holds `bytes`, growing it by doubling.
+// Binds a dynamic buffer and gives it fresh storage of at least `bytes` (growing by doubling).
+// Fresh storage each time ("orphaning") lets the driver keep drawing from the old contents
+// while the new ones are written, instead of waiting for the frame before to finish.
 void EnsureBuffer(GLuint buffer, size_t& capacity, size_t bytes) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  if (bytes <= capacity) return;
-  capacity = std::max(bytes, capacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
 }
 
 // Deterministic 0..1 hash of an integer (particle directions).
@@ -250,7 +252,6 @@ struct SceneRenderer::GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   uint64_t version = ~uint64_t{0};
-  uint64_t lastSeen = 0;
   std::weak_ptr<Mesh> mesh;  // for a Mesh's data
   Ref<SplineMesh> spline;    // for a spline mesh's data
   bool transparentColors = false;
@@ -414,8 +415,11 @@ void SceneRenderer::Walk(Engine& eng) {
     lightDir_ = glm::normalize(Vec3(-0.35f, 1.f, -0.45f));
     lightColor_ = Color(0.85f, 0.83f, 0.78f, 1.f);
   }
-  std::stable_sort(cameras_.begin(), cameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // By depth, ties in creation order; an insertion sort, as the standard stable sort may
+  // allocate and there are only a few cameras.
+  for (size_t i = 1; i < cameras_.size(); ++i)
+    for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+      std::swap(cameras_[j], cameras_[j - 1]);
 }
 
 void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, const DrawList2D* overlay) {
@@ -426,7 +430,9 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   drawableHeight_ = std::max(1, drawableHeight);
   frame_ = FitFrame(drawableWidth_, drawableHeight_, Screen::Width(), Screen::Height());
 
+  const auto begin = std::chrono::steady_clock::now();
   Walk(eng);
+  stats_.prepareMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -448,7 +454,7 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   if (overlay && !overlay->Empty()) DrawOverlay(*overlay, drawableWidth_, drawableHeight_);
   glBindVertexArray(0);
   stats_.gpuMeshes = meshes_.size();
-  if (frame_counter_ % kUnusedFrames == 0) CollectGarbage();
+  if (frame_counter_ % kCollectFrames == 0) CollectGarbage();
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, bool base) {
@@ -535,7 +541,6 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const Component& component) {
   auto it = meshes_.find(key);
   if (it == meshes_.end()) it = meshes_.emplace(key, std::make_unique<GpuMesh>()).first;
   GpuMesh& gpu = *it->second;
-  gpu.lastSeen = frame_counter_;
   if (mesh) {
     const bool same = !gpu.mesh.expired() && gpu.mesh.lock().get() == mesh;
     if (!same || gpu.version != mesh->Version()) {
@@ -635,6 +640,7 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
 }
 
 void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
+  const auto begin = std::chrono::steady_clock::now();
   items_.clear();
   const Vec3 camPos = camera.GetTransform().Position();
   const Vec3 camFwd = camera.GetTransform().Forward();
@@ -690,6 +696,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
       batches_.push_back({item.mesh, i, 1, item.transparent});
     }
   }
+  stats_.prepareMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
   EnsureBuffer(instanceVbo_, instanceCapacity_, items_.size() * kInstanceFloats * sizeof(float));
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(items_.size() * kInstanceFloats * sizeof(float)),
                   instanceData_.data());
@@ -897,8 +904,8 @@ void SceneRenderer::DrawOverlay(const DrawList2D& list, int width, int height) {
 void SceneRenderer::CollectGarbage() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     const GpuMesh& g = *it->second;
-    const bool gone = g.mesh.expired() && !g.spline.IsAlive();
-    if (gone || frame_counter_ - g.lastSeen > kUnusedFrames) {
+    // Only meshes whose data is gone go: one merely out of sight (a pooled tone's) comes back.
+    if (g.mesh.expired() && !g.spline.IsAlive()) {
       it = meshes_.erase(it);
     } else {
       ++it;

@@ -13,7 +13,7 @@
 //      and trails as ribbons, one draw each
 //   3. the 2-D draw list over everything
 // Meshes are uploaded on first sight and again only when their version changes; the GL
-// objects of meshes no longer alive go when a later frame finds them gone. Nothing allocates
+// objects of meshes whose data is gone are freed a little later. Nothing allocates
 // per frame once the scene's lists have grown to size.
 //
 // The picture keeps the game's reference aspect (the engine's Screen size, portrait): in a
@@ -50,6 +50,9 @@ struct RenderStats {
   int uploads = 0;     // meshes sent to the GPU this frame
   int cameras = 0;
   size_t gpuMeshes = 0;
+  // Microseconds of the renderer's own work this frame: the scene walk and, per camera, the
+  // batches and their instance data (not the GL calls).
+  double prepareMicros = 0.0;
 };
 
 // Where the frame sits in the window, in pixels from the bottom left.
@@ -89,7 +92,7 @@ class SceneRenderer {
   void Walk(Engine& eng);
   GpuMesh* MeshFor(const Component& renderer);
   void Upload(GpuMesh& gpu, const void* source, bool spline);
-  void DrawCamera(const Camera& camera, bool clearColor);
+  void DrawCamera(const Camera& camera, bool base);
   void DrawSky(const Camera& camera, const Mat4& viewProj);
   void DrawMeshes(const Camera& camera, const Mat4& viewProj);
   void DrawParticles(const Camera& camera, const Mat4& viewProj);

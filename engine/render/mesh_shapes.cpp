@@ -67,6 +67,11 @@ void Wedge(Builder& b) {
   b.Face({fr, tr, br});      // right
 }
 
+void Plane(Builder& b) {
+  const float h = 0.5f;
+  b.Face({{-h, 0.f, -h}, {-h, 0.f, h}, {h, 0.f, h}, {h, 0.f, -h}});
+}
+
 // Cylinder (top radius 0.5) or cone (top radius 0): axis y, from -0.5 to 0.5.
 void Round(Builder& b, int segments, float topRadius) {
   const float r0 = 0.5f, r1 = topRadius, y0 = -0.5f, y1 = 0.5f;
@@ -157,6 +162,7 @@ MeshRef MakeShapesMesh(std::string name, std::span<const ShapeSpec> shapes) {
       case ShapeKind::Cylinder: Round(b, segments, 0.5f); break;
       case ShapeKind::Cone: Round(b, segments, 0.f); break;
       case ShapeKind::Sphere: Sphere(b, segments); break;
+      case ShapeKind::Plane: Plane(b); break;
     }
   }
   auto mesh = Mesh::Create(std::move(name));
@@ -187,7 +193,8 @@ std::vector<ShapeSpec> ReadShapes(const Json& shapes, std::string_view source) {
     else if (kind == "cylinder") spec.kind = ShapeKind::Cylinder;
     else if (kind == "cone") spec.kind = ShapeKind::Cone;
     else if (kind == "sphere") spec.kind = ShapeKind::Sphere;
-    else Bad(source, i, "\"shape\" must be box, wedge, cylinder, cone or sphere");
+    else if (kind == "plane") spec.kind = ShapeKind::Plane;
+    else Bad(source, i, "\"shape\" must be box, wedge, cylinder, cone, sphere or plane");
     spec.size = ReadVec3(s, "size", spec.size, source, i);
     spec.center = ReadVec3(s, "center", spec.center, source, i);
     spec.rotation = ReadVec3(s, "rotation", spec.rotation, source, i);

@@ -7,7 +7,8 @@
 //   "center": [0, 0.5, 0], "rotation": [0, 45, 0], "color": "#5CF2FF", "segments": 8 } ] }
 // Shapes are unit solids centred on "center", stretched by "size" (x, y, z), turned by
 // "rotation" (Euler degrees). A wedge rises from its front (-z) edge to its full height at
-// the back (+z); cylinders and cones stand along y (a cone's tip is at the top).
+// the back (+z); cylinders and cones stand along y (a cone's tip is at the top); a plane is a
+// flat quad facing +y (size y unused), for markings on a surface.
 
 #include <span>
 #include <string>
@@ -21,7 +22,7 @@
 
 namespace engine {
 
-enum class ShapeKind { Box, Wedge, Cylinder, Cone, Sphere };
+enum class ShapeKind { Box, Wedge, Cylinder, Cone, Sphere, Plane };
 
 struct ShapeSpec {
   ShapeKind kind = ShapeKind::Box;

@@ -318,3 +318,29 @@ TEST(WindowPlay, MouseDragsAndKeysSteerAcrossLanesAndEscPausesAndResumes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string CountsLine(const std::string& output) {
+  const size_t at = output.find("  perfect ");
+  return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+// The whole song in real time with the frame clock on the (dummy) device: the window only
+// reads the game, so it judges what the headless run judges.
+TEST(WindowPlay, AnAutoplayedRunInTheWindowJudgesWhatTheHeadlessRunJudges) {
+  SKIP_WITHOUT_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / ("tonerun-judged-" + std::to_string(::getpid()));
+  const std::string run = std::string(TONERUN_TONERUN_BINARY) + " play --song tr_first_ride --autoplay --seed 21";
+  const auto [headlessStatus, headless] =
+      test_support::RunCommand("XDG_DATA_HOME=" + (dir / "headless").string() + " " + run);
+  ASSERT_EQ(headlessStatus, 0) << headless;
+  const auto [windowStatus, windowed] =
+      test_support::RunCommand("SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + (dir / "window").string() + " " + run + " --window");
+  ASSERT_EQ(windowStatus, 0) << windowed;
+  ASSERT_FALSE(CountsLine(headless).empty()) << headless;
+  EXPECT_EQ(CountsLine(windowed), CountsLine(headless));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
