@@ -9,6 +9,10 @@
 #include "engine/desktop/png_file.h"
 #include "engine/render/camera.h"
 
+// Under LeakSanitizer: D-Bus, which SDL opens for the process, keeps a buffer to the end. Not
+// ours to free; said here so that sanitizer builds of a program with a window stay quiet.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace engine::desktop {
 namespace {
 

@@ -32,7 +32,7 @@ struct PointerEvent {
 };
 
 struct WindowOptions {
-  std::string title = "tonerun";
+  std::string title;
   // The size to open at; 0 picks the largest 9:16 size that fits the display (540 × 960 when
   // the display allows nothing better).
   int width = 0;
