@@ -144,7 +144,19 @@ void RegisterGameComponents() {
     if (!(width > 0.f) || !(length > 0.f)) throw engine::FormatError("width and length must be above 0");
     auto* mesh = o.Add<engine::SplineMesh>();
     auto& channel = mesh->AddChannel(std::string(WorldTexts::RoadClipChannel));
-    channel.meshes.emplace_back(engine::MakeGridMesh(width, length, 1, 1));
+    // A section of its own ("mesh": a mesh document, z along the road from 0), else a flat one.
+    if (auto it = f.find("mesh"); it != f.end()) {
+      const engine::MeshRef section = engine::Mesh::FromJson(*it, "the road section");
+      engine::SplineMeshData data;
+      data.vertices = section->Vertices();
+      data.normals = section->Normals();
+      data.uvs = section->Uvs();
+      data.colors = section->Colors();
+      data.triangles = section->Triangles();
+      channel.meshes.emplace_back(std::move(data));
+    } else {
+      channel.meshes.emplace_back(engine::MakeGridMesh(width, length, 1, 1));
+    }
     channel.Refresh();
     o.Add<engine::MeshRenderer>();
     o.Add<MusicRoadClip>();

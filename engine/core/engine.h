@@ -110,6 +110,14 @@ class Engine {
     return out;
   }
   size_t ObjectCount() const;
+  // Calls fn(Component*) for every active and enabled component of the loaded scenes, in
+  // creation order, allocating nothing (a drawing back end walks the scene this way each
+  // frame). fn must not create or destroy objects.
+  template <typename Fn>
+  void ForEachActiveComponent(Fn&& fn) const {
+    for (Component* c : components_)
+      if (c && !c->destroying_ && c->IsActiveAndEnabled()) fn(c);
+  }
 
   // --- Scenes ---
   void RegisterScene(std::string name, SceneBuilder builder);
