@@ -27,6 +27,7 @@
 #include "engine/desktop/audio_output.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/world/level_player.h"
 #include "startup/game_manager.h"
@@ -94,8 +95,7 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   size_t meshes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::Random::Shared().InitState(7);
-    ElementResolver::SetReseedSource([] { return 7; });
+    engine::SeedRun(7);
     s.Reset();
     LevelPlayer::Options playerOptions;
     playerOptions.Input = PlayInput::Autoplay;

@@ -20,6 +20,7 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "engine/render/render_assets.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/songs/note_json_library.h"
@@ -99,8 +100,7 @@ struct LevelStage {
     Korvane::RegisterLevelAssets(*catalog);
     Korvane::LoadCoreSourcesCommand::LoadNow();
     clip = engine::AudioClip::FromFile(fs::path(TONERUN_GENERATED_DIR) / "songs" / (song + ".ogg"));
-    engine::Random::Shared().InitState(static_cast<int32_t>(seed));
-    Korvane::ElementResolver::SetReseedSource([seed] { return static_cast<int32_t>(seed ^ 0x5bd1e995u); });
+    engine::SeedRun(seed);
     Korvane::GameManager& request = *Korvane::GameManager::Instance();
     request.ResetLevelData();
     request.LevelMusicId = song;
