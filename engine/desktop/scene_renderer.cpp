@@ -775,7 +775,9 @@ void SceneRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     if (const auto* r = ps->Owner().Get<MeshRenderer>())
       if (const Material* m = r->SharedMaterial().get()) color = m->MainColor();
     const float life = std::max(0.05f, ps->startLifetime);
-    const auto seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ps) >> 4);
+    // The system's slot and generation, not its address: the same run scatters the same way.
+    const LiveId id = ps->GetLiveId();
+    const uint32_t seed = id.index * 0x9e3779b9u + id.generation * 64u;
     for (int i = 0; i < kSpritesPerSystem; ++i) {
       const float age = static_cast<float>(std::fmod(ps->Time() + life * i / kSpritesPerSystem, life)) / life;
       const float a = Hash01(seed + static_cast<uint32_t>(i) * 2u) * 6.2831853f;
