@@ -143,7 +143,7 @@ int RunPlay(const Args& args) {
   const long limit = kBuildFrameLimit + static_cast<long>(clipSeconds / kSessionFrame) * 2;
   if (window) {
     std::string error;
-    switch (window->Play(eng, player, limit, error)) {
+    switch (window->Play(eng, player, static_cast<double>(limit) * kSessionFrame, error)) {
       case WindowPlay::End::Screenshot:
         std::printf("Screenshot at song time %.3f s written to %s\n", player.SongTime(),
                     windowOptions.screenshotFile.c_str());

@@ -124,14 +124,15 @@ WindowPlay::~WindowPlay() {
   window_.reset();
 }
 
-WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, long frameLimit, std::string& error) {
+WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, double secondsLimit, std::string& error) {
   desktop::DesktopWindow& window = *window_;
   desktop::FrameClock clock(audio_ ? &audio_->Output() : nullptr);
   desktop::DrawList2D overlay;
   StandInPanel panel(player);
   const bool shooting = options_.screenshotAt.has_value();
   int syncSecond = -1;
-  long frames = 0;
+  // Game time, not frames: a window without vsync (a virtual display) draws far more than 60 a second.
+  double played = 0.0;
   clock.Next();
   while (!player.HasWon() && player.Failure().empty()) {
     window.PollEvents();
@@ -148,7 +149,7 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, long 
                   static_cast<float>(window.Steer() * kKeySteerWidthsPerSecond * dt * width), 0.f);
     }
     eng.Step(dt);
-    if (!player.IsPaused() && ++frames > frameLimit) return End::Stuck;
+    if (!player.IsPaused() && (played += dt) > secondsLimit) return End::Stuck;
     if (audio_) audio_->Output().Fill(engine::AudioMixer::Of(eng), eng.Time().TimeScale(), clock.HeardFrame());
 
     if (options_.trace && audio_) {

@@ -41,7 +41,7 @@ class WindowPlay {
 
   // Plays the begun level until it is won or lost, the screenshot is written or the window is
   // closed. `error` tells a screenshot that could not be written.
-  End Play(engine::Engine& eng, Korvane::LevelPlayer& player, long frameLimit, std::string& error);
+  End Play(engine::Engine& eng, Korvane::LevelPlayer& player, double secondsLimit, std::string& error);
 
  private:
   WindowPlay() = default;
