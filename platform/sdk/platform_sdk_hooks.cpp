@@ -1,5 +1,7 @@
 #include "platform/sdk/platform_sdk_hooks.h"
 
+#include "platform/sdk/platform_sdk.h"
+
 namespace Orvex {
 
 PlatformSdkHooks& PlatformSdkHooks::Current() {
@@ -8,12 +10,14 @@ PlatformSdkHooks& PlatformSdkHooks::Current() {
 }
 
 void PlatformLog(std::string_view line) {
-  if (const auto& log = PlatformSdkHooks::Current().Log) log(line);
+  if (const auto& log = PlatformSdkHooks::Current().Log) return log(line);
+  PlatformSdk::Log(line);
 }
 
 ChannelName PlatformChannelName() {
-  const auto& get = PlatformSdkHooks::Current().GetChannelName;
-  return get ? get() : ChannelName::Unknown;
+  if (const auto& get = PlatformSdkHooks::Current().GetChannelName) return get();
+  // Asking never makes the facade: before it exists there is no channel SDK to ask.
+  return PlatformSdk::HasInstance() ? PlatformSdk::Instance()->GetChannelName() : ChannelName::Unknown;
 }
 
 }  // namespace Orvex
