@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "app/level_session.h"
 #include "engine/core/engine.h"
 #include "engine/math/seeding.h"
@@ -86,6 +87,7 @@ int RunPlay(const Args& args) {
   const uint32_t seed = seedOption ? *seedOption : engine::EntropySeed();
   engine::SeedRun(seed);
 
+  ApplyChannelOption(args.Get("--channel"));
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
   LevelSession session;
@@ -161,7 +163,8 @@ const CommandRegistrar registrar{Command{
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
-     {"--trace", "", "print the start, each judgement and the finish"}},
+     {"--trace", "", "print the start, each judgement and the finish"},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"}},
     0,
     0,
     RunPlay}};
