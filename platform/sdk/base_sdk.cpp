@@ -365,6 +365,7 @@ XHttpClient* BaseSdk::GetXHttpClient() {
 }
 /*  72 */ engine::Vec2 BaseSdk::GetMiniGameScreenSize() {
   const engine::DeviceFacts& facts = engine::Device::Facts();
+  Line("GetMiniGameScreenSize").Number("width", int64_t{facts.screenWidth}).Number("height", int64_t{facts.screenHeight}).Write();
   return {static_cast<float>(facts.screenWidth), static_cast<float>(facts.screenHeight)};
 }
 /*  73 */ void BaseSdk::Login(Action, Action) { Say("Login"); }

@@ -345,12 +345,15 @@ void PlatformSdk::NavigateToVideoView(const std::string& videoId, Action success
 
 // --- Tests -------------------------------------------------------------------------------------
 
+void PlatformSdk::SetLogModeForTests(bool on) { g_logMode = on; }
+
 void PlatformSdk::ResetForTests() {
   SetInstanceNull();
   LocalHostCloudArchiveServer::SetInstanceNull();
   ToastGUI::SetInstanceNull();
   g_logMode = false;
   g_userPropertyIsEnable = true;
+  XHttpClient::SetStallLimitSeconds(0.0);
   OnVideoRewardSuccessEvent.Clear();
   OnIOSPauseGameEvent.Clear();
   OnRecordCompleteEvent.Clear();

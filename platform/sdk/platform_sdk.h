@@ -151,6 +151,8 @@ class PlatformSdk : public engine::Component {
   // Forgets the facade, the archive server and the toast overlay, turns the developer log
   // off, user properties on, and drops every subscriber of the static events.
   static void ResetForTests();
+  // Turns the developer log on or off at once, as a marker file would (tests of the log).
+  static void SetLogModeForTests(bool on);
 
  protected:
   void OnDestroyed() override;
