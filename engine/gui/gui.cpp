@@ -36,9 +36,8 @@ size_t TagLength(std::string_view text) {
 
 }  // namespace
 
-std::string StripRichText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void StripRichTextInto(std::string& out, std::string_view text) {
+  out.clear();
   for (size_t i = 0; i < text.size();) {
     if (const size_t tag = TagLength(text.substr(i))) {
       i += tag;
@@ -46,6 +45,12 @@ std::string StripRichText(std::string_view text) {
     }
     out.push_back(text[i++]);
   }
+}
+
+std::string StripRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  StripRichTextInto(out, text);
   return out;
 }
 
@@ -83,25 +88,49 @@ Vec2 GuiStyle::CalcSize(const GuiContent& content) const {
 
 void GuiRecorder::Begin(uint64_t frame) {
   frame_ = frame;
-  commands_.clear();
+  used_ = 0;
 }
 
-void GuiRecorder::Add(GuiCommand command) {
-  command.sequence = commands_.size();
-  commands_.push_back(std::move(command));
+GuiCommand& GuiRecorder::Next() {
+  if (used_ == store_.size()) store_.emplace_back();
+  GuiCommand& c = store_[used_];
+  // Every field is set anew; the texts keep their storage.
+  c.kind = GuiCommandKind::Texture;
+  c.rect = {};
+  c.depth = 0;
+  c.color = Color::White();
+  c.sequence = used_++;
+  c.texture = nullptr;
+  c.scaleMode = GuiScaleMode::StretchToFill;
+  c.text.clear();
+  c.shownText.clear();
+  c.image = nullptr;
+  c.font.clear();
+  c.fontSize = 0;
+  c.alignment = GuiAnchor::UpperLeft;
+  c.textColor = Color::Black();
+  c.padding = {};
+  c.richText = false;
+  c.wordWrap = false;
+  return c;
+}
+
+void GuiRecorder::DrawOrder(std::vector<const GuiCommand*>& out) const {
+  out.clear();
+  for (const GuiCommand& c : Commands()) out.push_back(&c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const GuiCommand* a, const GuiCommand* b) { return a->depth > b->depth; });
 }
 
 std::vector<const GuiCommand*> GuiRecorder::DrawOrder() const {
   std::vector<const GuiCommand*> out;
-  out.reserve(commands_.size());
-  for (const GuiCommand& c : commands_) out.push_back(&c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const GuiCommand* a, const GuiCommand* b) { return a->depth > b->depth; });
+  out.reserve(used_);
+  DrawOrder(out);
   return out;
 }
 
 const GuiCommand* GuiRecorder::FindLabel(std::string_view text) const {
-  for (const GuiCommand& c : commands_)
+  for (const GuiCommand& c : Commands())
     if (c.kind == GuiCommandKind::Label && c.shownText == text) return &c;
   return nullptr;
 }
@@ -133,6 +162,12 @@ void GuiSystem::Add(GuiBehaviour* drawer) {
 }
 
 void GuiSystem::Remove(GuiBehaviour* drawer) {
+  if (inPass_) {
+    // The pass walks the list: leave an empty place.
+    for (auto& d : drawers_)
+      if (d.Get() == drawer) d.Reset();
+    return;
+  }
   std::erase_if(drawers_, [drawer](const Ref<GuiBehaviour>& d) { return !d || d.Get() == drawer; });
 }
 
@@ -140,13 +175,13 @@ void GuiSystem::Pass() {
   if (inPass_) return;  // a drawer that asks for a pass inside one gets none
   recorder_.Begin(engine_.Time().FrameCount());
   std::erase_if(drawers_, [](const Ref<GuiBehaviour>& d) { return !d; });
-  // A drawer enabled or disabled by another drawer's OnGui takes effect on the next pass.
-  const std::vector<Ref<GuiBehaviour>> drawers = drawers_;
+  // A drawer enabled by another drawer's OnGui draws from the next pass on.
+  const size_t count = drawers_.size();
   GuiSystem* previous = g_passSystem;
   g_passSystem = this;
   inPass_ = true;
-  for (const Ref<GuiBehaviour>& ref : drawers) {
-    GuiBehaviour* drawer = ref.Get();
+  for (size_t i = 0; i < count; ++i) {
+    GuiBehaviour* drawer = drawers_[i].Get();
     if (!drawer || !drawer->IsActiveAndEnabled()) continue;
     depth_ = 0;
     color_ = Color::White();
@@ -178,39 +213,53 @@ void Gui::SetColor(const Color& color) { Current("SetColor").color_ = color; }
 void Gui::DrawTexture(const GuiRect& rect, TextureRef texture, GuiScaleMode scaleMode) {
   GuiSystem& system = Current("DrawTexture");
   if (!texture) return;  // nothing to draw
-  GuiCommand c;
+  GuiCommand& c = system.recorder_.Next();
   c.kind = GuiCommandKind::Texture;
   c.rect = rect;
   c.depth = system.depth_;
   c.color = system.color_;
   c.texture = std::move(texture);
   c.scaleMode = scaleMode;
-  system.recorder_.Add(std::move(c));
 }
 
-void Gui::Label(const GuiRect& rect, const GuiContent& content, const GuiStyle& style) {
-  GuiSystem& system = Current("Label");
-  GuiCommand c;
+namespace {
+
+void RecordLabel(GuiCommand& c, const GuiRect& rect, std::string_view text, const TextureRef& image,
+                 const GuiStyle& style) {
   c.kind = GuiCommandKind::Label;
   c.rect = rect;
-  c.depth = system.depth_;
-  c.color = system.color_;
   c.texture = style.normal.background;
-  c.text = content.text;
-  c.shownText = style.richText ? StripRichText(content.text) : content.text;
-  c.image = content.image;
-  c.font = style.font;
+  c.text.assign(text);
+  if (style.richText)
+    StripRichTextInto(c.shownText, text);
+  else
+    c.shownText.assign(text);
+  c.image = image;
+  c.font.assign(style.font);
   c.fontSize = style.EffectiveFontSize();
   c.alignment = style.alignment;
   c.textColor = style.normal.textColor;
   c.padding = style.padding;
   c.richText = style.richText;
   c.wordWrap = style.wordWrap;
-  system.recorder_.Add(std::move(c));
+}
+
+}  // namespace
+
+void Gui::Label(const GuiRect& rect, const GuiContent& content, const GuiStyle& style) {
+  GuiSystem& system = Current("Label");
+  GuiCommand& c = system.recorder_.Next();
+  c.depth = system.depth_;
+  c.color = system.color_;
+  RecordLabel(c, rect, content.text, content.image, style);
 }
 
 void Gui::Label(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
-  Label(rect, GuiContent(std::string(text)), style);
+  GuiSystem& system = Current("Label");
+  GuiCommand& c = system.recorder_.Next();
+  c.depth = system.depth_;
+  c.color = system.color_;
+  RecordLabel(c, rect, text, nullptr, style);
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 // width. Drawing calls made outside a pass are refused (EngineError).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,8 @@ class GuiStyle {
 
 // A text as rich text shows it: the tags above removed, everything else as it is.
 std::string StripRichText(std::string_view text);
+// The same into `out` (its storage reused).
+void StripRichTextInto(std::string& out, std::string_view text);
 
 enum class GuiCommandKind { Texture, Label };
 
@@ -126,24 +129,28 @@ struct GuiCommand {
   bool wordWrap = false;
 };
 
-// What one pass drew.
+// What one pass drew. The commands' storage is kept from pass to pass, so a steady frame
+// records without allocating.
 class GuiRecorder {
  public:
   void Begin(uint64_t frame);
-  void Add(GuiCommand command);
+  // A fresh command at the end of the pass's list.
+  GuiCommand& Next();
 
   uint64_t Frame() const { return frame_; }
-  // In the order of the calls.
-  const std::vector<GuiCommand>& Commands() const { return commands_; }
+  // In the order of the calls; valid until the next pass.
+  std::span<const GuiCommand> Commands() const { return {store_.data(), used_}; }
   // Back to front: greater depth first, equal depths in call order.
+  void DrawOrder(std::vector<const GuiCommand*>& out) const;
   std::vector<const GuiCommand*> DrawOrder() const;
   // The first label whose shown text is `text`; nullptr when none.
   const GuiCommand* FindLabel(std::string_view text) const;
-  size_t Count() const { return commands_.size(); }
+  size_t Count() const { return used_; }
 
  private:
   uint64_t frame_ = 0;
-  std::vector<GuiCommand> commands_;
+  std::vector<GuiCommand> store_;
+  size_t used_ = 0;
 };
 
 // A component that draws itself each pass. A subclass that overrides OnEnabled or OnDisabled
@@ -185,6 +192,8 @@ class GuiSystem {
   void Remove(GuiBehaviour* drawer);
 
   Engine& engine_;
+  // In the order they were enabled; a drawer disabled during a pass leaves an empty place
+  // that the next pass removes.
   std::vector<Ref<GuiBehaviour>> drawers_;
   GuiRecorder recorder_;
   Subscription lateSubscription_;

@@ -142,6 +142,18 @@ TEST_F(ToastTest, TheBackgroundIsDrawnBehindTheTextAtTheToastsDepthWhenThereIsOn
   EXPECT_TRUE(order[0]->rect == toast.RectBg);
   EXPECT_EQ(order[1]->kind, engine::GuiCommandKind::Label);
   for (const auto* c : order) EXPECT_EQ(c->depth, SdkTexts::ToastDepth);
+
+  // A broken picture document: a warning, and the text alone.
+  toast.IsPlaying = false;
+  PlatformSdk::ResetForTests();
+  engine::WriteFile(Packaged() / "resources" / "ui" / "toast_background.json", R"({"width": -4})");
+  log_.sink().Clear();
+  ToastGUI& broken = *ToastGUI::Instance();
+  EXPECT_FALSE(broken.TextureBg);
+  EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Warning, "toast background"));
+  broken.ShowToast("bare", 3.f);
+  Step();
+  EXPECT_EQ(Drawn().Count(), 1u);
 }
 
 TEST_F(ToastTest, TheFacadeWithoutAChannelSdkAndTheShortcutEndHere) {
