@@ -8,7 +8,7 @@
 #include "framework/tools/tools_util.h"
 #include "platform/sdk/common_tool.h"
 #include "platform/sdk/extension.h"
-#include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/platform_log.h"
 #include "platform/sdk/sdk_texts.h"
 #include "platform/sdk/toast_gui.h"
 
@@ -54,7 +54,7 @@ class Line {
 
   void Write() {
     if (open_) text_ += ')';
-    PlatformSdk::Log(text_);
+    PlatformDevLog::Write(text_);
   }
 
  private:
@@ -229,7 +229,7 @@ XHttpClient* BaseSdk::GetXHttpClient() {
 }
 /*  42 */ void BaseSdk::ShowInters(const std::string& scene, Action onClose) {
   Line("ShowInters").Text("scene", scene).Write();
-  PlatformSdk::Log(SdkTexts::InterstitialShowLine);
+  PlatformDevLog::Write(SdkTexts::InterstitialShowLine);
   Call(onClose);
 }
 /*  43 */ bool BaseSdk::IsSupportExitRetention() {
@@ -564,8 +564,8 @@ XHttpClient* BaseSdk::GetXHttpClient() {
 /* 127 */ void BaseSdk::ClearRecord() { Say("ClearRecord"); }
 /* 128 */ void BaseSdk::ShowInterstitial(const std::string& sceneName, Action onShow, Action onClose) {
   Line("ShowInterstitial").Text("sceneName", sceneName).Write();
-  PlatformSdk::Log(SdkTexts::InterstitialShowLine1);
-  PlatformSdk::Log(SdkTexts::InterstitialShowLine2);
+  PlatformDevLog::Write(SdkTexts::InterstitialShowLine1);
+  PlatformDevLog::Write(SdkTexts::InterstitialShowLine2);
   Call(onShow);
   Call(onClose);
 }

@@ -1,7 +1,7 @@
 #include "platform/sdk/demo_sdk.h"
 
 #include "engine/io/log.h"
-#include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/platform_log.h"
 #include "platform/sdk/sdk_texts.h"
 
 namespace Orvex {
@@ -20,7 +20,7 @@ const std::string& UserName() {
 // --- DemoSdk ---------------------------------------------------------------------------------
 
 void DemoSdk::Log(std::string_view content) {
-  PlatformSdk::Log(std::string(SdkTexts::DemoLogPrefix) + std::string(content));
+  PlatformDevLog::Write(std::string(SdkTexts::DemoLogPrefix) + std::string(content));
 }
 
 void DemoSdk::OnCreate() {}

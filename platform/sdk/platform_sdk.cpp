@@ -14,6 +14,8 @@
 #include "platform/sdk/action_handler.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/demo_sdk.h"
+#include "platform/sdk/platform_log.h"
+#include "platform/sdk/platform_sdk_hooks.h"
 #include "platform/sdk/sdk_texts.h"
 #include "platform/sdk/toast_gui.h"
 #include "platform/web/web_texts.h"
@@ -22,7 +24,6 @@ namespace Orvex {
 
 namespace {
 
-std::atomic<bool> g_logMode{false};
 std::atomic<bool> g_userPropertyIsEnable{true};
 
 std::string ReplaceFirst(std::string_view text, std::string_view mark, std::string_view value) {
@@ -81,6 +82,10 @@ AppChannel PlatformSdk::Channel() const { return AppConfig::CHANNEL(); }
 
 void PlatformSdk::Init() {
   Owner().KeepAcrossScenes();
+  // The layer's small pieces ask the facade for the store sub-channel through this seam.
+  FacadeChannelNameSource() = [] {
+    return PlatformSdk::HasInstance() ? PlatformSdk::Instance()->GetChannelName() : ChannelName::Unknown;
+  };
   InitializeLocalHostCloudArchiveServer();
   const AppChannel channel = Channel();
   engine::Log::Info(SdkTexts::ChannelLine, Halden::EnumToString(channel));
@@ -142,7 +147,7 @@ void PlatformSdk::TryOpenDebugMode() {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(marker, ec)) return;
   engine::Log::Info(SdkTexts::DeveloperLogOn);
-  g_logMode = true;
+  PlatformDevLog::TurnOn();
 }
 
 void PlatformSdk::BuildSdkInstance() {
@@ -193,12 +198,9 @@ void PlatformSdk::AdoptSdk(std::unique_ptr<BaseSdk> sdk, const std::string& clas
 
 // --- Diagnostics -------------------------------------------------------------------------------
 
-void PlatformSdk::Log(std::string_view text) {
-  if (!g_logMode) return;
-  engine::Log::Info(SdkTexts::LogPrefix, text);
-}
+void PlatformSdk::Log(std::string_view text) { PlatformDevLog::Write(text); }
 
-bool PlatformSdk::LOG_MODE() { return g_logMode; }
+bool PlatformSdk::LOG_MODE() { return PlatformDevLog::IsOn(); }
 bool PlatformSdk::UserPropertyIsEnable() { return g_userPropertyIsEnable; }
 void PlatformSdk::SetUserPropertyIsEnable(bool enable) { g_userPropertyIsEnable = enable; }
 
@@ -343,15 +345,27 @@ void PlatformSdk::NavigateToVideoView(const std::string& videoId, Action success
   if (_sdk) _sdk->NavigateToVideoView(videoId, std::move(success), std::move(fail), std::move(complete));
 }
 
+// The shortcut of the toast overlay and the video item's link land on the facade.
+int SdkToast::Toast(const std::string& text, bool blocksRaycasts, float duration) {
+  return PlatformSdk::Instance()->ShowToast(text, blocksRaycasts, duration);
+}
+
+void VideoRankItem::NavigateToVideoView(std::function<void()> success, std::function<void()> fail,
+                                        std::function<void()> complete) const {
+  PlatformSdk::Instance()->NavigateToVideoView(videoId.value_or(std::string()), std::move(success),
+                                               std::move(fail), std::move(complete));
+}
+
 // --- Tests -------------------------------------------------------------------------------------
 
-void PlatformSdk::SetLogModeForTests(bool on) { g_logMode = on; }
+void PlatformSdk::SetLogModeForTests(bool on) { PlatformDevLog::SetForTests(on); }
 
 void PlatformSdk::ResetForTests() {
   SetInstanceNull();
+  FacadeChannelNameSource() = nullptr;
   LocalHostCloudArchiveServer::SetInstanceNull();
   ToastGUI::SetInstanceNull();
-  g_logMode = false;
+  PlatformDevLog::SetForTests(false);
   g_userPropertyIsEnable = true;
   XHttpClient::SetStallLimitSeconds(0.0);
   OnVideoRewardSuccessEvent.Clear();

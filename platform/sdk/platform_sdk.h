@@ -172,4 +172,10 @@ class PlatformSdk : public engine::Component {
   std::unique_ptr<engine::HttpClient> cdnClient_;
 };
 
+// A shortcut to the facade's toast.
+class SdkToast {
+ public:
+  static int Toast(const std::string& text, bool blocksRaycasts, float duration);
+};
+
 }  // namespace Orvex

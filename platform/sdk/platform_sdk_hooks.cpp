@@ -1,6 +1,6 @@
 #include "platform/sdk/platform_sdk_hooks.h"
 
-#include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/platform_log.h"
 
 namespace Orvex {
 
@@ -9,15 +9,21 @@ PlatformSdkHooks& PlatformSdkHooks::Current() {
   return hooks;
 }
 
+std::function<ChannelName()>& FacadeChannelNameSource() {
+  static std::function<ChannelName()> source;
+  return source;
+}
+
 void PlatformLog(std::string_view line) {
   if (const auto& log = PlatformSdkHooks::Current().Log) return log(line);
-  PlatformSdk::Log(line);
+  PlatformDevLog::Write(line);
 }
 
 ChannelName PlatformChannelName() {
   if (const auto& get = PlatformSdkHooks::Current().GetChannelName) return get();
   // Asking never makes the facade: before it exists there is no channel SDK to ask.
-  return PlatformSdk::HasInstance() ? PlatformSdk::Instance()->GetChannelName() : ChannelName::Unknown;
+  if (const auto& facade = FacadeChannelNameSource()) return facade();
+  return ChannelName::Unknown;
 }
 
 }  // namespace Orvex

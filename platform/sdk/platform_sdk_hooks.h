@@ -18,6 +18,10 @@ struct PlatformSdkHooks {
   static PlatformSdkHooks& Current();
 };
 
+// What the facade answers for the sub-channel, filled by the facade when it is made (empty
+// before: Unknown).
+std::function<ChannelName()>& FacadeChannelNameSource();
+
 // One line through the facade's log.
 void PlatformLog(std::string_view line);
 // The channel SDK's sub-channel (Unknown while none is bound); never makes the facade.

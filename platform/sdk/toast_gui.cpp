@@ -6,7 +6,6 @@
 #include "engine/io/log.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_system.h"
-#include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/sdk_texts.h"
 
 namespace Orvex {
@@ -114,10 +113,6 @@ void ToastGUI::OnGui() {
   if (TextureBg) engine::Gui::DrawTexture(RectBg, TextureBg);
   engine::Gui::Label(RectLabel, TxtContent, LabelStyle());
   engine::Gui::SetDepth(depth);
-}
-
-int SdkToast::Toast(const std::string& text, bool blocksRaycasts, float duration) {
-  return PlatformSdk::Instance()->ShowToast(text, blocksRaycasts, duration);
 }
 
 }  // namespace Orvex

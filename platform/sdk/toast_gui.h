@@ -64,10 +64,4 @@ class ToastGUI : public engine::GuiBehaviour {
   engine::GuiStyle labelStyle_;
 };
 
-// A shortcut to the facade's toast.
-class SdkToast {
- public:
-  static int Toast(const std::string& text, bool blocksRaycasts, float duration);
-};
-
 }  // namespace Orvex

@@ -5,7 +5,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/net/http_client.h"
-#include "platform/sdk/platform_sdk.h"
 #include "platform/web/web_texts.h"
 
 namespace Orvex {
@@ -148,12 +147,6 @@ void XHttpClient::Post(const std::string& url, const std::string& postData, Http
     result.StateCode = response.status;
     success(result);
   });
-}
-
-void VideoRankItem::NavigateToVideoView(std::function<void()> success, std::function<void()> fail,
-                                        std::function<void()> complete) const {
-  PlatformSdk::Instance()->NavigateToVideoView(videoId.value_or(std::string()), std::move(success),
-                                               std::move(fail), std::move(complete));
 }
 
 }  // namespace Orvex

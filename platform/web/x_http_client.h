@@ -134,7 +134,8 @@ struct VideoRankItem {
   int32_t rank = 0;
   OptText videoTag;
 
-  // Opens the item's video through the facade.
+  // Opens the item's video through the facade (defined with the facade, platform_sdk.cpp,
+  // so that the client stays below it).
   void NavigateToVideoView(std::function<void()> success, std::function<void()> fail,
                            std::function<void()> complete) const;
 };
