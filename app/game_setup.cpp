@@ -1,6 +1,8 @@
 #include "app/game_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "data/flow/game_logic.h"
@@ -21,8 +23,13 @@
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
+#include "app/cli.h"
+#include "framework/services/platform_services.h"
 #include "platform/sdk/app_config.h"
+#include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/platform_sdk_service.h"
 #include "platform/sdk/platform_types.h"
+#include "platform/sdk/toast_gui.h"
 #include "startup/game_manager.h"
 #include "startup/load_core_sources_command.h"
 #include "startup/scene_loader.h"
@@ -44,6 +51,16 @@ void RegisterProgramTypes() {
   Orvex::RegisterPlatformTypes(registry);
 }
 
+void ApplyChannelOption(const std::optional<std::string>& name) {
+  if (!name) return;
+  auto channel = Orvex::ParseAppChannel(*name);
+  if (!channel)
+    throw UsageError("unknown channel \"" + *name + "\" (the channels are " + Orvex::AppChannelNames() + ")");
+  Orvex::AppConfig::OverrideChannel(channel);
+}
+
+void StartPlatform() { Orvex::PlatformSdk::Instance()->Build(); }
+
 void ConnectGameServices() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -51,6 +68,15 @@ void ConnectGameServices() {
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
     DataServices::SetBuildChannelSource([] { return Orvex::AppConfig::CHANNEL(); });
+
+    // The framework reaches the platform through the facade; the songs pause with the
+    // platform's pause notices; a headless run shows each toast as a line.
+    Halden::FrameworkServices::SetSdk(std::make_shared<Orvex::PlatformSdkService>());
+    Orvex::PlatformSdk::OnIOSPauseGameEvent.Connect([](bool isPause) { SongServices::AppPaused().Raise(isPause); });
+    Orvex::ToastGUI::ToastShown.Connect([](int, const std::string& text, float) {
+      std::printf("Toast: %s\n", text.c_str());
+      std::fflush(stdout);
+    });
 
     // The save asks the local settings for the tutorial bit and the level flow for the
     // player level; the game constants read the finished-level count from the save.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "app/level_session.h"
 #include "app/play_window.h"
 #include "engine/core/engine.h"
@@ -109,6 +110,7 @@ int RunPlay(const Args& args) {
   const uint32_t seed = seedOption ? *seedOption : engine::EntropySeed();
   engine::SeedRun(seed);
 
+  ApplyChannelOption(args.Get("--channel"));
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
   LevelSession session;
@@ -216,7 +218,8 @@ const CommandRegistrar registrar{Command{
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
      {"--trace", "", "print the start, each judgement and the finish"},
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
-     {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"}},
+     {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"}},
     0,
     1,
     RunPlay}};

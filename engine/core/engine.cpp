@@ -563,6 +563,12 @@ void Engine::SetApplicationFocus(bool focused) {
   Guarded(caughtErrors_, "application focus handler", [&] { ApplicationFocusChanged.Raise(focused); });
 }
 
+void Engine::RequestQuit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  Guarded(caughtErrors_, "quit handler", [&] { QuitRequestedEvent.Raise(); });
+}
+
 void Engine::RunFrames(int frames, double unscaledDelta) {
   for (int i = 0; i < frames; ++i) Step(unscaledDelta);
 }

@@ -189,6 +189,14 @@ class Engine {
   bool HasApplicationFocus() const { return focused_; }
   Event<bool> ApplicationFocusChanged;
 
+  // --- Quitting ---
+  // The game asks to end the application. Nothing stops by itself: the loop that runs the
+  // frames (the window, a headless run) reads QuitRequested and ends. QuitRequestedEvent is
+  // raised on the first request only.
+  void RequestQuit();
+  bool QuitRequested() const { return quitRequested_; }
+  Event<> QuitRequestedEvent;
+
   // Errors caught from hooks, routines and posted actions since start.
   size_t CaughtErrorCount() const { return caughtErrors_; }
 
@@ -265,6 +273,7 @@ class Engine {
   bool inFrame_ = false;
   bool tearingDown_ = false;
   bool focused_ = true;
+  bool quitRequested_ = false;
 };
 
 // Shorthands on the current engine.
