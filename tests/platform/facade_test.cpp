@@ -300,8 +300,8 @@ TEST_F(FacadeTest, OperationsForwardTheirArgumentsOrTakeTheirOwnPath) {
   std::optional<std::string> ntp;
   none.GetNTP(nullptr, [&](const std::string& t) { ntp = t; });
   EXPECT_FALSE(ntp);
-  Step();
-  EXPECT_EQ(ntp, std::string(SdkTexts::NoServerQueries));
+  Step(3);  // the chain's three endpoints, each refused on a frame of its own
+  EXPECT_EQ(ntp, "GET offline:/info: not an absolute address");
 
   PlatformSdk& scripted = Facade(AppChannel::Google);
   ScriptedChannelSdk::Calls().clear();
@@ -311,8 +311,8 @@ TEST_F(FacadeTest, OperationsForwardTheirArgumentsOrTakeTheirOwnPath) {
   const HttpRequestHeaders headers{{"X-A", "1"}, {"X-B", "2"}};
   scripted.HttpGet("https://example.invalid/q?a=1", nullptr, nullptr, &headers, 60);
   EXPECT_EQ(ScriptedChannelSdk::Calls(),
-            (std::vector<std::string>{"ShowToast(hello, true, 2.500000)", "GetNetworkType()", "GetChannelName()",
-                                      "HttpGet(https://example.invalid/q?a=1, 2 headers, 60)"}));
+            (std::vector<std::string>{"ShowToast(hello, true, 2.5)", "GetNetworkType()", "GetChannelName()",
+                                      "HttpGet(https://example.invalid/q?a=1, null, null, {\"X-A\":\"1\",\"X-B\":\"2\"}, 60)"}));
 }
 
 TEST_F(FacadeTest, TheSubChannelIsUnknownWithoutAFacadeAndAskingMakesNone) {
