@@ -21,6 +21,7 @@ namespace {
 using namespace Orvex;
 using platform_test::FacadeTest;
 using platform_test::kDeviceId;
+using platform_test::Probe;
 
 // A channel SDK that writes only what it must: everything else is the base's.
 class MinimalSdk : public BaseSdk {
@@ -28,23 +29,6 @@ class MinimalSdk : public BaseSdk {
   void OnCreate() override {}
   void InitSdk(Action success, Action) override {
     if (success) success();
-  }
-};
-
-// Records the callbacks a default calls, in order.
-struct Probe {
-  std::vector<std::string> events;
-  Action Named(std::string name) {
-    return [this, name] { events.push_back(name); };
-  }
-  TextAction Text(std::string name) {
-    return [this, name](const std::string& t) { events.push_back(name + "(" + t + ")"); };
-  }
-  std::string Take() {
-    std::string out;
-    for (const auto& e : events) out += (out.empty() ? "" : ",") + e;
-    events.clear();
-    return out;
   }
 };
 

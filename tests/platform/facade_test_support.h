@@ -7,6 +7,7 @@
 // services' addresses point nowhere (kOffline, which the HTTP client refuses on the next
 // frame), so nothing leaves the machine unless a test points them at a loopback server.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,29 @@ namespace platform_test {
 inline constexpr const char* kDeviceId = "device-id-5f3a9c";
 // An address prefix that is no absolute address: every request to it fails on the next frame.
 inline constexpr const char* kOffline = "offline:";
+
+// Records the callbacks an operation calls, in order: "name" or "name(arg, arg)" (arguments
+// as the scripted channel SDK writes them).
+struct Probe {
+  std::vector<std::string> events;
+  Orvex::Action Named(std::string name) {
+    return [this, name] { events.push_back(name); };
+  }
+  Orvex::TextAction Text(std::string name) {
+    return [this, name](const std::string& t) { events.push_back(name + "(" + t + ")"); };
+  }
+  // A callback of the given argument types, e.g. Of<int64_t>("success").
+  template <typename... A>
+  std::function<void(A...)> Of(std::string name) {
+    return [this, name](A... args) { events.push_back(test_support::scripted_detail::Line(name, args...)); };
+  }
+  std::string Take() {
+    std::string out;
+    for (const auto& e : events) out += (out.empty() ? "" : ",") + e;
+    events.clear();
+    return out;
+  }
+};
 
 class FacadeTest : public PlatformTest {
  protected:
