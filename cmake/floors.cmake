@@ -1,0 +1,107 @@
+# The game's floors, bottom first (the folders of one floor separated by spaces). Each folder is a static library that links the libraries of
+# the nearest floor below it that has any (and through them every floor further down), so a
+# call that reaches up a floor does not link. Folders of one floor do not use one another.
+# A folder nested in another one listed here (ui/framework in ui) is a library of its own.
+set(TONERUN_FLOORS
+  "engine"
+  "framework"
+  "data"
+  "ui/framework"
+  "gameplay/songs gameplay/road gameplay/bosses gameplay/pets"
+  "gameplay/chart gameplay/effects"
+  "gameplay/level gameplay/tones"
+  "gameplay/actors gameplay/scenery"
+  "gameplay/cameras gameplay/input"
+  "gameplay/world"
+  "gameplay/play"
+  "startup"
+  "flow"
+  "ui platform console")
+
+# Links that still reach up a floor, as "from>to" folder pairs: each stands for includes that
+# have not moved to their floor yet.
+set(TONERUN_UPWARD_LINKS
+  "framework>data" "framework>gameplay/songs" "framework>startup"
+  "data>ui/framework" "data>gameplay/chart" "data>gameplay/songs" "data>startup"
+  "gameplay/effects>startup"
+  "gameplay/level>gameplay/actors" "gameplay/level>gameplay/cameras"
+  "gameplay/level>gameplay/scenery" "gameplay/level>gameplay/world" "gameplay/level>startup"
+  "gameplay/actors>gameplay/world" "gameplay/actors>startup"
+  "gameplay/scenery>gameplay/world" "gameplay/scenery>startup"
+  "gameplay/input>gameplay/world"
+  "gameplay/world>startup")
+
+# The library of a folder: tonerun_ and the folder with "_" for "/" (tonerun_gameplay_songs).
+function(tonerun_floor_target out folder)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} "tonerun_${name}" PARENT_SCOPE)
+endfunction()
+
+# Makes the library of every folder above the engine (whose library is made before) and
+# links it downward. A folder without sources has no library; the floor above it links
+# through to the floor below.
+function(tonerun_add_floors)
+  set(all_folders)
+  foreach(floor_text IN LISTS TONERUN_FLOORS)
+    string(REPLACE " " ";" floor "${floor_text}")
+    list(APPEND all_folders ${floor})
+  endforeach()
+
+  set(below)
+  set(made)
+  foreach(floor_text IN LISTS TONERUN_FLOORS)
+    set(floor_targets)
+    string(REPLACE " " ";" floor "${floor_text}")
+    foreach(folder IN LISTS floor)
+      tonerun_floor_target(target "${folder}")
+      if(folder STREQUAL "engine")
+        list(APPEND floor_targets ${target})
+        continue()
+      endif()
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+      # Leave out the folders listed on their own.
+      foreach(other IN LISTS all_folders)
+        string(FIND "${other}" "${folder}/" at)
+        if(at EQUAL 0)
+          list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${other}/")
+        endif()
+      endforeach()
+      if(NOT sources)
+        continue()
+      endif()
+      add_library(${target} STATIC ${sources})
+      target_link_libraries(${target} PUBLIC ${below})
+      list(APPEND floor_targets ${target})
+    endforeach()
+    if(floor_targets)
+      set(below ${floor_targets})
+      list(APPEND made ${floor_targets})
+    endif()
+  endforeach()
+
+  foreach(link IN LISTS TONERUN_UPWARD_LINKS)
+    string(REPLACE ">" ";" pair "${link}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    tonerun_floor_target(from_target "${from}")
+    tonerun_floor_target(to_target "${to}")
+    if(TARGET ${from_target} AND TARGET ${to_target})
+      target_link_libraries(${from_target} PUBLIC ${to_target})
+      # The cycle it makes is walked more than once on the link line.
+      set_property(TARGET ${from_target} ${to_target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+    endif()
+  endforeach()
+
+  # The top floor's libraries together (and so the whole game), and gameplay's together.
+  add_library(tonerun_game INTERFACE)
+  target_link_libraries(tonerun_game INTERFACE ${below})
+  set(gameplay)
+  foreach(target IN LISTS made)
+    if(target MATCHES "^tonerun_gameplay_")
+      list(APPEND gameplay ${target})
+    endif()
+  endforeach()
+  add_library(tonerun_gameplay INTERFACE)
+  target_link_libraries(tonerun_gameplay INTERFACE ${gameplay})
+  set(TONERUN_FLOOR_TARGETS ${made} PARENT_SCOPE)
+endfunction()
