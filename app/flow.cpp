@@ -31,14 +31,14 @@
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/chart/score_chart_parser.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/road/road_spline_builder.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/level_player.h"
-#include "startup/game_manager.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
-#include "startup/startup_texts.h"
-#include "startup/world_cache.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -203,7 +203,7 @@ int RunFlow(const Args& args) {
 
   bool inGame = false;
   engine::Subscription sceneWatch = eng.SceneLoaded.Subscribe([&inGame](engine::Scene& scene) {
-    inGame = scene.Name() == StartupTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
+    inGame = scene.Name() == LevelTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
   });
 
   // Into the level, the way the start-up screen or the song list would send the player.
@@ -227,7 +227,8 @@ int RunFlow(const Args& args) {
   // The ride boots on the game scene itself and waits there for the loading task; the
   // settlement of given judgements needs the task done.
   auto loaded = [&] {
-    return inGame && (ride || !request.LoadingTask || request.LoadingTask->IsDone());
+    const std::shared_ptr<ILoadingTask> task = request.LoadingTask.lock();
+    return inGame && (ride || !task || task->IsDone());
   };
   if (!PacedUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed())
     return Fail("the level did not load" + (LoadingView::Message().empty() ? "" : ": " + LoadingView::Message()));
@@ -267,7 +268,7 @@ int RunFlow(const Args& args) {
     if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   } else {
     // The level starts (what its bootstrap does to the request and the save).
-    request.LoadingTask = nullptr;
+    request.LoadingTask.reset();
     GameConfig::IsFirstPlayGame = false;
     if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
     try {

@@ -18,7 +18,7 @@
 #include "data/tables/table_rows.h"
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_blackboard.h"
-#include "startup/game_manager.h"
+#include "gameplay/level/game_manager.h"
 
 namespace Korvane {
 

@@ -15,9 +15,9 @@
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/singleton/errors.h"
+#include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/next_song_selector.h"
-#include "startup/game_manager.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {

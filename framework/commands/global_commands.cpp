@@ -14,11 +14,11 @@
 #include "framework/events/event_center.h"
 #include "framework/singleton/errors.h"
 #include "framework/timers/timer_manager.h"
+#include "gameplay/level/game_manager.h"
 #include "gameplay/songs/clip_asset_loader.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/next_song_selector.h"
 #include "gameplay/songs/note_json_library.h"
-#include "startup/game_manager.h"
 #include "startup/scene_loader.h"
 
 namespace Halden {

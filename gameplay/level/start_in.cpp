@@ -24,15 +24,15 @@
 #include "gameplay/cameras/end_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/scenery/scene_script.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/next_song_selector.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
 #include "startup/loading_task.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -321,14 +321,14 @@ void StartIn::OnLoadQueueComplete() {
 
   const StartInServices& services = StartInServices::Current();
   if (services.CloseAllPanels) services.CloseAllPanels();
-  if (!GameManager::Instance()->LoadingTask) StartGame();
+  if (GameManager::Instance()->LoadingTask.expired()) StartGame();
   else WaitingStart = true;
 }
 
 void StartIn::StartGame() {
   WaitingStart = false;
   GameManager& request = *GameManager::Instance();
-  request.LoadingTask = nullptr;
+  request.LoadingTask.reset();
   GameConfig::IsFirstPlayGame = false;
   started_ = true;
   panelPending_ = true;  // opens on the next frame
@@ -402,7 +402,7 @@ void StartIn::OnUpdate() {
     OpenGamePanel();
   }
   if (WaitingStart) {
-    const ILoadingTask* task = GameManager::Instance()->LoadingTask;
+    const std::shared_ptr<ILoadingTask> task = GameManager::Instance()->LoadingTask.lock();
     if (!task || task->IsDone()) StartGame();
   }
   MeasureFrame(static_cast<float>(GetEngine().Time().Delta()));

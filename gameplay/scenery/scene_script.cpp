@@ -10,10 +10,10 @@
 #include "engine/io/log.h"
 #include "framework/events/event_center.h"
 #include "framework/pools/pool_sizing.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/road/road_sample_data.h"
 #include "gameplay/world/music_road.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 

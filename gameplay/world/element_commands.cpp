@@ -6,14 +6,14 @@
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/chart/element_resolver.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
-#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/world/music_road.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 

@@ -15,6 +15,8 @@
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/effects/fx_manager.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_interfaces.h"
 #include "gameplay/tones/tone_messages.h"
@@ -22,9 +24,7 @@
 #include "gameplay/tones/tone_texts.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
-#include "startup/game_manager.h"
 #include "gameplay/world/world_lookup.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 

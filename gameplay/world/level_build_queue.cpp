@@ -1,12 +1,12 @@
 #include "gameplay/world/level_build_queue.h"
 
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/world/element_commands.h"
 #include "gameplay/world/level_setup_commands.h"
+#include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/load_player_command.h"
 #include "gameplay/world/road_commands.h"
-#include "startup/game_manager.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 

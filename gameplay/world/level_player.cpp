@@ -26,12 +26,12 @@
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/input/input_controller.h"
 #include "gameplay/input/pointer_handle_event.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/music_road.h"
-#include "startup/startup_texts.h"
 #include "gameplay/world/world_lookup.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -226,7 +226,7 @@ void LevelPlayer::Begin() {
 
 void LevelPlayer::OnSceneLoaded(engine::Scene& scene) {
   // A retry loads the game scene again: the level is built anew in it.
-  if (totals_.Runs == 0 || scene.Name() != StartupTexts::GameScene) return;
+  if (totals_.Runs == 0 || scene.Name() != LevelTexts::GameScene) return;
   try {
     Begin();
   } catch (const std::exception& e) {

@@ -4,7 +4,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/type_name.h"
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 
 namespace Korvane {
 

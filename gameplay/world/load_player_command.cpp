@@ -6,18 +6,18 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "framework/singleton/component_builder.h"
-#include "gameplay/world/object_chores.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/level_assets.h"
 #include "gameplay/level/player_board.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/world/motor_builder.h"
 #include "gameplay/world/music_road.h"
+#include "gameplay/world/object_chores.h"
 #include "gameplay/world/world_texts.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 

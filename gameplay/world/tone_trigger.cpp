@@ -6,8 +6,8 @@
 #include "data/rules/game_config.h"
 #include "engine/core/scene_object.h"
 #include "framework/events/event_center.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_pool_object.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 

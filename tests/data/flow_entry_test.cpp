@@ -92,14 +92,14 @@ TEST_F(LevelEntryTest, EnterLevelLoadsTheSongThenTheGameScene) {
   EXPECT_EQ(Request().LevelMusicId, kNeonDrive);
   EXPECT_TRUE(Request().HasLevelData());
   EXPECT_EQ(Request().MusicJsonTxt, NoteJsonLibrary::Instance()->GetNoteJson(kNeonDrive));
-  ASSERT_NE(Request().LoadingTask, nullptr);
-  EXPECT_EQ(Request().LoadingTask, LevelLoadingTask::Current());
-  EXPECT_FALSE(Request().LoadingTask->IsDone());
+  ASSERT_NE(Request().LoadingTask.lock(), nullptr);
+  EXPECT_EQ(Request().LoadingTask.lock().get(), LevelLoadingTask::Current());
+  EXPECT_FALSE(Request().LoadingTask.lock()->IsDone());
 
   StepFor(0.1);
   EXPECT_TRUE(InGame());
   StepFor(0.5);  // the bar fills, then the task finishes
-  EXPECT_TRUE(Request().LoadingTask->IsDone());
+  EXPECT_TRUE(Request().LoadingTask.lock()->IsDone());
   EXPECT_FLOAT_EQ(LevelLoadingTask::Current()->ShownProgress(), 1.f);
   EXPECT_EQ(LoadingView::CurrentTask(), nullptr);
   EXPECT_EQ(Request().StartFromType, StartFromType::MusicList);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "gameplay/actors/vehicle/character.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/world/world_systems.h"
-#include "startup/world_cache.h"
 
 #include "tests/data/flow_test_support.h"
 

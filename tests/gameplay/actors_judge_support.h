@@ -8,11 +8,11 @@
 
 #include "engine/math/rotation.h"
 #include "gameplay/chart/element_data.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_pool_object.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/tone_trigger.h"
-#include "startup/world_cache.h"
 #include "tests/gameplay/actors_test_support.h"
 
 namespace actors_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/actors/tutorial/tutorial_workshop.h"
-#include "startup/game_manager.h"
+#include "gameplay/level/game_manager.h"
 #include "tests/gameplay/actors_judge_support.h"
 
 namespace {

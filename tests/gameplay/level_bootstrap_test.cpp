@@ -15,10 +15,10 @@
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/cameras/camera_rush.h"
 #include "gameplay/cameras/drive_start_cg.h"
-#include "gameplay/cameras/follow_camera.h"
 #include "gameplay/cameras/entry_cg.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/loading_task_interface.h"
 #include "gameplay/level/start_in.h"
-#include "startup/loading_task.h"
 #include "tests/gameplay/level_test_support.h"
 
 namespace {
@@ -399,19 +399,19 @@ TEST_F(LevelBootstrapTest, WithoutASavedMapTheSceneIsNormalWhateverTheRemoteSays
 
 TEST_F(LevelBootstrapTest, TheStartWaitsForTheLoadingTaskAndStartsOnTheFrameItIsDone) {
   Prepare(20.0);
-  FakeTask task;
-  GameManager::Instance()->LoadingTask = &task;
+  auto task = std::make_shared<FakeTask>();
+  GameManager::Instance()->LoadingTask = task;
   StartIn* start = AddStartIn();
   RunUntilStarted(start);
   ASSERT_TRUE(start->WaitingStart) << start->Failure();
   for (int i = 0; i < 5; ++i) eng.Step(0.02);
   EXPECT_FALSE(start->Started());
   EXPECT_TRUE(start->WaitingStart);
-  task.done = true;
+  task->done = true;
   eng.Step(0.02);
   EXPECT_TRUE(start->Started());
   EXPECT_FALSE(start->WaitingStart);
-  EXPECT_EQ(GameManager::Instance()->LoadingTask, nullptr);
+  EXPECT_TRUE(GameManager::Instance()->LoadingTask.expired());
 }
 
 TEST_F(LevelBootstrapTest, TheFrameRateIsMeasuredOnceOverTwentySecondsInTheFirstThreeLevels) {

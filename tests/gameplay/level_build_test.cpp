@@ -12,29 +12,29 @@
 #include "data/services/game_services.h"
 #include "engine/io/log.h"
 #include "engine/render/render_settings.h"
+#include "engine/spline/spline_follower.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
-#include "engine/spline/spline_follower.h"
 #include "gameplay/actors/vehicle/moto_body.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
-#include "gameplay/cameras/follow_camera.h"
-#include "gameplay/effects/sky_box_effect.h"
+#include "gameplay/actors/vehicle/obstacle_trigger.h"
 #include "gameplay/cameras/actor_targets.h"
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "gameplay/effects/sky_box_effect.h"
 #include "gameplay/level/player_board.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/road/road_spline_builder.h"
-#include "gameplay/actors/vehicle/obstacle_trigger.h"
+#include "gameplay/scenery/map.h"
 #include "gameplay/world/level_messages.h"
 #include "gameplay/world/level_setup_commands.h"
 #include "gameplay/world/load_player_command.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/road_commands.h"
 #include "gameplay/world/world_texts.h"
-#include "startup/maps/map.h"
 #include "tests/gameplay/level_test_support.h"
 
 namespace {
@@ -148,7 +148,7 @@ TEST_F(LevelBuildTest, AnAssetThatFailsToLoadFailsTheBuildAtItsStep) {
     // The step, the address once, and the reason.
     EXPECT_EQ(Failure(), std::string(c.step) + ": cannot load \"" + c.address + "\": no such file (injected)");
     EXPECT_FALSE(Cache().Character) << "no later step ran";
-    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(LevelBuildTest, TheSkyBoxFollowsTheStyleMaterials) {
   Prepare(10.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(LevelServices::SceneStyleName(c.style));
-    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(LevelTexts::GameScene));
     Cache().SceneStyle = c.style;
     auto queue = std::make_shared<LoadCommandQueue>();
     queue->Add(std::make_shared<LoadLevelStyleCommand>());
@@ -330,7 +330,7 @@ TEST_F(LevelBuildTest, ThePlayerBuildReportsWhatItFallsBackFrom) {
     } else {
       EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
     }
-    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
   engine::Log::RemoveSink(log);
 }

@@ -12,6 +12,7 @@
 #include "data/services/game_services.h"
 #include "engine/io/log.h"
 #include "engine/math/guid.h"
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/chart/element_resolver.h"
@@ -19,7 +20,6 @@
 #include "gameplay/scenery/r6_scene_script.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_pool_object.h"
-#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/world/element_commands.h"
 #include "gameplay/world/music_road.h"
 #include "tests/gameplay/level_test_support.h"
@@ -199,7 +199,7 @@ TEST_F(LevelElementsTest, TheR5AndR6ScriptsFindAllTheirBuildings) {
       EXPECT_FLOAT_EQ(Cache().MusicRoad->BlueMat->GetColor(engine::Material::kColor).b, 1.f)
           << "the road takes the style's normal colour";
     }
-    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
 }
 

@@ -6,13 +6,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/spline/spline_follower.h"
 #include "framework/events/event_center.h"
-#include "gameplay/effects/fx_manager.h"
-#include "gameplay/world/music_road.h"
-#include "startup/world_cache.h"
 #include "gameplay/actors/rider/role.h"
-#include "gameplay/effects/high_state.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_body.h"
+#include "gameplay/effects/fx_manager.h"
+#include "gameplay/effects/high_state.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/world/music_road.h"
 
 namespace Korvane {
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/anim/animator.h"
+#include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -12,9 +13,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
-#include "startup/object_layout.h"
 
-namespace Korvane {
+namespace engine {
 namespace {
 
 using engine::FormatError;
@@ -599,4 +599,4 @@ void ObjectLayout::RegisterUiComponents() {
   });
 }
 
-}  // namespace Korvane
+}  // namespace engine

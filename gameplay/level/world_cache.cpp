@@ -1,8 +1,8 @@
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 
 #include "gameplay/chart/element_resolver.h"
+#include "gameplay/level/level_assets.h"
 #include "gameplay/world/level_messages.h"
-#include "startup/level_assets.h"
 
 namespace Korvane {
 

@@ -1,4 +1,4 @@
-#include "startup/es_module.h"
+#include "gameplay/world/es_module.h"
 
 namespace Korvane {
 

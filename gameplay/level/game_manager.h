@@ -4,6 +4,7 @@
 // stamps). A singleton that survives scene loads; the game scene's start-up reads it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/tables/table_rows.h"
@@ -54,8 +55,8 @@ class GameManager final : public Halden::MonoSingleton<GameManager> {
   bool firstBackMainPanel = true;
   // The level has ended: a death of the rider is ignored while it is set.
   bool LevelDone = false;
-  // The task loading this level (not owned).
-  ILoadingTask* LoadingTask = nullptr;
+  // The task loading this level (not owned: it reads as none once the task is gone).
+  std::weak_ptr<ILoadingTask> LoadingTask;
 
   // Clears the song, the override, the tutorial and recommendation flags and the level-done
   // flag; the motorbike becomes the one the save drives.

@@ -1,4 +1,4 @@
-#include "startup/game_manager.h"
+#include "gameplay/level/game_manager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "startup/maps/map.h"
+#include "gameplay/scenery/map.h"
 
 #include "engine/spline/spline_component.h"
 

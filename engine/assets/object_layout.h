@@ -1,17 +1,17 @@
 #pragma once
-// Object hierarchies written as JSON: the text form of the level's templates (motorbikes,
-// riders, pets, road segments, effects, maps) and of the game scene's marker objects.
+// Object hierarchies written as JSON: the text form of object templates and of the objects a
+// scene starts with.
 //
-//   { "name": "Dart", "tag": "Player", "layer": 15, "active": true,
+//   { "name": "Crate", "tag": "Prop", "layer": 15, "active": true,
 //     "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //     "components": [ { "type": "BoxCollider", "size": [1, 2, 1] } ],
-//     "children": [ { "name": "Body" } ] }
+//     "children": [ { "name": "Lid" } ] }
 //
 // Every member is optional ("rotation" is Euler degrees). Components are made by makers
 // registered under their "type"; the makers run after the whole hierarchy exists, in document
 // order, so a component may refer to another object by its path below its own object. Unknown
 // members and component types are refused, and every error names the source and the object's
-// path ("prefabs/motor.json: Dart/Body: ..."). A document is bounded in depth and in objects.
+// path ("prefabs/crate.json: Crate/Lid: ..."). A document is bounded in depth and in objects.
 
 #include <functional>
 #include <string>
@@ -20,12 +20,10 @@
 #include "engine/io/json.h"
 
 namespace engine {
+
 class LoadContext;
 class SceneObject;
 class Transform;
-}  // namespace engine
-
-namespace Korvane {
 
 struct LayoutContext {
   std::string source;                       // for messages
@@ -75,4 +73,4 @@ class ObjectLayout {
   static engine::Json RequireMember(const engine::Json& fields, std::string_view key);
 };
 
-}  // namespace Korvane
+}  // namespace engine

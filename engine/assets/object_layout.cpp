@@ -1,4 +1,4 @@
-#include "startup/object_layout.h"
+#include "engine/assets/object_layout.h"
 
 #include <cmath>
 #include <filesystem>
@@ -17,7 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/spline/spline_component.h"
 
-namespace Korvane {
+namespace engine {
 
 namespace {
 
@@ -332,4 +332,4 @@ Json ObjectLayout::RequireMember(const Json& fields, std::string_view key) {
   return *it;
 }
 
-}  // namespace Korvane
+}  // namespace engine

@@ -1,12 +1,12 @@
 // UI components in object layouts: references by path, and errors that name file and place.
 #include <gtest/gtest.h>
 
+#include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
-#include "startup/object_layout.h"
 
-namespace Korvane {
+namespace engine {
 namespace {
 
 class UiLayout : public ::testing::Test {
@@ -65,4 +65,4 @@ TEST_F(UiLayout, BadContentNamesFileAndPath) {
 }
 
 }  // namespace
-}  // namespace Korvane
+}  // namespace engine

@@ -9,21 +9,23 @@
 
 #include "engine/assets/audio_assets.h"
 #include "engine/assets/catalog.h"
+#include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render_assets.h"
 #include "engine/spline/spline_component.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/play/level_components.h"
+#include "gameplay/scenery/map.h"
 #include "gameplay/world/music_road.h"
-#include "startup/level_assets.h"
-#include "startup/maps/map.h"
-#include "startup/object_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Korvane;
+using engine::ObjectLayout;
 
 class LevelContentTest : public ::testing::Test {
  protected:
@@ -42,6 +44,7 @@ class LevelContentTest : public ::testing::Test {
     catalog_ = std::make_unique<engine::AssetCatalog>(eng, options);
     engine::RegisterRenderAssets(*catalog_);
     engine::RegisterAudioAssets(*catalog_);
+    RegisterLevelComponents();
     RegisterLevelAssets(*catalog_);
     return *catalog_;
   }

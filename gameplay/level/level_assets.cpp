@@ -1,24 +1,13 @@
-#include "startup/level_assets.h"
+#include "gameplay/level/level_assets.h"
 
 #include <filesystem>
 
 #include "engine/assets/catalog.h"
+#include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/render/render_settings.h"
-#include "engine/spline/spline_mesh.h"
-#include "gameplay/cameras/camera_rush.h"
-#include "gameplay/cameras/follow_camera.h"
-#include "gameplay/effects/fx_manager.h"
-#include "gameplay/cameras/drive_start_cg.h"
-#include "gameplay/cameras/end_cg.h"
-#include "gameplay/cameras/entry_cg.h"
-#include "gameplay/scenery/scenery_layout.h"
-#include "gameplay/world/music_road.h"
-#include "startup/maps/map.h"
-#include "startup/object_layout.h"
-#include "gameplay/world/world_texts.h"
-#include "startup/startup_texts.h"
+#include "gameplay/level/level_texts.h"
 
 namespace Korvane {
 
@@ -28,6 +17,7 @@ namespace fs = std::filesystem;
 using engine::AssetError;
 using engine::Json;
 using engine::LoadContext;
+using engine::ObjectLayout;
 using engine::SceneObject;
 
 // A member naming one dependency (an address), or null/absent for none.
@@ -124,99 +114,6 @@ Json LayoutOf(const LoadContext& c, const fs::path& root) {
   return ObjectLayout::ReadFile((root / source).string(), source);
 }
 
-// The child of `o` at the path in member `key`.
-SceneObject& ChildAt(SceneObject& o, const Json& fields, std::string_view key) {
-  const Json& path = ObjectLayout::RequireMember(fields, key);
-  engine::Transform* t = path.is_string() ? o.GetTransform().Find(path.get<std::string>()) : nullptr;
-  if (!t) throw engine::FormatError("no child " + path.dump() + " for \"" + std::string(key) + "\"");
-  return t->Owner();
-}
-
-void RegisterGameComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ObjectLayout::RegisterEngineComponents();
-  RegisterSceneryLayoutComponents();
-  ObjectLayout::RegisterComponent("MusicRoadClip", [](SceneObject& o, const Json& f, const LayoutContext&) {
-    const float width = engine::json::ValueOr<float>(f, "width", MusicRoadClip::kDefaultWidth);
-    const float length = engine::json::ValueOr<float>(f, "length", MusicRoadClip::kDefaultLength);
-    if (!(width > 0.f) || !(length > 0.f)) throw engine::FormatError("width and length must be above 0");
-    auto* mesh = o.Add<engine::SplineMesh>();
-    auto& channel = mesh->AddChannel(std::string(WorldTexts::RoadClipChannel));
-    channel.meshes.emplace_back(engine::MakeGridMesh(width, length, 1, 1));
-    channel.Refresh();
-    o.Add<engine::MeshRenderer>();
-    o.Add<MusicRoadClip>();
-  });
-  ObjectLayout::RegisterComponent("FxPoolObject", [](SceneObject& o, const Json&, const LayoutContext&) {
-    o.Add<FxPoolObject>();
-  });
-  ObjectLayout::RegisterComponent("Map", [](SceneObject& o, const Json& f, const LayoutContext&) {
-    auto* map = o.Add<Map>();
-    const Json groups = f.value("obstacleGroups", Json::array());
-    if (!groups.is_array()) throw engine::FormatError("\"obstacleGroups\" must be an array of paths");
-    for (const Json& path : groups) {
-      engine::Transform* t = path.is_string() ? o.GetTransform().Find(path.get<std::string>()) : nullptr;
-      if (!t) throw engine::FormatError("no obstacle group " + path.dump() + " below the map");
-      map->ObstacleGroup.emplace_back(&t->Owner());
-    }
-  });
-  ObjectLayout::RegisterComponent("FollowCamera", [](SceneObject& o, const Json&, const LayoutContext&) {
-    o.Add<FollowCamera>();
-  });
-  ObjectLayout::RegisterComponent("ShakeableTransform", [](SceneObject& o, const Json&, const LayoutContext&) {
-    o.Add<ShakeableTransform>();
-  });
-  // The rush push drives the shake of the rig it stands in (the nearest one above it).
-  ObjectLayout::RegisterComponent("CameraRush", [](SceneObject& o, const Json&, const LayoutContext&) {
-    auto* rush = o.Add<CameraRush>();
-    for (engine::Transform* t = o.GetTransform().Parent(); t && !rush->Shakeable; t = t->Parent())
-      rush->Shakeable = t->Owner().Get<ShakeableTransform>();
-  });
-  // The entry cut-scene: "roadPiece" (a child kept inactive as the road piece's pattern),
-  // "roadLength", "views" (a child whose children are the viewpoints; it carries the camera
-  // director), "curtain" (a child used as the fade layer), "changeTime" [min, max] seconds.
-  ObjectLayout::RegisterComponent("EntryCg", [](SceneObject& o, const Json& f, const LayoutContext&) {
-    auto* entry = o.Add<EntryCg>();
-    entry->RoadLength = engine::json::ValueOr<float>(f, "roadLength", entry->RoadLength);
-    if (!(entry->RoadLength > 0.f)) throw engine::FormatError("\"roadLength\" must be above 0");
-    if (f.contains("roadPiece")) entry->RoadPrefab = &ChildAt(o, f, "roadPiece");
-    if (!f.contains("views")) return;
-    SceneObject& root = ChildAt(o, f, "views");
-    auto* views = root.Add<CameraViews>();
-    for (engine::Transform* view : root.GetTransform().Children()) views->ViewPoints.emplace_back(&view->Owner());
-    if (views->ViewPoints.empty()) throw engine::FormatError("\"views\" needs at least one viewpoint child");
-    if (auto it = f.find("changeTime"); it != f.end()) {
-      if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        throw engine::FormatError("\"changeTime\" must be [min, max] seconds");
-      views->ChangeTimeRange = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-      if (!(views->ChangeTimeRange.x > 0.f) || views->ChangeTimeRange.y < views->ChangeTimeRange.x)
-        throw engine::FormatError("\"changeTime\" must be 0 < min <= max");
-    }
-    if (f.contains("curtain")) {
-      views->Curtain = ChildAt(o, f, "curtain").Add<CurtainLayer>();
-      views->CurtainIsOn = true;
-    }
-    entry->CameraViewRoot = &root;
-    entry->CameraViews = views;
-  });
-  ObjectLayout::RegisterComponent("DriveStartCG", [](SceneObject& o, const Json& f, const LayoutContext&) {
-    auto* drive = o.Add<DriveStartCG>();
-    drive->AccelerationTime = engine::json::ValueOr<float>(f, "accelerationTime", drive->AccelerationTime);
-    if (!(drive->AccelerationTime >= 0.f)) throw engine::FormatError("\"accelerationTime\" must not be negative");
-  });
-  // The end cut-scene: "start" and "end" are the slide's marks (children), "duration" its seconds.
-  ObjectLayout::RegisterComponent("EndCG", [](SceneObject& o, const Json& f, const LayoutContext&) {
-    auto* end = o.Add<EndCG>();
-    end->StartPoint = &ChildAt(o, f, "start");
-    end->EndPoint = &ChildAt(o, f, "end");
-    end->Duration = engine::json::ValueOr<float>(f, "duration", end->Duration);
-    end->MotoSpeed = engine::json::ValueOr<float>(f, "motoSpeed", end->MotoSpeed);
-    if (!(end->Duration >= 0.f)) throw engine::FormatError("\"duration\" must not be negative");
-  });
-}
-
 }  // namespace
 
 LevelCoreSources& LevelCoreSources::Instance() {
@@ -239,7 +136,6 @@ void MapData::WriteRenderSettings() const {
 }
 
 void RegisterLevelAssets(engine::AssetCatalog& catalog) {
-  RegisterGameComponents();
   catalog.RegisterDataType<LevelCoreSources>("LevelCoreSources", [](const LoadContext& c) {
     CheckObject(c);
     auto sources = std::make_shared<LevelCoreSources>();
@@ -292,7 +188,7 @@ void RegisterLevelAssets(engine::AssetCatalog& catalog) {
     return map;
   });
   engine::AssetCatalog* owner = &catalog;
-  catalog.RegisterBuilder(std::string(StartupTexts::LayoutBuilder), [owner](const LoadContext& c) {
+  catalog.RegisterBuilder(std::string(LevelTexts::LayoutBuilder), [owner](const LoadContext& c) {
     Json layout = LayoutOf(c, ContentRoot(*owner));
     if (layout.is_object()) layout.erase("name");  // the entry names the template
     SceneObject* t = c.GetEngine().CreateTemplate(c.Name());
@@ -305,11 +201,11 @@ void RegisterLevelAssets(engine::AssetCatalog& catalog) {
     return t;
   });
   // The game scene: its marker objects, from the content.
-  const fs::path sceneFile = ContentRoot(catalog) / std::string(StartupTexts::GameSceneFile);
+  const fs::path sceneFile = ContentRoot(catalog) / std::string(LevelTexts::GameSceneFile);
   engine::Engine& eng = engine::Engine::Current();
-  eng.RegisterScene(std::string(StartupTexts::GameScene), [sceneFile](engine::Scene&) {
-    ObjectLayout::Build(ObjectLayout::ReadFile(sceneFile.string(), StartupTexts::GameSceneFile),
-                        {std::string(StartupTexts::GameSceneFile), nullptr});
+  eng.RegisterScene(std::string(LevelTexts::GameScene), [sceneFile](engine::Scene&) {
+    ObjectLayout::Build(ObjectLayout::ReadFile(sceneFile.string(), LevelTexts::GameSceneFile),
+                        {std::string(LevelTexts::GameSceneFile), nullptr});
   });
 }
 

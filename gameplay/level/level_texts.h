@@ -1,9 +1,9 @@
 #pragma once
-// The fixed names and texts of the start-up subsystem's level content, in one place.
+// The fixed names of the level's content, in one place.
 
 #include <string_view>
 
-namespace Korvane::StartupTexts {
+namespace Korvane::LevelTexts {
 
 // The template builder of object layouts, and the game scene with its layout file.
 inline constexpr std::string_view LayoutBuilder = "layout";
@@ -11,4 +11,4 @@ inline constexpr std::string_view GameScene = "Game";
 inline constexpr std::string_view GameSceneAddress = "Scenes/Game";
 inline constexpr std::string_view GameSceneFile = "scenes/game.json";
 
-}  // namespace Korvane::StartupTexts
+}  // namespace Korvane::LevelTexts

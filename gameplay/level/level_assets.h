@@ -36,11 +36,6 @@ class LevelAssetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Object templates by name.
-using TemplateDatabase = ObjectDatabase<engine::Ref<engine::SceneObject>>;
-// Materials by name.
-using MaterialDatabase = ObjectDatabase<engine::MaterialRef>;
-
 class LevelCoreSources {
  public:
   std::string Name;
@@ -99,8 +94,10 @@ class MapData {
   void WriteRenderSettings() const;
 };
 
-// Registers the data types above and the "layout" template builder (object_layout.h) with the
-// catalogue, and the game scene with its engine (scenes/game.json under the content root).
+// Registers the data types above and the "layout" template builder (engine/assets/
+// object_layout.h) with the catalogue, and the game scene with its engine (scenes/game.json
+// under the content root). The components the layouts name are registered apart
+// (gameplay/play/level_components.h).
 void RegisterLevelAssets(engine::AssetCatalog& catalog);
 
 }  // namespace Korvane

@@ -1,4 +1,4 @@
-#include "startup/load_core_sources_command.h"
+#include "gameplay/world/load_core_sources_command.h"
 
 #include <vector>
 
