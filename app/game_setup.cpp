@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "data/flow/game_logic.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
 #include "data/services/game_services.h"
 #include "engine/assets/asset_settings.h"
 #include "engine/core/type_registry.h"
-#include "framework/commands/global_commands.h"
+#include "flow/game_logic.h"
+#include "flow/global_commands.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"

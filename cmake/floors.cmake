@@ -21,14 +21,12 @@ set(TONERUN_FLOORS
 # Links that still reach up a floor, as "from>to" folder pairs: each stands for includes that
 # have not moved to their floor yet.
 set(TONERUN_UPWARD_LINKS
-  "framework>data" "framework>gameplay/songs" "framework>gameplay/level" "framework>startup"
-  "data>ui/framework" "data>gameplay/chart" "data>gameplay/songs" "data>gameplay/level"
-  "data>startup"
   "gameplay/level>gameplay/actors" "gameplay/level>gameplay/cameras"
   "gameplay/level>gameplay/scenery" "gameplay/level>gameplay/world" "gameplay/level>startup"
+  "gameplay/level>flow"
   "gameplay/actors>gameplay/world"
   "gameplay/scenery>gameplay/world"
-  "gameplay/input>gameplay/world")
+  "gameplay/world>flow")
 
 # The library of a folder: tonerun_ and the folder with "_" for "/" (tonerun_gameplay_songs).
 function(tonerun_floor_target out folder)

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <limits>
 
-#include "data/flow/game_logic.h"
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
@@ -15,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/log.h"
 #include "engine/math/random.h"
+#include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/actors/vehicle/character.h"

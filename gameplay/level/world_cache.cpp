@@ -2,7 +2,7 @@
 
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/level/level_assets.h"
-#include "gameplay/world/level_messages.h"
+#include "gameplay/level/level_messages.h"
 
 namespace Korvane {
 

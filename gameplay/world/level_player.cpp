@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/flow/game_logic.h"
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "flow/game_logic.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 #include "framework/singleton/component_builder.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "data/flow/game_logic.h"
 #include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
 #include "engine/audio/audio_source.h"
+#include "flow/game_logic.h"
 #include "framework/pools/mono_pool.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -23,8 +23,8 @@
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_messages.h"
 #include "gameplay/songs/note_json_library.h"
-#include "gameplay/world/level_messages.h"
 #include "gameplay/world/level_player.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"

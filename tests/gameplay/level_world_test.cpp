@@ -12,7 +12,7 @@
 #include "engine/core/type_name.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/vehicle/character.h"
-#include "gameplay/world/level_messages.h"
+#include "gameplay/level/level_messages.h"
 #include "gameplay/world/world_systems.h"
 #include "tests/gameplay/level_test_support.h"
 

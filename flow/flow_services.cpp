@@ -1,4 +1,4 @@
-#include "data/flow/flow_services.h"
+#include "flow/flow_services.h"
 
 namespace Korvane::FlowServices {
 

@@ -7,7 +7,7 @@
 #include "gameplay/level/world_cache.h"
 #include "gameplay/world/world_systems.h"
 
-#include "tests/data/flow_test_support.h"
+#include "tests/flow/flow_test_support.h"
 
 namespace flow_test {
 namespace {

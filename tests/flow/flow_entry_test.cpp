@@ -7,7 +7,7 @@
 
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
-#include "tests/data/flow_test_support.h"
+#include "tests/flow/flow_test_support.h"
 
 namespace flow_test {
 namespace {

@@ -1,17 +1,17 @@
-#include "data/flow/game_logic.h"
+#include "flow/game_logic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
 
-#include "data/flow/flow_services.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/math/guid.h"
+#include "flow/flow_services.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/songs/music_center.h"

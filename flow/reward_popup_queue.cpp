@@ -1,4 +1,4 @@
-#include "data/flow/reward_popup_queue.h"
+#include "flow/reward_popup_queue.h"
 
 #include <utility>
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "data/flow/game_logic.h"
 #include "data/save/save_records.h"
+#include "flow/game_logic.h"
 #include "framework/singleton/interfaces.h"
 
 namespace Korvane {

@@ -27,16 +27,6 @@ enum class RetryFrom : int32_t { Pause = 0, Fail = 1 };
 // The member's name ("Tutorial"), or "?" for a value outside the enumeration.
 const char* StartFromTypeName(StartFromType type);
 
-// One choice of the three-choose-one reward: only the field matching Type is set.
-struct ThreeOneRewardModel {
-  ThreeOneRewardType Type = ThreeOneRewardType::Coin;
-  int32_t MotorId = 0;
-  int32_t Coin = 0;
-  int32_t PetId = 0;
-  int32_t SkinId = 0;
-  friend bool operator==(const ThreeOneRewardModel&, const ThreeOneRewardModel&) = default;
-};
-
 class GameLogic {
  public:
   // Language key of the loading tips shown on the way back to the main screen.

@@ -1,16 +1,16 @@
-#include "framework/commands/global_commands.h"
+#include "flow/global_commands.h"
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <utility>
 
-#include "data/flow/flow_services.h"
-#include "data/flow/game_logic.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "flow/flow_services.h"
+#include "flow/game_logic.h"
 #include "framework/events/event_center.h"
 #include "framework/singleton/errors.h"
 #include "framework/timers/timer_manager.h"

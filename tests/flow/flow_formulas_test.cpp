@@ -2,7 +2,7 @@
 // the three-choose-one reward.
 #include <cmath>
 
-#include "tests/data/flow_test_support.h"
+#include "tests/flow/flow_test_support.h"
 
 namespace flow_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/commands/global_commands.h"
+#include "flow/global_commands.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 #include "framework/singleton/errors.h"

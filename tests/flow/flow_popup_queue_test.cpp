@@ -1,8 +1,8 @@
 // The reward popups after a win: one at a time, in order, each opening the next when it
 // closes; items put at the front while a popup is open come right after it.
 #include "framework/events/event_listener.h"
-#include "gameplay/world/level_messages.h"
-#include "tests/data/flow_test_support.h"
+#include "gameplay/level/level_messages.h"
+#include "tests/flow/flow_test_support.h"
 
 namespace flow_test {
 namespace {
@@ -180,49 +180,6 @@ TEST_F(PopupQueueTest, ItemsWithoutTheirRecordAreSkipped) {
   EXPECT_EQ(opened, (std::vector<std::string>{"RateUs"}));
   CloseTop();
   EXPECT_EQ(finished, 1);
-}
-
-TEST_F(PopupQueueTest, TheHeadlessResultScreenAcceptsEveryPopup) {
-  // The owned level-5 motorbike becomes an offer; the player takes the first motorbike.
-  SaveData::UnlockMoto(kViper, MotorUnlockReason::shop, std::nullopt, false);
-  SetWins(kNeonDrive, 4);
-  std::vector<std::string> lines;
-  bool closed = false;
-  HeadlessScreens::Install({[&](const std::string& line) { lines.push_back(line); }, 0, [&] { closed = true; }});
-  PlayAs(kFirstRide);
-  const WinFailData data = Win(Board(20, 0, 0), Chart(20));
-  EXPECT_TRUE(closed);
-  EXPECT_EQ(HeadlessScreens::Opened(),
-            (std::vector<std::string>{"WinFaill", "ThreeOneReward", "GetMoto"}));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[1].find("three-choose-one"), std::string::npos);
-  const int32_t taken = SaveData::DriveMotoId();
-  EXPECT_NE(taken, kRookie);
-  EXPECT_TRUE(SaveData::FindMotoData(taken).IsUnlock);
-  EXPECT_NE(lines[2].find("now driven"), std::string::npos);
-  EXPECT_FALSE(data.PopUpQueue->HasPending());
-}
-
-TEST_F(PopupQueueTest, TheHeadlessRevivalOfferIsDeclinedAndTheLevelIsLost) {
-  std::vector<std::string> lines;
-  HeadlessScreens::Install({[&](const std::string& line) { lines.push_back(line); }, 0, {}});
-  struct FailProbe final : Halden::IHandleEvent {
-    FailProbe() : listener(this, true) {}
-    ~FailProbe() override { listener.Dispose(); }
-    std::vector<EventID> EventList() override { return {EventID::GameFail}; }
-    void HandleEvent(EventID, const std::any& data) override {
-      ++fails;
-      if (const auto* m = std::any_cast<GameFailMessage>(&data)) canSkip = m->CanSkipWinFailPanel;
-    }
-    Halden::EventListener listener;
-    int fails = 0;
-    bool canSkip = false;
-  } probe;
-  UIManager::Instance().OpenPanel(PanelType::Revival, {});
-  EXPECT_EQ(probe.fails, 1);
-  EXPECT_TRUE(probe.canSkip);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("revival"), std::string::npos);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "data/flow/reward_popup_queue.h"
 #include "data/tables/table_rows.h"
+#include "flow/reward_popup_queue.h"
 #include "framework/events/event_interfaces.h"
 #include "framework/events/event_listener.h"
 #include "gameplay/chart/note_json.h"

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "data/flow/flow_services.h"
-#include "data/flow/game_logic.h"
-#include "data/flow/reward_popup_queue.h"
-#include "data/flow/win_settlement.h"
 #include "data/save/save_data.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/math/guid.h"
-#include "framework/commands/global_commands.h"
+#include "flow/flow_services.h"
+#include "flow/game_logic.h"
+#include "flow/global_commands.h"
+#include "flow/reward_popup_queue.h"
+#include "flow/win_settlement.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/level/game_manager.h"
@@ -31,7 +31,6 @@
 #include "startup/scene_loader.h"
 #include "tests/data/save_test_support.h"
 #include "ui/framework/ui_manager.h"
-#include "ui/screens/headless_screens.h"
 
 namespace flow_test {
 
@@ -117,7 +116,6 @@ class FlowTest : public save_test::SaveTest {
   void TearDown() override {
     LevelLoadingTask::ForgetCurrent();
     LoadingView::Reset();
-    HeadlessScreens::Reset();
     UIManager::Reset();
     FlowServices::ResetFlowServices();
     SongServices::ResetSongServices();

@@ -1,17 +1,17 @@
-#include "data/flow/win_settlement.h"
+#include "flow/win_settlement.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
-#include "data/flow/flow_services.h"
-#include "data/flow/game_logic.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
+#include "flow/flow_services.h"
+#include "flow/game_logic.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/singleton/errors.h"
