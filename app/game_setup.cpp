@@ -10,6 +10,7 @@
 #include "engine/core/type_registry.h"
 #include "flow/game_logic.h"
 #include "flow/global_commands.h"
+#include "flow/win_settlement.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"
@@ -25,6 +26,7 @@
 #include "gameplay/world/load_core_sources_command.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_types.h"
+#include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "ui/framework/ui_manager.h"
 
@@ -84,10 +86,15 @@ void ConnectGameServices() {
     // The guide's tips of the start-up, the end cut-scene and the level's systems.
     auto tip = [](int key, float seconds) { UIHelper::ShowNpcTipsById(key, seconds); };
     CutSceneServices::Current().ShowNpcTip = tip;
-    LevelServices::SetNpcTipsShower(tip);
+    LevelServices& level = LevelServices::Current();
+    level.NpcTipsShower = tip;
     // The level's own screens (pause, revival) open on the interface when it has them.
-    LevelServices::SetPanelOpener(
-        [](int32_t panel) { UIManager::Instance().OpenPanelIfShown(static_cast<PanelType>(panel)); });
+    level.PanelOpener = [](int32_t panel) {
+      UIManager::Instance().OpenPanelIfShown(static_cast<PanelType>(panel));
+    };
+    // The world hands its won level to the level flow's settlement, and a retry to the flow.
+    level.SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
+    level.RetryLevel = [](RetryFrom from) { GameLogic::RetryLevel(from); };
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
     // and the screens it opens when the interface has them.
@@ -98,6 +105,13 @@ void ConnectGameServices() {
     start.OpenGamePanel = [] { UIManager::Instance().OpenPanelIfShown(PanelType::Game); };
     start.OpenNewMotorDelivery = [](int32_t motorId) {
       UIManager::Instance().OpenPanelIfShown(PanelType::NewMotorDelivery, motorId);
+    };
+    // The start-up's questions to the level flow: a returning player's difficulty and offer,
+    // the next song's clip loaded during the level, the loading view gone once it plays.
+    start.IsReturningUser = [] { return GameLogic::IsReturningUser(); };
+    start.PreloadSongClip = [](const std::string& musicId) { GameLogic::PreloadSongClip(musicId); };
+    start.HideLoadingView = [] {
+      if (LoadingView::IsShow()) LoadingView::Hide();
     };
 
     Halden::GlobalCommands::Install();

@@ -22,11 +22,9 @@ set(TONERUN_FLOORS
 # have not moved to their floor yet.
 set(TONERUN_UPWARD_LINKS
   "gameplay/level>gameplay/actors" "gameplay/level>gameplay/cameras"
-  "gameplay/level>gameplay/scenery" "gameplay/level>gameplay/world" "gameplay/level>startup"
-  "gameplay/level>flow"
+  "gameplay/level>gameplay/scenery" "gameplay/level>gameplay/world"
   "gameplay/actors>gameplay/world"
-  "gameplay/scenery>gameplay/world"
-  "gameplay/world>flow")
+  "gameplay/scenery>gameplay/world")
 
 # The library of a folder: tonerun_ and the folder with "_" for "/" (tonerun_gameplay_songs).
 function(tonerun_floor_target out folder)

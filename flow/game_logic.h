@@ -19,10 +19,9 @@
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_blackboard.h"
 #include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_messages.h"
 
 namespace Korvane {
-
-enum class RetryFrom : int32_t { Pause = 0, Fail = 1 };
 
 // The member's name ("Tutorial"), or "?" for a value outside the enumeration.
 const char* StartFromTypeName(StartFromType type);

@@ -3,8 +3,8 @@
 // of popups that follow, the totals for analytics, the next song unlocked on a first win, the
 // OnGameWin notice and the result screen with everything it shows.
 //
-// The level world's win system calls Settle with what it reads from the world cache when the
-// end cut-scene raises GameWin; GameWinSettler does the same for a run without a world (it
+// The level world's win system calls Settle (through its LevelServices hook) with what it reads
+// from the world cache when the end cut-scene raises GameWin; GameWinSettler does the same for a run without a world (it
 // listens to GameWin itself and asks its source for the level's result).
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "framework/events/event_listener.h"
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_blackboard.h"
+#include "gameplay/level/level_messages.h"
 
 namespace Korvane {
 
@@ -54,16 +55,6 @@ struct WinFailData {
   int32_t TutorialLevelId = 0;
   float MissRatio = 0.f;
   std::shared_ptr<RewardPopupQueue> PopUpQueue;
-};
-
-// What the settlement reads of the won level (the world cache's share; the song, the
-// tutorial flag and the tutorial level id come from the level request).
-struct WonLevel {
-  ScoreBlackboard Score;     // the judgement counters
-  const NoteJson* Notes = nullptr;  // the level's generated chart (required)
-  int32_t MotorId = 0;       // the player's motorbike
-  float FollowTime = 0.f;    // seconds ridden
-  float ClipLength = 0.f;    // the song clip's length in seconds
 };
 
 class WinSettlement {

@@ -14,7 +14,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/log.h"
 #include "engine/math/random.h"
-#include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -26,13 +25,13 @@
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
+#include "gameplay/level/loading_task_interface.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/scenery/scene_script.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/next_song_selector.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
-#include "startup/loading_task.h"
 
 namespace Korvane {
 
@@ -230,7 +229,8 @@ void StartIn::Boot() {
   const ABTest* remote = Remote();
   DifficultyInputs in;
   in.IsTutorialLevel = request.IsTutorialLevel;
-  in.IsReturningUser = GameLogic::IsReturningUser();
+  const StartInServices& services = StartInServices::Current();
+  in.IsReturningUser = services.IsReturningUser && services.IsReturningUser();
   in.FromSplashRecommend = request.StartFromType == StartFromType::SplashRecommend;
   in.StartValue = DifficultyType;
   in.TableValue = ReadTableDifficulty(request.LevelMusicId);
@@ -256,7 +256,6 @@ void StartIn::Boot() {
   cache.PetId = SaveData::CurrentEquipPet();
 
   ReadLoopSceneIndex();
-  const StartInServices& services = StartInServices::Current();
   const int32_t mapIndex =
       services.AvailableMapIndex ? services.AvailableMapIndex(GameConfig::LoopSceneIndex) : -1;
   cache.LoadSceneType = LoadSceneType::NormalScene;
@@ -337,7 +336,8 @@ void StartIn::StartGame() {
   if (!request.IsTutorialLevel && !IsTest && MusicCenter::HasInstance())
     if (const NextSongSelector* next = MusicCenter::Instance()->NextSongSelector) {
       const std::string song = next->GetNextSong();
-      if (!song.empty()) GameLogic::PreloadSongClip(song);
+      if (const StartInServices& services = StartInServices::Current(); !song.empty() && services.PreloadSongClip)
+        services.PreloadSongClip(song);
     }
   Halden::LocalSettings::SetString(Halden::StringPrefKey::lastMusicId, request.LevelMusicId, true);
   // The first-level core resources are loaded with the resource sets; until then the flag
@@ -347,9 +347,9 @@ void StartIn::StartGame() {
 }
 
 void StartIn::OpenGamePanel() {
-  if (LoadingView::IsShow()) LoadingView::Hide();
-  if (engine::SceneObject* curtain = Curtain.Get()) curtain->SetActive(false);
   const StartInServices& services = StartInServices::Current();
+  if (services.HideLoadingView) services.HideLoadingView();
+  if (engine::SceneObject* curtain = Curtain.Get()) curtain->SetActive(false);
   if (services.OpenGamePanel) services.OpenGamePanel();
   if (GameManager::Instance()->IsTutorialLevel) {
     if (services.ShowNpcTip) services.ShowNpcTip(kTutorialTipKey, -1.f);
@@ -362,7 +362,7 @@ void StartIn::TryOfferNewMotor() {
   const StartInServices& services = StartInServices::Current();
   const ABTest* remote = Remote();
   MotorOfferInputs in;
-  in.IsReturningUser = GameLogic::IsReturningUser();
+  in.IsReturningUser = services.IsReturningUser && services.IsReturningUser();
   in.FromSplashRecommend = GameManager::Instance()->StartFromType == StartFromType::SplashRecommend;
   if (remote) {
     in.OldUserIgnoreText = remote->rc_old_user_moto_gift_is_ignore;

@@ -76,8 +76,9 @@ struct MotorOfferDecision {
   std::optional<int32_t> NewAskCount;  // the count to store; unset: unchanged
 };
 
-// The screens and the map packs the start-up calls on. Each is optional: an unset one does
-// nothing (a headless run, a test) and an unset map source reads as no saved map.
+// The screens, the map packs and the level flow the start-up calls on. Each is optional: an
+// unset one does nothing (a headless run, a test), an unset map source reads as no saved map
+// and an unset returning-user test as a new player.
 struct StartInServices {
   // The map index to use for a loop-scene index: the index, the next saved above it, the
   // first saved, or -1 when none is saved.
@@ -91,6 +92,12 @@ struct StartInServices {
   // The channel's setting row; none: no offer.
   std::function<const Halden::Excel2Json::Export::TableChannelSetting*()> ChannelSetting;
   std::function<void(int32_t motorId)> OpenNewMotorDelivery;
+  // Whether the player has played before (GameLogic::IsReturningUser).
+  std::function<bool()> IsReturningUser;
+  // Starts loading a song's clip ahead of its level (GameLogic::PreloadSongClip).
+  std::function<void(const std::string& musicId)> PreloadSongClip;
+  // Hides the loading view when it shows, as the game panel opens.
+  std::function<void()> HideLoadingView;
 
   static StartInServices& Current();
 };

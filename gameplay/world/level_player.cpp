@@ -13,7 +13,6 @@
 #include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
-#include "flow/game_logic.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 #include "framework/singleton/component_builder.h"
@@ -350,7 +349,6 @@ PlayResult LevelPlayer::Result() const {
     r.Great = board.Great;
     r.Miss = board.Miss;
     r.MaxCombo = board.MaxCombo;
-    r.Score = GameLogic::CalculateScore(board);
   }
   r.Finished = finished_;
   return r;

@@ -25,6 +25,7 @@
 
 #include "engine/core/event.h"
 #include "gameplay/chart/element_data.h"
+#include "gameplay/chart/score_blackboard.h"
 #include "gameplay/level/start_in.h"
 #include "gameplay/world/load_command.h"
 
@@ -83,13 +84,22 @@ struct PlayResult {
   int32_t Great = 0;
   int32_t Miss = 0;
   int32_t MaxCombo = 0;
-  int32_t Score = 0;
   int32_t ObstacleHits = 0;
   size_t Elements = 0;      // of the level
   size_t LightTones = 0;    // of the level
   size_t Drags = 0;         // drag steps the driver made
   uint32_t Runs = 0;        // builds started (a retry adds one)
   bool Finished = false;    // the song's end was reached
+
+  // The judgement counters as a score board (the level flow's rules score it).
+  ScoreBlackboard Board() const {
+    ScoreBlackboard board;
+    board.Perfect = Perfect;
+    board.Great = Great;
+    board.Miss = Miss;
+    board.MaxCombo = MaxCombo;
+    return board;
+  }
 };
 
 class LevelPlayer {

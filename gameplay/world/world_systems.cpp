@@ -6,8 +6,6 @@
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
-#include "flow/game_logic.h"
-#include "flow/win_settlement.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -117,12 +115,17 @@ void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
     engine::Log::Error("game win: the level has no counters or no chart; nothing to settle");
     return;
   }
+  const LevelServices& services = LevelServices::Current();
+  if (!services.SettleWin) {
+    engine::Log::Info("game win: no level flow is bound; the win is not settled");
+    return;
+  }
   const Moto* moto = cache->Moto.Get();
   const Character* character = cache->Character.Get();
-  WinSettlement::Settle(WonLevel{*cache->ScoreBlackboard, cache->NoteJson.get(),
-                                 moto ? moto->MotorId : cache->MotorId,
-                                 character ? character->FollowTime : 0.f,
-                                 cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
+  services.SettleWin(WonLevel{*cache->ScoreBlackboard, cache->NoteJson.get(),
+                              moto ? moto->MotorId : cache->MotorId,
+                              character ? character->FollowTime : 0.f,
+                              cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
 }
 
 // ---- 5 to 10: the level's life ----
@@ -169,7 +172,9 @@ void GameRetrySystem::HandleEvent(EventID eventId, const std::any& data) {
     return;
   }
   if (WorldCache* cache = Cache()) SwitchFollowCameraOff(*cache);
-  GameLogic::RetryLevel(*from);
+  const LevelServices& services = LevelServices::Current();
+  if (services.RetryLevel) services.RetryLevel(*from);
+  else engine::Log::Info("game retry: no level flow is bound; the level is not entered again");
 }
 
 void StartMovingSystem::HandleEvent(EventID eventId, const std::any&) {

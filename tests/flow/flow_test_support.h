@@ -27,6 +27,7 @@
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
+#include "gameplay/world/level_services.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "tests/data/save_test_support.h"
@@ -107,6 +108,7 @@ class FlowTest : public save_test::SaveTest {
     SongServices::SetLevelMusicIdSource([] {
       return GameManager::HasInstance() ? GameManager::Instance()->LevelMusicId : std::string();
     });
+    LevelServices::Current().SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
     std::vector<SongSaveInfo> songs;
     for (const MusicInfo& song : MusicCenter::Instance()->ValidMusic) songs.push_back(SongSaveInfo::From(song));
     SaveData::UpdateData(songs);
@@ -118,6 +120,7 @@ class FlowTest : public save_test::SaveTest {
     LoadingView::Reset();
     UIManager::Reset();
     FlowServices::ResetFlowServices();
+    LevelServices::Current() = {};
     SongServices::ResetSongServices();
     SetClipAssetLoader({});
     SetPackagedClipFolders({});

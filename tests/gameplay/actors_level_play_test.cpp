@@ -1,18 +1,16 @@
 // A built level played through its systems: the start, the heartbeat's spawning and judging,
-// the finish, pause and resume of the song, the way back to the main screen, a loop scene's
-// start, and a retry that builds the run again.
+// the finish, pause and resume of the song, the way back to the main screen and a loop scene's
+// start (a retry, which the level flow makes, is in tests/flow/flow_retry_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
 #include "engine/audio/audio_source.h"
-#include "flow/game_logic.h"
 #include "framework/pools/mono_pool.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -29,7 +27,7 @@
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
 #include "tests/gameplay/actors_event_log.h"
-#include "tests/gameplay/level_test_support.h"
+#include "tests/gameplay/play_test_support.h"
 
 namespace {
 
@@ -38,38 +36,7 @@ using Halden::EventID;
 using Korvane::LevelPlayer;
 using Korvane::PlayInput;
 
-class LevelPlayTest : public level_test::LevelTest {
- protected:
-  // A built level of `seconds` with a player of that input, not started yet.
-  // With `bundledChart`, the bundled song's own chart instead of the regular test chart.
-  // With `chart`, that chart instead.
-  LevelPlayer& Player(PlayInput input, double seconds = 12.0, bool bundledChart = false,
-                      const std::string& chart = {}) {
-    Prepare(seconds);
-    if (bundledChart)
-      Korvane::GameManager::Instance()->MusicJsonTxt =
-          Korvane::NoteJsonLibrary::Instance()->GetNoteJson("tr_first_ride");
-    if (!chart.empty()) Korvane::GameManager::Instance()->MusicJsonTxt = chart;
-    LevelPlayer::Options options;
-    options.Input = input;
-    player_ = std::make_unique<LevelPlayer>(eng, std::move(options));
-    player_->Begin();
-    for (int i = 0; i < 600 && !player_->IsPlaying() && player_->Failure().empty(); ++i) eng.Step(0.02);
-    // The drive-start run-up hands over to the ride.
-    for (int i = 0; i < 600 && !Cache().Character->IsMoving; ++i) eng.Step(0.02);
-    EXPECT_TRUE(player_->IsPlaying()) << player_->Failure();
-    return *player_;
-  }
-  void PlayToTheEnd() {
-    for (int i = 0; i < 20000 && !player_->IsFinished(); ++i) eng.Step(1.0 / 60.0);
-    ASSERT_TRUE(player_->IsFinished());
-  }
-  Korvane::Character& Carrier() { return *Cache().Character; }
-  Korvane::MusicRoad& Road() { return *Cache().MusicRoad; }
-  engine::AudioSource& Song() { return *Road().AudioSource; }
-
-  std::unique_ptr<LevelPlayer> player_;
-};
+class LevelPlayTest : public play_test::LevelPlayFixture {};
 
 TEST_F(LevelPlayTest, WithoutInputTheLanesDecideEveryLight) {
   LevelPlayer& player = Player(PlayInput::None, 39.5, true);
@@ -188,7 +155,7 @@ TEST_F(LevelPlayTest, ALostLevelEndsThePlayWithAReason) {
 
 TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {
   std::vector<int> panels;
-  Korvane::LevelServices::SetPanelOpener([&](int panel) { panels.push_back(panel); });
+  Korvane::LevelServices::Current().PanelOpener = [&](int panel) { panels.push_back(panel); };
   Player(PlayInput::None);
   for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
   auto* center = EventCenter::Instance();
@@ -216,7 +183,7 @@ TEST_F(LevelPlayTest, APauseBeforeTheSongStartsLeavesItAlone) {
   Prepare(12.0);
   ASSERT_TRUE(Build());
   std::vector<int> panels;
-  Korvane::LevelServices::SetPanelOpener([&](int panel) { panels.push_back(panel); });
+  Korvane::LevelServices::Current().PanelOpener = [&](int panel) { panels.push_back(panel); };
   auto* center = EventCenter::Instance();
   center->Notice(EventID::GamePause);
   EXPECT_EQ(panels, std::vector<int>{11});
@@ -250,34 +217,6 @@ TEST_F(LevelPlayTest, ALoopSceneStartsMovingWithinTheStartNotice) {
   EXPECT_TRUE(Carrier().IsMoving);
   PlayToTheEnd();
   EXPECT_GT(player_->Result().Perfect, 0);
-}
-
-TEST_F(LevelPlayTest, ARetryBuildsTheRunAgain) {
-  LevelPlayer& player = Player(PlayInput::Autoplay);
-  for (int i = 0; i < 240; ++i) eng.Step(1.0 / 60.0);
-  ASSERT_GT(player.Result().Perfect, 0);
-  const engine::Ref<Korvane::Character> first = Cache().Character;
-  // Online: a retry after the first game plays the same song (offline it would give way to
-  // another; the clip preloaded at the start may answer at once).
-  struct Online {
-    Online() { Korvane::GameConfig::NetworkConnect = true; }
-    ~Online() { Korvane::GameConfig::NetworkConnect = false; }
-  } online;
-  const std::string song = Korvane::GameManager::Instance()->LevelMusicId;
-  EventCenter::Instance()->Notice(EventID::GameRetry, Korvane::RetryFrom::Pause);
-  EXPECT_EQ(Korvane::GameManager::Instance()->StartFromType, Korvane::StartFromType::PauseRetry);
-  for (int i = 0; i < 20000 && !(player.IsPlaying() && player.Result().Runs == 2); ++i) {
-    eng.Step(1.0 / 60.0);
-    std::this_thread::yield();  // the song's clip decodes on a worker
-  }
-  ASSERT_EQ(player.Result().Runs, 2u) << player.Failure();
-  EXPECT_EQ(Korvane::GameManager::Instance()->LevelMusicId, song) << "a retry plays the same song";
-  EXPECT_FALSE(first) << "the old level went with its scene";
-  EXPECT_NE(Cache().Character.Get(), nullptr);
-  EXPECT_LT(Carrier().FollowTime, 0.1f);
-  EXPECT_EQ(player.Result().Perfect + player.Result().Miss, 0) << "a new blackboard";
-  PlayToTheEnd();
-  EXPECT_GT(player.Result().Perfect, 0);
 }
 
 }  // namespace

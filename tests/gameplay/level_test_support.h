@@ -61,7 +61,7 @@ inline void ResetLevelStatics() {
   gameplay_test::ResetStatics();
   engine::Settings::ResetStored();
   Halden::EventCenter::Reset();
-  Korvane::LevelServices::ResetLevelServices();
+  Korvane::LevelServices::Current() = {};
   Korvane::SongServices::ResetSongServices();
   Korvane::SaveServices::Reset();
   Korvane::SaveDataTool::DataSetNull();

@@ -257,7 +257,7 @@ TEST_F(LevelWorldTest, TheDeathFollowUpRevivesFailsOrOffersARevival) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventCenter::Reset();
-    LevelServices::ResetLevelServices();
+    LevelServices::Current() = {};
     ABTest::ClearInstance();
     if (c.revivalPercent >= 0.f) ABTest::Instance().rc_revival_percent = c.revivalPercent;
     GameManager::Instance()->IsTutorialLevel = c.tutorial;
@@ -267,7 +267,7 @@ TEST_F(LevelWorldTest, TheDeathFollowUpRevivesFailsOrOffersARevival) {
     carrier->Progress = c.followTime / 100.f;
     WorldCache::Instance()->Character = carrier;
     std::string outcome;
-    LevelServices::SetPanelOpener([&](int panel) { outcome = panel == 9 ? "panel" : "other"; });
+    LevelServices::Current().PanelOpener = [&](int panel) { outcome = panel == 9 ? "panel" : "other"; };
     struct Listener final : Halden::IHandleEvent {
       std::string* outcome;
       std::vector<EventID> EventList() override { return {EventID::GameRevivel, EventID::GameFail}; }
@@ -293,7 +293,7 @@ TEST_F(LevelWorldTest, TheDeathFollowUpRevivesFailsOrOffersARevival) {
 TEST_F(LevelWorldTest, ADeathAfterTheLevelEndedIsIgnored) {
   GameManager::Instance()->LevelDone = true;
   bool failed = false;
-  LevelServices::SetPanelOpener([&](int) { failed = true; });
+  LevelServices::Current().PanelOpener = [&](int) { failed = true; };
   ESModule::NewWord<GameWorld>();
   EventCenter::Instance()->Notice(EventID::Dead);
   eng.RunFor(3.0, 0.02);
