@@ -17,7 +17,7 @@
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/game_manager.h"
-#include "gameplay/level/start_in.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"

@@ -20,7 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
-#include "gameplay/world/level_player.h"
+#include "gameplay/play/level_player.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {

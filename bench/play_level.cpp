@@ -27,8 +27,8 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
+#include "gameplay/play/level_player.h"
 #include "gameplay/songs/note_json_library.h"
-#include "gameplay/world/level_player.h"
 #include "gameplay/world/load_core_sources_command.h"
 
 namespace {

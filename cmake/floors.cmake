@@ -18,14 +18,6 @@ set(TONERUN_FLOORS
   "flow"
   "ui platform console")
 
-# Links that still reach up a floor, as "from>to" folder pairs: each stands for includes that
-# have not moved to their floor yet.
-set(TONERUN_UPWARD_LINKS
-  "gameplay/level>gameplay/actors" "gameplay/level>gameplay/cameras"
-  "gameplay/level>gameplay/scenery" "gameplay/level>gameplay/world"
-  "gameplay/actors>gameplay/world"
-  "gameplay/scenery>gameplay/world")
-
 # The library of a folder: tonerun_ and the folder with "_" for "/" (tonerun_gameplay_songs).
 function(tonerun_floor_target out folder)
   string(REPLACE "/" "_" name "${folder}")
@@ -71,19 +63,6 @@ function(tonerun_add_floors)
     if(floor_targets)
       set(below ${floor_targets})
       list(APPEND made ${floor_targets})
-    endif()
-  endforeach()
-
-  foreach(link IN LISTS TONERUN_UPWARD_LINKS)
-    string(REPLACE ">" ";" pair "${link}")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    tonerun_floor_target(from_target "${from}")
-    tonerun_floor_target(to_target "${to}")
-    if(TARGET ${from_target} AND TARGET ${to_target})
-      target_link_libraries(${from_target} PUBLIC ${to_target})
-      # The cycle it makes is walked more than once on the link line.
-      set_property(TARGET ${from_target} ${to_target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
     endif()
   endforeach()
 

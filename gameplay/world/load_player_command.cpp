@@ -107,8 +107,9 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     engine::SceneObject* carrierObject = engine::CreateObject(std::string(WorldTexts::CharacterObject));
     MusicRoad* road = p.MusicRoad.Get();
     if (!road) throw engine::EngineError("the level has no road");
-    Character* carrier = Halden::ComponentBuilder::BuildBind<Character, Moto*, Role*, MusicRoad*>(
-        carrierObject, moto, role, road);
+    Character* carrier =
+        Halden::ComponentBuilder::BuildBind<Character, Moto*, Role*, std::shared_ptr<const RoadSampleData>>(
+            carrierObject, moto, role, road->SampleData);
     cache.Character = carrier;
 
     const float roadLength = road->GetRoadLength();

@@ -9,7 +9,7 @@
 #include "flow/game_logic.h"
 #include "framework/events/event_center.h"
 #include "gameplay/level/level_messages.h"
-#include "gameplay/level/start_in.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/world/level_services.h"
 #include "startup/loading_task.h"
 #include "tests/gameplay/play_test_support.h"

@@ -137,9 +137,9 @@ class ActorsTest : public ::testing::Test {
     auto* role = Halden::ComponentBuilder::BuildBind<Korvane::Role>(rider);
     role->Initialize(MotoRow(moto->MotorId));
     engine::SceneObject* o = Eng().CreateObject("Player");
-    auto* carrier = Halden::ComponentBuilder::BuildBind<Korvane::Character, Korvane::Moto*,
-                                                        Korvane::Role*, Korvane::MusicRoad*>(
-        o, moto, role, road);
+    auto* carrier = Halden::ComponentBuilder::BuildBind<Korvane::Character, Korvane::Moto*, Korvane::Role*,
+                                                        std::shared_ptr<const Korvane::RoadSampleData>>(
+        o, moto, role, road->SampleData);
     moto->GetTransform().SetParent(&o->GetTransform(), false);
     moto->GetTransform().SetLocalPositionAndRotation(engine::Vec3(0.f), engine::IdentityQuat());
     carrier->Setup(road->Spline.Get(), road->GetRoadLength() / road->ClipLength, road->ClipLength);

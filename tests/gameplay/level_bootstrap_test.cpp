@@ -18,7 +18,7 @@
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/level/loading_task_interface.h"
-#include "gameplay/level/start_in.h"
+#include "gameplay/play/start_in.h"
 #include "tests/gameplay/level_test_support.h"
 
 namespace {

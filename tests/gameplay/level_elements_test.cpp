@@ -16,6 +16,7 @@
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/chart/element_resolver.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/scenery/r5_scene_script.h"
 #include "gameplay/scenery/r6_scene_script.h"
 #include "gameplay/tones/tone_element_workshop.h"
@@ -45,7 +46,8 @@ class LevelElementsTest : public level_test::LevelTest {
     const engine::SceneObject* source = cache.LevelStyleDatabase->SceneScript.Get();
     if (!source) return nullptr;
     auto* script = eng.Clone(*source)->Get<SceneScript>();
-    script->Initialize();  // the level comes from the world cache
+    script->Level = Korvane::StartIn::ScriptLevelOf(cache);  // as the game scene's start-up hands it
+    script->Initialize();
     script->AfterInitialize();
     return script;
   }

@@ -8,8 +8,8 @@
 #include "engine/audio/audio_source.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/level/game_manager.h"
+#include "gameplay/play/level_player.h"
 #include "gameplay/songs/note_json_library.h"
-#include "gameplay/world/level_player.h"
 #include "gameplay/world/music_road.h"
 #include "tests/gameplay/level_test_support.h"
 

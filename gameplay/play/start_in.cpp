@@ -1,4 +1,4 @@
-#include "gameplay/level/start_in.h"
+#include "gameplay/play/start_in.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +32,7 @@
 #include "gameplay/songs/next_song_selector.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
+#include "gameplay/world/music_road.h"
 
 namespace Korvane {
 
@@ -54,6 +55,18 @@ bool Contains(std::string_view text, std::string_view marker) {
 }
 
 }  // namespace
+
+SceneScriptLevel StartIn::ScriptLevelOf(const WorldCache& cache) {
+  SceneScriptLevel level;
+  if (cache.LevelStyleDatabase) level.Buildings = &cache.LevelStyleDatabase->Buildings;
+  if (MusicRoad* road = cache.MusicRoad.Get()) {
+    level.Road = road->SampleData.get();
+    level.RoadObject = &road->Owner();
+    level.BlueMat = road->BlueMat;
+    level.RedMat = road->RedMat;
+  }
+  return level;
+}
 
 StartInServices& StartInServices::Current() {
   static StartInServices services;
@@ -309,6 +322,9 @@ void StartIn::OnLoadQueueComplete() {
   if (normal && style && style->SceneScript) {
     // The style's scene script: its copy is initialised from the built level, then started.
     engine::SceneObject* script = GetEngine().Clone(*style->SceneScript);
+    const SceneScriptLevel level = ScriptLevelOf(cache);
+    for (SceneScript* part : script->GetAllInChildren<SceneScript>(true))
+      if (!part->Level.Buildings && !part->Level.Road) part->Level = level;
     for (auto* part : script->GetAllInChildren<Halden::IInitialize<>>(true)) part->Initialize();
     for (SceneScript* part : script->GetAllInChildren<SceneScript>(true)) {
       part->Initialize();

@@ -1,4 +1,4 @@
-#include "gameplay/world/level_player.h"
+#include "gameplay/play/level_player.h"
 
 #include <algorithm>
 #include <charconv>

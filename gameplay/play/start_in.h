@@ -22,6 +22,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "gameplay/chart/level_inputs.h"
+#include "gameplay/scenery/scene_script.h"
 #include "gameplay/world/load_command.h"
 
 namespace engine {
@@ -168,6 +169,9 @@ class StartIn : public engine::Component {
   // The motorbikes an offer may bring: the valid ones of the motor table that the save shows
   // locked, of grade 1 or 2, in table order.
   static std::vector<int32_t> GetGiftMotors();
+  // The style database's buildings and the music road of the built level, as the style's
+  // scene scripts are given them (what is missing stays empty).
+  static SceneScriptLevel ScriptLevelOf(const WorldCache& cache);
 
   // ---- Without a scene component (tools, benchmarks, build tests) ----
   // Fills the world cache (engine::EngineError when the level request has no song and chart)

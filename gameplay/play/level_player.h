@@ -26,7 +26,7 @@
 #include "engine/core/event.h"
 #include "gameplay/chart/element_data.h"
 #include "gameplay/chart/score_blackboard.h"
-#include "gameplay/level/start_in.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/world/load_command.h"
 
 namespace engine {
