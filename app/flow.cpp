@@ -30,6 +30,7 @@
 #include "flow/win_settlement.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
+#include "gameplay/chart/chart_layout.h"
 #include "gameplay/chart/score_chart_parser.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
@@ -106,20 +107,21 @@ bool PacedUntil(engine::Engine& eng, Pred done, double limitSeconds) {
 
 // The chart laid out as the level lays it out: the random road as long as the song rides,
 // then the typed notes the judgement counts.
-NoteJson LayOutChart(engine::Engine& eng, const GameManager& request, float clipLength) {
+std::shared_ptr<const NoteJson> LayOutChart(engine::Engine& eng, const GameManager& request, float clipLength) {
   const int32_t seed = ScoreChartParser::LevelSeed(request.LevelMusicId);
   const EnumSceneStyle style =
       request.IsOverrideSceneStyle ? request.OverrideSceneStyle : GameConfig::GetSceneStyle(seed);
-  std::vector<ScoreNode> nodes;
-  std::vector<LongPressData> presses;
-  ScoreChartParser::Parse(request.MusicJsonTxt, clipLength, nodes, presses, request.LevelMusicId);
   engine::SceneObject* road = eng.CreateObject("RoadSpline");
   auto* builder = road->Add<RoadSplineBuilder>();
   builder->SetLength(clipLength * static_cast<float>(GameConfig::SpeedRate));
   builder->Build();
-  NoteJsonGenerator generator(builder->Spline->Curve(), std::move(nodes), clipLength,
-                              std::move(presses), style, ChartSource::Custom, seed);
-  NoteJson notes = generator.GenerateNoteJson();
+  std::shared_ptr<const NoteJson> notes;
+  try {
+    notes = LayOutNotes(request.MusicJsonTxt, request.LevelMusicId, clipLength, builder->Spline->Curve(), style, seed).Notes;
+  } catch (...) {
+    eng.DestroyImmediate(road);
+    throw;
+  }
   eng.DestroyImmediate(road);
   return notes;
 }
@@ -272,7 +274,7 @@ int RunFlow(const Args& args) {
     GameConfig::IsFirstPlayGame = false;
     if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
     try {
-      notes = std::make_shared<const NoteJson>(LayOutChart(eng, request, clipLength));
+      notes = LayOutChart(eng, request, clipLength);
     } catch (const std::exception& e) {
       return Fail("the chart of " + request.LevelMusicId + " cannot be used: " + e.what());
     }

@@ -6,9 +6,12 @@
 
 namespace Korvane {
 
-const MotoCurveData& WorldCache::GetMotoCurveData() const {
-  return LevelCoreSources::Instance().MotoCurve;
+const LevelCoreSources& WorldCache::GetLevelCoreSources() const {
+  if (!LevelCoreSources) throw LevelAssetError("the level core resources are not loaded");
+  return *LevelCoreSources;
 }
+
+const MotoCurveData& WorldCache::GetMotoCurveData() const { return GetLevelCoreSources().MotoCurve; }
 
 void WorldCache::OnDestroyed() {
   // In order; a handle released elsewhere already is skipped (a release never throws here).

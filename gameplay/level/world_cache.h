@@ -37,6 +37,7 @@ class DriveStartCG;
 class ElementResolver;
 class EntryCg;
 class FollowCamera;
+class LevelCoreSources;
 class LevelStyleDatabase;
 class MapData;
 class Moto;
@@ -89,6 +90,8 @@ class WorldCache final : public Halden::MonoSingleton<WorldCache> {
   engine::Ref<Korvane::Pet> Pet;
   std::shared_ptr<Korvane::ToneTrigger> ToneTrigger;
   std::shared_ptr<Korvane::MapData> MapData;
+  // The level's core resources, as their build step loaded them.
+  std::shared_ptr<Korvane::LevelCoreSources> LevelCoreSources;
   // Loop scene: the trigger groups of the map's spline named for light and platform tones.
   std::vector<engine::SplineTrigger> LightTriggers;
   std::vector<engine::SplineTrigger> PlatformTriggers;
@@ -99,7 +102,9 @@ class WorldCache final : public Halden::MonoSingleton<WorldCache> {
   // The level owns the handle's asset: released when the cache is destroyed.
   void AddHandle(engine::AsyncHandle handle) { _handles.push_back(std::move(handle)); }
   const std::vector<engine::AsyncHandle>& Handles() const { return _handles; }
-  // The motorbike curves of the loaded level core resources (LevelAssetError when none).
+  // The level's core resources (LevelAssetError when none are loaded).
+  const Korvane::LevelCoreSources& GetLevelCoreSources() const;
+  // The motorbike curves of the level's core resources (LevelAssetError when none).
   const MotoCurveData& GetMotoCurveData() const;
 
  protected:

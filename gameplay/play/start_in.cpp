@@ -332,7 +332,7 @@ void StartIn::OnLoadQueueComplete() {
     }
   }
   // The elements ahead are laid out before the ride starts.
-  ElementGenerator::StartLevel();
+  ElementGenerator::StartLevel(cache);
 
   const StartInServices& services = StartInServices::Current();
   if (services.CloseAllPanels) services.CloseAllPanels();

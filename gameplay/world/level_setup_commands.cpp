@@ -26,13 +26,16 @@ void LoadLevelCoreSourcesCommand::OnExecute(WorldCache& cache) {
 }
 
 void LoadLevelCoreSourcesCommand::OnLevelCoreSourcesLoaded(std::shared_ptr<LevelCoreSources> sources) {
+  // The level's steps read them from its cache; the process keeps them too, until the next
+  // level load replaces them.
+  if (WorldCache* cache = GetWorldCache()) cache->LevelCoreSources = sources;
   LevelCoreSources::SetInstance(std::move(sources));
   NoticeComplete();
 }
 
 void InitLevelManagersCommand::OnExecute(WorldCache& cache) {
   HighState::Instance()->Build();
-  LevelCoreSources& core = LevelCoreSources::Instance();
+  const LevelCoreSources& core = cache.GetLevelCoreSources();
   FxManager::Instance()->Initialize(core.FxDatabase);
   UIModelCenter::Initialize(cache.ModelStage.Get());
   WarnManger::Instance()->Initialize(core);

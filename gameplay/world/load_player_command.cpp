@@ -122,7 +122,7 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     carrierObject->GetTransform().SetPosition(p.StartPoint);
 
     if (cache.LoadSceneType == LoadSceneType::LoopScene) {
-      engine::SceneObject* trigger = LevelCoreSources::Instance().PlayerTrigger.Get();
+      engine::SceneObject* trigger = cache.GetLevelCoreSources().PlayerTrigger.Get();
       if (!trigger) throw engine::EngineError("the level core resources have no player trigger");
       engine::SceneObject* made = moto->GetEngine().Clone(*trigger, &carrierObject->GetTransform());
       made->GetTransform().SetLocalPosition(engine::Vec3(0.f));

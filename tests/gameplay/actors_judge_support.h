@@ -1,7 +1,7 @@
 #pragma once
-// The tone judge's and the element generator's tests: a level's world cache with its score
-// blackboard, one preloaded pool per tone row built from a plain template, and elements written
-// by kind, time, lane and depth.
+// The tone judge's and the element generator's tests: the level the generator is given (a world
+// cache of the test's own with its score blackboard), one preloaded pool per tone row built
+// from a plain template, and elements written by kind, time, lane and depth.
 
 #include <memory>
 #include <vector>
@@ -24,14 +24,21 @@ class JudgeTest : public ActorsTest {
  protected:
   void SetUp() override {
     ActorsTest::SetUp();
+    level_ = Eng().CreateObject("Level")->Add<Korvane::WorldCache>();
     // What the level managers' step makes.
-    Cache().ScoreBlackboard = std::make_shared<Korvane::ScoreBlackboard>();
-    Korvane::HighState::Instance()->Build();
+    level_->ScoreBlackboard = std::make_shared<Korvane::ScoreBlackboard>();
     BuildTonePools();
   }
 
-  static Korvane::WorldCache& Cache() { return *Korvane::WorldCache::Instance(); }
-  Korvane::ScoreBlackboard& Board() { return *Cache().ScoreBlackboard; }
+  Korvane::WorldCache& Cache() { return *level_; }
+  Korvane::ScoreBlackboard& Board() { return *level_->ScoreBlackboard; }
+  // The generator serving the test's level, its elements queued.
+  Korvane::ElementGenerator& Generator(const std::vector<ElementNode>& nodes) {
+    auto* generator = Korvane::ElementGenerator::Instance();
+    generator->SetLevel(*level_);
+    generator->Initialize(nodes);
+    return *generator;
+  }
 
   // One pool per tone row, each preloaded with a few tones.
   void BuildTonePools(int preload = 4) {
@@ -70,6 +77,9 @@ class JudgeTest : public ActorsTest {
     }
     return ElementNode(data, timeMs, 0.f);
   }
+
+ private:
+  engine::Ref<Korvane::WorldCache> level_;
 };
 
 }  // namespace actors_test

@@ -20,10 +20,9 @@ class ToneJudgeTest : public JudgeTest {
  protected:
   // A generator over the given nodes with everything spawned.
   ToneTrigger& Spawned(const std::vector<Korvane::ElementNode>& nodes) {
-    auto* generator = Korvane::ElementGenerator::Instance();
-    generator->Initialize(nodes);
-    generator->SpawnAhead(0.f);
-    return *generator->ToneTrigger;
+    Korvane::ElementGenerator& generator = Generator(nodes);
+    generator.SpawnAhead(0.f);
+    return *generator.ToneTrigger;
   }
   static engine::Vec3 At(float x) { return {x, 0.f, 0.f}; }
 };

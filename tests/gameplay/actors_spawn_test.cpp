@@ -16,11 +16,6 @@ using Korvane::ElementType;
 
 class SpawnTest : public JudgeTest {
  protected:
-  ElementGenerator& Generator(const std::vector<Korvane::ElementNode>& nodes) {
-    auto* generator = ElementGenerator::Instance();
-    generator->Initialize(nodes);
-    return *generator;
-  }
   static size_t Shown(const ElementGenerator& g) { return g.ToneTrigger->DisplayQueueSize(); }
 };
 
@@ -29,7 +24,7 @@ TEST_F(SpawnTest, TheHorizonIsStrictlyTwelveHundredUnitsAhead) {
                                    Node(ElementType::ToneLight, 200.f, 0.f, 1199.9f),
                                    Node(ElementType::ToneLight, 300.f, 0.f, 1200.f),
                                    Node(ElementType::ToneLight, 400.f, 0.f, 3000.f)});
-  EXPECT_EQ(Korvane::WorldCache::Instance()->ToneTrigger, g.ToneTrigger);
+  EXPECT_EQ(Cache().ToneTrigger, g.ToneTrigger) << "the judge is published in the level's cache";
   g.SpawnAhead(0.f);
   EXPECT_EQ(Shown(g), 2u);
   EXPECT_EQ(g.QueueCount(), 2u);

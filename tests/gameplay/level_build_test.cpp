@@ -169,8 +169,8 @@ TEST_F(LevelBuildTest, TheSkyBoxFollowsTheStyleMaterials) {
     eng.LoadSceneNow(std::string(LevelTexts::GameScene));
     Cache().SceneStyle = c.style;
     auto queue = std::make_shared<LoadCommandQueue>();
-    queue->Add(std::make_shared<LoadLevelStyleCommand>());
-    queue->Add(std::make_shared<BuildSkyBoxCommand>());
+    queue->Add(std::make_shared<LoadLevelStyleCommand>(Cache()));
+    queue->Add(std::make_shared<BuildSkyBoxCommand>(Cache()));
     bool done = false;
     queue->Execute([&] { done = true; });
     for (int i = 0; i < 10 && !done; ++i) eng.Step(0.02);
@@ -191,13 +191,27 @@ TEST_F(LevelBuildTest, TheSkyBoxFollowsTheStyleMaterials) {
   }
 }
 
+TEST_F(LevelBuildTest, AStepWhoseLevelIsGoneFailsRatherThanBuildingANewOne) {
+  Prepare(10.0);
+  auto step = std::make_shared<LoadLevelStyleCommand>(Cache());
+  eng.LoadSceneNow(std::string(LevelTexts::GameScene));  // the level's cache goes with its scene
+  std::string failure;
+  step->SetFailureHandler([&](const std::string& reason) { failure = reason; });
+  bool done = false;
+  step->Execute([&] { done = true; });
+  eng.Step(0.02);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(failure, "the level's world cache is gone");
+  EXPECT_FALSE(WorldCache::HasInstance()) << "no cache was made for it";
+}
+
 TEST_F(LevelBuildTest, TheTutorialLoadsTheFirstStyleWhateverTheSceneStyle) {
   Prepare(10.0);
   GameManager::Instance()->IsTutorialLevel = true;
   Cache().SceneStyle = EnumSceneStyle::R5;
   EXPECT_EQ(LoadLevelStyleCommand::StyleRowOf(Cache(), true), 1);
   EXPECT_EQ(LoadLevelStyleCommand::StyleRowOf(Cache(), false), 3);
-  auto step = std::make_shared<LoadLevelStyleCommand>();
+  auto step = std::make_shared<LoadLevelStyleCommand>(Cache());
   bool done = false;
   step->Execute([&] { done = true; });
   eng.Step(0.02);
