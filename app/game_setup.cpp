@@ -52,12 +52,12 @@ void ConnectGameServices() {
     // The build's channel comes from the build configuration; loading it first means a broken
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
-    DataServices::SetBuildChannelSource([] { return Orvex::AppConfig::CHANNEL(); });
+    DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
 
     // The save asks the local settings for the tutorial bit and the level flow for the
     // player level; the game constants read the finished-level count from the save.
-    SaveServices::SetTutorialLevel1CompletedSource([] { return Halden::LocalSettings::IsTutorialLevel1Completed(); });
-    SaveServices::SetPlayerLevelSource([](int32_t exp) { return GameLogic::GetPlayerLevel(exp); });
+    SaveServices::Current().TutorialLevel1CompletedSource = [] { return Halden::LocalSettings::IsTutorialLevel1Completed(); };
+    SaveServices::Current().PlayerLevelSource = [](int32_t exp) { return GameLogic::GetPlayerLevel(exp); };
     SaveServices::ConnectDataServices();
 
     // A new day of play runs the local settings' daily reset (through their own hook).
@@ -66,16 +66,16 @@ void ConnectGameServices() {
 
     // The songs read the music volume from the local settings, the level's song from the
     // level request and a song's wins from the save.
-    SongServices::SetMusicVolumeSource([] { return Halden::LocalSettings::GetMusicVolume(); });
+    SongServices::Current().MusicVolumeSource = [] { return Halden::LocalSettings::GetMusicVolume(); };
     Halden::LocalSettings::OnMusicVolumeChangedEvent().Connect(
         [](float volume) { SongServices::MusicVolumeChanged().Raise(volume); });
-    SongServices::SetLevelMusicIdSource([] {
+    SongServices::Current().LevelMusicIdSource = [] {
       return GameManager::HasInstance() ? GameManager::Instance()->LevelMusicId : std::string();
-    });
-    SongServices::SetMusicFinishTimeSource([](std::string_view musicId) {
+    };
+    SongServices::Current().MusicFinishTimeSource = [](std::string_view musicId) {
       const std::string id(musicId);
       return SaveData::HasMusicData(id) ? SaveData::FindMusicData(id).FinishTime : 0;
-    });
+    };
 
     // The end cut-scene marks the tutorial done when the tutorial level ends, and plays its
     // sounds as one-shots.

@@ -1,38 +1,22 @@
 #include "flow/flow_services.h"
 
-namespace Korvane::FlowServices {
+namespace Korvane {
 
-namespace {
-struct Hooks {
-  std::function<void()> clearRecord;
-  std::function<void(std::string_view, const EventParameters&)> reporter;
-  std::function<void(const UserProperties&)> properties;
-};
-Hooks& State() {
-  static Hooks hooks;
-  return hooks;
-}
-}  // namespace
-
-void ClearRecord() {
-  if (State().clearRecord) State().clearRecord();
-}
-void SetClearRecordHook(std::function<void()> hook) { State().clearRecord = std::move(hook); }
-
-void ReportEvent(std::string_view name, const EventParameters& parameters) {
-  if (State().reporter) State().reporter(name, parameters);
-}
-void SetEventReporter(std::function<void(std::string_view, const EventParameters&)> reporter) {
-  State().reporter = std::move(reporter);
+FlowServices& FlowServices::Current() {
+  static FlowServices services;
+  return services;
 }
 
-void SetUserProperties(const UserProperties& properties) {
-  if (State().properties) State().properties(properties);
-}
-void SetUserPropertySink(std::function<void(const UserProperties&)> sink) {
-  State().properties = std::move(sink);
+void FlowServices::ClearRecord() {
+  if (const FlowServices& s = Current(); s.ClearRecordHook) s.ClearRecordHook();
 }
 
-void ResetFlowServices() { State() = Hooks{}; }
+void FlowServices::ReportEvent(std::string_view name, const EventParameters& parameters) {
+  if (const FlowServices& s = Current(); s.EventReporter) s.EventReporter(name, parameters);
+}
 
-}  // namespace Korvane::FlowServices
+void FlowServices::SetUserProperties(const UserProperties& properties) {
+  if (const FlowServices& s = Current(); s.UserPropertySink) s.UserPropertySink(properties);
+}
+
+}  // namespace Korvane

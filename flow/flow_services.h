@@ -11,23 +11,26 @@
 #include <utility>
 #include <vector>
 
-namespace Korvane::FlowServices {
+namespace Korvane {
 
-// PlatformSdk.ClearRecord: drops the SDK's screen recording of the last level.
-void ClearRecord();
-void SetClearRecordHook(std::function<void()> hook);
+struct FlowServices {
+  // AnalyticsHelper.ReportEvent with numeric parameters, in order.
+  using EventParameters = std::vector<std::pair<std::string, double>>;
+  // PlatformSdk.SetUserProperty: one call with a bag of user properties, in order.
+  using UserProperties = std::vector<std::pair<std::string, int64_t>>;
 
-// AnalyticsHelper.ReportEvent with numeric parameters, in order.
-using EventParameters = std::vector<std::pair<std::string, double>>;
-void ReportEvent(std::string_view name, const EventParameters& parameters);
-void SetEventReporter(std::function<void(std::string_view, const EventParameters&)> reporter);
+  // PlatformSdk.ClearRecord: drops the SDK's screen recording of the last level.
+  std::function<void()> ClearRecordHook;
+  std::function<void(std::string_view name, const EventParameters& parameters)> EventReporter;
+  std::function<void(const UserProperties& properties)> UserPropertySink;
 
-// PlatformSdk.SetUserProperty: one call with a bag of user properties, in order.
-using UserProperties = std::vector<std::pair<std::string, int64_t>>;
-void SetUserProperties(const UserProperties& properties);
-void SetUserPropertySink(std::function<void(const UserProperties&)> sink);
+  // The services of this process (a test resets them with `= {}`).
+  static FlowServices& Current();
 
-// Puts every hook back to its default (tests).
-void ResetFlowServices();
+  // ---- The calls; an unset hook does nothing ----
+  static void ClearRecord();
+  static void ReportEvent(std::string_view name, const EventParameters& parameters);
+  static void SetUserProperties(const UserProperties& properties);
+};
 
-}  // namespace Korvane::FlowServices
+}  // namespace Korvane

@@ -18,9 +18,9 @@ class LevelEntryTest : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
-    FlowServices::SetEventReporter([this](std::string_view name, const FlowServices::EventParameters& p) {
+    FlowServices::Current().EventReporter = [this](std::string_view name, const FlowServices::EventParameters& p) {
       events.push_back(std::string(name) + (p.empty() ? "" : " " + p.front().first));
-    });
+    };
     engine_->SceneLoaded.Connect([this](engine::Scene& scene) { scenes.push_back(scene.Name()); });
   }
   void StepFor(double seconds) { engine_->RunFor(seconds, 1.0 / 60.0); }

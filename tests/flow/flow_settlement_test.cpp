@@ -158,7 +158,7 @@ TEST_F(WinSettlementTest, TheBossNoticeComesBeforeTheFirstBossLevel) {
 }
 
 TEST_F(WinSettlementTest, TheRateUsOfferIsMadeOncePerInstallation) {
-  DataServices::SetBuildChannelSource([] { return AppChannel::Google; });
+  DataServices::Current().BuildChannelSource = [] { return AppChannel::Google; };
   GameConfig::GooglePopUpRateUsFlag = true;
   SetWins(kNeonDrive, 5);
   PlayAs(kFirstRide);
@@ -172,7 +172,7 @@ TEST_F(WinSettlementTest, TheRateUsOfferIsMadeOncePerInstallation) {
 
 TEST_F(WinSettlementTest, ReportsTotalsAndAnnouncesTheWin) {
   std::vector<FlowServices::UserProperties> sent;
-  FlowServices::SetUserPropertySink([&](const FlowServices::UserProperties& p) { sent.push_back(p); });
+  FlowServices::Current().UserPropertySink = [&](const FlowServices::UserProperties& p) { sent.push_back(p); };
   struct Counter : Halden::IHandleEvent {
     int wins = 0;
     std::vector<EventID> EventList() override { return {EventID::OnGameWin}; }

@@ -101,13 +101,13 @@ class FlowTest : public save_test::SaveTest {
     InstallSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR), nullptr);
     // The hooks the composition connects.
     SaveServices::ConnectDataServices();
-    SaveServices::SetTutorialLevel1CompletedSource([] { return Halden::LocalSettings::IsTutorialLevel1Completed(); });
-    SongServices::SetMusicFinishTimeSource([](std::string_view id) {
+    SaveServices::Current().TutorialLevel1CompletedSource = [] { return Halden::LocalSettings::IsTutorialLevel1Completed(); };
+    SongServices::Current().MusicFinishTimeSource = [](std::string_view id) {
       return SaveData::HasMusicData(std::string(id)) ? SaveData::FindMusicData(std::string(id)).FinishTime : 0;
-    });
-    SongServices::SetLevelMusicIdSource([] {
+    };
+    SongServices::Current().LevelMusicIdSource = [] {
       return GameManager::HasInstance() ? GameManager::Instance()->LevelMusicId : std::string();
-    });
+    };
     LevelServices::Current().SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
     std::vector<SongSaveInfo> songs;
     for (const MusicInfo& song : MusicCenter::Instance()->ValidMusic) songs.push_back(SongSaveInfo::From(song));
@@ -119,9 +119,9 @@ class FlowTest : public save_test::SaveTest {
     LevelLoadingTask::ForgetCurrent();
     LoadingView::Reset();
     UIManager::Reset();
-    FlowServices::ResetFlowServices();
+    FlowServices::Current() = {};
     LevelServices::Current() = {};
-    SongServices::ResetSongServices();
+    SongServices::Current() = {};
     SetClipAssetLoader({});
     SetPackagedClipFolders({});
     Halden::TutorialLevelCommand::SetResourceLoader({});

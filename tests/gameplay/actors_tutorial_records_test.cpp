@@ -107,13 +107,13 @@ TEST_F(RecordsTest, TheChannelRowIsLookedUpOncePerProcess) {
   const auto* row = Korvane::ChannelSettingCache::Get();
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->Id, static_cast<int32_t>(Korvane::AppChannel::Tez));
-  Korvane::DataServices::SetBuildChannelSource([] { return Korvane::AppChannel::Google; });
+  Korvane::DataServices::Current().BuildChannelSource = [] { return Korvane::AppChannel::Google; };
   EXPECT_EQ(Korvane::ChannelSettingCache::Get(), row) << "the channel does not change in a run";
   EXPECT_EQ(Korvane::ChannelSettingCache::LookupCount(), 1);
 
   // A channel without a row stays empty, and is not looked up again either.
   Korvane::ChannelSettingCache::Reset();
-  Korvane::DataServices::SetBuildChannelSource([] { return Korvane::AppChannel::WeChat; });
+  Korvane::DataServices::Current().BuildChannelSource = [] { return Korvane::AppChannel::WeChat; };
   EXPECT_EQ(Korvane::ChannelSettingCache::Get(), nullptr);
   EXPECT_EQ(Korvane::ChannelSettingCache::Get(), nullptr);
   EXPECT_EQ(Korvane::ChannelSettingCache::LookupCount(), 1);

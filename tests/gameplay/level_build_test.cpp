@@ -267,7 +267,7 @@ TEST_F(LevelBuildTest, ALoopSceneRidesTheMapWithItsProgressObstacles) {
   for (const Case& c : counts) EXPECT_EQ(LoadLoopSceneCommand::ObstacleGroupCount(c.finished), c.groups) << c.finished;
 
   Prepare(30.0);
-  DataServices::SetTotalFinishLevelTimesSource([] { return 28; });
+  DataServices::Current().TotalFinishLevelTimesSource = [] { return 28; };
   StartInOptions options;
   options.LoadSceneType = LoadSceneType::LoopScene;
   ASSERT_TRUE(Build(options)) << Failure();

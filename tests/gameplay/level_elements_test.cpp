@@ -102,7 +102,7 @@ TEST_F(LevelElementsTest, TheDefaultStyleRidesStyle1Tones) {
 
 TEST_F(LevelElementsTest, ALoopSceneFitsTheTonesToTheMapLapAfterLap) {
   Prepare(60.0);
-  DataServices::SetTotalFinishLevelTimesSource([] { return 28; });
+  DataServices::Current().TotalFinishLevelTimesSource = [] { return 28; };
   StartInOptions options;
   options.LoadSceneType = LoadSceneType::LoopScene;
   ASSERT_TRUE(Build(options)) << Failure();
@@ -143,7 +143,7 @@ TEST_F(LevelElementsTest, ABossLevelPutsItsBossAheadOfTheCarrier) {
     EXPECT_EQ(LoadBossCommand::BossHpOf(h.level), h.hp) << h.level;
 
   Prepare(20.0);
-  DataServices::SetTotalFinishLevelTimesSource([] { return 2; });  // the next level is 3
+  DataServices::Current().TotalFinishLevelTimesSource = [] { return 2; };  // the next level is 3
   ASSERT_TRUE(Build()) << Failure();
   WorldCache& cache = Cache();
   Boss* boss = cache.Boss.Get();

@@ -62,8 +62,8 @@ inline void ResetLevelStatics() {
   engine::Settings::ResetStored();
   Halden::EventCenter::Reset();
   Korvane::LevelServices::Current() = {};
-  Korvane::SongServices::ResetSongServices();
-  Korvane::SaveServices::Reset();
+  Korvane::SongServices::Current() = {};
+  Korvane::SaveServices::Current() = {};
   Korvane::SaveDataTool::DataSetNull();
   Korvane::LoadCoreSourcesCommand::ResetLoaded();
   Korvane::LoadCoreSourcesCommand::SetSongContent(std::nullopt);
