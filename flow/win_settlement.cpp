@@ -91,7 +91,7 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   const ScoreBlackboard& board = level.Score;
   GameManager& request = *GameManager::Instance();
 
-  // 1-2. The result of the run.
+  // The result of the run, before anything in the save changes.
   const float progress =
       level.ClipLength > 0.f ? Clamp01(level.FollowTime / level.ClipLength) : 0.f;
   const int32_t coin = GameLogic::CalculateCoin(board, notes);
@@ -99,7 +99,7 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   const int32_t score = GameLogic::CalculateScore(board);
   const float tpRatio = GameLogic::ScoreRatio(board, notes);
 
-  // 3-4. Experience and coins, the motorbike's buff included.
+  // Experience and coins, the motorbike's buff included.
   if (exp >= 1) SaveData::ModifyExp(exp, false);
   const auto& motors = TableHelper::AllTables().moto;
   float buff = 0.f;
@@ -110,7 +110,7 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   int32_t coins = static_cast<int32_t>(buff * static_cast<float>(coin) + static_cast<float>(coin));
   SaveData::ModifyCoin(coins, CoinChangeReason::winsettle, false);
 
-  // 5. The song's record. The tutorial level counts no song win, but its progress is saved
+  // The song's record. The tutorial level counts no song win, but its progress is saved
   // all the same.
   bool newRecord = true;
   if (request.IsTutorialLevel)
@@ -118,7 +118,7 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   else
     newRecord = SaveData::SettleWinMusicData(request.LevelMusicId, score, tpRatio, true);
 
-  // 6-7. The level reward and the popups it brings.
+  // The level reward of the finished-level count (this win included), and the popups it brings.
   std::shared_ptr<RewardPopupQueue> queue = RewardPopupQueue::Create();
   LevelRewardResult reward;
   try {
@@ -160,13 +160,13 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
     }
   }
 
-  // 8. The notice that the next level brings a boss.
+  // The notice that the next level brings a boss.
   const int32_t finished = SaveData::GetTotalFinishLevelTimes();
   int32_t bossId = 0;
   if (GameConfig::IsBossLevel(finished + 1, bossId) && GameConfig::BossNotificationIsOpening())
     queue->AddBossAttack(false);
 
-  // 9. The rate-us offer, once per installation.
+  // The rate-us offer, once per installation.
   if (GameConfig::IsGoogleChannel() && !Halden::LocalSettings::GetBool(Halden::BoolPrefKey::pop_up_rate_us) &&
       GameConfig::POP_RATE_UP_LEVEL_FACTOR < finished + 1 &&
       (GameConfig::IsAmazonApp() || GameConfig::GooglePopUpRateUsFlag)) {
@@ -174,14 +174,14 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
     Halden::LocalSettings::SetBool(Halden::BoolPrefKey::pop_up_rate_us, true, true);
   }
 
-  // 10. Totals for analytics.
+  // Totals for analytics, counted with this win.
   FlowServices::SetUserProperties(
       {{"level_total_finish_times", SaveData::GetTotalFinishLevelTimes()},
        {"level_total_finish_times_with_diff_song", SaveData::GetTotalFinishLevelTimesWithDiffSong()},
        {"level_total_enter_times", SaveData::GetTotalEnterTimes()},
        {"level_total_enter_times_with_diff_song", SaveData::GetTotalEnterTimesWithDiffSong()}});
 
-  // 11. The next song, unlocked on the first win of this one.
+  // The next song, unlocked on the first win of this one.
   const NextSongSelector* selector = MusicCenter::Instance()->NextSongSelector;
   const std::string nextSong = selector ? selector->GetNextSong() : std::string();
   if (SaveData::HasMusicData(request.LevelMusicId) &&
@@ -192,10 +192,10 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
       engine::Log::Warning("win settlement: no next song to unlock");
   }
 
-  // 12. The win, for whoever listens.
+  // The win, for whoever listens, once the save holds it.
   Halden::EventCenter::Instance()->Notice(Halden::EventID::OnGameWin);
 
-  // 13-14. The result screen.
+  // The result screen, with the popup queue it runs when it closes.
   const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
   WinFailData data;
   data.GameWinFlag = true;

@@ -46,7 +46,7 @@ const T* DataAs(const std::any& data) {
 
 }  // namespace
 
-// ---- 1. PlayerDeathSystem ----
+// ---- PlayerDeathSystem ----
 
 void PlayerDeathSystem::HandleEvent(EventID eventId, const std::any&) {
   if (eventId != EventID::Dead) return;
@@ -106,7 +106,7 @@ void PlayerDeathSystem::CancelTimers() {
 
 void PlayerDeathSystem::OnDispose() { CancelTimers(); }
 
-// ---- 4. GameWinSystem ----
+// ---- GameWinSystem ----
 
 void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
   if (eventId != EventID::GameWin) return;
@@ -128,7 +128,7 @@ void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
                               cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
 }
 
-// ---- 5 to 10: the level's life ----
+// ---- The level's life: pause, resume, retry, start, the way back ----
 
 namespace {
 
@@ -228,7 +228,7 @@ void BackToMainSystem::HandleEvent(EventID eventId, const std::any&) {
   SwitchFollowCameraOff(*cache);
 }
 
-// ---- 15. SongProgressTriggerSystem ----
+// ---- SongProgressTriggerSystem ----
 
 void TriggerProcessData::Trigger() {
   IsTrigger = true;
@@ -254,7 +254,7 @@ void SongProgressTriggerSystem::OnDispose() {
   TriggerProcessDatas.clear();
 }
 
-// ---- 16. MotorSwapSystem ----
+// ---- MotorSwapSystem ----
 
 namespace {
 
@@ -326,14 +326,14 @@ void MotorSwapSystem::HandleEvent(EventID eventId, const std::any& data) {
   cache->AddHandle(handle);
 }
 
-// ---- 17. SongResultReportSystem ----
+// ---- SongResultReportSystem ----
 
 void SongResultReportSystem::OnCreate() {
   WorldCache* cache = WorldCache::Instance();
   cache->SongResultReportData = std::make_shared<SongResultEventReportData>();
 }
 
-// ---- 20. PetChangeSystem ----
+// ---- PetChangeSystem ----
 
 bool PetChangeSystem::ShowPet(int32_t petId) {
   auto it = pets_->find(petId);

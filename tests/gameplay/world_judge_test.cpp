@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/gameplay/actors_judge_support.h"
+#include "tests/gameplay/world_judge_support.h"
 
 namespace {
 

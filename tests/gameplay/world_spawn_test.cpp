@@ -4,7 +4,7 @@
 
 #include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/level/game_manager.h"
-#include "tests/gameplay/actors_judge_support.h"
+#include "tests/gameplay/world_judge_support.h"
 
 namespace {
 
