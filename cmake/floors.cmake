@@ -1,7 +1,8 @@
-# The game's floors, bottom first (the folders of one floor separated by spaces). Each folder is a static library that links the libraries of
-# the nearest floor below it that has any (and through them every floor further down), so a
-# call that reaches up a floor does not link. Folders of one floor do not use one another.
-# A folder nested in another one listed here (ui/framework in ui) is a library of its own.
+# The game's floors, bottom first; the folders of one floor are separated by spaces and do not
+# use one another. Each folder is a static library that links the libraries of the nearest
+# floor below it that has any (and through them every floor further down), so a call that
+# reaches up a floor does not link. A folder nested in another one listed here (ui/framework
+# in ui) is a library of its own. A new folder gets its place here before it builds.
 set(TONERUN_FLOORS
   "engine"
   "framework"
@@ -78,4 +79,36 @@ function(tonerun_add_floors)
   add_library(tonerun_gameplay INTERFACE)
   target_link_libraries(tonerun_gameplay INTERFACE ${gameplay})
   set(TONERUN_FLOOR_TARGETS ${made} PARENT_SCOPE)
+endfunction()
+
+# Every build checks the includes against the floors before it compiles a library
+# (cmake/check_floors.cmake): an include that reaches up a floor, or a file in a folder that
+# no floor names, fails the build with its place. The links above refuse a call that reaches
+# up; this also refuses what only a header brings (an inline function, a type).
+function(tonerun_add_floor_check)
+  set(tops tests)
+  foreach(floor_text IN LISTS TONERUN_FLOORS)
+    string(REPLACE " " ";" floor "${floor_text}")
+    foreach(folder IN LISTS floor)
+      string(REGEX REPLACE "/.*" "" top "${folder}")
+      list(APPEND tops "${top}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES tops)
+  set(patterns)
+  foreach(top IN LISTS tops)
+    list(APPEND patterns "${CMAKE_SOURCE_DIR}/${top}/*.h" "${CMAKE_SOURCE_DIR}/${top}/*.cpp")
+  endforeach()
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${patterns})
+  set(stamp "${CMAKE_BINARY_DIR}/floors.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${CMAKE_SOURCE_DIR}" "-DSTAMP=${stamp}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake"
+    DEPENDS ${checked} "${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake" "${CMAKE_SOURCE_DIR}/cmake/floors.cmake"
+    COMMENT "Checking the includes against the floors"
+    VERBATIM)
+  add_custom_target(tonerun_floor_check ALL DEPENDS "${stamp}")
+  foreach(target IN LISTS ARGN)
+    add_dependencies(${target} tonerun_floor_check)
+  endforeach()
 endfunction()
