@@ -414,6 +414,19 @@ TEST_F(LevelBootstrapTest, TheStartWaitsForTheLoadingTaskAndStartsOnTheFrameItIs
   EXPECT_TRUE(GameManager::Instance()->LoadingTask.expired());
 }
 
+TEST_F(LevelBootstrapTest, ALoadingTaskGoneBeforeItFinishedHoldsNothingUp) {
+  Prepare(20.0);
+  auto task = std::make_shared<FakeTask>();
+  GameManager::Instance()->LoadingTask = task;
+  StartIn* start = AddStartIn();
+  RunUntilStarted(start);
+  ASSERT_TRUE(start->WaitingStart) << start->Failure();
+  task.reset();  // dropped unfinished (the level request never owned it)
+  eng.Step(0.02);
+  EXPECT_TRUE(start->Started());
+  EXPECT_FALSE(start->WaitingStart);
+}
+
 TEST_F(LevelBootstrapTest, TheFrameRateIsMeasuredOnceOverTwentySecondsInTheFirstThreeLevels) {
   StartIn* start = eng.CreateObject("measure")->Add<StartIn>();
   GameConfig::GameFps = 60.f;
