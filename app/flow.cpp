@@ -167,8 +167,10 @@ int RunFlow(const Args& args) {
   if (!args.Has("--verbose")) engine::Log::SetThreshold(engine::LogLevel::Warning);
   if (seed) engine::SeedRun(*seed);
 
+  ApplyChannelOption(args.Get("--channel"));
   engine::Engine eng;
   ConnectGameServices();
+  StartPlatform();
   CoreResources core;
   std::unique_ptr<engine::AssetCatalog> catalog;
   try {
@@ -345,6 +347,7 @@ const CommandRegistrar registrar{Command{
      {"--great", "N", "skip the ride: tones judged great"},
      {"--miss", "N", "skip the ride: tones missed"},
      {"--pick", "N", "the offer taken in a three-choose-one popup: 1 (default), 2 or 3"},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"},
      {"--verbose", "", "also print the game's log lines"}},
     0,
     0,

@@ -1,8 +1,11 @@
 #include "app/game_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
+#include "app/cli.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
 #include "data/services/game_services.h"
@@ -12,6 +15,7 @@
 #include "flow/global_commands.h"
 #include "flow/win_settlement.h"
 #include "framework/prefs/local_settings.h"
+#include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/effects/sounds.h"
@@ -25,7 +29,10 @@
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "platform/sdk/app_config.h"
+#include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/platform_sdk_service.h"
 #include "platform/sdk/platform_types.h"
+#include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "ui/framework/ui_manager.h"
@@ -46,6 +53,16 @@ void RegisterProgramTypes() {
   Orvex::RegisterPlatformTypes(registry);
 }
 
+void ApplyChannelOption(const std::optional<std::string>& name) {
+  if (!name) return;
+  auto channel = Orvex::ParseAppChannel(*name);
+  if (!channel)
+    throw UsageError("unknown channel \"" + *name + "\" (the channels are " + Orvex::AppChannelNames() + ")");
+  Orvex::AppConfig::OverrideChannel(channel);
+}
+
+void StartPlatform() { Orvex::PlatformSdk::Instance()->Build(); }
+
 void ConnectGameServices() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -53,6 +70,15 @@ void ConnectGameServices() {
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
     DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
+
+    // The framework reaches the platform through the facade; the songs pause with the
+    // platform's pause notices; a headless run shows each toast as a line.
+    Halden::FrameworkServices::SetSdk(std::make_shared<Orvex::PlatformSdkService>());
+    Orvex::PlatformSdk::OnIOSPauseGameEvent.Connect([](bool isPause) { SongServices::AppPaused().Raise(isPause); });
+    Orvex::ToastGUI::ToastShown.Connect([](int, const std::string& text, float) {
+      std::printf("Toast: %s\n", text.c_str());
+      std::fflush(stdout);
+    });
 
     // The save asks the local settings for the tutorial bit and the level flow for the
     // player level; the game constants read the finished-level count from the save.

@@ -25,6 +25,15 @@ void RegisterProgramTypes();
 // Safe to call more than once: the first call that succeeds does the work.
 void ConnectGameServices();
 
+// The command line's --channel NAME: the run serves that store channel instead of the
+// configured one. UsageError naming the channels for an unknown name; nothing for none.
+void ApplyChannelOption(const std::optional<std::string>& name);
+
+// Makes the platform facade for this engine (PlatformSdk::Instance): the channel's SDK bound,
+// or none, and the in-process cloud archive started where the channel has no archive of its
+// own. The game reaches the platform through it from then on.
+void StartPlatform();
+
 struct CoreResources {
   size_t validSongs = 0;           // songs the catalogue shows
   bool freshSave = false;          // the save was made new by this start: a new player

@@ -47,6 +47,7 @@ std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng) {
 
 std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId, LevelSession& session) {
   ConnectGameServices();
+  StartPlatform();
   const auto content = engine::Paths::PackagedFolder();
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(content, GeneratedFolder()));
   try {

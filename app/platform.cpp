@@ -1,13 +1,26 @@
-// `tonerun platform config [--channel NAME]`: the build configuration as the game reads it:
-// the channel, the build type, the version, the channel ids and whether the build is the
-// overseas edition; for each secret only whether it is set, never its value.
+// `tonerun platform config|status|archive [--channel NAME]`:
+//   config    the build configuration as the game reads it: the channel, the build type, the
+//             version, the channel ids and whether the build is the overseas edition; for each
+//             secret only whether it is set, never its value
+//   status    what the facade bound for the channel: the channel SDK class (or none), where the
+//             cloud archive lives, the version code and the developer log switch
+//   archive   keys | get KEY | set KEY VERSION CONTENT on the in-process cloud archive of the
+//             data folder, as the game's archive operations see it
 #include <cstdio>
 #include <string>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
+#include "engine/core/engine.h"
+#include "engine/io/log.h"
+#include "engine/settings/settings.h"
+#include "platform/archive/archive_texts.h"
+#include "platform/archive/local_host_cloud_archive.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/common_tool.h"
+#include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/zandr_channels.h"
+#include "framework/utils/invariant_number.h"
 
 namespace tonerun_app {
 namespace {
@@ -17,13 +30,12 @@ using namespace Orvex;
 const char* YesNo(bool b) { return b ? "true" : "false"; }
 const char* SetOrNot(const std::string& secret) { return secret.empty() ? "not set" : "set"; }
 
+std::string ChannelText(AppChannel channel) {
+  return Halden::EnumToString(channel) + " (" + std::to_string(Halden::EnumValue(channel)) + ")";
+}
+
 int RunConfig(const Args& args) {
-  if (auto name = args.Get("--channel")) {
-    auto channel = ParseAppChannel(*name);
-    if (!channel)
-      throw UsageError("unknown channel \"" + *name + "\" (the channels are " + AppChannelNames() + ")");
-    AppConfig::OverrideChannel(channel);
-  }
+  ApplyChannelOption(args.Get("--channel"));
   // Loading it is the check: a broken configuration stops here with its file and field.
   const auto asset = AppConfigAsset::Instance();
   const AppChannel channel = AppConfig::CHANNEL();
@@ -55,24 +67,122 @@ int RunConfig(const Args& args) {
   return 0;
 }
 
+void ExpectArguments(const Args& args, size_t count, const char* usage) {
+  if (args.Positional().size() != count) throw UsageError(std::string("usage: tonerun platform ") + usage);
+}
+
+int RunStatus(const Args& args) {
+  ExpectArguments(args, 1, "status [--channel NAME]");
+  ApplyChannelOption(args.Get("--channel"));
+  engine::Log::SetThreshold(engine::LogLevel::Warning);  // the facade's start-up lines are not the answer
+  AppConfigAsset::Instance();  // a broken configuration stops here with its file and field
+  engine::Engine eng;
+  PlatformSdk& sdk = *PlatformSdk::Instance();
+  const AppChannel channel = sdk.Channel();
+  const auto& rows = PlatformSdk::SdkBindings();
+  const auto row = rows.find(channel);
+
+  std::printf("Channel: %s%s\n", ChannelText(channel).c_str(),
+              AppConfig::ChannelOverride() ? " (--channel)" : "");
+  if (sdk.Sdk()) {
+    const std::string bound = row == rows.end() ? std::string(SdkTexts::DemoSdkClass) : row->second.ClassFullName;
+    std::printf("Channel SDK: %s\n", bound.c_str());
+  } else {
+    std::printf("Channel SDK: none (the row names %s, which this build does not have): an offline device, "
+                "no ads, no login, analytics dropped\n",
+                row == rows.end() ? "nothing" : row->second.ClassFullName.c_str());
+  }
+  if (sdk.LocalHostCloudArchive())
+    std::printf("Archive server: in-process (stored setting \"%s\" in %s)\n",
+                std::string(ArchiveTexts::LocalArchiveKey).c_str(),
+                engine::Settings::Stored().File().string().c_str());
+  else
+    std::printf("Archive server: the channel SDK's own%s\n", sdk.Sdk() ? "" : " (none is bound: no archive)");
+  std::printf("Version code: %s\n", sdk.GetVersionCode().c_str());
+  std::printf("Developer log: %s\n", PlatformSdk::LOG_MODE() ? "on" : "off");
+  return 0;
+}
+
+int RunArchive(const Args& args) {
+  const auto& p = args.Positional();
+  if (p.size() < 2) throw UsageError("usage: tonerun platform archive keys | get KEY | set KEY VERSION CONTENT");
+  const std::string& what = p[1];
+  if (what == "keys")
+    ExpectArguments(args, 2, "archive keys");
+  else if (what == "get")
+    ExpectArguments(args, 3, "archive get KEY");
+  else if (what == "set")
+    ExpectArguments(args, 5, "archive set KEY VERSION CONTENT");
+  else
+    throw UsageError("unknown archive command \"" + what + "\" (try keys, get or set)");
+  ApplyChannelOption(args.Get("--channel"));
+  engine::Log::SetThreshold(engine::LogLevel::Warning);
+  AppConfigAsset::Instance();
+  engine::Engine eng;
+  PlatformSdk& sdk = *PlatformSdk::Instance();
+  LocalHostCloudArchiveServer* server = sdk.LocalHostCloudArchive();
+  if (!server) {
+    std::fprintf(stderr, "tonerun platform: the channel %s keeps its archive with its SDK; there is no "
+                 "in-process archive\n", ChannelText(sdk.Channel()).c_str());
+    return 1;
+  }
+  if (what == "keys") {
+    bool any = false;
+    server->GetKeys([&](const CloudArchiveGetKeysResult& result) {
+      for (const ArchiveKeyInfo& info : result.KeyVersion) {
+        std::printf("%s\tversion %lld\n", info.key.value_or("").c_str(), static_cast<long long>(info.version));
+        any = true;
+      }
+    }, nullptr);
+    if (!any) std::printf("The archive is empty.\n");
+    return 0;
+  }
+  if (what == "get") {
+    server->GetData(p[2], [](const CloudArchiveGetDateResult& result) {
+      std::printf("%s\tversion %lld\n%s\n", result.Key.c_str(), static_cast<long long>(result.Version),
+                  result.Content.c_str());
+    }, nullptr);
+    return 0;
+  }
+  const auto version = Halden::InvariantNumber::ParseInt64(p[3]);
+  if (!version) throw UsageError("VERSION must be a whole number, not \"" + p[3] + "\"");
+  server->SetData(p[2], *version, p[4]);
+  std::printf("Set %s to version %lld (%zu bytes), saved to %s\n", p[2].c_str(), static_cast<long long>(*version),
+              p[4].size(), engine::Settings::Stored().File().string().c_str());
+  return 0;
+}
+
 int RunPlatform(const Args& args) {
   const std::string& what = args.Positional()[0];
-  if (what == "config") return RunConfig(args);
-  throw UsageError("unknown platform command \"" + what + "\" (try config)");
+  if (what == "config") {
+    ExpectArguments(args, 1, "config [--channel NAME]");
+    return RunConfig(args);
+  }
+  if (what == "status") return RunStatus(args);
+  if (what == "archive") return RunArchive(args);
+  throw UsageError("unknown platform command \"" + what + "\" (try config, status or archive)");
 }
 
 const CommandRegistrar registrar{Command{
     "platform",
-    "show the platform layer's build configuration",
-    "config",
-    "config  prints the build configuration (resources/config/AppConfigAsset.json of the\n"
-    "        bundled content): the channel, build type, version, ids, whether the build is\n"
-    "        the overseas edition, and for each secret of the secrets file in the data\n"
-    "        folder only whether it is set. Exits 1 with the file and field at fault when\n"
-    "        the configuration is missing or broken.",
+    "show the platform layer: the build configuration, the bound SDK, the archive",
+    "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT",
+    "config   prints the build configuration (resources/config/AppConfigAsset.json of the\n"
+    "         bundled content): the channel, build type, version, ids, whether the build is\n"
+    "         the overseas edition, and for each secret of the secrets file in the data\n"
+    "         folder only whether it is set. Exits 1 with the file and field at fault when\n"
+    "         the configuration is missing or broken.\n"
+    "status   prints what the platform facade binds for the channel: the channel SDK class\n"
+    "         (or none: an offline device), where the cloud archive lives, the version code\n"
+    "         and whether the developer log is on.\n"
+    "archive  works the in-process cloud archive of the data folder (the channels whose SDK\n"
+    "         has no archive of their own): keys lists each key with its version, get KEY\n"
+    "         prints an entry (version 0 and the default text for a key never set), set KEY\n"
+    "         VERSION CONTENT stores one and saves at once. Exits 1 on a channel whose SDK\n"
+    "         keeps the archive.",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"}},
     1,
-    1,
+    5,
     RunPlatform}};
 
 }  // namespace

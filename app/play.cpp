@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "app/level_session.h"
+#include "app/play_window.h"
 #include "engine/core/engine.h"
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
@@ -73,6 +75,19 @@ int RunPlay(const Args& args) {
     throw UsageError("--autoplay and --steer are two fingers: choose one");
   const std::optional<uint32_t> seedOption = SeedOption(args);
   const bool trace = args.Has("--trace");
+  const bool windowed = args.Has("--window");
+  WindowPlayOptions windowOptions;
+  windowOptions.trace = trace;
+  if (args.Has("--screenshot-at")) {
+    if (!windowed) throw UsageError("--screenshot-at needs --window");
+    const double at = args.Number("--screenshot-at", -1.0);
+    if (!(at >= 0.0) || args.Positional().size() != 1)
+      throw UsageError("--screenshot-at needs SECONDS (song time, not negative) and FILE.png");
+    windowOptions.screenshotAt = at;
+    windowOptions.screenshotFile = args.Positional()[0];
+  } else if (!args.Positional().empty()) {
+    throw UsageError("unexpected argument \"" + args.Positional()[0] + "\"");
+  }
 
   LevelPlayer::Options options;
   if (args.Has("--autoplay")) options.Input = PlayInput::Autoplay;
@@ -84,9 +99,19 @@ int RunPlay(const Args& args) {
       return Fail(e.what());
     }
   }
+  // The window opens before the level loads: no display fails at once.
+  std::unique_ptr<WindowPlay> window;
+  if (windowed) {
+    // The player's own hands wait at the start prompt; a driver taps as it does headless.
+    options.WaitForTap = options.Input == PlayInput::None;
+    std::string error;
+    window = WindowPlay::Open(windowOptions, error);
+    if (!window) return Fail("--window: " + error);
+  }
   const uint32_t seed = seedOption ? *seedOption : engine::EntropySeed();
   engine::SeedRun(seed);
 
+  ApplyChannelOption(args.Get("--channel"));
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
   LevelSession session;
@@ -94,8 +119,9 @@ int RunPlay(const Args& args) {
     return Fail(failure);
 
   const double clipSeconds = session.clip->Length();
-  std::printf("Playing %s (%.1f s) with %s, seed %u\n", musicId.c_str(), clipSeconds,
-              InputName(options.Input), seed);
+  std::printf("Playing %s (%.1f s) with %s, seed %u%s\n", musicId.c_str(), clipSeconds,
+              windowed && options.Input == PlayInput::None ? "mouse, touch and keys" : InputName(options.Input),
+              seed, windowed ? ", in a window" : "");
   // The result screen and its popups, accepting each as a player would.
   std::vector<std::string> screens;
   HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
@@ -118,12 +144,32 @@ int RunPlay(const Args& args) {
   }
   // The song's frames, twice over, and the build's: a level that does not finish by then is stuck.
   const long limit = kBuildFrameLimit + static_cast<long>(clipSeconds / kSessionFrame) * 2;
-  for (long i = 0; i < limit && !player.HasWon() && player.Failure().empty(); ++i) {
-    eng.Step(kSessionFrame);
-    if (player.IsPlaying() && !trace) bar.Show(player.Progress());
+  if (window) {
+    std::string error;
+    switch (window->Play(eng, player, static_cast<double>(limit) * kSessionFrame, error)) {
+      case WindowPlay::End::Screenshot:
+        std::printf("Screenshot at song time %.3f s written to %s\n", player.SongTime(),
+                    windowOptions.screenshotFile.c_str());
+        return 0;
+      case WindowPlay::End::Closed:
+        std::printf("The window was closed at song time %.3f s: the level ends unsettled\n", player.SongTime());
+        return 0;
+      case WindowPlay::End::Stuck:
+      case WindowPlay::End::Failed:
+      case WindowPlay::End::Won:
+        if (!error.empty()) return Fail(error);
+        break;
+    }
+    if (windowOptions.screenshotAt && player.HasWon())
+      return Fail("the song ended before song time " + std::to_string(*windowOptions.screenshotAt) + " s");
+  } else {
+    for (long i = 0; i < limit && !player.HasWon() && player.Failure().empty(); ++i) {
+      eng.Step(kSessionFrame);
+      if (player.IsPlaying() && !trace) bar.Show(player.Progress());
+    }
+    if (player.IsFinished() && !trace) bar.Show(1.f);
+    bar.End();
   }
-  if (player.IsFinished() && !trace) bar.Show(1.f);
-  bar.End();
   if (!player.Failure().empty()) return Fail("the level failed: " + player.Failure());
   if (!player.IsFinished()) return Fail("the level did not reach its finish");
   if (!player.HasWon()) return Fail("the level reached its finish but the win never came");
@@ -143,7 +189,7 @@ int RunPlay(const Args& args) {
 const CommandRegistrar registrar{Command{
     "play",
     "play a bundled song's level headless, with autoplay, a steering recording or no input",
-    "",
+    "[FILE.png]",
     "Boots the song's level through the game scene's start-up (the build steps of `tonerun\n"
     "level`), watches the entry cut-scene for a few seconds, taps to start, and plays the run-up,\n"
     "the ride and the end cut-scene to the win, in frames of 1/60 s. The win is settled as in\n"
@@ -157,14 +203,26 @@ const CommandRegistrar registrar{Command{
     "counts of perfect, great and miss, the best combo, the score and the earnings. --trace\n"
     "prints, instead of the bar, each moment of the start and the finish in level time (build\n"
     "steps, cut-scenes, StartMoving, FinishCG, GameWin) and each judgement in song time. Exits 1\n"
-    "when the song cannot be played.",
+    "when the song cannot be played.\n\n"
+    "--window plays it in a portrait window with sound: the entry cut-scene waits for a click,\n"
+    "a touch, Space or Enter; drag with the left mouse button or a finger, or hold the left and\n"
+    "right arrows (A and D) to steer; Esc or P pauses and resumes; F11 toggles full screen;\n"
+    "closing the window ends the level unsettled. With --autoplay or --steer the driver steers\n"
+    "and taps as it does headless, and the run judges exactly what the headless run judges.\n"
+    "--screenshot-at SECONDS FILE.png writes the frame at that song time and ends; such a run\n"
+    "steps frames of 1/60 s without sound, so with --autoplay and --seed it repeats exactly.\n"
+    "Exits 1 with one line when there is no display or no OpenGL 3.3; without a sound device\n"
+    "the level plays silent with a warning.",
     {{"--song", "ID", "the song by its music id (required)"},
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
-     {"--trace", "", "print the start, each judgement and the finish"}},
+     {"--trace", "", "print the start, each judgement and the finish"},
+     {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
+     {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"}},
     0,
-    0,
+    1,
     RunPlay}};
 
 }  // namespace

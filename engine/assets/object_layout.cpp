@@ -129,6 +129,23 @@ void MakeRenderer(engine::SceneObject& object, const Json& f, const LayoutContex
   if (auto material = ReadMaterial(f, context)) renderer->SetSharedMaterial(std::move(material));
 }
 
+// "mesh": a mesh document written in place (engine::Mesh::FromJson), or the catalogue address
+// of one (a dependency of the template).
+void MakeMeshFilter(engine::SceneObject& object, const Json& f, const LayoutContext& context) {
+  CheckMembers(f, {"type", "mesh"}, "a MeshFilter");
+  auto it = f.find("mesh");
+  if (it == f.end()) throw FormatError("a MeshFilter needs a \"mesh\"");
+  engine::MeshRef mesh;
+  if (it->is_string()) {
+    if (!context.load)
+      throw FormatError("a mesh (" + it->get<std::string>() + ") can only be named in a catalogue template");
+    mesh = context.load->SharedDependency<engine::Mesh>(it->get<std::string>());
+  } else {
+    mesh = engine::Mesh::FromJson(*it, context.source);
+  }
+  object.Add<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
+}
+
 void MakeBox(engine::SceneObject& object, const Json& f, const LayoutContext&) {
   CheckMembers(f, {"type", "size", "center", "isTrigger"}, "a BoxCollider");
   auto* box = object.Add<engine::BoxCollider>();
@@ -283,6 +300,7 @@ void ObjectLayout::RegisterEngineComponents() {
   std::call_once(once, [] {
     RegisterComponent("MeshRenderer", MakeRenderer<engine::MeshRenderer>);
     RegisterComponent("SkinnedMeshRenderer", MakeRenderer<engine::SkinnedMeshRenderer>);
+    RegisterComponent("MeshFilter", MakeMeshFilter);
     RegisterComponent("BoxCollider", MakeBox);
     RegisterComponent("SphereCollider", MakeSphere);
     for (const char* type : {"RigidBody", "Camera", "ParticleSystem", "AudioSource"})

@@ -44,7 +44,7 @@ class ObjectLayout {
 
   static void RegisterComponent(std::string type, Maker maker);
   static bool HasComponent(std::string_view type);
-  // The engine's own components ("MeshRenderer", "SkinnedMeshRenderer", "BoxCollider",
+  // The engine's own components ("MeshRenderer", "SkinnedMeshRenderer", "MeshFilter", "BoxCollider",
   // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline").
   static void RegisterEngineComponents();
   // The UI's components ("RectTransform", "Canvas", "CanvasGroup", "Image", "RawImage",

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/audio/spectrum.h"
@@ -31,6 +32,9 @@ class AudioMixer {
 
   // Sources advanced each frame.
   size_t ActiveSourceCount() const { return active_.size(); }
+  // The sources advanced each frame, in the order they started (for a device back end that
+  // renders what they play; read it outside the frame's input phase).
+  std::span<AudioSource* const> ActiveSources() const { return active_; }
   // A shared analyser of this size and window, made on first request and kept.
   SpectrumAnalyzer& Analyzer(size_t bins, SpectrumWindow window);
 

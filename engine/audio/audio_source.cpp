@@ -88,6 +88,7 @@ void AudioSource::Unpause() {
 }
 
 void AudioSource::Stop() {
+  if (playing_ || !voices_.empty()) ++stops_;
   playing_ = false;
   paused_ = false;
   delay_ = 0.0;
@@ -104,7 +105,8 @@ void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) {
   }
   if (!clip || clip->SampleCount() == 0) return;
   if (voices_.capacity() == 0) voices_.reserve(8);
-  voices_.push_back(Voice{std::move(clip), 0.0, volumeScale > 0.f ? volumeScale : 0.f});
+  voices_.push_back(
+      Voice{std::move(clip), 0.0, volumeScale > 0.f ? volumeScale : 0.f, oneShotsStarted_});
   ++oneShotsStarted_;
   SyncMixer();
 }

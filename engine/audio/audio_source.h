@@ -114,6 +114,21 @@ class AudioSource : public Component {
   // The gain of what the source sends out now: volume, or 0 when muted, paused or silent.
   float AudibleVolume() const;
 
+  // --- What a sound device back end reads ---
+  // A one-shot playing now: its clip, its position in frames, its volume scale and a serial
+  // (the count of one-shots started before it), so a reader can follow it across frames.
+  struct Voice {
+    ClipPtr clip;
+    double position = 0.0;  // frames
+    float volume = 1.f;
+    uint64_t serial = 0;
+  };
+  std::span<const Voice> Voices() const { return voices_; }
+  // Seconds of a PlayDelayed delay still to wait (0 once the clip sounds).
+  double DelayLeft() const { return delay_; }
+  // How often Stop ended playback: a reader tells a stopped one-shot from one that ended.
+  uint64_t StopCount() const { return stops_; }
+
   // The amplitude spectrum of one output channel (0 left, 1 right; a mono clip feeds both)
   // over the samples around the current position, as heard: after pitch and volume, with the
   // one-shots mixed in. `bins` holds N values (a power of two, 64…8192): see spectrum.h.
@@ -128,12 +143,6 @@ class AudioSource : public Component {
 
  private:
   friend class AudioMixer;
-
-  struct Voice {
-    ClipPtr clip;
-    double position = 0.0;  // frames
-    float volume = 1.f;
-  };
 
   // Advances by `seconds` of this source's time; called by the mixer only.
   void Advance(double seconds);
@@ -157,6 +166,7 @@ class AudioSource : public Component {
   AudioSpatial spatial_;
   std::vector<Voice> voices_;
   uint64_t oneShotsStarted_ = 0;
+  uint64_t stops_ = 0;
   AudioMixer* mixer_ = nullptr;  // set while the mixer advances this source
 };
 

@@ -142,6 +142,7 @@ SceneObject* Engine::CopyHierarchy(const SceneObject& source, Scene* scene, Clon
     cc->owner_ = copy;
     map.Add(c.get(), cc.get());
     copy->components_.push_back(std::move(cc));
+    ++copy->componentsVersion_;
   }
   for (const Transform* child : source.transform_.children_) {
     SceneObject* childCopy = CopyHierarchy(*child->owner_, scene, map, created);
@@ -149,6 +150,7 @@ SceneObject* Engine::CopyHierarchy(const SceneObject& source, Scene* scene, Clon
     roots.erase(std::find(roots.begin(), roots.end(), childCopy));
     childCopy->transform_.parent_ = &copy->transform_;
     copy->transform_.children_.push_back(&childCopy->transform_);
+    Transform::NoteHierarchyChange();
   }
   return copy;
 }
@@ -203,6 +205,7 @@ SceneObject* Engine::Clone(const SceneObject& source, Transform* parent, bool ke
     roots.erase(std::find(roots.begin(), roots.end(), copy));
     copy->transform_.parent_ = parent;
     parent->children_.push_back(&copy->transform_);
+    Transform::NoteHierarchyChange();
   }
   if (!parent || keepWorld) {
     copy->transform_.SetPosition(worldPos);
@@ -228,6 +231,7 @@ SceneObject* Engine::Clone(const SceneObject& source, const Vec3& position, cons
     roots.erase(std::find(roots.begin(), roots.end(), copy));
     copy->transform_.parent_ = parent;
     parent->children_.push_back(&copy->transform_);
+    Transform::NoteHierarchyChange();
   }
   copy->transform_.SetPosition(position);
   copy->transform_.SetRotation(rotation);
@@ -336,6 +340,7 @@ void Engine::DestroyNow(SceneObject* object) {
     auto& siblings = parent->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &object->transform_));
     object->transform_.parent_ = nullptr;
+    Transform::NoteHierarchyChange();
   } else if (object->scene_) {
     auto& roots = object->scene_->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), object), roots.end());
@@ -350,11 +355,13 @@ void Engine::FreeObject(SceneObject* object) {
     Transform* child = object->transform_.children_.back();
     object->transform_.children_.pop_back();
     child->parent_ = nullptr;
+    Transform::NoteHierarchyChange();
     if (!child->owner_->destroying_) DisableAndDestroyHooks(child->owner_);
     FreeObject(child->owner_);
   }
   for (auto& c : object->components_) UnregisterComponent(c.get());
   object->components_.clear();
+  ++object->componentsVersion_;
   const size_t index = object->storeIndex_;
   if (index < objects_.size() && objects_[index].get() == object) {
     if (index != objects_.size() - 1) {
@@ -378,7 +385,10 @@ void Engine::DestroyComponentNow(Component* c) {
   if (owner) {
     auto& list = owner->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) {
+      list.erase(it);
+      ++owner->componentsVersion_;
+    }
   }
 }
 
@@ -551,6 +561,12 @@ void Engine::SetApplicationFocus(bool focused) {
     Guarded(caughtErrors_, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
   }
   Guarded(caughtErrors_, "application focus handler", [&] { ApplicationFocusChanged.Raise(focused); });
+}
+
+void Engine::RequestQuit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  Guarded(caughtErrors_, "quit handler", [&] { QuitRequestedEvent.Raise(); });
 }
 
 void Engine::RunFrames(int frames, double unscaledDelta) {

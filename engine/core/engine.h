@@ -110,6 +110,14 @@ class Engine {
     return out;
   }
   size_t ObjectCount() const;
+  // Calls fn(Component*) for every active and enabled component of the loaded scenes, in
+  // creation order, allocating nothing (a drawing back end walks the scene this way each
+  // frame). fn must not create or destroy objects.
+  template <typename Fn>
+  void ForEachActiveComponent(Fn&& fn) const {
+    for (Component* c : components_)
+      if (c && !c->destroying_ && c->IsActiveAndEnabled()) fn(c);
+  }
 
   // --- Scenes ---
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -180,6 +188,14 @@ class Engine {
   void SetApplicationFocus(bool focused);
   bool HasApplicationFocus() const { return focused_; }
   Event<bool> ApplicationFocusChanged;
+
+  // --- Quitting ---
+  // The game asks to end the application. Nothing stops by itself: the loop that runs the
+  // frames (the window, a headless run) reads QuitRequested and ends. QuitRequestedEvent is
+  // raised on the first request only.
+  void RequestQuit();
+  bool QuitRequested() const { return quitRequested_; }
+  Event<> QuitRequestedEvent;
 
   // Errors caught from hooks, routines and posted actions since start.
   size_t CaughtErrorCount() const { return caughtErrors_; }
@@ -257,6 +273,7 @@ class Engine {
   bool inFrame_ = false;
   bool tearingDown_ = false;
   bool focused_ = true;
+  bool quitRequested_ = false;
 };
 
 // Shorthands on the current engine.

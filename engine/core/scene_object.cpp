@@ -58,6 +58,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   if (IsTemplate()) return;
   engine_->RegisterComponent(c);
   engine_->CallHook(c, &Component::OnAdded, "OnAdded");
@@ -110,6 +111,7 @@ void SceneObject::Reparent(SceneObject* parent, bool keepWorld) {
     transform_.localScale_ = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
                               div(worldScale.z, parentScale.z)};
   }
+  Transform::NoteHierarchyChange();
   RefreshActive();
   if (!IsTemplate()) engine_->HierarchyChanged.Raise(*this, oldParent);
 }

@@ -104,6 +104,9 @@ class SceneObject final : public Object {
 
   size_t ComponentCount() const { return components_.size(); }
   Component* ComponentAt(size_t i) const { return components_.at(i).get(); }
+  // Changes whenever a component is added to or removed from this object, so that what is
+  // found among its components can be kept until then.
+  uint64_t ComponentsVersion() const { return componentsVersion_; }
 
  private:
   friend class Engine;
@@ -139,6 +142,7 @@ class SceneObject final : public Object {
   Engine* engine_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
   Scene* scene_ = nullptr;
   size_t storeIndex_ = 0;
   int layer_ = 0;

@@ -109,12 +109,14 @@ int Transform::SiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) {
     owner_->SetRootIndex(index);
+    NoteHierarchyChange();
     return;
   }
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  NoteHierarchyChange();
   if (!owner_->IsTemplate()) owner_->GetEngine().HierarchyChanged.Raise(*owner_, parent_);
 }
 

@@ -2,6 +2,8 @@
 // The placement node of a scene object: local pose, parent, ordered children.
 // World poses are computed from the parent chain on demand.
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +82,12 @@ class Transform {
   Transform& Root();
   void DetachChildren();
 
+  // A number that changes with every change of any hierarchy (a parent, a child list, a
+  // sibling order), so that values derived from a hierarchy can be kept and checked cheaply.
+  // Never 0.
+  static uint64_t HierarchySerial() { return hierarchySerial_.load(std::memory_order_relaxed); }
+  static void NoteHierarchyChange() { hierarchySerial_.fetch_add(1, std::memory_order_relaxed); }
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -90,6 +98,7 @@ class Transform {
   Vec3 localScale_{1.f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  static inline std::atomic<uint64_t> hierarchySerial_{1};
 };
 
 }  // namespace engine

@@ -4,8 +4,12 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <optional>
+
+#include "engine/io/digest.h"
+#include "engine/io/files.h"
 
 namespace engine {
 namespace {
@@ -92,6 +96,17 @@ DeviceFacts Device::ReadHost() {
   const long pageSize = ::sysconf(_SC_PAGE_SIZE);
   if (pages > 0 && pageSize > 0)
     facts.systemMemoryMB = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+  // An application-scoped identifier: the machine id is hashed with the application's name,
+  // so two applications (or a log line) never see the same text as the system does.
+  std::string machine;
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream in(file);
+    if (in && std::getline(in, machine) && !machine.empty()) break;
+    machine.clear();
+  }
+  if (machine.size() > 256) machine.resize(256);
+  if (!machine.empty())
+    facts.uniqueIdentifier = digest::Sha256Hex(machine + "/" + Paths::ApplicationName()).substr(0, 32);
   return facts;
 }
 

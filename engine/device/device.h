@@ -41,6 +41,10 @@ struct DeviceFacts {
   int screenHeight = 1920;
   float dpi = 440.f;
   NetworkReachability reachability = NetworkReachability::NotReachable;
+  // The device's unique identifier as the platform reports it to the application: stable
+  // across runs, the same for every caller. On a desktop host it is derived from the
+  // machine's id and the application's name, so it never exposes the machine id itself.
+  std::string uniqueIdentifier = "00000000000000000000000000000000";
 };
 
 class Device {
@@ -50,7 +54,8 @@ class Device {
   // Back to what the host reports.
   static void ResetToHost();
   // What the host reports: the language from LC_ALL / LC_MESSAGES / LANG, the memory from the
-  // system; the network counts as unreachable (a headless run never goes online by itself).
+  // system, the identifier from the machine id (/etc/machine-id); the network counts as
+  // unreachable (a headless run never goes online by itself).
   static DeviceFacts ReadHost();
   // "zh_CN.UTF-8" -> ChineseSimplified, "zh_TW" / "zh-Hant" -> ChineseTraditional, "zh" ->
   // Chinese; "C", "POSIX" and empty text say nothing: Unknown.

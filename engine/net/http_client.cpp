@@ -40,7 +40,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The address as error texts show it: no user name or password, no query, no fragment.
+}  // namespace
+
 std::string RedactUrl(std::string_view url) {
   std::string_view rest = url;
   std::string out;
@@ -54,6 +55,8 @@ std::string RedactUrl(std::string_view url) {
   out.append(rest.substr(0, std::min(rest.find_first_of("?#"), rest.size())));
   return out;
 }
+
+namespace {
 
 long Milliseconds(double seconds) {
   return static_cast<long>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 2.0e9));
@@ -195,98 +198,15 @@ float HttpHandle::Progress() const {
                                           static_cast<double>(total)));
 }
 
-// --- The worker ------------------------------------------------------------------------------
+// --- The transport ---------------------------------------------------------------------------
 
-struct HttpClient::Worker {
+// Setting a transfer up, receiving it and judging how it ended: shared by the worker and the
+// blocking send.
+struct Transport {
   HttpClientOptions options;
-  std::shared_ptr<detail::HttpWaker> waker = std::make_shared<detail::HttpWaker>();
-  std::function<void(const std::shared_ptr<HttpTransfer>&)> onEnded;  // on the worker thread
   std::string noProxy = NoProxyList();
 
-  CURLM* multi = nullptr;
-  std::mutex mutex;
-  std::vector<std::shared_ptr<HttpTransfer>> incoming;  // guarded by mutex
-  bool stopping = false;                                 // guarded by mutex
-  std::vector<std::shared_ptr<HttpTransfer>> running;    // worker thread only
-  std::thread thread;
-
-  using EndedHook = std::function<void(const std::shared_ptr<HttpTransfer>&)>;
-
-  Worker(HttpClientOptions o, EndedHook ended) : options(std::move(o)), onEnded(std::move(ended)) {
-    multi = curl_multi_init();
-    if (!multi) throw EngineError("the HTTP client could not be set up");
-    waker->multi = multi;
-    thread = std::thread([this] { Run(); });
-  }
-
-  ~Worker() {
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-    }
-    waker->Wake();
-    if (thread.joinable()) thread.join();
-    {
-      std::lock_guard lock(waker->mutex);
-      waker->multi = nullptr;
-    }
-    curl_multi_cleanup(multi);
-  }
-
-  void Submit(std::shared_ptr<HttpTransfer> t) {
-    {
-      std::lock_guard lock(mutex);
-      incoming.push_back(std::move(t));
-    }
-    waker->Wake();
-  }
-
-  void Run() {
-    for (;;) {
-      std::vector<std::shared_ptr<HttpTransfer>> fresh;
-      bool stop = false;
-      {
-        std::lock_guard lock(mutex);
-        fresh.swap(incoming);
-        stop = stopping;
-      }
-      if (stop) {
-        for (auto& t : fresh) Abandon(t);
-        for (auto& t : running) Abandon(t);
-        running.clear();
-        return;
-      }
-      for (auto& t : fresh) Start(t);
-      // Cancelled transfers leave at once (their partial files with them).
-      std::erase_if(running, [&](const std::shared_ptr<HttpTransfer>& t) {
-        if (!t->cancelled) return false;
-        Abandon(t);
-        return true;
-      });
-
-      int stillRunning = 0;
-      curl_multi_perform(multi, &stillRunning);
-      int queued = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        auto it = std::find_if(running.begin(), running.end(),
-                               [&](const auto& t) { return t->easy == msg->easy_handle; });
-        if (it == running.end()) continue;
-        std::shared_ptr<HttpTransfer> t = *it;
-        running.erase(it);
-        const CURLcode result = msg->data.result;
-        if (t->cancelled) {
-          Abandon(t);
-        } else {
-          Finish(*t, result);
-          Release(*t);
-          t->ended = true;
-          onEnded(t);
-        }
-      }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-  }
+  explicit Transport(HttpClientOptions o) : options(std::move(o)) {}
 
   void Fail(HttpTransfer& t, HttpError error, std::string text) {
     t.response.error = error;
@@ -295,27 +215,6 @@ struct HttpClient::Worker {
 
   std::string Describe(const HttpTransfer& t) const {
     return std::string(HttpMethodName(t.request.method)) + " " + RedactUrl(t.request.url);
-  }
-
-  // Sets the transfer up and hands it to curl; a refusal ends it at once (still answered on
-  // the main loop).
-  void Start(const std::shared_ptr<HttpTransfer>& tp) {
-    HttpTransfer& t = *tp;
-    if (t.cancelled) {
-      Abandon(tp);
-      return;
-    }
-    std::string refusal = Setup(t);
-    if (refusal.empty() && curl_multi_add_handle(multi, t.easy) != CURLM_OK)
-      refusal = "the request could not be queued";
-    if (!refusal.empty()) {
-      if (t.response.error == HttpError::None)
-        Fail(t, HttpError::InvalidRequest, Describe(t) + ": " + refusal);
-      Abandon(tp);
-      onEnded(tp);
-      return;
-    }
-    running.push_back(tp);
   }
 
   std::string Setup(HttpTransfer& t) {
@@ -498,6 +397,129 @@ struct HttpClient::Worker {
     }
   }
 
+  static void FreeEasy(HttpTransfer& t) {
+    if (t.easy) {
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.headerList) {
+      curl_slist_free_all(t.headerList);
+      t.headerList = nullptr;
+    }
+  }
+};
+
+// --- The worker ------------------------------------------------------------------------------
+
+struct HttpClient::Worker : Transport {
+  std::shared_ptr<detail::HttpWaker> waker = std::make_shared<detail::HttpWaker>();
+  std::function<void(const std::shared_ptr<HttpTransfer>&)> onEnded;  // on the worker thread
+  CURLM* multi = nullptr;
+  std::mutex mutex;
+  std::vector<std::shared_ptr<HttpTransfer>> incoming;  // guarded by mutex
+  bool stopping = false;                                 // guarded by mutex
+  std::vector<std::shared_ptr<HttpTransfer>> running;    // worker thread only
+  std::thread thread;
+
+  using EndedHook = std::function<void(const std::shared_ptr<HttpTransfer>&)>;
+
+  Worker(HttpClientOptions o, EndedHook ended) : Transport(std::move(o)), onEnded(std::move(ended)) {
+    multi = curl_multi_init();
+    if (!multi) throw EngineError("the HTTP client could not be set up");
+    waker->multi = multi;
+    thread = std::thread([this] { Run(); });
+  }
+
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    waker->Wake();
+    if (thread.joinable()) thread.join();
+    {
+      std::lock_guard lock(waker->mutex);
+      waker->multi = nullptr;
+    }
+    curl_multi_cleanup(multi);
+  }
+
+  void Submit(std::shared_ptr<HttpTransfer> t) {
+    {
+      std::lock_guard lock(mutex);
+      incoming.push_back(std::move(t));
+    }
+    waker->Wake();
+  }
+
+  void Run() {
+    for (;;) {
+      std::vector<std::shared_ptr<HttpTransfer>> fresh;
+      bool stop = false;
+      {
+        std::lock_guard lock(mutex);
+        fresh.swap(incoming);
+        stop = stopping;
+      }
+      if (stop) {
+        for (auto& t : fresh) Abandon(t);
+        for (auto& t : running) Abandon(t);
+        running.clear();
+        return;
+      }
+      for (auto& t : fresh) Start(t);
+      // Cancelled transfers leave at once (their partial files with them).
+      std::erase_if(running, [&](const std::shared_ptr<HttpTransfer>& t) {
+        if (!t->cancelled) return false;
+        Abandon(t);
+        return true;
+      });
+
+      int stillRunning = 0;
+      curl_multi_perform(multi, &stillRunning);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = std::find_if(running.begin(), running.end(),
+                               [&](const auto& t) { return t->easy == msg->easy_handle; });
+        if (it == running.end()) continue;
+        std::shared_ptr<HttpTransfer> t = *it;
+        running.erase(it);
+        const CURLcode result = msg->data.result;
+        if (t->cancelled) {
+          Abandon(t);
+        } else {
+          Finish(*t, result);
+          Release(*t);
+          t->ended = true;
+          onEnded(t);
+        }
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+  }
+
+  // Sets the transfer up and hands it to curl; a refusal ends it at once (still answered on
+  // the main loop).
+  void Start(const std::shared_ptr<HttpTransfer>& tp) {
+    HttpTransfer& t = *tp;
+    if (t.cancelled) {
+      Abandon(tp);
+      return;
+    }
+    std::string refusal = Setup(t);
+    if (refusal.empty() && curl_multi_add_handle(multi, t.easy) != CURLM_OK)
+      refusal = "the request could not be queued";
+    if (!refusal.empty()) {
+      if (t.response.error == HttpError::None)
+        Fail(t, HttpError::InvalidRequest, Describe(t) + ": " + refusal);
+      Abandon(tp);
+      onEnded(tp);
+      return;
+    }
+    running.push_back(tp);
+  }
+
   // Frees the transfer's curl state and any partial file; no answer follows.
   void Abandon(const std::shared_ptr<HttpTransfer>& t) {
     if (t->file) {
@@ -514,15 +536,8 @@ struct HttpClient::Worker {
   }
 
   void Release(HttpTransfer& t) {
-    if (t.easy) {
-      curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
-      t.easy = nullptr;
-    }
-    if (t.headerList) {
-      curl_slist_free_all(t.headerList);
-      t.headerList = nullptr;
-    }
+    if (t.easy) curl_multi_remove_handle(multi, t.easy);
+    FreeEasy(t);
   }
 };
 
@@ -562,6 +577,30 @@ HttpHandle HttpClient::Send(HttpRequest request, HttpCallback done, HttpProgress
   pending_.push_back(t);
   worker_->Submit(t);
   return HttpHandle(t);
+}
+
+HttpResponse HttpClient::SendBlocking(HttpRequest request, HttpClientOptions options) {
+  GlobalInit();
+  Transport transport(std::move(options));
+  HttpTransfer t;
+  t.request = std::move(request);
+  std::string refusal = transport.Setup(t);
+  if (!refusal.empty()) {
+    if (t.response.error == HttpError::None)
+      transport.Fail(t, HttpError::InvalidRequest, transport.Describe(t) + ": " + refusal);
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    if (!t.tempPath.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(t.tempPath, ec);
+    }
+    Transport::FreeEasy(t);
+    return t.response;
+  }
+  const CURLcode result = curl_easy_perform(t.easy);
+  transport.Finish(t, result);
+  Transport::FreeEasy(t);
+  return t.response;
 }
 
 HttpHandle HttpClient::Get(std::string url, HttpCallback done, double timeout) {

@@ -39,6 +39,10 @@ enum class HttpMethod { Get, Post };
 
 const char* HttpMethodName(HttpMethod method);
 
+// The address as error texts and logs show it: no user name or password, no query, no
+// fragment ("https://u:p@host/a?token=x" -> "https://host/a").
+std::string RedactUrl(std::string_view url);
+
 // Header fields in the order given; names compare without regard to case.
 class HttpHeaders {
  public:
@@ -155,6 +159,10 @@ class HttpClient {
   HttpHandle Get(std::string url, HttpCallback done, double timeout = 0.0);
   HttpHandle Post(std::string url, std::string body, HttpHeaders headers, HttpCallback done,
                   double timeout = 0.0);
+  // The whole exchange on the calling thread, which it blocks until the answer (or a limit of
+  // the request) ends it. Judged as Send judges it; needs no engine. For tools and the few
+  // callers that must have the answer before they go on; never on the main loop of a game.
+  static HttpResponse SendBlocking(HttpRequest request, HttpClientOptions options = {});
   // The answer as a task for routines (`co_await client.Fetch(request)`); it completes on the
   // main loop and never faults: failures are in the response.
   Task<HttpResponse> Fetch(HttpRequest request);

@@ -77,6 +77,12 @@ class Camera : public Component {
   // The live cameras of the stack, in order (destroyed ones read as gone).
   std::vector<Camera*> Stack() const;
   size_t StackCount() const;
+  // Visits the live cameras of the stack in order without allocating (for a drawing loop).
+  template <typename Fn>
+  void ForEachInStack(Fn&& fn) const {
+    for (const auto& ref : stack_)
+      if (Camera* c = ref.Get()) fn(*c);
+  }
   bool StackContains(const Camera* overlay) const;
   void ClearStack() { stack_.clear(); }
 

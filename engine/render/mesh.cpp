@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/errors.h"
+#include "engine/render/mesh_shapes.h"
 
 namespace engine {
 
@@ -173,6 +174,8 @@ MeshRef Mesh::FromJson(const Json& doc, std::string_view source) {
       return MakeGrid(name, columns, rows, json::ValueOr<float>(*grid, "width", 1.f),
                       json::ValueOr<float>(*grid, "length", 1.f));
     }
+    if (auto shapes = doc.find("shapes"); shapes != doc.end())
+      return MakeShapesMesh(name, ReadShapes(*shapes, source));
     auto mesh = Create(name);
     mesh->SetVertices(ReadVectors<3>(doc, "vertices", source));
     mesh->SetNormals(ReadVectors<3>(doc, "normals", source));

@@ -48,7 +48,8 @@ class Mesh {
   // `width`, `rows` along z over `length`; row 0 at the largest z. Normals up, uvs 0..1.
   static MeshRef MakeGrid(std::string name, int columns, int rows, float width, float length);
   // Reads {"name", "vertices": [[x,y,z]...], "normals", "uvs": [[u,v]...], "colors",
-  // "triangles": [i...]} or {"name", "grid": {"columns", "rows", "width", "length"}}.
+  // "triangles": [i...]}, {"name", "grid": {"columns", "rows", "width", "length"}} or
+  // {"name", "shapes": [...]} (solids joined into one mesh: mesh_shapes.h).
   // FormatError names `source` and what is wrong.
   static MeshRef FromJson(const Json& doc, std::string_view source);
 

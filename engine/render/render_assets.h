@@ -5,10 +5,24 @@
 //
 //   { "address": "Road/Blue", "kind": "data", "type": "Material", "file": "road/blue.json" }
 
+#include <string>
+#include <string_view>
+
+#include "engine/io/json.h"
+#include "engine/render/material.h"
+
 namespace engine {
 
 class AssetCatalog;
 
 void RegisterRenderAssets(AssetCatalog& catalog);
+
+// A texture from its document { "name", "width", "height" }; FormatError naming `where`.
+TextureRef TextureFromJson(const Json& document, const std::string& where, std::string defaultName);
+
+// A texture of the built-in resources by path without extension ("ui/toast"): the document
+// "<path>.json" in the resources folder of the packaged content. Missing: nullptr; broken:
+// FormatError. For the few pieces that draw before (or without) the asset catalogue.
+TextureRef LoadTextureResource(std::string_view path);
 
 }  // namespace engine

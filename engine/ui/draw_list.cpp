@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/engine.h"
+#include "engine/math/rotation.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -11,17 +13,21 @@
 namespace engine {
 namespace {
 
-// FNV-1a over the bytes of plain values: the same on every run.
+// A 64-bit hash of plain values, a word at a time (a value's tail padded with zeros): the
+// same on every run.
 struct ItemHasher {
   uint64_t h = 1469598103934665603ull;
+  void Word(uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 32;
+  }
   template <typename T>
   void Add(const T& v) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &v, sizeof(T));
-    for (unsigned char b : bytes) {
-      h ^= b;
-      h *= 1099511628211ull;
-    }
+    static_assert(std::is_trivially_copyable_v<T>);
+    constexpr size_t kWords = (sizeof(T) + 7) / 8;
+    uint64_t words[kWords] = {};
+    std::memcpy(words, &v, sizeof(T));
+    for (uint64_t w : words) Word(w);
   }
 };
 
@@ -46,31 +52,37 @@ void DrawListBuilder::Build(UiSystem& system, DrawList& out, uint64_t frame) {
     dc.sortingLayer = canvas->SortingLayerIndex();
     dc.sortingOrder = canvas->SortingOrder();
     dc.firstItem = out.items.size();
-    Walk(canvas->Owner(), *canvas, 1.f, Clip{}, out);
+    const Transform* parent = canvas->GetTransform().Parent();
+    canvasFromWorld_ = glm::inverse(canvas->GetTransform().LocalToWorld());
+    Walk(canvas->Owner(), parent ? parent->LocalToWorld() : Mat4(1.f), 1.f, Clip{}, out);
     dc.itemCount = out.items.size() - dc.firstItem;
     out.canvases.push_back(dc);
   }
 }
 
-void DrawListBuilder::Walk(SceneObject& o, const Canvas& canvas, float alpha, Clip clip,
+void DrawListBuilder::Walk(SceneObject& o, const Mat4& parentToWorld, float alpha, Clip clip,
                            DrawList& out) {
   if (!o.ActiveInHierarchy()) return;
+  const Transform& t = o.GetTransform();
   RectTransform* rect = RectOf(o);
-  if (rect) {
-    const UiParts& parts = rect->Parts();
-    if (CanvasGroup* g = parts.group; g && g->IsActiveAndEnabled())
+  const UiParts* parts = rect ? &rect->Parts() : nullptr;
+  if (parts) {
+    if (CanvasGroup* g = parts->group; g && g->IsActiveAndEnabled())
       alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->Alpha();
     if (alpha <= 0.f) return;  // nothing below can show
-    const bool mask = parts.mask && parts.mask->IsActiveAndEnabled();
-    const bool rectMask = parts.rectMask && parts.rectMask->IsActiveAndEnabled();
-    if (parts.graphic && (!mask || parts.mask->showGraphic))
-      Emit(*parts.graphic, canvas, alpha, clip, out);
+  }
+  const Mat4 localToWorld =
+      parentToWorld * rotation::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+  if (parts) {
+    const bool mask = parts->mask && parts->mask->IsActiveAndEnabled();
+    const bool rectMask = parts->rectMask && parts->rectMask->IsActiveAndEnabled();
+    if (parts->graphic && (!mask || parts->mask->showGraphic))
+      Emit(*parts->graphic, localToWorld, alpha, clip, out);
     if (mask || rectMask) {
-      const auto corners = RectTransform::CornersOf(o.GetTransform().LocalToWorld(), rect->Rect());
-      const Transform& ct = canvas.GetTransform();
+      const auto corners = RectTransform::CornersOf(localToWorld, rect->Rect());
       Vec2 lo(1e30f), hi(-1e30f);
       for (const Vec3& w : corners) {
-        const Vec3 p = ct.InverseTransformPoint(w);
+        const Vec3 p = rotation::MultiplyPoint(canvasFromWorld_, w);
         lo = glm::min(lo, Vec2(p));
         hi = glm::max(hi, Vec2(p));
       }
@@ -80,22 +92,21 @@ void DrawListBuilder::Walk(SceneObject& o, const Canvas& canvas, float alpha, Cl
       ++clip.depth;
     }
   }
-  for (Transform* child : o.GetTransform().Children()) Walk(child->Owner(), canvas, alpha, clip, out);
+  for (Transform* child : t.Children()) Walk(child->Owner(), localToWorld, alpha, clip, out);
 }
 
-void DrawListBuilder::Emit(Graphic& g, const Canvas& canvas, float alpha, const Clip& clip,
+void DrawListBuilder::Emit(Graphic& g, const Mat4& localToWorld, float alpha, const Clip& clip,
                            DrawList& out) {
-  (void)canvas;
   if (!g.IsActiveAndEnabled()) return;
   Color color = g.GetColor() * g.FadeColor();
   color.a *= alpha;
   if (color.a <= 0.f) return;
   const UiMesh& mesh = g.Mesh();
   if (mesh.Empty()) return;
-  DrawItem item;
+  DrawItem& item = out.items.emplace_back();
   item.graphic = &g;
   item.kind = static_cast<int>(g.GetKind());
-  item.localToWorld = g.GetTransform().LocalToWorld();
+  item.localToWorld = localToWorld;
   item.worldQuad = RectTransform::CornersOf(item.localToWorld, g.Rect().Rect());
   item.mesh = &mesh;
   item.color = color;
@@ -138,7 +149,6 @@ void DrawListBuilder::Emit(Graphic& g, const Canvas& canvas, float alpha, const 
     ++g.drawVersion_;
   }
   item.version = g.drawVersion_;
-  out.items.push_back(item);
 }
 
 }  // namespace engine

@@ -83,9 +83,14 @@ class DrawListBuilder {
     UiRect rect;
     int depth = 0;
   };
-  void Walk(SceneObject& object, const Canvas& canvas, float alpha, Clip clip, DrawList& out);
-  void Emit(Graphic& graphic, const Canvas& canvas, float alpha, const Clip& clip,
+  // `parentToWorld` is the local-to-world matrix of the object's parent: the walk carries it
+  // down instead of each node multiplying its way up again.
+  void Walk(SceneObject& object, const Mat4& parentToWorld, float alpha, Clip clip,
             DrawList& out);
+  void Emit(Graphic& graphic, const Mat4& localToWorld, float alpha, const Clip& clip,
+            DrawList& out);
+
+  Mat4 canvasFromWorld_{1.f};  // of the canvas being walked
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -25,8 +26,17 @@ bool Blocks(const SceneObject& o) {
   return true;
 }
 
-// Reverse draw order: children last to first, then the node itself.
-bool Walk(SceneObject& o, Canvas& canvas, const Vec2& screen, const Camera* camera,
+// What a cast asks of every node of a canvas: the screen point, the event camera and the
+// ray between them.
+struct Probe {
+  Vec2 screen;
+  const Camera* camera = nullptr;
+  Ray ray;
+};
+
+// Reverse draw order: children last to first, then the node itself. Each node is placed in
+// its parent's rectangle and its pose taken from its parent's, as the hit tests need them.
+bool Walk(SceneObject& o, Canvas& canvas, const Probe& probe, const WorldPose* parentPose,
           std::vector<UiHit>& out, bool first) {
   if (!o.ActiveInHierarchy()) return false;
   RectTransform* rect = RectOf(o);
@@ -34,20 +44,28 @@ bool Walk(SceneObject& o, Canvas& canvas, const Vec2& screen, const Camera* came
   if (parts) {
     if (CanvasGroup* g = parts->group; g && g->IsActiveAndEnabled() && !g->BlocksRaycasts())
       return false;
-    const bool clips = (parts->mask && parts->mask->IsActiveAndEnabled()) ||
-                       (parts->rectMask && parts->rectMask->IsActiveAndEnabled());
-    if (clips && !RectContainsScreenPoint(*rect, screen, camera)) return false;
   } else if (!Blocks(o)) {
     return false;
   }
-  const auto& children = o.GetTransform().Children();
+  const Transform& t = o.GetTransform();
+  const auto& children = t.Children();
+  const bool clips = parts && ((parts->mask && parts->mask->IsActiveAndEnabled()) ||
+                               (parts->rectMask && parts->rectMask->IsActiveAndEnabled()));
+  Graphic* g = parts ? parts->graphic : nullptr;
+  const bool target = g && g->IsActiveAndEnabled() && g->raycastTarget;
+  if (!clips && !target && children.empty()) return false;  // nothing here can be hit
+  if (rect) rect->PlaceInParent();
+  const WorldPose pose = parentPose ? WorldPose::Of(t, *parentPose) : WorldPose::Of(t);
+  Vec2 local;
+  if (clips && !(RayToLocalPoint(pose, probe.ray, local) && rect->Rect().Contains(local)))
+    return false;
   for (size_t i = children.size(); i-- > 0;)
-    if (Walk(children[i]->Owner(), canvas, screen, camera, out, first) && first) return true;
-  if (!parts) return false;
-  Graphic* g = parts->graphic;
-  if (!g || !g->IsActiveAndEnabled() || !g->raycastTarget) return false;
-  if (!g->HitTest(screen, camera)) return false;
-  out.push_back(UiHit{g, &canvas, screen});
+    if (Walk(children[i]->Owner(), canvas, probe, &pose, out, first) && first) return true;
+  if (!target) return false;
+  if (!RayToLocalPoint(pose, probe.ray, local) ||
+      !g->HitTestLocal(local, probe.screen, probe.camera))
+    return false;
+  out.push_back(UiHit{g, &canvas, probe.screen});
   return first;
 }
 
@@ -56,7 +74,9 @@ void Cast(UiSystem& system, const Vec2& screen, std::vector<UiHit>& out, bool fi
   for (size_t i = canvases.size(); i-- > 0;) {
     Canvas& canvas = *canvases[i];
     canvas.UpdatePlacement();
-    if (Walk(canvas.Owner(), canvas, screen, canvas.EventCamera(), out, first) && first) return;
+    const Camera* camera = canvas.EventCamera();
+    const Probe probe{screen, camera, ScreenRay(camera, screen)};
+    if (Walk(canvas.Owner(), canvas, probe, nullptr, out, first) && first) return;
   }
 }
 

@@ -114,7 +114,11 @@ void Graphic::PopulateMesh(UiMesh& mesh, const UiRect& rect, const Color& color)
 
 bool Graphic::HitTest(const Vec2& screen, const Camera* camera) const {
   Vec2 local;
-  if (!ui::ScreenPointToLocalPoint(Rect(), screen, camera, local)) return false;
+  return ui::ScreenPointToLocalPoint(Rect(), screen, camera, local) &&
+         HitTestLocal(local, screen, camera);
+}
+
+bool Graphic::HitTestLocal(const Vec2& local, const Vec2& screen, const Camera* camera) const {
   if (!Rect().Rect().Contains(local)) return false;
   if (!AcceptsHit(screen, camera)) return false;
   const SceneObject& o = Owner();

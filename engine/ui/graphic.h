@@ -94,6 +94,8 @@ class Graphic : public Component, public AnimatedTarget {
 
   // The rectangle and class test plus every hit filter on the object.
   bool HitTest(const Vec2& screenPoint, const Camera* eventCamera) const;
+  // The same once the screen point is in the graphic's local space (`local`).
+  bool HitTestLocal(const Vec2& local, const Vec2& screenPoint, const Camera* eventCamera) const;
   virtual bool AcceptsHit(const Vec2& screenPoint, const Camera* eventCamera) const;
 
   bool ApplyAnimated(AnimatedProperty property, const Vec4& value) override;

@@ -10,12 +10,13 @@
 namespace engine {
 namespace {
 
+// The layout components of a node's object come from its rectangle's kept parts. Hooks may
+// add or remove components on the way: the lists are read by index, afresh at each step.
 template <typename Fn>
-void ForEachSource(const SceneObject& o, Fn&& fn) {
-  for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    Component* c = o.ComponentAt(i);
-    if (!c->IsActiveAndEnabled()) continue;
-    if (auto* s = dynamic_cast<LayoutSource*>(c)) fn(*s);
+void ForEachSource(const RectTransform& rect, Fn&& fn) {
+  for (size_t i = 0; i < rect.Parts().sources.size(); ++i) {
+    const auto [c, s] = rect.Parts().sources[i];
+    if (c->IsActiveAndEnabled()) fn(*s);
   }
 }
 
@@ -23,27 +24,26 @@ void ForEachSource(const SceneObject& o, Fn&& fn) {
 float Resolve(const RectTransform& rect, float (LayoutSource::*get)() const, float fallback) {
   float best = fallback;
   int priority = -1000;
-  ForEachSource(rect.Owner(), [&](LayoutSource& s) {
-    const float v = (s.*get)();
-    if (!(v >= 0.f)) return;
-    const int p = s.LayoutPriority();
+  for (const auto& [c, s] : rect.Parts().sources) {
+    if (!c->IsActiveAndEnabled()) continue;
+    const float v = (s->*get)();
+    if (!(v >= 0.f)) continue;
+    const int p = s->LayoutPriority();
     if (p > priority) {
       priority = p;
       best = v;
     } else if (p == priority) {
       best = std::max(best, v);
     }
-  });
+  }
   return best;
 }
 
 bool HasController(const SceneObject& o, bool groupsOnly) {
-  for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    Component* c = o.ComponentAt(i);
-    if (!c->IsActiveAndEnabled()) continue;
-    if (auto* lc = dynamic_cast<LayoutController*>(c))
-      if (!groupsOnly || lc->IsGroup()) return true;
-  }
+  const RectTransform* rect = RectOf(o);
+  if (!rect) return false;
+  for (const auto& [c, lc] : rect->Parts().controllers)
+    if (c->IsActiveAndEnabled() && (!groupsOnly || lc->IsGroup())) return true;
   return false;
 }
 
@@ -67,19 +67,16 @@ float FlexibleSize(const RectTransform& rect, int axis) {
 }
 
 bool IgnoresLayout(const SceneObject& object) {
-  for (size_t i = 0; i < object.ComponentCount(); ++i) {
-    Component* c = object.ComponentAt(i);
-    if (!c->IsActiveAndEnabled()) continue;
-    if (auto* e = dynamic_cast<LayoutElement*>(c))
-      if (e->IgnoreLayout()) return true;
-  }
+  const RectTransform* rect = RectOf(object);
+  if (!rect) return false;
+  for (const LayoutElement* e : rect->Parts().elements)
+    if (e->IsActiveAndEnabled() && e->IgnoreLayout()) return true;
   return false;
 }
 
 void MarkForRebuild(const RectTransform& rect) {
   if (rect.Owner().IsTemplate()) return;
-  if (auto* ui = rect.GetEngine().FindService<UiSystem>()) ui->Layout().Mark(rect);
-  else UiSystem::Of(rect.GetEngine()).Layout().Mark(rect);
+  UiSystem::Of(rect.GetEngine()).Layout().Mark(rect);
 }
 
 void MarkForRebuild(const Component& component) {
@@ -414,20 +411,17 @@ void CalcInputs(RectTransform& node, int axis) {
     if (!o.ActiveInHierarchy()) continue;
     if (auto* r = o.Get<RectTransform>()) CalcInputs(*r, axis);
   }
-  ForEachSource(node.Owner(), [&](LayoutSource& s) {
+  ForEachSource(node, [&](LayoutSource& s) {
     if (axis == 0) s.CalculateLayoutInputHorizontal();
     else s.CalculateLayoutInputVertical();
   });
 }
 
 void SetLayouts(RectTransform& node, int axis) {
-  SceneObject& o = node.Owner();
   for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-      Component* c = o.ComponentAt(i);
-      if (!c->IsActiveAndEnabled()) continue;
-      auto* lc = dynamic_cast<LayoutController*>(c);
-      if (!lc || lc->SizesSelf() != (pass == 0)) continue;
+    for (size_t i = 0; i < node.Parts().controllers.size(); ++i) {
+      const auto [c, lc] = node.Parts().controllers[i];
+      if (!c->IsActiveAndEnabled() || lc->SizesSelf() != (pass == 0)) continue;
       if (axis == 0) lc->SetLayoutHorizontal();
       else lc->SetLayoutVertical();
     }

@@ -1,14 +1,25 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/scene_object.h"
+#include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
 namespace engine {
+
+RectTransform::RectTransform(const RectTransform& other)
+    : Component(other),
+      AnimatedTarget(other),
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      anchoredPosition_(other.anchoredPosition_),
+      sizeDelta_(other.sizeDelta_) {}
 
 void RectTransform::SetAnchorMin(Vec2 v) {
   if (v == anchorMin_) return;
@@ -83,9 +94,22 @@ UiRect RectTransform::ParentLocalRect() const {
 }
 
 UiRect RectTransform::Rect() const {
-  const UiRect parent = ParentLocalRect();
+  if (kept_.Valid()) return kept_.rect;
+  const UiRect parent = ParentLocalRect();  // keeps the parent's first
   const Vec2 size = parent.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-  return UiRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  kept_.rect = UiRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  kept_.serial = Transform::HierarchySerial();
+  return kept_.rect;
+}
+
+void RectTransform::DropChildRects() const {
+  for (const Transform* child : GetTransform().Children()) {
+    const RectTransform* r = RectOf(child->Owner());
+    // A node not kept has nothing kept below it.
+    if (!r || !r->kept_.Valid()) continue;
+    r->kept_.serial = 0;
+    r->DropChildRects();
+  }
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -112,6 +136,10 @@ void RectTransform::SyncPlacement() {
   }
 }
 
+void RectTransform::PlaceInParent() {
+  if (RectTransform* parent = ParentRect()) WriteLocalPosition(parent->Rect());
+}
+
 UiRect RectTransform::SyncFromParent(const UiRect* parentRect) {
   const UiRect parent = parentRect ? *parentRect : UiRect{};
   if (parentRect) WriteLocalPosition(parent);
@@ -134,9 +162,15 @@ std::array<Vec3, 4> RectTransform::CornersOf(const Mat4& m, const UiRect& r) {
 }
 
 void RectTransform::Changed(bool sizeMayChange) {
+  // Keep the new rectangle at once, so that a node kept stays under a parent kept. The
+  // children are laid out in the size only; a node not kept had nothing kept below it.
+  const bool wasKept = kept_.Valid();
+  const Vec2 oldSize = kept_.rect.Size();
+  kept_.serial = 0;
+  const Vec2 size = Rect().Size();
+  if (wasKept && size != oldSize) DropChildRects();
   if (ParentRect()) WriteLocalPosition(ParentLocalRect());
   if (!sizeMayChange) return;
-  const Vec2 size = Rect().Size();
   if (size == lastSize_) return;
   const bool first = lastSize_.x < 0.f;
   lastSize_ = size;
@@ -182,31 +216,35 @@ void RectTransform::OnDisabled() {
 
 const UiParts& RectTransform::Parts() const {
   const SceneObject& o = Owner();
-  const bool stale = partsCount_ != o.ComponentCount() ||
-                     (parts_.graphic && !partGraphic_.Get()) || (parts_.group && !partGroup_.Get());
-  if (!stale) return parts_;
-  parts_ = UiParts{};
+  if (keptParts_.version == o.ComponentsVersion()) return keptParts_.parts;
+  UiParts& parts = keptParts_.parts;
+  parts.Clear();
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
     Component* c = o.ComponentAt(i);
     if (c == this) continue;
-    if (!parts_.graphic)
-      if (auto* g = dynamic_cast<Graphic*>(c)) parts_.graphic = g;
-    if (!parts_.group)
-      if (auto* g = dynamic_cast<CanvasGroup*>(c)) parts_.group = g;
-    if (!parts_.mask)
-      if (auto* m = dynamic_cast<Mask*>(c)) parts_.mask = m;
-    if (!parts_.rectMask)
-      if (auto* m = dynamic_cast<RectMask*>(c)) parts_.rectMask = m;
+    if (auto* s = dynamic_cast<LayoutSource*>(c)) parts.sources.emplace_back(c, s);
+    if (auto* lc = dynamic_cast<LayoutController*>(c)) parts.controllers.emplace_back(c, lc);
+    if (auto* e = dynamic_cast<LayoutElement*>(c)) parts.elements.push_back(e);
+    if (!parts.graphic)
+      if (auto* g = dynamic_cast<Graphic*>(c)) parts.graphic = g;
+    if (!parts.group)
+      if (auto* g = dynamic_cast<CanvasGroup*>(c)) parts.group = g;
+    if (!parts.mask)
+      if (auto* m = dynamic_cast<Mask*>(c)) parts.mask = m;
+    if (!parts.rectMask)
+      if (auto* m = dynamic_cast<RectMask*>(c)) parts.rectMask = m;
   }
-  partGraphic_ = parts_.graphic;
-  partGroup_ = parts_.group;
-  partsCount_ = o.ComponentCount();
-  return parts_;
+  keptParts_.version = o.ComponentsVersion();
+  return parts;
 }
 
 RectTransform* RectOf(const SceneObject& object) {
-  if (object.ComponentCount() > 0)
-    if (auto* r = dynamic_cast<RectTransform*>(object.ComponentAt(0))) return r;
+  if (object.ComponentCount() > 0) {
+    Component* first = object.ComponentAt(0);
+    // The exact type first: far cheaper than a cast through the class tree.
+    if (typeid(*first) == typeid(RectTransform)) return static_cast<RectTransform*>(first);
+    if (auto* r = dynamic_cast<RectTransform*>(first)) return r;
+  }
   return object.Get<RectTransform>();
 }
 
@@ -218,19 +256,9 @@ Vec2 WorldToScreenPoint(const Camera* camera, const Vec3& world) {
   return Vec2(s.x, s.y);
 }
 
-bool ScreenPointToWorldPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera,
-                             Vec3& world) {
-  const_cast<RectTransform&>(rect).SyncPlacement();
-  const Transform& t = rect.GetTransform();
-  const Vec3 normal = glm::normalize(t.Rotation() * Vec3(0.f, 0.f, 1.f));
-  const Vec3 origin = t.Position();
-  Ray ray;
-  if (camera) {
-    ray = camera->ScreenPointToRay(screen);
-  } else {
-    ray.origin = Vec3(screen.x, screen.y, -1000000.f);
-    ray.direction = Vec3(0.f, 0.f, 1.f);
-  }
+namespace {
+bool RayMeetsPlane(const Vec3& origin, const Quat& rotation, const Ray& ray, Vec3& world) {
+  const Vec3 normal = glm::normalize(rotation * Vec3(0.f, 0.f, 1.f));
   const float denom = glm::dot(normal, ray.direction);
   if (std::fabs(denom) < 1e-6f) return false;
   const float distance = glm::dot(origin - ray.origin, normal) / denom;
@@ -239,13 +267,50 @@ bool ScreenPointToWorldPoint(const RectTransform& rect, const Vec2& screen, cons
   return true;
 }
 
+bool WorldToLocal(const Mat4& localToWorld, const Vec3& world, Vec2& local) {
+  const Vec3 p = rotation::MultiplyPoint(glm::inverse(localToWorld), world);
+  local = Vec2(p.x, p.y);
+  return std::isfinite(local.x) && std::isfinite(local.y);
+}
+}  // namespace
+
+Ray ScreenRay(const Camera* camera, const Vec2& screen) {
+  if (camera) return camera->ScreenPointToRay(screen);
+  Ray ray;
+  ray.origin = Vec3(screen.x, screen.y, -1000000.f);
+  ray.direction = Vec3(0.f, 0.f, 1.f);
+  return ray;
+}
+
+bool ScreenPointToWorldPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera,
+                             Vec3& world) {
+  const_cast<RectTransform&>(rect).SyncPlacement();
+  const Transform& t = rect.GetTransform();
+  return RayMeetsPlane(t.Position(), t.Rotation(), ScreenRay(camera, screen), world);
+}
+
 bool ScreenPointToLocalPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera,
                              Vec2& local) {
   Vec3 world;
   if (!ScreenPointToWorldPoint(rect, screen, camera, world)) return false;
-  const Vec3 p = rect.GetTransform().InverseTransformPoint(world);
-  local = Vec2(p.x, p.y);
-  return std::isfinite(local.x) && std::isfinite(local.y);
+  return WorldToLocal(rect.GetTransform().LocalToWorld(), world, local);
+}
+
+WorldPose WorldPose::Of(const Transform& t) {
+  return WorldPose{t.LocalToWorld(), t.Position(), t.Rotation()};
+}
+
+WorldPose WorldPose::Of(const Transform& t, const WorldPose& parent) {
+  return WorldPose{
+      parent.localToWorld * rotation::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale()),
+      rotation::MultiplyPoint(parent.localToWorld, t.LocalPosition()),
+      rotation::Normalize(parent.rotation * t.LocalRotation())};
+}
+
+bool RayToLocalPoint(const WorldPose& pose, const Ray& ray, Vec2& local) {
+  Vec3 world;
+  return RayMeetsPlane(pose.position, pose.rotation, ray, world) &&
+         WorldToLocal(pose.localToWorld, world, local);
 }
 
 bool RectContainsScreenPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera) {

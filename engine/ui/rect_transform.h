@@ -10,13 +10,21 @@
 // placed by whoever owns it.
 //
 // Size changes raise SizeChanged and mark the layout around the node for the frame's rebuild.
+//
+// The rectangle is kept once computed. A setter that changes it drops it (and, when the size
+// changed, the kept rectangles of the nodes below, which are laid out in it); any change of
+// the hierarchy (a re-parent, a sibling move, a rectangle added or destroyed) drops them all.
+// So a node kept is always under a parent kept, and a read is a load.
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/animated.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/transform.h"
 #include "engine/math/types.h"
 
 namespace engine {
@@ -25,16 +33,33 @@ class Camera;
 class Canvas;
 class CanvasGroup;
 class Graphic;
+class LayoutController;
+class LayoutElement;
+class LayoutSource;
 class Mask;
 class RectMask;
+struct Ray;
 
 // The UI components of a node's object, found once and kept until the object's components
-// change: the per-frame walks read them instead of searching the object each time.
+// change: the per-frame walks and the layout rebuild read them instead of searching the
+// object each time. The layout lists are in the object's order, each with its component.
 struct UiParts {
   Graphic* graphic = nullptr;
   CanvasGroup* group = nullptr;
   Mask* mask = nullptr;
   RectMask* rectMask = nullptr;
+  std::vector<std::pair<Component*, LayoutSource*>> sources;
+  std::vector<std::pair<Component*, LayoutController*>> controllers;
+  std::vector<LayoutElement*> elements;
+  void Clear() {
+    graphic = nullptr;
+    group = nullptr;
+    mask = nullptr;
+    rectMask = nullptr;
+    sources.clear();  // keeping their room
+    controllers.clear();
+    elements.clear();
+  }
 };
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -53,6 +78,10 @@ struct UiRect {
 
 class RectTransform : public Component, public AnimatedTarget {
  public:
+  RectTransform() = default;
+  // Copies the placement; not the subscribers of SizeChanged, nor anything found or kept.
+  RectTransform(const RectTransform& other);
+
   Vec2 AnchorMin() const { return anchorMin_; }
   Vec2 AnchorMax() const { return anchorMax_; }
   Vec2 Pivot() const { return pivot_; }
@@ -85,6 +114,8 @@ class RectTransform : public Component, public AnimatedTarget {
 
   // Writes the local x and y of this node (and of its ancestors first) from the anchors.
   void SyncPlacement();
+  // The same for this node alone, for walks that have placed its ancestors already.
+  void PlaceInParent();
   // Called by the per-frame walk once the parent is synced, with the parent's rectangle (null
   // at a root): writes this node's local x and y, raises SizeChanged when the size differs
   // from the one last seen, and returns the node's rectangle.
@@ -106,6 +137,21 @@ class RectTransform : public Component, public AnimatedTarget {
   void Changed(bool sizeMayChange);
   void WriteLocalPosition(const UiRect& parent);
   UiRect ParentLocalRect() const;
+  // Drops the kept rectangles of the nodes laid out in this one.
+  void DropChildRects() const;
+
+  // The computed rectangle and the hierarchy serial it was computed at (0: none). A copy
+  // starts without one, and a rectangle coming or going changes the serial, since the
+  // children of its object are laid out in it.
+  struct KeptRect {
+    UiRect rect;
+    uint64_t serial = 0;
+    KeptRect() { Transform::NoteHierarchyChange(); }
+    KeptRect(const KeptRect&) { Transform::NoteHierarchyChange(); }
+    KeptRect& operator=(const KeptRect&) = delete;
+    ~KeptRect() { Transform::NoteHierarchyChange(); }
+    bool Valid() const { return serial == Transform::HierarchySerial(); }
+  };
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
@@ -116,10 +162,17 @@ class RectTransform : public Component, public AnimatedTarget {
   // The parent's rectangle, looked up again when the parent changes.
   mutable const Transform* parentSeen_ = nullptr;
   mutable Ref<RectTransform> parentRect_;
-  mutable UiParts parts_;
-  mutable Ref<Graphic> partGraphic_;
-  mutable Ref<CanvasGroup> partGroup_;
-  mutable size_t partsCount_ = ~size_t{0};
+  // The parts and the components version of the object they were found at. A copy finds
+  // its own object's.
+  struct KeptParts {
+    UiParts parts;
+    uint64_t version = ~uint64_t{0};
+    KeptParts() = default;
+    KeptParts(const KeptParts&) {}
+    KeptParts& operator=(const KeptParts&) = delete;
+  };
+  mutable KeptParts keptParts_;
+  mutable KeptRect kept_;
 };
 
 // The node's rectangle, fast when it is the object's first component (as layouts make it).
@@ -138,6 +191,23 @@ bool ScreenPointToWorldPoint(const RectTransform& rect, const Vec2& screen, cons
 bool RectContainsScreenPoint(const RectTransform& rect, const Vec2& screen, const Camera* camera);
 // The camera of the canvas a node lies under (nullptr for overlay canvases and loose nodes).
 const Camera* EventCamera(const RectTransform& rect);
+
+// The world pose of a node, worked out exactly as its Transform works it out, but a step at
+// a time down a walk of the tree (each node from its parent's pose) instead of a climb to
+// the root for every question.
+struct WorldPose {
+  Mat4 localToWorld{1.f};
+  Vec3 position{0.f};
+  Quat rotation{1.f, 0.f, 0.f, 0.f};
+  static WorldPose Of(const Transform& t);  // by climbing
+  // One step from the pose of the node's parent (the node has one).
+  static WorldPose Of(const Transform& t, const WorldPose& parent);
+};
+// The ray a screen point casts: from the camera, or straight into the screen for overlays.
+Ray ScreenRay(const Camera* camera, const Vec2& screen);
+// Where the ray meets the plane of a node with this pose, in the node's local space; false as
+// for ScreenPointToLocalPoint.
+bool RayToLocalPoint(const WorldPose& pose, const Ray& ray, Vec2& local);
 }  // namespace ui
 
 }  // namespace engine

@@ -120,11 +120,12 @@ void UiSystem::AdvanceFades() {
 }
 
 namespace {
-// Parents first, so each node is placed in its parent's final rectangle.
+// Parents first, so each node is placed in its parent's final rectangle. The children of an
+// object without a rectangle are roots, as their rectangles say.
 void SyncTree(SceneObject& o, const UiRect* parentRect) {
   if (!o.ActiveInHierarchy()) return;
   UiRect own;
-  const UiRect* next = parentRect;
+  const UiRect* next = nullptr;
   if (auto* r = RectOf(o)) {
     own = r->SyncFromParent(parentRect);
     next = &own;

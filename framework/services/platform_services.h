@@ -1,7 +1,7 @@
 #pragma once
-// What the framework needs of the platform SDK and the device before those subsystems exist,
-// behind small interfaces that they fill at start-up:
-//   - the SDK's web GET and network-time query,
+// What the framework needs of the platform SDK and the device, behind small interfaces that
+// the composition fills at start-up:
+//   - the SDK's web GET and network-time query (the platform's facade answers them),
 //   - the game's connectivity flag (kept by the game constants).
 // Until something is installed, the SDK declines every request (its failure callback runs
 // on a later frame) and the flag is a plain stored bool. Network reachability is a device fact
@@ -25,12 +25,12 @@ class IPlatformSdkService {
                        std::function<void(const HttpGetSuccessResult&)> success,
                        std::function<void(const std::string&)> fail,
                        const std::map<std::string, std::string>* headers, int timeOutSeconds) = 0;
-  // Network time as Unix milliseconds.
+  // Network time as Unix seconds.
   virtual void GetNTP(std::function<void(int64_t)> success,
                       std::function<void(const std::string&)> fail) = 0;
 };
 
-// Declines everything on a later frame: the stand-in until the platform SDK is bound.
+// Declines everything on a later frame: what answers while no platform service is installed.
 class OfflinePlatformSdkService : public IPlatformSdkService {
  public:
   void HttpGet(const std::string& url, std::function<void(const HttpGetSuccessResult&)> success,

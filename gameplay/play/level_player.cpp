@@ -205,6 +205,7 @@ void LevelPlayer::Begin() {
   playing_ = false;
   finished_ = false;
   won_ = false;
+  paused_ = false;
   bootTime_ = eng_.Time().Now();
   viewIndex_ = -1;
   runUpTold_ = wheelieTold_ = slideTold_ = false;
@@ -340,6 +341,43 @@ float LevelPlayer::Progress() const {
   return carrier ? std::min(1.f, std::max(0.f, carrier->Progress)) : 0.f;
 }
 
+float LevelPlayer::SongTime() const {
+  const Character* carrier = CurrentCarrier();
+  return carrier ? carrier->FollowTime : 0.f;
+}
+
+bool LevelPlayer::TapToStart() {
+  if (!inEntry_ || !failure_.empty()) return false;
+  Tap();
+  return true;
+}
+
+void LevelPlayer::Drag(float x, float y, float dx, float dy) {
+  PointerHandleEvent* area = dragArea_.Get();
+  if (!area || !playing_ || paused_) return;
+  PointerEventData data;
+  data.position = {x, y};
+  data.delta = {dx, dy};
+  area->Drag(data);
+  ++totals_.Drags;
+}
+
+void LevelPlayer::SetPaused(bool paused) {
+  if (paused == paused_ || (paused && !playing_)) return;
+  paused_ = paused;
+  engine::FrameTime& time = eng_.Time();
+  if (paused) {
+    pausedScale_ = time.TimeScale();
+    time.SetTimeScale(0.0);
+    Tell("pause: GamePause");
+    EventCenter::Instance()->Notice(EventID::GamePause);
+  } else {
+    time.SetTimeScale(pausedScale_ > 0.0 ? pausedScale_ : 1.0);
+    Tell("resume: GameResume");
+    EventCenter::Instance()->Notice(EventID::GameResume);
+  }
+}
+
 PlayResult LevelPlayer::Result() const {
   PlayResult r = totals_;
   const WorldCache* cache = CurrentWorldCache();
@@ -360,9 +398,10 @@ void LevelPlayer::OnInput() {
     const double dt = eng_.Time().Delta();
     entryElapsed_ += dt;
     // At least one frame of the entry; 1 µs of slack against the sum's rounding.
-    if (dt > 0.0 && entryElapsed_ + 1e-6 >= std::max(0.f, options_.EntrySeconds)) Tap();
+    if (!options_.WaitForTap && dt > 0.0 && entryElapsed_ + 1e-6 >= std::max(0.f, options_.EntrySeconds))
+      Tap();
   }
-  if (!playing_) return;
+  if (!playing_ || paused_) return;
   switch (options_.Input) {
     case PlayInput::None: break;
     case PlayInput::Autoplay: Autoplay(); break;

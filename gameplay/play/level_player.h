@@ -109,6 +109,8 @@ class LevelPlayer {
     std::vector<SteerEvent> Steer;  // for PlayInput::Steer
     // Seconds of the entry cut-scene before the tap that starts the run (at least one frame).
     float EntrySeconds = 6.f;
+    // The tap comes from the player (TapToStart) instead of after EntrySeconds.
+    bool WaitForTap = false;
   };
 
   LevelPlayer(engine::Engine& eng, Options options);
@@ -132,6 +134,18 @@ class LevelPlayer {
   // 0..1 of the song.
   float Progress() const;
   PlayResult Result() const;
+  // The carrier's song time, as the judge reads it (0 before the ride).
+  float SongTime() const;
+
+  // --- A person's hands (the window) ---
+  // The tap at the start prompt; false when the prompt is not showing.
+  bool TapToStart();
+  // One drag step on the in-game screen's drag area, in screen pixels, while the ride runs.
+  void Drag(float x, float y, float dx, float dy);
+  // Pauses or resumes the level through its pause system: the game's time scale goes to 0 and
+  // GamePause is noticed; resuming notices GameResume and restores the time scale.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return paused_; }
 
   // Raised for every judgement (and obstacle hit) while playing.
   engine::Event<const PlayJudgement&> Judged;
@@ -180,6 +194,8 @@ class LevelPlayer {
   bool playing_ = false;
   bool finished_ = false;
   bool won_ = false;
+  bool paused_ = false;
+  double pausedScale_ = 1.0;
   double bootTime_ = 0.0;
   double entryElapsed_ = 0.0;  // summed frame times: the same however late the boot came
   double finishTime_ = 0.0;

@@ -1,6 +1,7 @@
 #include "platform/sdk/kv_items.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/utils/invariant_number.h"
 #include "platform/sdk/sdk_texts.h"
@@ -106,6 +107,34 @@ TrackDictionary KVItemsExtension::ToTrackDictionaryData(const KVItems& items) {
     out.Set(key.Text(), std::move(flat));
   }
   return out;
+}
+
+void JsonAdapter<KVValue>::Read(const engine::Json& in, KVValue& value, const JsonPath& path) {
+  using engine::Json;
+  switch (in.type()) {
+    case Json::value_t::null: value = KVValue(); return;
+    case Json::value_t::boolean: value = KVValue(in.get<bool>()); return;
+    case Json::value_t::number_integer: {
+      const int64_t n = in.get<int64_t>();
+      if (n >= INT32_MIN && n <= INT32_MAX)
+        value = KVValue(static_cast<int32_t>(n));
+      else
+        value = KVValue(n);
+      return;
+    }
+    case Json::value_t::number_unsigned: {
+      const uint64_t n = in.get<uint64_t>();
+      if (n > static_cast<uint64_t>(INT64_MAX)) path.Fail("the number is too large for a loose value");
+      if (n <= static_cast<uint64_t>(INT32_MAX))
+        value = KVValue(static_cast<int32_t>(n));
+      else
+        value = KVValue(static_cast<int64_t>(n));
+      return;
+    }
+    case Json::value_t::number_float: value = KVValue(in.get<double>()); return;
+    case Json::value_t::string: value = KVValue(in.get<std::string>()); return;
+    default: path.Fail(std::string("expected a flat value, found ") + json_detail::KindOf(in));
+  }
 }
 
 void JsonAdapter<KVItems>::Write(engine::OrderedJson& out, const KVItems& items) {

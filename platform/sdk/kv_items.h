@@ -177,6 +177,14 @@ class KVItemsExtension {
   static TrackDictionary ToTrackDictionaryData(const KVItems& items);
 };
 
+// A loose value's JSON form (absent as null, a member as its name), read back from a flat
+// value: null absent, whole numbers as 32-bit integers when they fit, else 64-bit.
+template <>
+struct JsonAdapter<KVValue> {
+  static void Write(engine::OrderedJson& out, const KVValue& value) { out = value.ToJson(); }
+  static void Read(const engine::Json& in, KVValue& value, const JsonPath& path);
+};
+
 // A bag's JSON form: an object of the keys' texts (the later of two equal texts wins), read
 // back with text keys and flat values (whole numbers as 64-bit integers).
 template <>

@@ -1,5 +1,7 @@
 #include "platform/sdk/platform_sdk_hooks.h"
 
+#include "platform/sdk/platform_log.h"
+
 namespace Orvex {
 
 PlatformSdkHooks& PlatformSdkHooks::Current() {
@@ -7,13 +9,21 @@ PlatformSdkHooks& PlatformSdkHooks::Current() {
   return hooks;
 }
 
+std::function<ChannelName()>& FacadeChannelNameSource() {
+  static std::function<ChannelName()> source;
+  return source;
+}
+
 void PlatformLog(std::string_view line) {
-  if (const auto& log = PlatformSdkHooks::Current().Log) log(line);
+  if (const auto& log = PlatformSdkHooks::Current().Log) return log(line);
+  PlatformDevLog::Write(line);
 }
 
 ChannelName PlatformChannelName() {
-  const auto& get = PlatformSdkHooks::Current().GetChannelName;
-  return get ? get() : ChannelName::Unknown;
+  if (const auto& get = PlatformSdkHooks::Current().GetChannelName) return get();
+  // Asking never makes the facade: before it exists there is no channel SDK to ask.
+  if (const auto& facade = FacadeChannelNameSource()) return facade();
+  return ChannelName::Unknown;
 }
 
 }  // namespace Orvex

@@ -1,8 +1,8 @@
 #pragma once
-// What the platform layer's small pieces ask of the SDK facade before it exists: the
-// facade's log (written only while the developer log switch is on) and the store
-// sub-channel its channel SDK reports. The composition fills them once the facade is bound;
-// until then nothing is logged and the sub-channel is Unknown, as without a channel SDK.
+// What the platform layer's small pieces ask of the SDK facade: its developer log (written
+// only while the developer log switch is on) and the store sub-channel its channel SDK
+// reports (Unknown while no facade or channel SDK exists). A hook that is set replaces the
+// facade's answer (tests capture the lines so).
 
 #include <functional>
 #include <string_view>
@@ -18,9 +18,13 @@ struct PlatformSdkHooks {
   static PlatformSdkHooks& Current();
 };
 
-// One line through the facade's log (nothing while no log is bound).
+// What the facade answers for the sub-channel, filled by the facade when it is made (empty
+// before: Unknown).
+std::function<ChannelName()>& FacadeChannelNameSource();
+
+// One line through the facade's log.
 void PlatformLog(std::string_view line);
-// The channel SDK's sub-channel (Unknown while none is bound).
+// The channel SDK's sub-channel (Unknown while none is bound); never makes the facade.
 ChannelName PlatformChannelName();
 
 }  // namespace Orvex

@@ -5,7 +5,8 @@
 
 namespace Orvex {
 
-// Registers them under their full names ("Orvex.WXTouchInputAdapter"); the composition calls
+// Registers them under their full names ("Orvex.WXTouchInputAdapter", the channel SDKs
+// "Orvex.DemoSdk" and "Orvex.OrvexTestSdk" as BaseSdk); the composition calls
 // it once at start. Calling it again changes nothing.
 void RegisterPlatformTypes(engine::TypeRegistry& registry);
 

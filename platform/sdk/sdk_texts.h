@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "data/services/app_channel.h"
 #include "engine/assets/asset_settings.h"
 
 namespace Orvex::SdkTexts {
+
+using Korvane::AppChannel;
 
 // The one default text of the platform layer: new configuration values, missing archive
 // entries, default scene names.
@@ -64,6 +67,121 @@ inline constexpr std::string_view WeChatTouchInputMissing = "WXTouchInputAdapter
 inline constexpr std::string_view OkResultCode = "00";
 // The key of the video id in a share result's data.
 inline constexpr std::string_view ShareVideoIdKey = "videoId";
+
+
+// --- The facade ---
+inline constexpr std::string_view FacadeObjectName = "PlatformSdk";
+// Before every line of the facade's developer log.
+inline constexpr std::string_view LogPrefix = "[PlatformSdk] ";
+// The developer marker: a file of this name inside the persistent folder turns the developer
+// log on (Android only).
+inline constexpr std::string_view DeveloperMarkerFile = "tonerun-developer-log";
+inline constexpr std::string_view DeveloperLogOn = "developer log on (marker file found)";
+inline constexpr std::string_view ChannelLine = "platform channel: ";
+inline constexpr std::string_view ArchiveServerLine = "in-process cloud archive for channel ";
+inline constexpr std::string_view NoBindingRowLine = "platform channel value %d has no binding row; the fallback SDK serves it";
+inline constexpr std::string_view SdkClassLine = "channel SDK class: ";
+inline constexpr std::string_view SdkClassAbsent = "none (\"%s\" is not in this build)";
+inline constexpr std::string_view SdkClassNotSdk = "none (\"%s\" is not a channel SDK)";
+inline constexpr std::string_view SdkCreateFailed = "the channel SDK \"%s\" could not be created; the platform runs without one: ";
+// The version code: VERSION, separator 1, BUILD_DATE_TIME, separator 2, abbreviation,
+// separator 2, build type in lower case.
+inline constexpr std::string_view VersionSeparator1 = "_";
+inline constexpr std::string_view VersionSeparator2 = ".";
+inline constexpr std::string_view DefaultAbbreviation = SharedDefault;
+inline constexpr std::string_view VersionCodeLine = "version code: ";
+// The address of a remote JSON: {0} the address, {1} the time stamp (cache breaker).
+inline constexpr std::string_view UrlFormat = "{0}?t={1}";
+inline constexpr std::string_view CdnConfigFailed = "remote JSON not loaded: ";
+inline constexpr std::string_view CdnConfigNotObject = "remote JSON not loaded: the answer is not a JSON object";
+inline constexpr std::string_view CdnConfigLoaded = "remote JSON loaded: ";
+// What a caller that waits for an answer is told when no channel SDK is bound.
+inline constexpr std::string_view NoChannelSdk = "no channel SDK is bound";
+
+// --- Channel SDK base ---
+inline constexpr std::string_view BaseLogPrefix = "BaseSdk.";
+// The two decline texts of operations a channel does not offer.
+inline constexpr std::string_view DeclineA = "not supported on this channel";
+inline constexpr std::string_view DeclineB = "not supported outside the mini-game platforms";
+inline constexpr std::string_view ImRankDecline = "no friend ranking on this channel";
+inline constexpr std::string_view ShareDecline = "no share sheet on this channel";
+inline constexpr std::string_view NetWorkCountryIso = "US";
+// Until the server-time and address queries exist, these decline on a later frame.
+inline constexpr std::string_view NoServerQueries = "no server-time or address query in this build";
+// The address handed on when the address query answers nothing.
+inline constexpr std::string_view FallbackAddress = "0.0.0.0";
+// The area service: this prefix followed by the address; 60-second time-out.
+inline constexpr std::string_view AreaServicePrefix = "https://area.tonerun.invalid/lookup?ip=";
+inline constexpr int AreaTimeOutSeconds = 60;
+inline constexpr std::string_view AreaNotLiteral = "the address query did not answer an IP address";
+inline constexpr std::string_view AreaNotObject = "the area answer is not a JSON object";
+// The fixed area of the overseas edition.
+inline constexpr std::string_view OverseasCountry = "overseas";
+inline constexpr std::string_view OverseasDesc = "overseas edition: no area lookup";
+// The package's asset bundles: this folder, names with this suffix.
+inline constexpr std::string_view BundleFolder = "aa/Android";
+inline constexpr std::string_view BundleSuffix = ".bundle";
+inline constexpr std::string_view InterstitialShowLine = "ShowInters: no interstitial on this channel, closing at once";
+inline constexpr std::string_view InterstitialShowLine1 = "ShowInterstitial: no interstitial on this channel";
+inline constexpr std::string_view InterstitialShowLine2 = "ShowInterstitial: shown and closed at once";
+
+// --- Fallback and test SDKs ---
+inline constexpr std::string_view DemoLogPrefix = "[DemoSdk] ";
+inline constexpr std::string_view DemoInitLine = "InitSdk: the fallback SDK is ready";
+inline constexpr std::string_view DemoLoginLine = "Login: the fallback SDK logs in offline";
+inline constexpr std::string_view TestUserId = "offline-player";
+inline constexpr std::string_view TestUserName = "Player";
+inline constexpr std::string_view TestCreateLine1 = "OrvexTestSdk: created";
+inline constexpr std::string_view TestCreateLine2 = "OrvexTestSdk: videos and shares succeed at once";
+inline constexpr std::string_view TestInitLine = "OrvexTestSdk.InitSdk";
+inline constexpr std::string_view TestLoginGoogleLine = "OrvexTestSdk.LoginGoogle";
+inline constexpr std::string_view TestShowVideoLine = "OrvexTestSdk.ShowVideo: ";
+inline constexpr std::string_view TestHasVideoLine = "OrvexTestSdk.HasVideo";
+inline constexpr std::string_view TestShareAppLine = "OrvexTestSdk.ShareApp: ";
+inline constexpr std::string_view TestShareRecordLine = "OrvexTestSdk.ShareRecord: ";
+inline constexpr std::string_view TestCanShareRecordLine = "OrvexTestSdk.CanShareRecord";
+
+// --- Toast overlay ---
+inline constexpr std::string_view ToastObjectName = "ToastGUI";
+// The background picture among the built-in resources (a texture document).
+inline constexpr std::string_view ToastBackgroundResource = "ui/toast_background";
+inline constexpr int ToastDepth = 30000;
+
+// --- The binding table: one row per store channel, in the table's order ---
+struct BindingRow {
+  AppChannel channel;
+  bool isSupportCloudArchive;
+  std::string_view classFullName;
+  std::string_view abbreviation;
+};
+inline constexpr BindingRow BindingRows[] = {
+    {AppChannel::WeChat, true, "Orvex.WeChatSdk", "wx"},
+    {AppChannel::WeChat_ASC, false, "Orvex.WeChatAscSdk", "wxasc"},
+    {AppChannel::WeChat_TREL, true, "Orvex.WeChatTrelSdk", "wxtrel"},
+    {AppChannel::VivoMini, true, "Orvex.VivoMiniSdk", "vivo"},
+    {AppChannel::Vivo_ASC, false, "Orvex.VivoAscSdk", "vivoasc"},
+    {AppChannel::Vivo_TREL, true, "Orvex.VivoTrelSdk", "vivotrel"},
+    {AppChannel::OppoMini, true, "Orvex.OppoMiniSdk", "oppo"},
+    {AppChannel::Oppo_ASC, false, "Orvex.OppoAscSdk", "oppoasc"},
+    {AppChannel::Oppo_TREL, true, "Orvex.OppoTrelSdk", "oppotrel"},
+    {AppChannel::Google, false, "Orvex.GoogleSdk", "gp"},
+    {AppChannel::PavliGoogle, true, "Orvex.PavliGoogleSdk", "pgp"},
+    {AppChannel::Tez, false, "Orvex.TezSdk", "tez"},
+    {AppChannel::Android_Light, false, "Orvex.AndroidLightSdk", "light"},
+    {AppChannel::ByteDanceMiniGame, true, "Orvex.ByteDanceSdk", "tt"},
+    {AppChannel::ByteDanceMiniGameIOS, true, "Orvex.ByteDanceSdk", "ttios"},
+    {AppChannel::Douyin_TREL_Android, true, "Orvex.DouyinTrelSdk", "dytrel"},
+    {AppChannel::Douyin_TREL_IOS, true, "Orvex.DouyinTrelSdk", "dytrelios"},
+    {AppChannel::IOSInland, false, "Orvex.IOSSdk", "iosin"},
+    {AppChannel::IOSOverseas, false, "Orvex.IOSSdk", "iosos"},
+    {AppChannel::IOS_VOSK_China, false, "Orvex.IOSVoskSdk", "voskcn"},
+    {AppChannel::IOS_VOSK_Sea, false, "Orvex.IOSVoskSdk", "vosksea"},
+    {AppChannel::Kuaishou_TREL_Android, true, "Orvex.KuaishouTrelSdk", "kstrel"},
+    {AppChannel::Test, false, "Orvex.OrvexTestSdk", "test"},
+};
+// The classes of this build that a row may name.
+inline constexpr std::string_view DemoSdkClass = "Orvex.DemoSdk";
+inline constexpr std::string_view TestSdkClass = "Orvex.OrvexTestSdk";
 
 // --- Reading outside JSON ---
 // Bounds checked before a document is parsed.

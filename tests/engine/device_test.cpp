@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "engine/device/device.h"
 
 namespace {
@@ -31,6 +34,18 @@ TEST(Device, FactsCanBeSetAndReset) {
   Device::ResetToHost();
   EXPECT_GT(Device::Facts().systemMemoryMB, 0);
   EXPECT_EQ(Device::Facts().reachability, engine::NetworkReachability::NotReachable);
+}
+
+TEST(Device, TheIdentifierIsStableAndNeverTheMachineIdItself) {
+  const std::string first = Device::ReadHost().uniqueIdentifier;
+  EXPECT_EQ(Device::ReadHost().uniqueIdentifier, first);
+  EXPECT_EQ(first.size(), 32u);
+  std::ifstream in("/etc/machine-id");
+  std::string machine;
+  if (in && std::getline(in, machine) && !machine.empty()) {
+    EXPECT_NE(first, machine);
+    EXPECT_EQ(first.find(machine.substr(0, 8)), std::string::npos);
+  }
 }
 
 }  // namespace

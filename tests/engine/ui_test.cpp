@@ -260,6 +260,195 @@ TEST_F(UiFixture, AHiddenElementLeavesItsGroupAndComesBack) {
   EXPECT_EQ(ui->Layout().RebuildCount(), before + 1);  // and none once it is settled
 }
 
+// Rectangles are kept once computed: every change above a node must reach it.
+TEST_F(UiFixture, KeptRectanglesFollowEveryChangeAbove) {
+  // A (400x300) > B (A less 20 each way) > C (all of B); D (100x50) beside A; E stretched over
+  // the canvas. Each case changes something and names the node to read and what it must be.
+  struct Tree {
+    RectTransform *a, *b, *c, *d, *e;
+  };
+  struct Case {
+    const char* name;
+    std::function<RectTransform*(UiFixture&, Tree&)> change;
+    UiRect expected;
+  };
+  const auto stretch = [](RectTransform* r, Vec2 delta) {
+    r->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+    r->SetSizeDelta(delta);
+  };
+  const Case cases[] = {
+      {"parent resized", [](UiFixture&, Tree& t) { t.a->SetSizeDelta({600.f, 500.f}); return t.c; },
+       {-290.f, -240.f, 580.f, 480.f}},
+      {"parent sized along one axis",
+       [](UiFixture&, Tree& t) {
+         t.a->SetSizeWithCurrentAnchors(Axis::Horizontal, 800.f);
+         return t.c;
+       },
+       {-390.f, -140.f, 780.f, 280.f}},
+      {"parent's offsets moved",
+       [](UiFixture&, Tree& t) {
+         t.b->SetOffsetMax({-110.f, -10.f});
+         return t.c;
+       },
+       {-140.f, -140.f, 280.f, 280.f}},
+      {"middle anchors changed",
+       [](UiFixture&, Tree& t) {
+         t.b->SetAnchors({0.f, 0.f}, {0.5f, 1.f});
+         return t.c;
+       },
+       {-90.f, -140.f, 180.f, 280.f}},
+      {"pivot moves the node's own rectangle",
+       [](UiFixture&, Tree& t) {
+         t.b->SetPivot({0.f, 0.f});
+         return t.b;
+       },
+       {0.f, 0.f, 380.f, 280.f}},
+      {"re-parented",
+       [](UiFixture&, Tree& t) {
+         t.c->GetTransform().SetParent(&t.d->GetTransform(), false);
+         return t.c;
+       },
+       {-50.f, -25.f, 100.f, 50.f}},
+      {"parent re-parented",
+       [](UiFixture&, Tree& t) {
+         t.b->GetTransform().SetParent(&t.d->GetTransform(), false);
+         return t.c;
+       },
+       {-40.f, -15.f, 80.f, 30.f}},
+      {"sibling moves keep it",
+       [](UiFixture& f, Tree& t) {
+         f.Node("Sibling", &t.b->Owner(), {0.f, 0.f}, {10.f, 10.f});
+         t.c->GetTransform().SetAsLastSibling();
+         t.a->SetSizeDelta({500.f, 300.f});
+         return t.c;
+       },
+       {-240.f, -140.f, 480.f, 280.f}},
+      {"parent's rectangle destroyed",
+       [](UiFixture& f, Tree& t) {
+         f.eng.DestroyImmediate(t.b);
+         return t.c;
+       },
+       {0.f, 0.f, 0.f, 0.f}},
+      {"rectangle added to a plain parent",
+       [](UiFixture& f, Tree& t) {
+         SceneObject* plain = f.eng.CreateObject("Plain", &t.a->GetTransform());
+         SceneObject* inner = f.Node("Inner", plain, {0.f, 0.f}, {10.f, 10.f});
+         auto* r = inner->Get<RectTransform>();
+         r->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+         EXPECT_FLOAT_EQ(r->Rect().width, 10.f);
+         plain->Add<RectTransform>()->SetSizeDelta({50.f, 40.f});
+         return r;
+       },
+       {-30.f, -25.f, 60.f, 50.f}},
+      {"screen resized",
+       [](UiFixture& f, Tree& t) {
+         Screen::SetSize(1440, 2560);
+         f.ui->Refresh();
+         return t.e;
+       },
+       {-720.f, -1280.f, 1440.f, 2560.f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Screen::SetSize(1080, 1920);
+    const std::vector<SceneObject*> roots = eng.ActiveScene().Roots();
+    for (SceneObject* root : roots) eng.DestroyImmediate(root);
+    canvas = Canvas("Root", "Low", 0);
+    Tree t{};
+    t.a = Node("A", canvas, {0.f, 0.f}, {400.f, 300.f})->Get<RectTransform>();
+    t.b = Node("B", &t.a->Owner(), {0.f, 0.f}, {0.f, 0.f})->Get<RectTransform>();
+    stretch(t.b, {-20.f, -20.f});
+    SceneObject* c = Node("C", &t.b->Owner(), {0.f, 0.f}, {0.f, 0.f});
+    c->Add<Image>();
+    t.c = c->Get<RectTransform>();
+    stretch(t.c, {0.f, 0.f});
+    t.d = Node("D", canvas, {300.f, 0.f}, {100.f, 50.f})->Get<RectTransform>();
+    t.e = Node("E", canvas, {0.f, 0.f}, {0.f, 0.f})->Get<RectTransform>();
+    stretch(t.e, {0.f, 0.f});
+    Frame();
+    ASSERT_EQ(t.c->Rect(), (UiRect{-190.f, -140.f, 380.f, 280.f}));  // read, and kept
+    RectTransform* target = k.change(*this, t);
+    const UiRect r = target->Rect();
+    EXPECT_FLOAT_EQ(r.x, k.expected.x);
+    EXPECT_FLOAT_EQ(r.y, k.expected.y);
+    EXPECT_FLOAT_EQ(r.width, k.expected.width);
+    EXPECT_FLOAT_EQ(r.height, k.expected.height);
+    if (target != t.c || !c->ActiveInHierarchy()) continue;
+    // The drawn quad follows too (overlay canvas units are pixels).
+    Frame();
+    ASSERT_EQ(ui->Draw().items.size(), 1u);
+    const auto& quad = ui->Draw().items[0].worldQuad;
+    EXPECT_FLOAT_EQ(quad[2].x - quad[0].x, k.expected.width);
+    EXPECT_FLOAT_EQ(quad[2].y - quad[0].y, k.expected.height);
+  }
+  Screen::SetSize(1080, 1920);
+}
+
+// A tap between a resize and the next frame finds the children where the resize put them.
+TEST_F(UiFixture, TapRightAfterAResizeLandsWhereTheNodeNowIs) {
+  SceneObject* panel = Node("Panel", canvas, {0.f, 0.f}, {200.f, 200.f});
+  SceneObject* corner = Node("Corner", panel, {-25.f, -25.f}, {50.f, 50.f});
+  corner->Get<RectTransform>()->SetAnchors({1.f, 1.f}, {1.f, 1.f});
+  MakeButton(corner)->Owner().Get<RectTransform>()->SetSizeDelta({50.f, 50.f});
+  Frame();
+  EXPECT_EQ(HitAt({540.f + 75.f, 960.f + 75.f}), "Button");
+  panel->Get<RectTransform>()->SetSizeDelta({600.f, 600.f});
+  EXPECT_EQ(HitAt({540.f + 75.f, 960.f + 75.f}), "none");
+  TapAt({540.f + 275.f, 960.f + 275.f});
+  EXPECT_EQ(clicks, 1);
+}
+
+// A rectangle under an object without one is a root: sized by itself, placed by its owner,
+// and its size-changed hook fires once per change.
+TEST_F(UiFixture, ARectangleUnderAPlainObjectIsARoot) {
+  SceneObject* panel = Node("Panel", canvas, {0.f, 0.f}, {400.f, 300.f});
+  SceneObject* plain = eng.CreateObject("Plain", &panel->GetTransform());
+  auto* node = Node("Node", plain, {0.f, 0.f}, {10.f, 10.f})->Get<RectTransform>();
+  node->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+  int changes = 0;
+  Subscription s = node->SizeChanged.Subscribe([&] { ++changes; });
+  node->GetTransform().SetLocalPosition({5.f, 6.f, 0.f});
+  Frame();
+  node->SetSizeDelta({20.f, 20.f});
+  Frame();
+  Frame();
+  EXPECT_EQ(changes, 1);
+  EXPECT_FLOAT_EQ(node->Rect().width, 20.f);
+  EXPECT_EQ(node->GetTransform().LocalPosition(), Vec3(5.f, 6.f, 0.f));
+}
+
+// What the walks find on an object is kept: a copy and a change of components are seen.
+TEST_F(UiFixture, CopiesAndChangedComponentsAreSeenAfresh) {
+  SceneObject* icon = Node("Icon", canvas, {0.f, 0.f}, {300.f, 100.f});
+  icon->Add<Image>();
+  Frame();
+  SceneObject* copy = eng.Clone(*icon, &canvas->GetTransform(), false);
+  copy->SetName("Copy");
+  auto* copyRect = copy->Get<RectTransform>();
+  EXPECT_EQ(copyRect->SizeDelta(), Vec2(300.f, 100.f));
+  copyRect->SetAnchoredPosition({0.f, 500.f});
+  Frame();
+  ASSERT_EQ(ui->Draw().items.size(), 2u);
+  EXPECT_EQ(ui->Draw().items[1].graphic, copy->Get<Image>());
+  EXPECT_EQ(HitAt({540.f, 1460.f}), "Copy");
+  EXPECT_EQ(HitAt(centre), "Icon");
+
+  // A mask destroyed, and a component added the next frame: the mask is gone.
+  SceneObject* view = Node("View", canvas, {0.f, -500.f}, {100.f, 100.f});
+  view->Add<RectMask>();
+  Node("Inside", view, {0.f, 0.f}, {300.f, 300.f})->Add<Image>();
+  Frame();
+  ASSERT_EQ(ui->Draw().items.size(), 3u);
+  EXPECT_TRUE(ui->Draw().items[2].clipped);
+  eng.Destroy(view->Get<RectMask>());
+  Frame();
+  view->Add<LayoutElement>();
+  Frame();
+  ASSERT_EQ(ui->Draw().items.size(), 3u);
+  EXPECT_FALSE(ui->Draw().items[2].clipped);
+  EXPECT_EQ(HitAt({540.f + 140.f, 460.f}), "Inside");
+}
+
 TEST_F(UiFixture, ScaleFactorsFollowTheScreen) {
   auto* c = canvas->Get<engine::Canvas>();
   c->scaleMode = CanvasScaleMode::ScaleWithScreenSize;

@@ -66,8 +66,66 @@ TEST_F(PlatformCommandTest, AnotherChannelForTheRun) {
   std::tie(status, output) = Run("platform config --channel Googel");
   EXPECT_EQ(status, 2) << output;
   ExpectHas(output, "unknown channel \"Googel\"");
-  std::tie(status, output) = Run("platform status");
+  std::tie(status, output) = Run("platform frobnicate");
   EXPECT_EQ(status, 2) << output;
+}
+
+TEST_F(PlatformCommandTest, StatusShowsWhatTheFacadeBindsForTheChannel) {
+  auto [status, output] = Run("platform status");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Channel: Tez (1)");
+  ExpectHas(output, "Channel SDK: none");
+  ExpectHas(output, "offline device");
+  ExpectHas(output, "Archive server: in-process");
+  ExpectHas(output, "Version code: 0.1.0_");
+  ExpectHas(output, ".tez.release");
+  ExpectHas(output, "Developer log: off");
+
+  std::tie(status, output) = Run("platform status --channel Test");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Channel: Test (6) (--channel)");
+  ExpectHas(output, "Channel SDK: Orvex.OrvexTestSdk");
+  ExpectHas(output, ".test.release");
+
+  std::tie(status, output) = Run("platform status --channel WeChat");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Archive server: the channel SDK's own (none is bound: no archive)");
+}
+
+TEST_F(PlatformCommandTest, TheArchiveCommandsWorkTheInProcessArchiveAcrossRuns) {
+  struct Step {
+    std::string arguments;
+    int status;
+    std::string says;
+  } steps[] = {
+      {"platform archive keys", 0, "The archive is empty."},
+      {"platform archive get save", 0, "save\tversion 0\ndefault"},
+      {"platform archive set b 3 three", 0, "Set b to version 3 (5 bytes)"},
+      {"platform archive set a 1 one --channel Test", 0, "Set a to version 1"},
+      {"platform archive set b 2 \"two words\"", 0, "Set b to version 2 (9 bytes)"},
+      {"platform archive keys", 0, "b\tversion 2\na\tversion 1\n"},
+      {"platform archive get b", 0, "b\tversion 2\ntwo words"},
+      {"platform archive set c x y", 2, "VERSION must be a whole number"},
+      {"platform archive set c 1", 2, "usage: tonerun platform archive set KEY VERSION CONTENT"},
+      {"platform archive drop b", 2, "unknown archive command"},
+      {"platform archive keys --channel WeChat", 1, "keeps its archive with its SDK"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.arguments);
+    const auto [status, output] = Run(s.arguments);
+    EXPECT_EQ(status, s.status) << output;
+    ExpectHas(output, s.says);
+  }
+}
+
+TEST_F(PlatformCommandTest, FlowAndPlayTakeAChannel) {
+  // The channel's ride runs as before; the test SDK is bound for it.
+  const auto [status, output] = Run("flow --channel Test --perfect 30 --miss 8");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Judgements: perfect 30, great 0, miss 8");
+  const auto [bad, message] = Run("play --song tr_first_ride --channel Nowhere");
+  EXPECT_EQ(bad, 2) << message;
+  ExpectHas(message, "unknown channel \"Nowhere\"");
 }
 
 TEST_F(PlatformCommandTest, ABrokenConfigurationStopsTheGameNamingFileAndField) {

@@ -1,0 +1,181 @@
+#include "app/play_window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/desktop/audio_device.h"
+#include "engine/desktop/desktop_window.h"
+#include "engine/desktop/draw_list.h"
+#include "engine/desktop/text_overlay.h"
+#include "engine/render/camera.h"
+#include "flow/game_logic.h"
+#include "gameplay/play/level_player.h"
+#include "gameplay/world/music_road.h"
+#include "gameplay/world/world_lookup.h"
+#include "gameplay/level/world_cache.h"
+
+namespace tonerun_app {
+namespace {
+
+using namespace Korvane;
+namespace desktop = engine::desktop;
+
+constexpr double kShotFrame = 1.0 / 60.0;
+// A held steering key drags this many screen widths per second.
+constexpr double kKeySteerWidthsPerSecond = 0.9;
+
+// The stand-in overlay's texts (the game panel replaces them).
+constexpr const char* kStartPrompt = "Click, tap or press Space to start";
+constexpr const char* kPausedText = "Paused - Esc or P resumes";
+
+const engine::AudioSource* SongSource() {
+  const WorldCache* cache = CurrentWorldCache();
+  const MusicRoad* road = cache ? cache->MusicRoad.Get() : nullptr;
+  return road ? road->AudioSource.Get() : nullptr;
+}
+
+// STAND-IN: a minimal text overlay of score, combo and the last judgement, until the
+// interface draws the game panel (it replaces this class).
+class StandInPanel {
+ public:
+  explicit StandInPanel(LevelPlayer& player) : player_(player) {
+    judged_ = player.Judged.Subscribe([this](const PlayJudgement& j) {
+      last_ = j.Result;
+      shownAt_ = j.Time;
+    });
+  }
+
+  void Fill(desktop::DrawList2D& list, desktop::TextOverlay& text, int width, int height) {
+    list.Clear();
+    const float s = static_cast<float>(height) / 960.f;  // laid out for a 960-pixel-high window
+    const WorldCache* cache = CurrentWorldCache();
+    const ScoreBlackboard* board = cache && cache->ScoreBlackboard ? cache->ScoreBlackboard.get() : nullptr;
+    if (player_.IsPlaying() || player_.IsFinished()) {
+      const int score = GameLogic::CalculateScore(player_.Result().Board());
+      std::snprintf(line_, sizeof line_, "SCORE %d", score);
+      text.Add(list, 16.f * s, 12.f * s, line_, engine::Color::White(), s);
+      std::snprintf(line_, sizeof line_, "COMBO %d", board ? board->Combo : 0);
+      text.Add(list, 16.f * s, 12.f * s + text.LineHeight() * s, line_, engine::Color(1.f, 0.9f, 0.4f, 1.f), s);
+      const float age = player_.SongTime() - shownAt_;
+      if (last_ && age >= 0.f && age < 0.6f) {
+        const engine::Color c = std::string_view(last_) == "perfect" ? engine::Color(0.4f, 1.f, 0.9f, 1.f)
+                                : std::string_view(last_) == "great" ? engine::Color(0.6f, 0.8f, 1.f, 1.f)
+                                                                     : engine::Color(1.f, 0.45f, 0.4f, 1.f);
+        std::snprintf(line_, sizeof line_, "%s", last_);
+        for (char* p = line_; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        Centered(list, text, line_, height * 0.22f, c * (1.f - age / 0.6f * 0.5f), 1.4f * s, width);
+      }
+    }
+    if (player_.IsInEntry()) Centered(list, text, kStartPrompt, height * 0.78f, engine::Color::White(), s, width);
+    if (player_.IsPaused()) {
+      list.Rect(0.f, 0.f, static_cast<float>(width), static_cast<float>(height), engine::Color(0.f, 0.f, 0.f, 0.45f));
+      Centered(list, text, kPausedText, height * 0.48f, engine::Color::White(), 1.2f * s, width);
+    }
+  }
+
+ private:
+  static void Centered(desktop::DrawList2D& list, desktop::TextOverlay& text, const char* line, float y,
+                       const engine::Color& color, float scale, int width) {
+    // Measured by laying it out once off screen.
+    desktop::DrawList2D& probe = Probe();
+    probe.Clear();
+    const float w = text.Add(probe, 0.f, 0.f, line, color, scale);
+    text.Add(list, (width - w) * 0.5f, y, line, color, scale);
+  }
+  static desktop::DrawList2D& Probe() {
+    static desktop::DrawList2D probe;
+    return probe;
+  }
+
+  LevelPlayer& player_;
+  engine::Subscription judged_;
+  const char* last_ = nullptr;
+  float shownAt_ = 0.f;
+  char line_[64] = {};
+};
+
+}  // namespace
+
+std::unique_ptr<WindowPlay> WindowPlay::Open(const WindowPlayOptions& options, std::string& error) {
+  std::unique_ptr<WindowPlay> play(new WindowPlay());
+  play->options_ = options;
+  desktop::WindowOptions w;
+  w.title = "tonerun";
+  w.vsync = !options.screenshotAt;
+  play->window_ = desktop::DesktopWindow::Open(w, error);
+  if (!play->window_) return nullptr;
+  std::string textError;
+  play->text_ = desktop::TextOverlay::Open(play->window_->Renderer(), 28, textError);
+  if (!play->text_) std::cerr << "tonerun play: warning: " << textError << "; no score shown\n";
+  if (!options.screenshotAt) {
+    std::string soundError;
+    play->audio_ = desktop::AudioDevice::Open(soundError);
+    if (!play->audio_) std::cerr << "tonerun play: warning: " << soundError << "; the level plays silent\n";
+  }
+  return play;
+}
+
+WindowPlay::~WindowPlay() {
+  text_.reset();
+  audio_.reset();
+  window_.reset();
+}
+
+WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, double secondsLimit, std::string& error) {
+  desktop::DesktopWindow& window = *window_;
+  desktop::FrameClock clock(audio_ ? &audio_->Output() : nullptr);
+  desktop::DrawList2D overlay;
+  StandInPanel panel(player);
+  const bool shooting = options_.screenshotAt.has_value();
+  int syncSecond = -1;
+  // Game time, not frames: a window without vsync (a virtual display) draws far more than 60 a second.
+  double played = 0.0;
+  clock.Next();
+  while (!player.HasWon() && player.Failure().empty()) {
+    window.PollEvents();
+    if (window.QuitRequested()) return End::Closed;
+    if (window.Tapped()) player.TapToStart();
+    if (window.PauseToggled()) player.SetPaused(!player.IsPaused());
+    for (const desktop::PointerEvent& p : window.Pointers())
+      if (p.phase == desktop::PointerPhase::Move) player.Drag(p.position.x, p.position.y, p.delta.x, p.delta.y);
+
+    const double dt = shooting ? kShotFrame : clock.Next();
+    if (window.Steer() != 0) {
+      const double width = engine::Screen::Width();
+      player.Drag(static_cast<float>(width * 0.5), 0.f,
+                  static_cast<float>(window.Steer() * kKeySteerWidthsPerSecond * dt * width), 0.f);
+    }
+    eng.Step(dt);
+    if (!player.IsPaused() && (played += dt) > secondsLimit) return End::Stuck;
+    if (audio_) audio_->Output().Fill(engine::AudioMixer::Of(eng), eng.Time().TimeScale(), clock.HeardFrame());
+
+    if (options_.trace && audio_) {
+      // Once a second of song: the device frame now heard and the song and judged times.
+      const engine::AudioSource* song = SongSource();
+      if (song && song->IsPlaying() && static_cast<int>(song->Position()) != syncSecond) {
+        syncSecond = static_cast<int>(song->Position());
+        std::printf("  sync: device frame %.0f plays song %.3f s; judged %.3f s\n", clock.HeardFrame(),
+                    song->Position(), player.SongTime());
+      }
+    }
+
+    const bool shotDue = shooting && player.IsPlaying() && player.SongTime() >= *options_.screenshotAt;
+    // A screenshot run draws only the frame it keeps: the frames before it run as fast as
+    // the game steps.
+    if (shooting && !shotDue) continue;
+    if (text_) panel.Fill(overlay, *text_, window.DrawableWidth(), window.DrawableHeight());
+    window.Draw(eng, text_ ? &overlay : nullptr);
+    if (shotDue) {
+      if (!window.SaveScreenshot(options_.screenshotFile, error)) return End::Failed;
+      return End::Screenshot;
+    }
+    window.Present();
+  }
+  return player.HasWon() ? End::Won : End::Failed;
+}
+
+}  // namespace tonerun_app

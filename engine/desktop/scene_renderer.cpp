@@ -1,0 +1,918 @@
+#include "engine/desktop/scene_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <typeinfo>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/desktop/draw_list.h"
+#include "engine/desktop/gl_program.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/spline/spline_mesh.h"
+
+namespace engine::desktop {
+
+// ---- Shaders ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec2 vParams;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(m) * aNormal;
+  vColor = aColor * iTint;
+  vParams = iParams.xy;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Lambert light plus a three-colour ambient (sky above, equator at the side, ground below),
+// emission, then fog by distance from the camera.
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+in vec2 vParams;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+float FogFactor(float d) {
+  if (uFogMode == 0) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  if (uFogMode == 1) return exp(-uFogParams.x * d);
+  if (uFogMode == 2) { float k = uFogParams.x * d; return exp(-k * k); }
+  return 1.0;
+}
+void main() {
+  float len = length(vNormal);
+  vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+  vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                            : mix(uAmbientEquator, uAmbientGround, -n.y);
+  vec3 lit = vColor.rgb * (ambient + uLightColor * max(dot(n, uLightDir), 0.0));
+  vec3 c = mix(lit, vColor.rgb, vParams.x) + vColor.rgb * vParams.y;
+  float f = FogFactor(distance(vWorld, uCameraPos));
+  fragColor = vec4(mix(uFogColor, c, f), vColor.a);
+}
+)";
+
+// A full-screen triangle; the direction through each pixel picks the sky's colour: the
+// horizon's light band, the zenith's deeper colour above, a haze below.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(d.y, 0.0, 1.0), 0.6))
+                      : mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Unlit coloured geometry in world space (trails).
+constexpr const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Camera-facing soft discs (particles), one instance each.
+constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCenterSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = iColor;
+  vec3 p = iCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iCenterSize.w;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  if (r > 1.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+}
+)";
+
+// The 2-D list: pixels from the top left.
+constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+constexpr int kVertexFloats = 12;    // position 3, normal 3, colour 4, uv 2
+constexpr int kInstanceFloats = 24;  // matrix 16, tint 4, params 4 (unlit, emission)
+constexpr int kSpriteFloats = 8;     // centre 3, size 1, colour 4
+constexpr int kFlatFloats = 7;       // position 3, colour 4
+constexpr int kOverlayFloats = 8;    // position 2, uv 2, colour 4
+// Frames between looks for GPU meshes whose data has gone.
+constexpr uint64_t kCollectFrames = 120;
+// Particles drawn for one system, spread over its lifetime.
+constexpr int kSpritesPerSystem = 10;
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+Vec3 Mix(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+
+void SetVec3(GLint location, const Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
+
+template <typename T>
+void Grow(std::vector<T>& v, size_t size) {
+  if (v.size() < size) v.resize(std::max(size, v.size() * 2));
+}
+
+// Binds a dynamic buffer and gives it fresh storage of at least `bytes` (growing by doubling).
+// Fresh storage each time ("orphaning") lets the driver keep drawing from the old contents
+// while the new ones are written, instead of waiting for the frame before to finish.
+void EnsureBuffer(GLuint buffer, size_t& capacity, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
+// Deterministic 0..1 hash of an integer (particle directions).
+float Hash01(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return static_cast<float>(x & 0xffffffu) / static_cast<float>(0x1000000);
+}
+
+}  // namespace
+
+FrameRect FitFrame(int windowWidth, int windowHeight, int referenceWidth, int referenceHeight) {
+  FrameRect r;
+  windowWidth = std::max(1, windowWidth);
+  windowHeight = std::max(1, windowHeight);
+  const double aspect = static_cast<double>(std::max(1, referenceWidth)) / std::max(1, referenceHeight);
+  if (static_cast<double>(windowWidth) / windowHeight > aspect) {
+    r.height = windowHeight;
+    r.width = std::max(1, static_cast<int>(std::lround(windowHeight * aspect)));
+  } else {
+    r.width = windowWidth;
+    r.height = std::max(1, static_cast<int>(std::lround(windowWidth / aspect)));
+  }
+  r.x = (windowWidth - r.width) / 2;
+  r.y = (windowHeight - r.height) / 2;
+  return r;
+}
+
+// ---- GPU meshes ---------------------------------------------------------------------------------
+
+struct SceneRenderer::GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  uint64_t version = ~uint64_t{0};
+  std::weak_ptr<Mesh> mesh;  // for a Mesh's data
+  Ref<SplineMesh> spline;    // for a spline mesh's data
+  bool transparentColors = false;
+  std::vector<float> staging;  // kept for re-uploads
+
+  ~GpuMesh() {
+    if (ibo) glDeleteBuffers(1, &ibo);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+  }
+};
+
+struct SceneRenderer::Item {
+  GpuMesh* mesh;
+  const Renderer* renderer;
+  Color tint;
+  float unlit;
+  float emission;
+  bool transparent;
+  float depth;  // along the camera's forward axis
+};
+
+struct SceneRenderer::Batch {
+  GpuMesh* mesh;
+  size_t first;
+  size_t count;
+  bool transparent;
+};
+
+SceneRenderer::SceneRenderer() {
+  meshProgram_ = std::make_unique<GlProgram>("mesh", kMeshVertex, kMeshFragment);
+  skyProgram_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
+  flatProgram_ = std::make_unique<GlProgram>("trail", kFlatVertex, kFlatFragment);
+  spriteProgram_ = std::make_unique<GlProgram>("particle", kSpriteVertex, kSpriteFragment);
+  overlayProgram_ = std::make_unique<GlProgram>("overlay", kOverlayVertex, kOverlayFragment);
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &emptyVao_);
+
+  // Particles: a unit quad of corners, instanced with centre, size and colour.
+  static const float corners[] = {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glGenBuffers(1, &spriteVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  EnsureBuffer(spriteVbo_, spriteCapacity_, 256 * kSpriteFloats * sizeof(float));
+  for (GLuint a = 1; a <= 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kSpriteFloats * sizeof(float),
+                          reinterpret_cast<void*>(static_cast<uintptr_t>((a - 1) * 4 * sizeof(float))));
+    glVertexAttribDivisor(a, 1);
+  }
+
+  glGenVertexArrays(1, &trailVao_);
+  glGenBuffers(1, &trailVbo_);
+  glBindVertexArray(trailVao_);
+  EnsureBuffer(trailVbo_, trailCapacity_, 1024 * kFlatFloats * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFlatFloats * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kFlatFloats * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayVbo_);
+  glBindVertexArray(overlayVao_);
+  EnsureBuffer(overlayVbo_, overlayCapacity_, 1024 * kOverlayFloats * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+
+  const uint32_t white = 0xffffffffu;
+  RegisterTexture(1, 1, &white);
+
+  cameras_.reserve(16);
+  renderers_.reserve(4096);
+  particles_.reserve(256);
+  trails_.reserve(64);
+  items_.reserve(4096);
+  batches_.reserve(512);
+  meshes_.reserve(1024);
+  instanceData_.resize(4096 * kInstanceFloats);
+  spriteData_.resize(256 * kSpriteFloats);
+  trailData_.resize(1024 * kFlatFloats);
+  overlayData_.resize(1024 * kOverlayFloats);
+}
+
+SceneRenderer::~SceneRenderer() {
+  meshes_.clear();
+  GLuint buffers[] = {instanceVbo_, quadVbo_, spriteVbo_, trailVbo_, overlayVbo_};
+  glDeleteBuffers(5, buffers);
+  GLuint arrays[] = {emptyVao_, quadVao_, trailVao_, overlayVao_};
+  glDeleteVertexArrays(4, arrays);
+  if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+}
+
+std::string SceneRenderer::DeviceName() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+uint32_t SceneRenderer::RegisterTexture(int width, int height, const void* rgba) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  textures_.push_back(id);
+  return static_cast<uint32_t>(textures_.size() - 1);
+}
+
+void SceneRenderer::UpdateTexture(uint32_t id, int x, int y, int width, int height, const void* rgba) {
+  if (id >= textures_.size()) return;
+  glBindTexture(GL_TEXTURE_2D, textures_[id]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+// ---- The frame --------------------------------------------------------------------------------
+
+void SceneRenderer::Walk(Engine& eng) {
+  cameras_.clear();
+  renderers_.clear();
+  particles_.clear();
+  trails_.clear();
+  haveLight_ = false;
+  eng.ForEachActiveComponent([this](Component* c) {
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(MeshRenderer) || type == typeid(SkinnedMeshRenderer)) {
+      renderers_.push_back(static_cast<const Renderer*>(c));
+    } else if (type == typeid(Camera)) {
+      cameras_.push_back(static_cast<const Camera*>(c));
+    } else if (type == typeid(ParticleSystem)) {
+      particles_.push_back(static_cast<const ParticleSystem*>(c));
+    } else if (type == typeid(TrailRenderer)) {
+      trails_.push_back(static_cast<const TrailRenderer*>(c));
+    } else if (type == typeid(Light) && !haveLight_) {
+      const auto* light = static_cast<const Light*>(c);
+      if (light->type != LightType::Directional) return;
+      haveLight_ = true;
+      lightDir_ = -glm::normalize(light->GetTransform().Forward());
+      lightColor_ = light->color * light->intensity;
+    }
+  });
+  if (!haveLight_) {
+    // No light in the scene: a sun from above and behind the usual camera, slightly left.
+    lightDir_ = glm::normalize(Vec3(-0.35f, 1.f, -0.45f));
+    lightColor_ = Color(0.85f, 0.83f, 0.78f, 1.f);
+  }
+  // By depth, ties in creation order; an insertion sort, as the standard stable sort may
+  // allocate and there are only a few cameras.
+  for (size_t i = 1; i < cameras_.size(); ++i)
+    for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+      std::swap(cameras_[j], cameras_[j - 1]);
+}
+
+void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, const DrawList2D* overlay) {
+  stats_ = RenderStats{};
+  engine_ = &eng;
+  ++frame_counter_;
+  drawableWidth_ = std::max(1, drawableWidth);
+  drawableHeight_ = std::max(1, drawableHeight);
+  frame_ = FitFrame(drawableWidth_, drawableHeight_, Screen::Width(), Screen::Height());
+
+  const auto begin = std::chrono::steady_clock::now();
+  Walk(eng);
+  stats_.prepareMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableWidth_, drawableHeight_);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+
+  for (const Camera* camera : cameras_) {
+    if (camera->renderType != CameraRenderType::Base) continue;
+    DrawCamera(*camera, true);
+    camera->ForEachInStack([this](const Camera& overlayCamera) {
+      if (overlayCamera.IsActiveAndEnabled()) DrawCamera(overlayCamera, false);
+    });
+  }
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableWidth_, drawableHeight_);
+  if (overlay && !overlay->Empty()) DrawOverlay(*overlay, drawableWidth_, drawableHeight_);
+  glBindVertexArray(0);
+  stats_.gpuMeshes = meshes_.size();
+  if (frame_counter_ % kCollectFrames == 0) CollectGarbage();
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, bool base) {
+  ++stats_.cameras;
+  const ViewportRect& r = camera.rect;
+  const int x = frame_.x + static_cast<int>(std::lround(r.x * frame_.width));
+  const int y = frame_.y + static_cast<int>(std::lround(r.y * frame_.height));
+  const int w = std::max(1, static_cast<int>(std::lround(r.width * frame_.width)));
+  const int h = std::max(1, static_cast<int>(std::lround(r.height * frame_.height)));
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glDepthMask(GL_TRUE);
+  if (base) {
+    const Color& bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  const float aspect = camera.Aspect();
+  Mat4 projection;
+  if (camera.projection == CameraProjection::Orthographic) {
+    const float s = camera.orthographicSize;
+    projection = glm::ortho(-s * aspect, s * aspect, -s, s, camera.nearClip, camera.farClip);
+  } else {
+    projection = glm::perspective(glm::radians(camera.fieldOfView), aspect, camera.nearClip,
+                                  camera.farClip);
+  }
+  // Camera space looks along +z; GL's looks along -z.
+  const Mat4 flip = glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f));
+  const Mat4 viewProj = projection * flip * camera.WorldToCameraMatrix();
+
+  if (base) DrawSky(camera, viewProj);
+  DrawMeshes(camera, viewProj);
+  DrawParticles(camera, viewProj);
+  DrawTrails(camera, viewProj);
+}
+
+void SceneRenderer::DrawSky(const Camera&, const Mat4& viewProj) {
+  const RenderSettings& settings = RenderSettings::Of(*engine_);
+  const Material* sky = settings.skybox.get();
+  if (!sky) return;  // the camera's background colour stays
+  const Vec3 base = Rgb(sky->MainColor()) * sky->GetFloat("Exposure", 1.f);
+  const Vec3 zenith = base * 0.55f;
+  const Vec3 horizon = Mix(base, Vec3(1.f), 0.35f);
+  const Vec3 ground = settings.fog ? Rgb(settings.fogColor) : horizon * 0.7f;
+  skyProgram_->Use();
+  glUniformMatrix4fv(skyProgram_->Uniform("uInvViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(viewProj)));
+  SetVec3(skyProgram_->Uniform("uZenith"), zenith);
+  SetVec3(skyProgram_->Uniform("uHorizon"), horizon);
+  SetVec3(skyProgram_->Uniform("uGround"), ground);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const Component& component) {
+  const auto& renderer = static_cast<const Renderer&>(component);
+  const SceneObject& owner = renderer.Owner();
+  const void* key = nullptr;
+  const Mesh* mesh = nullptr;
+  const SplineMesh* spline = nullptr;
+  const MeshRef* shared = nullptr;
+  if (typeid(renderer) == typeid(SkinnedMeshRenderer) && static_cast<const SkinnedMeshRenderer&>(renderer).sharedMesh) {
+    shared = &static_cast<const SkinnedMeshRenderer&>(renderer).sharedMesh;
+  } else if (const auto* filter = owner.Get<MeshFilter>(); filter && filter->SharedMesh()) {
+    shared = &filter->SharedMesh();
+  }
+  if (shared && *shared) {
+    mesh = shared->get();
+    key = mesh;
+  } else if ((spline = owner.Get<SplineMesh>()) != nullptr) {
+    key = spline;
+  }
+  if (!key) return nullptr;
+
+  auto it = meshes_.find(key);
+  if (it == meshes_.end()) it = meshes_.emplace(key, std::make_unique<GpuMesh>()).first;
+  GpuMesh& gpu = *it->second;
+  if (mesh) {
+    const bool same = !gpu.mesh.expired() && gpu.mesh.lock().get() == mesh;
+    if (!same || gpu.version != mesh->Version()) {
+      gpu.mesh = *shared;
+      gpu.spline = nullptr;
+      gpu.version = mesh->Version();
+      Upload(gpu, mesh, false);
+    }
+  } else {
+    const bool same = gpu.spline.Get() == spline;
+    if (!same || gpu.version != spline->MeshVersion()) {
+      gpu.spline = const_cast<SplineMesh*>(spline);
+      gpu.mesh.reset();
+      gpu.version = spline->MeshVersion();
+      Upload(gpu, spline, true);
+    }
+  }
+  return gpu.indexCount > 0 ? &gpu : nullptr;
+}
+
+void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
+  const std::vector<Vec3>* vertices;
+  const std::vector<Vec3>* normals;
+  const std::vector<Color>* colors;
+  const std::vector<Vec2>* uvs;
+  const std::vector<uint32_t>* triangles;
+  if (spline) {
+    const SplineMeshData& d = static_cast<const SplineMesh*>(source)->Mesh();
+    vertices = &d.vertices;
+    normals = &d.normals;
+    colors = &d.colors;
+    uvs = &d.uvs;
+    triangles = &d.triangles;
+  } else {
+    const auto* m = static_cast<const Mesh*>(source);
+    vertices = &m->Vertices();
+    normals = &m->Normals();
+    colors = &m->Colors();
+    uvs = &m->Uvs();
+    triangles = &m->Triangles();
+  }
+  ++stats_.uploads;
+  const size_t n = vertices->size();
+  gpu.staging.resize(n * kVertexFloats);
+  gpu.transparentColors = false;
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &gpu.staging[i * kVertexFloats];
+    const Vec3& p = (*vertices)[i];
+    const Vec3 nrm = normals->size() == n ? (*normals)[i] : Vec3(0.f, 1.f, 0.f);
+    const Color c = colors->size() == n ? (*colors)[i] : Color::White();
+    const Vec2 uv = uvs->size() == n ? (*uvs)[i] : Vec2(0.f);
+    v[0] = p.x, v[1] = p.y, v[2] = p.z;
+    v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z;
+    v[6] = c.r, v[7] = c.g, v[8] = c.b, v[9] = c.a;
+    v[10] = uv.x, v[11] = uv.y;
+    gpu.transparentColors = gpu.transparentColors || c.a < 0.999f;
+  }
+  // Indices past the vertices would read garbage: such a mesh draws nothing.
+  bool valid = triangles->size() % 3 == 0;
+  for (uint32_t index : *triangles) valid = valid && index < n;
+  if (!gpu.vao) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    // The instance attributes come from the shared instance buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei istride = kInstanceFloats * sizeof(float);
+    for (GLuint a = 0; a < 6; ++a) {
+      glEnableVertexAttribArray(4 + a);
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
+      glVertexAttribDivisor(4 + a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  }
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.staging.size() * sizeof(float)),
+               gpu.staging.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(valid ? triangles->size() * sizeof(uint32_t) : 0),
+               valid ? triangles->data() : nullptr, GL_STATIC_DRAW);
+  gpu.indexCount = valid ? static_cast<GLsizei>(triangles->size()) : 0;
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
+  const auto begin = std::chrono::steady_clock::now();
+  items_.clear();
+  const Vec3 camPos = camera.GetTransform().Position();
+  const Vec3 camFwd = camera.GetTransform().Forward();
+  for (const Renderer* r : renderers_) {
+    const SceneObject& owner = r->Owner();
+    if (((camera.cullingMask >> (owner.Layer() & 31)) & 1) == 0) continue;
+    GpuMesh* mesh = MeshFor(*r);
+    if (!mesh) continue;
+    const Material* material = r->SharedMaterial().get();
+    Color tint = Color::White();
+    if (material)
+      if (const auto* v = material->Find(colorId_))
+        if (const auto* c = std::get_if<Color>(v)) tint = *c;
+    if (const auto* v = r->PropertyBlock().Find(colorId_))
+      if (const auto* c = std::get_if<Color>(v)) tint = *c;
+    Item item{};
+    item.mesh = mesh;
+    item.renderer = r;
+    item.tint = tint;
+    item.unlit = 0.f;
+    item.emission = 0.f;
+    if (material) {
+      const std::string& shader = material->Shader();
+      item.unlit = shader.find("unlit") != std::string::npos ? 1.f : 0.f;
+      item.emission = material->GetFloat("Emission", 0.f);
+    }
+    item.transparent = tint.a < 0.999f || mesh->transparentColors ||
+                       (material && material->renderQueue >= 3000);
+    item.depth = glm::dot(owner.GetTransform().Position() - camPos, camFwd);
+    items_.push_back(item);
+  }
+  if (items_.empty()) return;
+  // Opaque first, grouped by mesh; transparent after, far to near, still grouped by mesh.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.transparent ? a.depth > b.depth : false;
+  });
+  Grow(instanceData_, items_.size() * kInstanceFloats);
+  batches_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    const Mat4 m = item.renderer->GetTransform().LocalToWorld();
+    float* d = &instanceData_[i * kInstanceFloats];
+    const float* mp = glm::value_ptr(m);
+    std::copy(mp, mp + 16, d);
+    d[16] = item.tint.r, d[17] = item.tint.g, d[18] = item.tint.b, d[19] = item.tint.a;
+    d[20] = item.unlit, d[21] = item.emission, d[22] = 0.f, d[23] = 0.f;
+    if (!batches_.empty() && batches_.back().mesh == item.mesh &&
+        batches_.back().transparent == item.transparent) {
+      ++batches_.back().count;
+    } else {
+      batches_.push_back({item.mesh, i, 1, item.transparent});
+    }
+  }
+  stats_.prepareMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+  EnsureBuffer(instanceVbo_, instanceCapacity_, items_.size() * kInstanceFloats * sizeof(float));
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(items_.size() * kInstanceFloats * sizeof(float)),
+                  instanceData_.data());
+
+  const RenderSettings& settings = RenderSettings::Of(*engine_);
+  const float ai = settings.ambientIntensity;
+  Vec3 sky, equator, ground;
+  switch (settings.ambientMode) {
+    case AmbientMode::Gradient:
+      sky = Rgb(settings.ambientSkyColor);
+      equator = Rgb(settings.ambientEquatorColor);
+      ground = Rgb(settings.ambientGroundColor);
+      break;
+    case AmbientMode::Skybox: {
+      const Vec3 base = settings.skybox ? Rgb(settings.skybox->MainColor()) : Rgb(settings.ambientSkyColor);
+      sky = Mix(base, Vec3(1.f), 0.4f) * 0.55f;
+      equator = sky * 0.8f;
+      ground = sky * 0.45f;
+      break;
+    }
+    case AmbientMode::Flat:
+    case AmbientMode::Custom:
+      sky = equator = ground = Rgb(settings.ambientLight);
+      break;
+  }
+  meshProgram_->Use();
+  glUniformMatrix4fv(meshProgram_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  SetVec3(meshProgram_->Uniform("uLightDir"), lightDir_);
+  SetVec3(meshProgram_->Uniform("uLightColor"), Rgb(lightColor_));
+  SetVec3(meshProgram_->Uniform("uAmbientSky"), sky * ai);
+  SetVec3(meshProgram_->Uniform("uAmbientEquator"), equator * ai);
+  SetVec3(meshProgram_->Uniform("uAmbientGround"), ground * ai);
+  SetVec3(meshProgram_->Uniform("uCameraPos"), camPos);
+  glUniform1i(meshProgram_->Uniform("uFogMode"), settings.fog ? static_cast<int>(settings.fogMode) : -1);
+  SetVec3(meshProgram_->Uniform("uFogColor"), Rgb(settings.fogColor));
+  glUniform3f(meshProgram_->Uniform("uFogParams"), settings.fogDensity, settings.fogStartDistance,
+              settings.fogEndDistance);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  for (const Batch& b : batches_) {
+    if (b.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glBindVertexArray(b.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei istride = kInstanceFloats * sizeof(float);
+    for (GLuint a = 0; a < 6; ++a)
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(
+                                (b.first * kInstanceFloats + a * 4) * sizeof(float))));
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(b.count);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
+  size_t count = 0;
+  for (const ParticleSystem* ps : particles_) {
+    if (!ps->IsEmitting() && !ps->HasParticles()) continue;
+    if (((camera.cullingMask >> (ps->Owner().Layer() & 31)) & 1) == 0) continue;
+    Grow(spriteData_, (count + kSpritesPerSystem) * kSpriteFloats);
+    const Vec3 origin = ps->GetTransform().Position();
+    const Vec3 scale = ps->GetTransform().LossyScale();
+    const float size = std::max(0.05f, (std::fabs(scale.x) + std::fabs(scale.y)) * 0.12f);
+    Color color(1.f, 0.85f, 0.55f, 0.85f);
+    if (const auto* r = ps->Owner().Get<MeshRenderer>())
+      if (const Material* m = r->SharedMaterial().get()) color = m->MainColor();
+    const float life = std::max(0.05f, ps->startLifetime);
+    // The system's slot and generation, not its address: the same run scatters the same way.
+    const LiveId id = ps->GetLiveId();
+    const uint32_t seed = id.index * 0x9e3779b9u + id.generation * 64u;
+    for (int i = 0; i < kSpritesPerSystem; ++i) {
+      const float age = static_cast<float>(std::fmod(ps->Time() + life * i / kSpritesPerSystem, life)) / life;
+      const float a = Hash01(seed + static_cast<uint32_t>(i) * 2u) * 6.2831853f;
+      const float up = 0.3f + Hash01(seed + static_cast<uint32_t>(i) * 2u + 1u);
+      const Vec3 dir(std::cos(a), up, std::sin(a));
+      const Vec3 p = origin + dir * (age * size * 8.f);
+      float* d = &spriteData_[count * kSpriteFloats];
+      d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = size * (1.f - 0.6f * age);
+      d[4] = color.r, d[5] = color.g, d[6] = color.b, d[7] = color.a * (1.f - age);
+      ++count;
+    }
+  }
+  if (count == 0) return;
+  EnsureBuffer(spriteVbo_, spriteCapacity_, count * kSpriteFloats * sizeof(float));
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * kSpriteFloats * sizeof(float)),
+                  spriteData_.data());
+  spriteProgram_->Use();
+  glUniformMatrix4fv(spriteProgram_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  SetVec3(spriteProgram_->Uniform("uRight"), camera.GetTransform().Right());
+  SetVec3(spriteProgram_->Uniform("uUp"), camera.GetTransform().Up());
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  for (GLuint a = 1; a <= 2; ++a)
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kSpriteFloats * sizeof(float),
+                          reinterpret_cast<void*>(static_cast<uintptr_t>((a - 1) * 4 * sizeof(float))));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawTrails(const Camera& camera, const Mat4& viewProj) {
+  size_t vertices = 0;
+  const Vec3 camPos = camera.GetTransform().Position();
+  for (const TrailRenderer* t : trails_) {
+    const size_t n = t->PositionCount();
+    if (n < 2) continue;
+    if (((camera.cullingMask >> (t->Owner().Layer() & 31)) & 1) == 0) continue;
+    Grow(trailData_, (vertices + (n - 1) * 6) * kFlatFloats);
+    Color color = Color::White();
+    if (const Material* m = t->SharedMaterial().get()) color = m->MainColor();
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const Vec3 a = t->Position(i), b = t->Position(i + 1);
+      const Vec3 along = b - a;
+      Vec3 side = glm::cross(along, camPos - a);
+      const float len = glm::length(side);
+      if (len < 1e-6f) continue;
+      side /= len;
+      // Oldest (i = 0) is thinnest and clearest; the newest point carries the start width.
+      const float ta = static_cast<float>(i) / (n - 1), tb = static_cast<float>(i + 1) / (n - 1);
+      const float wa = (t->endWidth + (t->startWidth - t->endWidth) * ta) * 0.5f;
+      const float wb = (t->endWidth + (t->startWidth - t->endWidth) * tb) * 0.5f;
+      const Vec3 quad[6] = {a - side * wa, a + side * wa, b + side * wb,
+                            a - side * wa, b + side * wb, b - side * wb};
+      const float alpha[6] = {ta, ta, tb, ta, tb, tb};
+      for (int k = 0; k < 6; ++k) {
+        float* d = &trailData_[vertices * kFlatFloats];
+        d[0] = quad[k].x, d[1] = quad[k].y, d[2] = quad[k].z;
+        d[3] = color.r, d[4] = color.g, d[5] = color.b, d[6] = color.a * alpha[k];
+        ++vertices;
+      }
+    }
+  }
+  if (vertices == 0) return;
+  EnsureBuffer(trailVbo_, trailCapacity_, vertices * kFlatFloats * sizeof(float));
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices * kFlatFloats * sizeof(float)),
+                  trailData_.data());
+  flatProgram_->Use();
+  glUniformMatrix4fv(flatProgram_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(trailVao_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawOverlay(const DrawList2D& list, int width, int height) {
+  const auto& quads = list.Quads();
+  Grow(overlayData_, quads.size() * 6 * kOverlayFloats);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const DrawQuad& q = quads[i];
+    const float xs[6] = {q.x, q.x + q.width, q.x + q.width, q.x, q.x + q.width, q.x};
+    const float ys[6] = {q.y, q.y, q.y + q.height, q.y, q.y + q.height, q.y + q.height};
+    const float us[6] = {q.u0, q.u1, q.u1, q.u0, q.u1, q.u0};
+    const float vs[6] = {q.v0, q.v0, q.v1, q.v0, q.v1, q.v1};
+    for (int k = 0; k < 6; ++k) {
+      float* d = &overlayData_[(i * 6 + static_cast<size_t>(k)) * kOverlayFloats];
+      d[0] = xs[k], d[1] = ys[k], d[2] = us[k], d[3] = vs[k];
+      d[4] = q.color.r, d[5] = q.color.g, d[6] = q.color.b, d[7] = q.color.a;
+    }
+  }
+  EnsureBuffer(overlayVbo_, overlayCapacity_, quads.size() * 6 * kOverlayFloats * sizeof(float));
+  glBufferSubData(GL_ARRAY_BUFFER, 0,
+                  static_cast<GLsizeiptr>(quads.size() * 6 * kOverlayFloats * sizeof(float)),
+                  overlayData_.data());
+  overlayProgram_->Use();
+  glUniform2f(overlayProgram_->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(overlayProgram_->Uniform("uTexture"), 0);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(overlayVao_);
+  // One draw per run of quads on the same texture.
+  size_t start = 0;
+  while (start < quads.size()) {
+    size_t end = start + 1;
+    while (end < quads.size() && quads[end].texture == quads[start].texture) ++end;
+    const uint32_t tex = quads[start].texture < textures_.size() ? quads[start].texture : 0;
+    glBindTexture(GL_TEXTURE_2D, textures_[tex]);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+    ++stats_.drawCalls;
+    start = end;
+  }
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::CollectGarbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    const GpuMesh& g = *it->second;
+    // Only meshes whose data is gone go: one merely out of sight (a pooled tone's) comes back.
+    if (g.mesh.expired() && !g.spline.IsAlive()) {
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine::desktop

@@ -1,0 +1,139 @@
+#pragma once
+// Draws an engine's scene with OpenGL 3.3 core: what every camera sees, as the engine's
+// records describe it. Only reads the scene.
+//
+// One frame (Draw):
+//   1. walk: one pass over the active components collects cameras, the first directional
+//      light, mesh renderers (with a MeshFilter mesh, a spline mesh or a skinned mesh),
+//      particle systems and trails
+//   2. per base camera, by depth, then its overlay stack: viewport from the camera's rect,
+//      sky from the render settings' sky material (or the background colour), then the mesh
+//      batches: one instanced draw per distinct mesh, opaque before transparent, lit by the
+//      light plus the settings' ambient, fogged as the settings say; particles as billboards
+//      and trails as ribbons, one draw each
+//   3. the 2-D draw list over everything
+// Meshes are uploaded on first sight and again only when their version changes; the GL
+// objects of meshes whose data is gone are freed a little later. Nothing allocates
+// per frame once the scene's lists have grown to size.
+//
+// The picture keeps the game's reference aspect (the engine's Screen size, portrait): in a
+// window of another shape the frame is centred with bars beside or above it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/types.h"
+#include "engine/render/material.h"
+
+namespace engine {
+class Engine;
+class Camera;
+class Component;
+class Mesh;
+class Renderer;
+class ParticleSystem;
+class TrailRenderer;
+class SplineMesh;
+}  // namespace engine
+
+namespace engine::desktop {
+
+class DrawList2D;
+class GlProgram;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int uploads = 0;     // meshes sent to the GPU this frame
+  int cameras = 0;
+  size_t gpuMeshes = 0;
+  // Microseconds of the renderer's own work this frame: the scene walk and, per camera, the
+  // batches and their instance data (not the GL calls).
+  double prepareMicros = 0.0;
+};
+
+// Where the frame sits in the window, in pixels from the bottom left.
+struct FrameRect {
+  int x = 0, y = 0, width = 1, height = 1;
+};
+
+// The frame of the reference aspect, centred in a window of this size.
+FrameRect FitFrame(int windowWidth, int windowHeight, int referenceWidth, int referenceHeight);
+
+class SceneRenderer {
+ public:
+  // Needs a current OpenGL 3.3 core context; throws std::runtime_error when a shader fails.
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the engine's scene into the default framebuffer of `drawableWidth` × `drawableHeight`
+  // pixels, then `overlay` (may be null) in window pixels.
+  void Draw(Engine& eng, int drawableWidth, int drawableHeight, const DrawList2D* overlay);
+
+  // A texture for the 2-D list from RGBA8 pixels (rows from the top); returns its id (> 0).
+  uint32_t RegisterTexture(int width, int height, const void* rgba);
+  void UpdateTexture(uint32_t id, int x, int y, int width, int height, const void* rgba);
+
+  const RenderStats& Stats() const { return stats_; }
+  const FrameRect& Frame() const { return frame_; }
+  // The GL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software GL).
+  std::string DeviceName() const;
+
+ private:
+  struct GpuMesh;
+  struct Item;
+  struct Batch;
+
+  void Walk(Engine& eng);
+  GpuMesh* MeshFor(const Component& renderer);
+  void Upload(GpuMesh& gpu, const void* source, bool spline);
+  void DrawCamera(const Camera& camera, bool base);
+  void DrawSky(const Camera& camera, const Mat4& viewProj);
+  void DrawMeshes(const Camera& camera, const Mat4& viewProj);
+  void DrawParticles(const Camera& camera, const Mat4& viewProj);
+  void DrawTrails(const Camera& camera, const Mat4& viewProj);
+  void DrawOverlay(const DrawList2D& list, int width, int height);
+  void CollectGarbage();
+
+  std::unique_ptr<GlProgram> meshProgram_, skyProgram_, flatProgram_, spriteProgram_, overlayProgram_;
+  uint32_t instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  uint32_t emptyVao_ = 0;
+  uint32_t quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
+  uint32_t trailVao_ = 0, trailVbo_ = 0;
+  uint32_t overlayVao_ = 0, overlayVbo_ = 0;
+  size_t spriteCapacity_ = 0, trailCapacity_ = 0, overlayCapacity_ = 0;
+  std::vector<uint32_t> textures_;  // [0] is plain white
+
+  // Meshes by the object that owns their data (a Mesh, or a SplineMesh component).
+  std::unordered_map<const void*, std::unique_ptr<GpuMesh>> meshes_;
+  uint64_t frame_counter_ = 0;
+
+  // Per-frame lists, kept between frames.
+  std::vector<const Camera*> cameras_;
+  std::vector<const Renderer*> renderers_;
+  std::vector<const ParticleSystem*> particles_;
+  std::vector<const TrailRenderer*> trails_;
+  std::vector<Item> items_;
+  std::vector<Batch> batches_;
+  std::vector<float> instanceData_;
+  std::vector<float> spriteData_;
+  std::vector<float> trailData_;
+  std::vector<float> overlayData_;
+  Vec3 lightDir_{0.f};
+  Color lightColor_ = Color::White();
+  bool haveLight_ = false;
+
+  PropertyId colorId_{Material::kColor};
+  RenderStats stats_;
+  FrameRect frame_;
+  int drawableWidth_ = 1, drawableHeight_ = 1;
+  Engine* engine_ = nullptr;
+};
+
+}  // namespace engine::desktop
