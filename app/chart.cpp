@@ -21,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/math/seeding.h"
+#include "gameplay/chart/chart_layout.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_chart_parser.h"
@@ -184,14 +185,23 @@ int RunChart(const Args& args) {
   const LevelDifficulty difficulty = ParseDifficulty(args.GetOr("--difficulty", "Normal"));
   const bool list = args.Has("--list");
 
-  std::vector<ScoreNode> nodes;
-  std::vector<LongPressData> presses;
+  // The road as a normal scene makes it: a random spline as long as the song rides.
+  engine::Engine eng;
+  engine::SceneObject* roadObject = eng.CreateObject("RoadSpline");
+  auto* builder = roadObject->Add<RoadSplineBuilder>();
+  builder->SetLength(clip * static_cast<float>(GameConfig::SpeedRate));
+  builder->Build();
+  const engine::Spline& spline = builder->Spline->Curve();
+
+  ChartNotes laid;
   try {
-    ScoreChartParser::Parse(text, clip, nodes, presses, chartPath.string());
+    laid = LayOutNotes(text, chartPath.string(), clip, spline, style, seed, true);
   } catch (const ChartFormatError& e) {
     std::cerr << "tonerun chart: " << e.what() << "\n";
     return 1;
   }
+  const std::vector<ScoreNode>& nodes = laid.Nodes;
+  const std::vector<LongPressData>& presses = laid.LongPresses;
 
   std::printf("Chart %s: music id %s, seed %d, clip %.3f s\n", chartPath.string().c_str(),
               musicId.c_str(), seed, clip);
@@ -223,17 +233,7 @@ int RunChart(const Args& args) {
                 p.HasLightPress ? "  tones inside" : "");
   }
 
-  // The road as a normal scene makes it: a random spline as long as the song rides.
-  engine::Engine eng;
-  engine::SceneObject* roadObject = eng.CreateObject("RoadSpline");
-  auto* builder = roadObject->Add<RoadSplineBuilder>();
-  builder->SetLength(clip * static_cast<float>(GameConfig::SpeedRate));
-  builder->Build();
-  const engine::Spline& spline = builder->Spline->Curve();
-
-  NoteJsonGenerator generator(spline, std::move(nodes), clip, std::move(presses), style,
-                              ChartSource::Custom, seed);
-  const NoteJson json = generator.GenerateNoteJson();
+  const NoteJson& json = *laid.Notes;
   std::printf("Typed notes:\n");
   PrintNoteList("light", json.Light, list);
   PrintNoteList("heavy", json.Heavy, list);
@@ -252,10 +252,10 @@ int RunChart(const Args& args) {
   std::vector<ElementNode> elements;
   std::vector<float> lightLanes, obstacleLanes;
   try {
-    ElementResolver resolver(json, nullptr, road, curves, difficulty, LoadSceneType::NormalScene);
-    lightLanes = resolver.LightLanes();
-    obstacleLanes = resolver.ObstacleLanes();
-    elements = resolver.Resolver();
+    ChartElements layout = LayOutElements(json, nullptr, road, curves, difficulty, LoadSceneType::NormalScene);
+    lightLanes = layout.Resolver->LightLanes();
+    obstacleLanes = layout.Resolver->ObstacleLanes();
+    elements = std::move(layout.Elements);
   } catch (const ElementLayoutError& e) {
     std::cerr << "tonerun chart: " << chartPath.string() << ": " << e.what() << "\n";
     return 1;

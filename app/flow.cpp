@@ -17,8 +17,6 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/level_session.h"
-#include "data/flow/game_logic.h"
-#include "data/flow/win_settlement.h"
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
@@ -28,17 +26,20 @@
 #include "engine/io/json.h"
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
+#include "flow/game_logic.h"
+#include "flow/win_settlement.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
+#include "gameplay/chart/chart_layout.h"
 #include "gameplay/chart/score_chart_parser.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/play/level_player.h"
 #include "gameplay/road/road_spline_builder.h"
 #include "gameplay/songs/music_center.h"
-#include "gameplay/world/level_player.h"
-#include "startup/game_manager.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
-#include "startup/startup_texts.h"
-#include "startup/world_cache.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -106,20 +107,21 @@ bool PacedUntil(engine::Engine& eng, Pred done, double limitSeconds) {
 
 // The chart laid out as the level lays it out: the random road as long as the song rides,
 // then the typed notes the judgement counts.
-NoteJson LayOutChart(engine::Engine& eng, const GameManager& request, float clipLength) {
+std::shared_ptr<const NoteJson> LayOutChart(engine::Engine& eng, const GameManager& request, float clipLength) {
   const int32_t seed = ScoreChartParser::LevelSeed(request.LevelMusicId);
   const EnumSceneStyle style =
       request.IsOverrideSceneStyle ? request.OverrideSceneStyle : GameConfig::GetSceneStyle(seed);
-  std::vector<ScoreNode> nodes;
-  std::vector<LongPressData> presses;
-  ScoreChartParser::Parse(request.MusicJsonTxt, clipLength, nodes, presses, request.LevelMusicId);
   engine::SceneObject* road = eng.CreateObject("RoadSpline");
   auto* builder = road->Add<RoadSplineBuilder>();
   builder->SetLength(clipLength * static_cast<float>(GameConfig::SpeedRate));
   builder->Build();
-  NoteJsonGenerator generator(builder->Spline->Curve(), std::move(nodes), clipLength,
-                              std::move(presses), style, ChartSource::Custom, seed);
-  NoteJson notes = generator.GenerateNoteJson();
+  std::shared_ptr<const NoteJson> notes;
+  try {
+    notes = LayOutNotes(request.MusicJsonTxt, request.LevelMusicId, clipLength, builder->Spline->Curve(), style, seed).Notes;
+  } catch (...) {
+    eng.DestroyImmediate(road);
+    throw;
+  }
   eng.DestroyImmediate(road);
   return notes;
 }
@@ -205,7 +207,7 @@ int RunFlow(const Args& args) {
 
   bool inGame = false;
   engine::Subscription sceneWatch = eng.SceneLoaded.Subscribe([&inGame](engine::Scene& scene) {
-    inGame = scene.Name() == StartupTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
+    inGame = scene.Name() == LevelTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
   });
 
   // Into the level, the way the start-up screen or the song list would send the player.
@@ -229,7 +231,8 @@ int RunFlow(const Args& args) {
   // The ride boots on the game scene itself and waits there for the loading task; the
   // settlement of given judgements needs the task done.
   auto loaded = [&] {
-    return inGame && (ride || !request.LoadingTask || request.LoadingTask->IsDone());
+    const std::shared_ptr<ILoadingTask> task = request.LoadingTask.lock();
+    return inGame && (ride || !task || task->IsDone());
   };
   if (!PacedUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed())
     return Fail("the level did not load" + (LoadingView::Message().empty() ? "" : ": " + LoadingView::Message()));
@@ -269,11 +272,11 @@ int RunFlow(const Args& args) {
     if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   } else {
     // The level starts (what its bootstrap does to the request and the save).
-    request.LoadingTask = nullptr;
+    request.LoadingTask.reset();
     GameConfig::IsFirstPlayGame = false;
     if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
     try {
-      notes = std::make_shared<const NoteJson>(LayOutChart(eng, request, clipLength));
+      notes = LayOutChart(eng, request, clipLength);
     } catch (const std::exception& e) {
       return Fail("the chart of " + request.LevelMusicId + " cannot be used: " + e.what());
     }

@@ -5,33 +5,35 @@
 #include <memory>
 #include <mutex>
 
-#include "data/flow/game_logic.h"
+#include "app/cli.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
 #include "data/services/game_services.h"
 #include "engine/assets/asset_settings.h"
 #include "engine/core/type_registry.h"
-#include "framework/commands/global_commands.h"
+#include "flow/game_logic.h"
+#include "flow/global_commands.h"
+#include "flow/win_settlement.h"
 #include "framework/prefs/local_settings.h"
+#include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"
-#include "gameplay/input/level_records.h"
-#include "gameplay/level/start_in.h"
-#include "gameplay/world/level_services.h"
 #include "gameplay/effects/sounds.h"
+#include "gameplay/input/level_records.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
-#include "app/cli.h"
-#include "framework/services/platform_services.h"
+#include "gameplay/world/level_services.h"
+#include "gameplay/world/load_core_sources_command.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/platform_sdk_service.h"
 #include "platform/sdk/platform_types.h"
 #include "platform/sdk/toast_gui.h"
-#include "startup/game_manager.h"
-#include "startup/load_core_sources_command.h"
+#include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "ui/framework/ui_manager.h"
 
@@ -67,7 +69,7 @@ void ConnectGameServices() {
     // The build's channel comes from the build configuration; loading it first means a broken
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
-    DataServices::SetBuildChannelSource([] { return Orvex::AppConfig::CHANNEL(); });
+    DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
 
     // The framework reaches the platform through the facade; the songs pause with the
     // platform's pause notices; a headless run shows each toast as a line.
@@ -80,8 +82,8 @@ void ConnectGameServices() {
 
     // The save asks the local settings for the tutorial bit and the level flow for the
     // player level; the game constants read the finished-level count from the save.
-    SaveServices::SetTutorialLevel1CompletedSource([] { return Halden::LocalSettings::IsTutorialLevel1Completed(); });
-    SaveServices::SetPlayerLevelSource([](int32_t exp) { return GameLogic::GetPlayerLevel(exp); });
+    SaveServices::Current().TutorialLevel1CompletedSource = [] { return Halden::LocalSettings::IsTutorialLevel1Completed(); };
+    SaveServices::Current().PlayerLevelSource = [](int32_t exp) { return GameLogic::GetPlayerLevel(exp); };
     SaveServices::ConnectDataServices();
 
     // A new day of play runs the local settings' daily reset (through their own hook).
@@ -90,16 +92,16 @@ void ConnectGameServices() {
 
     // The songs read the music volume from the local settings, the level's song from the
     // level request and a song's wins from the save.
-    SongServices::SetMusicVolumeSource([] { return Halden::LocalSettings::GetMusicVolume(); });
+    SongServices::Current().MusicVolumeSource = [] { return Halden::LocalSettings::GetMusicVolume(); };
     Halden::LocalSettings::OnMusicVolumeChangedEvent().Connect(
         [](float volume) { SongServices::MusicVolumeChanged().Raise(volume); });
-    SongServices::SetLevelMusicIdSource([] {
+    SongServices::Current().LevelMusicIdSource = [] {
       return GameManager::HasInstance() ? GameManager::Instance()->LevelMusicId : std::string();
-    });
-    SongServices::SetMusicFinishTimeSource([](std::string_view musicId) {
+    };
+    SongServices::Current().MusicFinishTimeSource = [](std::string_view musicId) {
       const std::string id(musicId);
       return SaveData::HasMusicData(id) ? SaveData::FindMusicData(id).FinishTime : 0;
-    });
+    };
 
     // The end cut-scene marks the tutorial done when the tutorial level ends, and plays its
     // sounds as one-shots.
@@ -110,10 +112,15 @@ void ConnectGameServices() {
     // The guide's tips of the start-up, the end cut-scene and the level's systems.
     auto tip = [](int key, float seconds) { UIHelper::ShowNpcTipsById(key, seconds); };
     CutSceneServices::Current().ShowNpcTip = tip;
-    LevelServices::SetNpcTipsShower(tip);
+    LevelServices& level = LevelServices::Current();
+    level.NpcTipsShower = tip;
     // The level's own screens (pause, revival) open on the interface when it has them.
-    LevelServices::SetPanelOpener(
-        [](int32_t panel) { UIManager::Instance().OpenPanelIfShown(static_cast<PanelType>(panel)); });
+    level.PanelOpener = [](int32_t panel) {
+      UIManager::Instance().OpenPanelIfShown(static_cast<PanelType>(panel));
+    };
+    // The world hands its won level to the level flow's settlement, and a retry to the flow.
+    level.SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
+    level.RetryLevel = [](RetryFrom from) { GameLogic::RetryLevel(from); };
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
     // and the screens it opens when the interface has them.
@@ -124,6 +131,13 @@ void ConnectGameServices() {
     start.OpenGamePanel = [] { UIManager::Instance().OpenPanelIfShown(PanelType::Game); };
     start.OpenNewMotorDelivery = [](int32_t motorId) {
       UIManager::Instance().OpenPanelIfShown(PanelType::NewMotorDelivery, motorId);
+    };
+    // The start-up's questions to the level flow: a returning player's difficulty and offer,
+    // the next song's clip loaded during the level, the loading view gone once it plays.
+    start.IsReturningUser = [] { return GameLogic::IsReturningUser(); };
+    start.PreloadSongClip = [](const std::string& musicId) { GameLogic::PreloadSongClip(musicId); };
+    start.HideLoadingView = [] {
+      if (LoadingView::IsShow()) LoadingView::Hide();
     };
 
     Halden::GlobalCommands::Install();

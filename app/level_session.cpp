@@ -8,13 +8,14 @@
 #include "engine/io/files.h"
 #include "engine/render/render_assets.h"
 #include "framework/behaviour/action_handler.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/play/level_components.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/startup_texts.h"
+#include "gameplay/world/load_core_sources_command.h"
 
 namespace tonerun_app {
 
@@ -38,6 +39,7 @@ std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng) {
   auto catalog = std::make_unique<engine::AssetCatalog>(eng, options);
   engine::RegisterRenderAssets(*catalog);
   engine::RegisterAudioAssets(*catalog);
+  RegisterLevelComponents();
   RegisterLevelAssets(*catalog);
   catalog->LoadManifest();
   return catalog;
@@ -92,7 +94,7 @@ std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId,
   request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId);
   request.StartFromType = StartFromType::Test;
 
-  engine::SceneHandle scene = session.catalog->LoadSceneAsync(StartupTexts::GameSceneAddress);
+  engine::SceneHandle scene = session.catalog->LoadSceneAsync(LevelTexts::GameSceneAddress);
   if (!StepFramesUntil(eng, [&] { return scene.IsDone(); }, kBuildFrameLimit) || !scene.Succeeded())
     return "the game scene cannot be loaded: " + scene.Error();
   return {};

@@ -21,7 +21,8 @@
 #include "app/play_window.h"
 #include "engine/core/engine.h"
 #include "engine/math/seeding.h"
-#include "gameplay/world/level_player.h"
+#include "flow/game_logic.h"
+#include "gameplay/play/level_player.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -176,7 +177,7 @@ int RunPlay(const Args& args) {
   const PlayResult r = player.Result();
   std::printf("Finished %s\n", musicId.c_str());
   std::printf("  perfect %d, great %d, miss %d\n", r.Perfect, r.Great, r.Miss);
-  std::printf("  best combo %d, score %d\n", r.MaxCombo, r.Score);
+  std::printf("  best combo %d, score %d\n", r.MaxCombo, GameLogic::CalculateScore(r.Board()));
   std::printf("  %zu elements, %zu light tones, %d obstacle hits, %zu drags\n", r.Elements,
               r.LightTones, r.ObstacleHits, r.Drags);
   if (const auto& won = HeadlessScreens::LastResult())

@@ -12,10 +12,11 @@
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/text_overlay.h"
 #include "engine/render/camera.h"
-#include "gameplay/world/level_player.h"
+#include "flow/game_logic.h"
+#include "gameplay/play/level_player.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/world_lookup.h"
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 
 namespace tonerun_app {
 namespace {
@@ -54,7 +55,7 @@ class StandInPanel {
     const WorldCache* cache = CurrentWorldCache();
     const ScoreBlackboard* board = cache && cache->ScoreBlackboard ? cache->ScoreBlackboard.get() : nullptr;
     if (player_.IsPlaying() || player_.IsFinished()) {
-      const int score = player_.Result().Score;
+      const int score = GameLogic::CalculateScore(player_.Result().Board());
       std::snprintf(line_, sizeof line_, "SCORE %d", score);
       text.Add(list, 16.f * s, 12.f * s, line_, engine::Color::White(), s);
       std::snprintf(line_, sizeof line_, "COMBO %d", board ? board->Combo : 0);

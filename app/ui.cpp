@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
-#include "startup/object_layout.h"
 
 namespace tonerun_app {
 namespace {
@@ -52,11 +52,11 @@ int RunUi(const Args& args) {
     std::cerr << "tonerun ui: " << e.what() << "\n";
     return 1;
   }
-  Korvane::ObjectLayout::RegisterEngineComponents();
-  Korvane::ObjectLayout::RegisterUiComponents();
+  engine::ObjectLayout::RegisterEngineComponents();
+  engine::ObjectLayout::RegisterUiComponents();
   try {
-    const engine::Json doc = Korvane::ObjectLayout::ReadFile(*layoutPath, *layoutPath);
-    Korvane::ObjectLayout::Build(doc, Korvane::LayoutContext{*layoutPath, nullptr});
+    const engine::Json doc = engine::ObjectLayout::ReadFile(*layoutPath, *layoutPath);
+    engine::ObjectLayout::Build(doc, engine::LayoutContext{*layoutPath, nullptr});
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: " << e.what() << "\n";
     return 1;

@@ -17,9 +17,10 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/render/render_assets.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/play/level_components.h"
 #include "gameplay/songs/note_json_library.h"
-#include "startup/level_assets.h"
-#include "startup/load_core_sources_command.h"
+#include "gameplay/world/load_core_sources_command.h"
 
 namespace bench_level {
 
@@ -38,6 +39,7 @@ struct BenchLevel {
     catalog = std::make_unique<engine::AssetCatalog>(eng, options);
     engine::RegisterRenderAssets(*catalog);
     engine::RegisterAudioAssets(*catalog);
+    Korvane::RegisterLevelComponents();
     Korvane::RegisterLevelAssets(*catalog);
     Korvane::LoadCoreSourcesCommand::LoadNow();
     chart = Korvane::NoteJsonLibrary::Instance()->GetNoteJson(song);

@@ -19,6 +19,7 @@
 #include "engine/math/random.h"
 #include "engine/math/seeding.h"
 #include "engine/spline/spline.h"
+#include "gameplay/chart/chart_layout.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_chart_parser.h"
@@ -113,17 +114,12 @@ void Measure(benchmark::State& state, Work&& work) {
 
 // Parse, note generation, road table and layout at a road spacing of `rate` seconds.
 void ChartToElements(Fixture& f, float rate) {
-  std::vector<ScoreNode> nodes;
-  std::vector<LongPressData> presses;
-  ScoreChartParser::Parse(f.chart, kClip, nodes, presses, "bench");
-  NoteJsonGenerator generator(f.road, std::move(nodes), kClip, std::move(presses),
-                              Halden::Excel2Json::Export::EnumSceneStyle::Default,
-                              ChartSource::Custom, 12345);
-  const NoteJson json = generator.GenerateNoteJson();
+  const ChartNotes notes = LayOutNotes(f.chart, "bench", kClip, f.road,
+                                       Halden::Excel2Json::Export::EnumSceneStyle::Default, 12345);
   const RoadSampleData table(f.road, kClip, rate);
-  ElementResolver resolver(json, nullptr, table, f.curves, LevelDifficulty::Normal,
-                           LoadSceneType::NormalScene);
-  benchmark::DoNotOptimize(resolver.Resolver());
+  ChartElements layout =
+      LayOutElements(*notes.Notes, nullptr, table, f.curves, LevelDifficulty::Normal, LoadSceneType::NormalScene);
+  benchmark::DoNotOptimize(layout.Elements.data());
 }
 
 void BM_JsonParseFloor(benchmark::State& state) {

@@ -23,14 +23,14 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/render/render_assets.h"
-#include "gameplay/level/start_in.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/level_build_queue.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/startup_texts.h"
-#include "startup/world_cache.h"
+#include "gameplay/world/load_core_sources_command.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void BM_LevelBuild(benchmark::State& state) {
   std::map<std::string, double> perStep;  // seconds, summed over the runs
   for (auto _ : state) {
     state.PauseTiming();
-    level.eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    level.eng.LoadSceneNow(std::string(LevelTexts::GameScene));
     GameManager& request = *GameManager::Instance();
     request.LevelMusicId = kSong;
     request.LevelClip = level.clip;

@@ -24,12 +24,12 @@
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
 #include "engine/render/render_assets.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/play/level_player.h"
 #include "gameplay/songs/note_json_library.h"
-#include "gameplay/world/level_player.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/startup_texts.h"
+#include "gameplay/world/load_core_sources_command.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ struct Session : bench_level::BenchLevel {
     request.LevelMusicId = kSong;
     request.LevelClip = clip;
     request.MusicJsonTxt = chart;
-    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
 };
 

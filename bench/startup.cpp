@@ -16,7 +16,7 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "gameplay/songs/music_center.h"
-#include "startup/load_core_sources_command.h"
+#include "gameplay/world/load_core_sources_command.h"
 
 namespace {
 

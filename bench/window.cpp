@@ -29,9 +29,9 @@
 #include "engine/math/random.h"
 #include "engine/math/seeding.h"
 #include "gameplay/chart/element_resolver.h"
-#include "gameplay/world/level_player.h"
-#include "startup/game_manager.h"
-#include "startup/startup_texts.h"
+#include "gameplay/play/level_player.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_texts.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ struct Session : bench_level::BenchLevel {
     request.LevelMusicId = kSong;
     request.LevelClip = clip;
     request.MusicJsonTxt = chart;
-    eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
 };
 

@@ -7,9 +7,9 @@
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "engine/io/log.h"
+#include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
-#include "startup/game_manager.h"
 #include "startup/scene_loader.h"
 
 namespace Korvane {
@@ -189,8 +189,8 @@ std::shared_ptr<LevelLoadingTask>& KeptLevelTask() {
 LevelLoadingTask* LevelLoadingTask::Current() { return KeptLevelTask().get(); }
 
 void LevelLoadingTask::ForgetCurrent() {
-  if (GameManager::HasInstance() && GameManager::Instance()->LoadingTask == KeptLevelTask().get())
-    GameManager::Instance()->LoadingTask = nullptr;
+  if (GameManager::HasInstance() && GameManager::Instance()->LoadingTask.lock() == KeptLevelTask())
+    GameManager::Instance()->LoadingTask.reset();
   KeptLevelTask().reset();
 }
 
@@ -302,7 +302,7 @@ void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
   request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId_);
   SongClips::Instance()->ReleaseAllButCurrent();
   KeptLevelTask() = std::static_pointer_cast<LevelLoadingTask>(shared_from_this());
-  request.LoadingTask = this;
+  request.LoadingTask = KeptLevelTask();
   auto weak = Weak();
   try {
     SceneLoader::Instance()->LoadScene(
@@ -314,7 +314,7 @@ void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
           if (auto task = weak.lock()) task->Fail("the game scene did not load: " + why);
         });
   } catch (const engine::EngineError& e) {
-    request.LoadingTask = nullptr;
+    request.LoadingTask.reset();
     Fail(e.what());
   }
 }

@@ -16,24 +16,10 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
 #include "framework/timers/timer_manager.h"
+#include "gameplay/level/loading_task_interface.h"
 #include "gameplay/songs/song_clips.h"
 
 namespace Korvane {
-
-enum class LoadingCancelMode : int32_t { NoSupport = 0, AlwaysShow = 1, ShowAfterFailed = 2 };
-enum class LoadingRetryMode : int32_t { NoSupport = 0, AutoRetry3sec = 1, ManualRetry = 2 };
-
-class ILoadingTask {
- public:
-  virtual ~ILoadingTask() = default;
-  virtual bool IsDone() const = 0;
-  virtual LoadingCancelMode GetCancelMode() const = 0;
-  virtual LoadingRetryMode GetRetryMode() const = 0;
-  virtual bool ShowProcessBar() const = 0;
-  virtual void Run() = 0;
-  virtual void Cancel() = 0;
-  virtual void Complete() = 0;
-};
 
 // The global loading view (one, across scenes).
 class LoadingView {

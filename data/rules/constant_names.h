@@ -105,7 +105,7 @@ class AnimatorStateNames {
   static constexpr std::string_view ANIM_TURN_R_01 = "Anim_TurnR_01";
 };
 
-// The node keys of a note chart.
+// The node keys of a note chart; each constant's text is its name.
 class PressKeys {
  public:
   static constexpr std::string_view light = "light";

@@ -35,6 +35,16 @@ struct ShakeCameraData {
 
 enum class ThreeOneRewardType : int32_t { Motor = 0, Coin = 1, Pet = 2, Skin = 3 };
 
+// One choice of the three-choose-one reward: only the field matching Type is set.
+struct ThreeOneRewardModel {
+  ThreeOneRewardType Type = ThreeOneRewardType::Coin;
+  int32_t MotorId = 0;
+  int32_t Coin = 0;
+  int32_t PetId = 0;
+  int32_t SkinId = 0;
+  friend bool operator==(const ThreeOneRewardModel&, const ThreeOneRewardModel&) = default;
+};
+
 enum class ShopTabType : int32_t { Motor = 0, Skin = 1, Pet = 2 };
 
 struct ShopTabItemBinding {

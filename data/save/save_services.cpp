@@ -11,18 +11,6 @@ namespace Korvane {
 
 namespace {
 
-struct Hooks {
-  std::shared_ptr<ISaveAnalytics> analytics;
-  std::function<bool()> tutorial;
-  std::function<int32_t(int32_t)> playerLevel;
-  std::function<int64_t()> clock;
-};
-
-Hooks& State() {
-  static Hooks hooks;
-  return hooks;
-}
-
 int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -49,33 +37,29 @@ std::tm LocalTime(int64_t unixSeconds) {
 
 }  // namespace
 
-void SaveServices::SetAnalytics(std::shared_ptr<ISaveAnalytics> analytics) {
-  State().analytics = std::move(analytics);
+SaveServices& SaveServices::Current() {
+  static SaveServices services;
+  return services;
 }
-ISaveAnalytics* SaveServices::Analytics() { return State().analytics.get(); }
 
-void SaveServices::SetTutorialLevel1CompletedSource(std::function<bool()> source) {
-  State().tutorial = std::move(source);
-}
 bool SaveServices::IsTutorialLevel1Completed() {
-  return State().tutorial ? State().tutorial() : false;
+  const SaveServices& s = Current();
+  return s.TutorialLevel1CompletedSource ? s.TutorialLevel1CompletedSource() : false;
 }
 
-void SaveServices::SetPlayerLevelSource(std::function<int32_t(int32_t)> source) {
-  State().playerLevel = std::move(source);
-}
 int32_t SaveServices::PlayerLevel(int32_t exp) {
-  return State().playerLevel ? State().playerLevel(exp) : TablePlayerLevel(exp);
+  const SaveServices& s = Current();
+  return s.PlayerLevelSource ? s.PlayerLevelSource(exp) : TablePlayerLevel(exp);
 }
 
-void SaveServices::SetClock(std::function<int64_t()> clock) { State().clock = std::move(clock); }
-int64_t SaveServices::Now() { return State().clock ? State().clock() : SystemNow(); }
+int64_t SaveServices::Now() {
+  const SaveServices& s = Current();
+  return s.Clock ? s.Clock() : SystemNow();
+}
 
 void SaveServices::ConnectDataServices() {
-  DataServices::SetTotalFinishLevelTimesSource([] { return SaveData::GetTotalFinishLevelTimes(); });
+  DataServices::Current().TotalFinishLevelTimesSource = [] { return SaveData::GetTotalFinishLevelTimes(); };
 }
-
-void SaveServices::Reset() { State() = Hooks{}; }
 
 int64_t LocalMidnight(int64_t unixSeconds) {
   std::tm local = LocalTime(unixSeconds);

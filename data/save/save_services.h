@@ -39,31 +39,31 @@ class ISaveAnalytics {
   virtual void SetUserProperties(const std::vector<std::pair<std::string, int64_t>>& items) = 0;
 };
 
-class SaveServices {
- public:
+struct SaveServices {
   // Null: analytics calls go nowhere.
-  static void SetAnalytics(std::shared_ptr<ISaveAnalytics> analytics);
-  static ISaveAnalytics* Analytics();
-
+  std::shared_ptr<ISaveAnalytics> AnalyticsSink;
   // Whether the first tutorial level is completed (LocalSettings.IsTutorialLevel1Completed).
-  static void SetTutorialLevel1CompletedSource(std::function<bool()> source);
-  static bool IsTutorialLevel1Completed();
-
-  // The player level of an amount of experience (GameLogic.GetPlayerLevel). Default: the
-  // highest experience-table level whose threshold (the sum of UpExp of the rows before it)
-  // is reached, at least 1.
-  static void SetPlayerLevelSource(std::function<int32_t(int32_t exp)> source);
-  static int32_t PlayerLevel(int32_t exp);
-
+  std::function<bool()> TutorialLevel1CompletedSource;
+  // The player level of an amount of experience (GameLogic.GetPlayerLevel).
+  std::function<int32_t(int32_t exp)> PlayerLevelSource;
   // Unix seconds now (UTC). Tests set a fixed clock.
-  static void SetClock(std::function<int64_t()> clock);
+  std::function<int64_t()> Clock;
+
+  // The services of this process (a test resets them with `= {}`).
+  static SaveServices& Current();
+
+  // ---- The calls, with the answers of unset hooks ----
+  static ISaveAnalytics* Analytics() { return Current().AnalyticsSink.get(); }
+  // Default: false.
+  static bool IsTutorialLevel1Completed();
+  // Default: the highest experience-table level whose threshold (the sum of UpExp of the
+  // rows before it) is reached, at least 1.
+  static int32_t PlayerLevel(int32_t exp);
+  // Default: the system clock.
   static int64_t Now();
 
   // Makes GameConfig's count of finished levels read the save facade.
   static void ConnectDataServices();
-
-  // Puts every hook back to its default (tests).
-  static void Reset();
 };
 
 // Unix seconds of the local midnight that starts the local day of `unixSeconds`.

@@ -1,37 +1,25 @@
 #include "data/services/game_services.h"
 
-namespace Korvane::DataServices {
-namespace {
+namespace Korvane {
 
-struct Hooks {
-  std::function<int()> finishTimes;
-  std::function<AppChannel()> channel;
-  std::function<bool()> amazon;
-  BossReportValues boss;
-};
-
-Hooks& State() {
-  static Hooks hooks;
-  return hooks;
+DataServices& DataServices::Current() {
+  static DataServices services;
+  return services;
 }
 
-}  // namespace
-
-int TotalFinishLevelTimes() { return State().finishTimes ? State().finishTimes() : 0; }
-void SetTotalFinishLevelTimesSource(std::function<int()> source) {
-  State().finishTimes = std::move(source);
+int DataServices::TotalFinishLevelTimes() {
+  const DataServices& s = Current();
+  return s.TotalFinishLevelTimesSource ? s.TotalFinishLevelTimesSource() : 0;
 }
 
-AppChannel BuildChannel() { return State().channel ? State().channel() : AppChannel::Tez; }
-void SetBuildChannelSource(std::function<AppChannel()> source) {
-  State().channel = std::move(source);
+AppChannel DataServices::BuildChannel() {
+  const DataServices& s = Current();
+  return s.BuildChannelSource ? s.BuildChannelSource() : AppChannel::Tez;
 }
 
-bool IsAmazonAppSetting() { return State().amazon ? State().amazon() : false; }
-void SetAmazonAppSource(std::function<bool()> source) { State().amazon = std::move(source); }
+bool DataServices::IsAmazonAppSetting() {
+  const DataServices& s = Current();
+  return s.AmazonAppSource ? s.AmazonAppSource() : false;
+}
 
-BossReportValues& BossReport() { return State().boss; }
-
-void ResetDataServices() { State() = Hooks{}; }
-
-}  // namespace Korvane::DataServices
+}  // namespace Korvane

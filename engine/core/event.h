@@ -70,6 +70,13 @@ class Event {
   Event() : core_(std::make_shared<Core>()) {}
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
+  // A move takes the subscribers along (their tokens stay valid) and leaves the source empty;
+  // assigning a new event drops the subscribers the old one had (a hook bundle reset by `= {}`).
+  Event(Event&& other) : core_(std::exchange(other.core_, std::make_shared<Core>())) {}
+  Event& operator=(Event&& other) {
+    if (this != &other) core_ = std::exchange(other.core_, std::make_shared<Core>());
+    return *this;
+  }
 
   // Adds a subscriber; the returned token removes it when destroyed.
   [[nodiscard]] Subscription Subscribe(Handler handler) {
@@ -85,7 +92,9 @@ class Event {
   // stops the raise for the ones after it and propagates to the caller.
   template <typename... CallArgs>
   void Raise(CallArgs&&... args) const {
-    core_->Raise(std::forward<CallArgs>(args)...);
+    // Held for the raise: a subscriber may replace the event it is called from.
+    const std::shared_ptr<Core> core = core_;
+    core->Raise(std::forward<CallArgs>(args)...);
   }
 
  private:

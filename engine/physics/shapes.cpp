@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/golden_section.h"
+
 namespace engine::physics {
 
 namespace {
@@ -31,27 +33,8 @@ float SegmentBoxDistance2(const Vec3& p, const Vec3& q, const Shape& box, float 
   auto f = [&](float t) { return PointBoxDistance2(box, p + (q - p) * t); };
   const float fp = f(0.f), fq = f(1.f);
   if (fp <= enough || fq <= enough) return std::min(fp, fq);
-  constexpr float kInvPhi = 0.6180339887f;
-  float lo = 0.f, hi = 1.f;
-  float x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
-  float f1 = f(x1), f2 = f(x2);
-  for (int i = 0; i < 40; ++i) {
-    if (std::min(f1, f2) <= enough) break;
-    if (f1 < f2) {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - kInvPhi * (hi - lo);
-      f1 = f(x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + kInvPhi * (hi - lo);
-      f2 = f(x2);
-    }
-  }
-  return std::min({f1, f2, fp, fq});
+  const GoldenSection<float> best = GoldenSectionSearch(f, 0.f, 1.f, 40, enough);
+  return std::min({best.fx, fp, fq});
 }
 
 // Separating axes: the six face normals and the nine edge cross products.

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/errors.h"
+#include "engine/math/golden_section.h"
 
 namespace engine {
 
@@ -641,29 +642,12 @@ double Spline::Project(const Vec3& point, double from, double to) const {
     const DVec3 off = PositionAtU(u) - target;
     return glm::dot(off, off);
   };
-  double lo = std::max(ua, bestU - 1.0 / rate), hi = std::min(ub, bestU + 1.0 / rate);
-  constexpr double kInvPhi = 0.6180339887498949;
-  double x1 = hi - kInvPhi * (hi - lo), x2 = lo + kInvPhi * (hi - lo);
-  double f1 = dist2(x1), f2 = dist2(x2);
-  for (int i = 0; i < kProjectSteps; ++i) {
-    if (f1 <= f2) {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - kInvPhi * (hi - lo);
-      f1 = dist2(x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + kInvPhi * (hi - lo);
-      f2 = dist2(x2);
-    }
-  }
-  double u = f1 <= f2 ? x1 : x2;
-  double fu = std::min(f1, f2);
+  const GoldenSection<double> fine = GoldenSectionSearch(
+      dist2, std::max(ua, bestU - 1.0 / rate), std::min(ub, bestU + 1.0 / rate), kProjectSteps);
+  double u = fine.x;
+  double fu = fine.fx;
   // The bracket's ends and the coarse guess compete too (a minimum at the range's edge).
-  for (const double c : {bestU, lo, hi, ua, ub}) {
+  for (const double c : {bestU, fine.lo, fine.hi, ua, ub}) {
     const double fc = dist2(c);
     if (fc < fu) {
       fu = fc;

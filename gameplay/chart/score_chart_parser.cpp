@@ -141,14 +141,14 @@ void ScoreChartParser::Parse(std::string_view chart, float clipLength,
                            " bytes is larger than the limit of " + std::to_string(kMaxChartBytes));
   const float clipMs = clipLength * 1000.f;
 
-  // 1. The nodes in file order.
+  // The nodes in file order: the layout reads a chart as it was written, never sorted.
   std::vector<ScoreNode> list;
   ChartReader reader(source, list);
   engine::Json::sax_parse(chart.begin(), chart.end(), &reader);
   if (!reader.Done())
     throw ChartFormatError(std::string(source) + ": a chart is a JSON array of node objects");
 
-  // 2. The last light node goes (the chart's closing beat carries no tone).
+  // The last light node goes (the chart's closing beat carries no tone).
   for (size_t i = list.size(); i-- > 0;) {
     if (list[i].presskey == PressKeys::light) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -156,7 +156,8 @@ void ScoreChartParser::Parse(std::string_view chart, float clipLength,
     }
   }
 
-  // 4. Indices of alternating start and end nodes; a key out of turn is skipped.
+  // Indices of alternating start and end nodes; a key out of turn is skipped, so a stray end
+  // or a doubled start cannot pair the wrong nodes.
   std::vector<size_t> indices;
   std::string_view expected = PressKeys::startLong;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -165,7 +166,7 @@ void ScoreChartParser::Parse(std::string_view chart, float clipLength,
     expected = expected == PressKeys::startLong ? PressKeys::endLong : PressKeys::startLong;
   }
 
-  // 5-6. Pairs in chart order; a trailing start without its end makes no long press.
+  // Pairs in chart order; a trailing start without its end makes no long press.
   longPresses.clear();
   for (size_t k = 0; k + 1 < indices.size(); k += 2) {
     const ScoreNode& start = list[indices[k]];
@@ -180,7 +181,7 @@ void ScoreChartParser::Parse(std::string_view chart, float clipLength,
     longPresses.push_back(press);
   }
 
-  // 3. The node array is the list as it now stands.
+  // The caller gets the list as it now stands (the dropped light node included).
   nodes = std::move(list);
 }
 

@@ -9,20 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/rules/constant_names.h"
 #include "engine/io/json.h"
 
 namespace Korvane {
 
-// The node kinds a chart names; each constant's text is its name.
-class PressKeys {
- public:
-  static constexpr std::string_view light = "light";
-  static constexpr std::string_view heavy = "heavy";
-  static constexpr std::string_view startHigh = "startHigh";
-  static constexpr std::string_view endHigh = "endHigh";
-  static constexpr std::string_view startLong = "startLong";
-  static constexpr std::string_view endLong = "endLong";
-};
+// The node kinds a chart names are the game's PressKeys (data/rules/constant_names.h).
 
 // One chart node. A missing or null key reads as "" and matches no kind: such nodes stay in
 // the array but no step uses them.

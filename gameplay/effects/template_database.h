@@ -6,7 +6,6 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "gameplay/songs/object_database.h"
-#include "startup/level_assets.h"  // TemplateDatabase
 
 namespace Korvane {
 

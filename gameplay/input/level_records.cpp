@@ -8,7 +8,7 @@
 #include "data/tables/table_helper.h"
 #include "engine/io/log.h"
 #include "framework/events/event_center.h"
-#include "gameplay/world/level_messages.h"
+#include "gameplay/level/level_messages.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {

@@ -1,7 +1,7 @@
 #include "gameplay/level/player_board.h"
 
 #include "framework/events/event_center.h"
-#include "startup/game_manager.h"
+#include "gameplay/level/game_manager.h"
 
 namespace Korvane {
 

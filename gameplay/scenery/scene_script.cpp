@@ -11,25 +11,10 @@
 #include "framework/events/event_center.h"
 #include "framework/pools/pool_sizing.h"
 #include "gameplay/road/road_sample_data.h"
-#include "gameplay/world/music_road.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
 using Halden::EventID;
-
-SceneScriptLevel SceneScriptLevel::Of(const WorldCache& cache) {
-  SceneScriptLevel level;
-  if (cache.LevelStyleDatabase) level.Buildings = &cache.LevelStyleDatabase->Buildings;
-  if (MusicRoad* road = cache.MusicRoad.Get()) {
-    level.Road = road->SampleData.get();
-    level.RoadObject = &road->Owner();
-    level.BlueMat = road->BlueMat;
-    level.RedMat = road->RedMat;
-  }
-  return level;
-}
 
 // --- SceneScriptHandleEvent --------------------------------------------------------------------
 
@@ -105,7 +90,6 @@ void SceneScript::Initialize() {
   if (!hideHandler_) hideHandler_ = std::make_unique<SceneScriptHandleEvent>();
   hideHandler_->Initialize([this](const RangeZPtr& r) { AddHideRange(r); },
                            [this](const RangeZPtr& r) { RemoveHideRange(r); });
-  if (!Level.Buildings && !Level.Road && WorldCache::HasInstance()) Level = SceneScriptLevel::Of(*WorldCache::Instance());
   if (!Level.Buildings) {
     engine::Log::Error("scene script ", Owner().Name(), ": the style has no building database");
     return;

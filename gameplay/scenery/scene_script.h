@@ -34,19 +34,15 @@
 namespace Korvane {
 
 class RoadSampleData;
-class WorldCache;
 
-// The level as a scene script sees it.
+// The level as a scene script sees it, handed over by the game scene's start-up before the
+// script is initialised.
 struct SceneScriptLevel {
   const TemplateDatabase* Buildings = nullptr;  // the style's buildings by name
   const RoadSampleData* Road = nullptr;         // the music road's pose table
   engine::SceneObject* RoadObject = nullptr;    // the music road's object
   engine::MaterialRef BlueMat;                  // the road's own materials
   engine::MaterialRef RedMat;
-
-  // The style database's buildings and the music road of the built level (what is missing
-  // stays empty).
-  static SceneScriptLevel Of(const WorldCache& cache);
 };
 
 class SceneScript : public engine::Component,

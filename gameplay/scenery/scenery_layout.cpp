@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/object_layout.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/json.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/scenery/building_object.h"
+#include "gameplay/scenery/map.h"
 #include "gameplay/scenery/r5_scene_script.h"
 #include "gameplay/scenery/r6_scene_script.h"
 #include "gameplay/scenery/road_music_bar_controller.h"
-#include "startup/object_layout.h"
 
 namespace Korvane {
 
@@ -21,6 +22,8 @@ namespace {
 
 using engine::FormatError;
 using engine::Json;
+using engine::LayoutContext;
+using engine::ObjectLayout;
 
 constexpr size_t kMaxGradientKeys = 8;
 
@@ -90,6 +93,16 @@ void RegisterSceneryLayoutComponents() {
   ObjectLayout::RegisterComponent("Boss", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type"}, "a Boss");
     o.Add<Boss>()->CollectAbilities();
+  });
+  ObjectLayout::RegisterComponent("Map", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    auto* map = o.Add<Map>();
+    const Json groups = f.value("obstacleGroups", Json::array());
+    if (!groups.is_array()) throw FormatError("\"obstacleGroups\" must be an array of paths");
+    for (const Json& path : groups) {
+      engine::Transform* t = path.is_string() ? o.GetTransform().Find(path.get<std::string>()) : nullptr;
+      if (!t) throw FormatError("no obstacle group " + path.dump() + " below the map");
+      map->ObstacleGroup.emplace_back(&t->Owner());
+    }
   });
 }
 

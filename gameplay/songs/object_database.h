@@ -1,5 +1,6 @@
 #pragma once
-// Named assets of one kind, and the text-asset database that holds the note charts.
+// Named assets of one kind (the level's templates and materials among them), and the
+// text-asset database that holds the note charts.
 //
 // This is the least the song code needs of the asset databases: a map from asset name to
 // asset whose Get logs a miss. The text-asset database reads a folder of text files (each
@@ -13,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/io/log.h"
+#include "engine/render/material.h"
 
 namespace Korvane {
 
@@ -41,6 +45,11 @@ class ObjectDatabase {
  private:
   std::map<std::string, T, std::less<>> assets_;
 };
+
+// Object templates by name.
+using TemplateDatabase = ObjectDatabase<engine::Ref<engine::SceneObject>>;
+// Materials by name.
+using MaterialDatabase = ObjectDatabase<engine::MaterialRef>;
 
 struct TextAsset {
   std::string name;

@@ -7,23 +7,9 @@
 #include "engine/io/files.h"
 #include "gameplay/songs/songs_texts.h"
 
-namespace Korvane::SongServices {
+namespace Korvane {
 
 namespace {
-
-struct Hooks {
-  std::function<float()> volume;
-  std::function<std::vector<std::string>(std::string_view)> lister;
-  std::function<void(const CdnReport&)> cdn;
-  std::function<void(int32_t, const std::string&)> userProperty;
-  std::function<std::string()> levelMusicId;
-  std::function<int32_t(std::string_view)> finishTime;
-};
-
-Hooks& State() {
-  static Hooks hooks;
-  return hooks;
-}
 
 std::vector<std::string> ListFolder(std::string_view folder) {
   std::vector<std::string> names;
@@ -38,41 +24,30 @@ std::vector<std::string> ListFolder(std::string_view folder) {
 
 }  // namespace
 
-float MusicVolume() { return State().volume ? std::clamp(State().volume(), 0.f, 1.f) : 1.f; }
-void SetMusicVolumeSource(std::function<float()> source) { State().volume = std::move(source); }
-
-engine::Event<float>& MusicVolumeChanged() {
-  static engine::Event<float> event;
-  return event;
+SongServices& SongServices::Current() {
+  static SongServices services;
+  return services;
 }
 
-engine::Event<bool>& AppPaused() {
-  static engine::Event<bool> event;
-  return event;
+float SongServices::MusicVolume() {
+  const SongServices& s = Current();
+  return s.MusicVolumeSource ? std::clamp(s.MusicVolumeSource(), 0.f, 1.f) : 1.f;
 }
 
-std::vector<std::string> ListPackagedFiles(std::string_view folder) {
-  return State().lister ? State().lister(folder) : ListFolder(folder);
-}
-void SetPackagedFileLister(std::function<std::vector<std::string>(std::string_view)> lister) {
-  State().lister = std::move(lister);
+std::vector<std::string> SongServices::ListPackagedFiles(std::string_view folder) {
+  const SongServices& s = Current();
+  return s.PackagedFileLister ? s.PackagedFileLister(folder) : ListFolder(folder);
 }
 
-void ReportCdn(const CdnReport& report) {
-  if (State().cdn) State().cdn(report);
-}
-void SetCdnReporter(std::function<void(const CdnReport&)> reporter) {
-  State().cdn = std::move(reporter);
+void SongServices::ReportCdn(const CdnReport& report) {
+  if (const SongServices& s = Current(); s.CdnReporter) s.CdnReporter(report);
 }
 
-void SetUserProperty(int32_t property, const std::string& value) {
-  if (State().userProperty) State().userProperty(property, value);
-}
-void SetUserPropertySink(std::function<void(int32_t, const std::string&)> sink) {
-  State().userProperty = std::move(sink);
+void SongServices::SetUserProperty(int32_t property, const std::string& value) {
+  if (const SongServices& s = Current(); s.UserPropertySink) s.UserPropertySink(property, value);
 }
 
-std::string NetworkText() {
+std::string SongServices::NetworkText() {
   switch (engine::Device::Facts().reachability) {
     case engine::NetworkReachability::ViaCarrierDataNetwork:
       return std::string(SongTexts::NetworkCarrier);
@@ -83,22 +58,14 @@ std::string NetworkText() {
   }
 }
 
-std::string LevelMusicId() { return State().levelMusicId ? State().levelMusicId() : std::string(); }
-void SetLevelMusicIdSource(std::function<std::string()> source) {
-  State().levelMusicId = std::move(source);
+std::string SongServices::LevelMusicId() {
+  const SongServices& s = Current();
+  return s.LevelMusicIdSource ? s.LevelMusicIdSource() : std::string();
 }
 
-int32_t MusicFinishTime(std::string_view musicId) {
-  return State().finishTime ? State().finishTime(musicId) : 0;
-}
-void SetMusicFinishTimeSource(std::function<int32_t(std::string_view)> source) {
-  State().finishTime = std::move(source);
+int32_t SongServices::MusicFinishTime(std::string_view musicId) {
+  const SongServices& s = Current();
+  return s.MusicFinishTimeSource ? s.MusicFinishTimeSource(musicId) : 0;
 }
 
-void ResetSongServices() {
-  State() = Hooks{};
-  MusicVolumeChanged().Clear();
-  AppPaused().Clear();
-}
-
-}  // namespace Korvane::SongServices
+}  // namespace Korvane

@@ -3,7 +3,7 @@
 // elsewhere: the music volume setting, the platform's pause notice, analytics, the level
 // request's song, the saved progress of a song, the packaged-file listing and the packaged
 // clip loader. Each is a small hook that the composition fills once those subsystems exist;
-// until then the defaults below answer as a fresh desktop install would.
+// until then the calls below answer as a fresh desktop install would.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,49 +14,52 @@
 
 #include "engine/core/event.h"
 
-namespace Korvane::SongServices {
+namespace Korvane {
 
-// ---- Settings (the local settings' music volume) ----
-// 0…1. Default: 1.
-float MusicVolume();
-void SetMusicVolumeSource(std::function<float()> source);
-// Raised by the settings owner when the music volume changes (with the new volume).
-engine::Event<float>& MusicVolumeChanged();
+struct SongServices {
+  struct CdnReport {
+    std::string MusicId;
+    std::string Action;   // SongTexts::CdnStart, CdnSuccess or CdnFailure
+    float Seconds = 0.f;  // since the download started
+    std::string Network;  // reachability text
+  };
+  // Analytics user properties by number (the song order reports rc_top_song_sort, 11).
+  static constexpr int32_t UserPropertyTopSongSort = 11;
 
-// ---- Platform ----
-// Raised by the platform bridge when the app is paused (true) and resumed (false).
-engine::Event<bool>& AppPaused();
-// The file names (no folders) in a folder of the app's packaged files. Default: the files
-// of that folder under the engine's packaged folder, sorted; empty when it does not exist.
-std::vector<std::string> ListPackagedFiles(std::string_view folder);
-void SetPackagedFileLister(std::function<std::vector<std::string>(std::string_view)> lister);
+  // The local settings' music volume, 0…1.
+  std::function<float()> MusicVolumeSource;
+  // The file names (no folders) in a folder of the app's packaged files.
+  std::function<std::vector<std::string>(std::string_view folder)> PackagedFileLister;
+  std::function<void(const CdnReport&)> CdnReporter;
+  std::function<void(int32_t property, const std::string& value)> UserPropertySink;
+  // The music id of the level being entered or played (the game manager's LevelMusicId).
+  std::function<std::string()> LevelMusicIdSource;
+  // The saved finish count of a song (its music data's FinishTime).
+  std::function<int32_t(std::string_view musicId)> MusicFinishTimeSource;
+  // Raised by the settings owner when the music volume changes (with the new volume).
+  engine::Event<float> MusicVolumeChangedEvent;
+  // Raised by the platform bridge when the app is paused (true) and resumed (false).
+  engine::Event<bool> AppPausedEvent;
 
-// ---- Analytics ----
-struct CdnReport {
-  std::string MusicId;
-  std::string Action;   // SongTexts::CdnStart, CdnSuccess or CdnFailure
-  float Seconds = 0.f;  // since the download started
-  std::string Network;  // reachability text
+  // The services of this process (a test resets them, subscribers too, with `= {}`).
+  static SongServices& Current();
+
+  // ---- The calls, with the answers of unset hooks ----
+  // Clamped to 0…1. Default: 1.
+  static float MusicVolume();
+  static engine::Event<float>& MusicVolumeChanged() { return Current().MusicVolumeChangedEvent; }
+  static engine::Event<bool>& AppPaused() { return Current().AppPausedEvent; }
+  // Default: the files of that folder under the engine's packaged folder, sorted; empty when it
+  // does not exist.
+  static std::vector<std::string> ListPackagedFiles(std::string_view folder);
+  static void ReportCdn(const CdnReport& report);
+  static void SetUserProperty(int32_t property, const std::string& value);
+  // The device's reachability as the download report writes it.
+  static std::string NetworkText();
+  // Default: empty (no level).
+  static std::string LevelMusicId();
+  // Default: 0.
+  static int32_t MusicFinishTime(std::string_view musicId);
 };
-void ReportCdn(const CdnReport& report);
-void SetCdnReporter(std::function<void(const CdnReport&)> reporter);
-// Analytics user properties by number (the song order reports rc_top_song_sort, 11).
-inline constexpr int32_t UserPropertyTopSongSort = 11;
-void SetUserProperty(int32_t property, const std::string& value);
-void SetUserPropertySink(std::function<void(int32_t, const std::string&)> sink);
-// The device's reachability as the download report writes it.
-std::string NetworkText();
 
-// ---- Level request and save ----
-// The music id of the level being entered or played (the game manager's LevelMusicId);
-// empty when none. Default: empty.
-std::string LevelMusicId();
-void SetLevelMusicIdSource(std::function<std::string()> source);
-// The saved finish count of a song (its music data's FinishTime). Default: 0.
-int32_t MusicFinishTime(std::string_view musicId);
-void SetMusicFinishTimeSource(std::function<int32_t(std::string_view)> source);
-
-// Puts every hook back to its default and drops the events' subscribers (tests).
-void ResetSongServices();
-
-}  // namespace Korvane::SongServices
+}  // namespace Korvane

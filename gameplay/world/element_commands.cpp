@@ -6,14 +6,15 @@
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
+#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/bosses/boss.h"
+#include "gameplay/chart/chart_layout.h"
 #include "gameplay/chart/element_resolver.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
-#include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/world/music_road.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -26,10 +27,9 @@ void BuildElementsCommand::OnExecute(WorldCache& cache) {
     NoticeFailure("the elements need the music road and the level's notes");
     return;
   }
-  auto resolver = std::make_shared<ElementResolver>(*cache.NoteJson, cache.SongClip, *road->SampleData,
-                                                    cache.GetMotoCurveData(), cache.Difficulty,
-                                                    cache.LoadSceneType);
-  std::vector<ElementNode> nodes = resolver->Resolver();
+  ChartElements layout = LayOutElements(*cache.NoteJson, cache.SongClip, *road->SampleData,
+                                        cache.GetMotoCurveData(), cache.Difficulty, cache.LoadSceneType);
+  std::vector<ElementNode>& nodes = layout.Elements;
 
   LoopSceneMap loop;
   if (const engine::SplineComponent* spline = road->Spline.Get()) loop.Spline = &spline->Curve();
@@ -40,7 +40,7 @@ void BuildElementsCommand::OnExecute(WorldCache& cache) {
   loop.SceneObstaclePos = cache.SceneObstaclePos;
   Apply(nodes, cache.LoadSceneType, &loop);
 
-  cache.ElementResolver = std::move(resolver);
+  cache.ElementResolver = std::move(layout.Resolver);
   cache.ElementNodes = std::move(nodes);
   NoticeComplete();
 }
@@ -50,7 +50,7 @@ void BuildTonePoolsCommand::OnExecute(WorldCache& cache) {
   const auto* toneStyle = style.__ToneStyle();
   // A style row without a tone style falls back like an unknown style: Style1, logged.
   const auto styleId = toneStyle ? static_cast<EnumToneStyle>(toneStyle->Id) : static_cast<EnumToneStyle>(0);
-  ToneElementWorkShop::Instance()->BuildPools(LevelCoreSources::Instance().ToneDatabase, styleId);
+  ToneElementWorkShop::Instance()->BuildPools(cache.GetLevelCoreSources().ToneDatabase, styleId);
   NoticeComplete();
 }
 
@@ -95,9 +95,9 @@ void LoadBossCommand::OnExecute(WorldCache& cache) {
   });
 }
 
-void PrepareTutorialCommand::OnExecute(WorldCache&) {
+void PrepareTutorialCommand::OnExecute(WorldCache& cache) {
   TutorialWorkShop::Instance()->Initialize(
-      LevelCoreSources::HasInstance() ? LevelCoreSources::Instance().TutorialPickTips.Get() : nullptr);
+      cache.LevelCoreSources ? cache.LevelCoreSources->TutorialPickTips.Get() : nullptr);
   NoticeComplete();
 }
 

@@ -13,6 +13,9 @@ namespace Korvane {
 // when switched on, the loop map's windows, special platforms and scene obstacles on a loop
 // scene, and the plane width of the scene. Stores the resolver and the nodes in the cache.
 class BuildElementsCommand final : public WorldCacheCommand, public ElementsBuildSteps {
+ public:
+  using WorldCacheCommand::WorldCacheCommand;
+
  protected:
   void OnExecute(WorldCache& cache) override;
 };
@@ -20,6 +23,9 @@ class BuildElementsCommand final : public WorldCacheCommand, public ElementsBuil
 // One pool of tones per tone row, from the level's tone templates of the scene style's tone
 // style (no tutorial substitution here).
 class BuildTonePoolsCommand final : public WorldCacheCommand {
+ public:
+  using WorldCacheCommand::WorldCacheCommand;
+
  protected:
   void OnExecute(WorldCache& cache) override;
 };
@@ -28,6 +34,8 @@ class BuildTonePoolsCommand final : public WorldCacheCommand {
 // nothing (at once) on any other level.
 class LoadBossCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   // The boss's hit points at a boss level number: BossHp + BossHpUpFactor × n, truncated in
   // single precision and kept within BossHp..BossMaxHp.
   static int32_t BossHpOf(int32_t bossLevelNumber);
@@ -38,6 +46,9 @@ class LoadBossCommand final : public WorldCacheCommand {
 
 // Tutorial levels only: the pool of pick tips for the light tones.
 class PrepareTutorialCommand final : public WorldCacheCommand {
+ public:
+  using WorldCacheCommand::WorldCacheCommand;
+
  protected:
   void OnExecute(WorldCache& cache) override;
 };

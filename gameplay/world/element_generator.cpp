@@ -6,6 +6,7 @@
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/errors.h"
 #include "engine/core/scene_object.h"
 #include "framework/events/event_center.h"
 #include "framework/pools/pool_sizing.h"
@@ -15,6 +16,8 @@
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/effects/fx_manager.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_interfaces.h"
 #include "gameplay/tones/tone_messages.h"
@@ -22,9 +25,6 @@
 #include "gameplay/tones/tone_texts.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
-#include "startup/game_manager.h"
-#include "gameplay/world/world_lookup.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -38,25 +38,34 @@ namespace {
 // The running level as the tones' reactions see it: the carrier, its jump and the road.
 class LevelToneStage final : public IToneStage {
  public:
+  explicit LevelToneStage(engine::Ref<WorldCache> level) : level_(std::move(level)) {}
+
   engine::Transform* CarrierTransform() const override {
-    Character* c = CurrentCarrier();
+    Character* c = Carrier();
     return c ? &c->GetTransform() : nullptr;
   }
   float CarrierFollowTime() const override {
-    Character* c = CurrentCarrier();
+    Character* c = Carrier();
     return c ? c->FollowTime : 0.f;
   }
   bool IsPlatformJumping() const override {
-    Character* c = CurrentCarrier();
+    Character* c = Carrier();
     Moto* moto = c ? c->Moto.Get() : nullptr;
     MotoJump* jump = moto ? moto->MotoJump.Get() : nullptr;
     return jump && jump->IsActive;
   }
   const RoadSampleData* Road() const override {
-    WorldCache* cache = CurrentWorldCache();
+    WorldCache* cache = level_.Get();
     MusicRoad* road = cache ? cache->MusicRoad.Get() : nullptr;
     return road ? road->SampleData.get() : nullptr;
   }
+
+ private:
+  Character* Carrier() const {
+    WorldCache* cache = level_.Get();
+    return cache ? cache->Character.Get() : nullptr;
+  }
+  engine::Ref<WorldCache> level_;
 };
 
 // World units per second: the road's length (a loop scene: the distance travelled over the
@@ -94,10 +103,9 @@ int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, LoadScen
 
 }  // namespace
 
-void ElementGenerator::PreloadTonePools() {
+void ElementGenerator::PreloadTonePools(const WorldCache& cache) {
   static engine::Ref<engine::SceneObject> plainTone;
   auto& workshop = *ToneElementWorkShop::Instance();
-  const WorldCache& cache = *WorldCache::Instance();
   for (const auto& row : TableHelper::AllTables().tone.Data) {
     // A tone or two more than the peak: one may retire a frame after the next one spawns.
     const int wanted =
@@ -112,12 +120,12 @@ void ElementGenerator::PreloadTonePools() {
   }
 }
 
-void ElementGenerator::PreloadHitEffects() {
+void ElementGenerator::PreloadHitEffects(const WorldCache& cache) {
   if (!FxManager::HasInstance()) return;
   FxManager& effects = *FxManager::Instance();
   // Every tone but an obstacle can be hit; each hit takes at most one effect of an id.
   std::vector<float> times;
-  for (const ElementNode& node : WorldCache::Instance()->ElementNodes)
+  for (const ElementNode& node : cache.ElementNodes)
     if (!node.Obstacle) times.push_back(node.Time);
   std::sort(times.begin(), times.end());
   const auto& rows = TableHelper::AllTables().vfx;
@@ -131,12 +139,11 @@ void ElementGenerator::PreloadHitEffects() {
   }
 }
 
-void ElementGenerator::StartLevel() {
-  WorldCache& cache = *WorldCache::Instance();
-  PreloadTonePools();
-  PreloadHitEffects();
+void ElementGenerator::StartLevel(WorldCache& cache) {
+  PreloadTonePools(cache);
+  PreloadHitEffects(cache);
   ElementGenerator* generator = Instance();
-  generator->Build();
+  generator->SetLevel(cache);
   generator->Initialize(cache.ElementNodes);
   if (cache.LoadSceneType == LoadSceneType::LoopScene) generator->SpawnAheadByTime(0.f);
   else generator->SpawnAhead(0.f);
@@ -155,13 +162,16 @@ void ElementGenerator::OnDestroyed() {
   ToneStage::Clear();
 }
 
+void ElementGenerator::SetLevel(WorldCache& level) { level_ = &level; }
+
 void ElementGenerator::Initialize(const std::vector<ElementNode>& nodes) {
+  WorldCache* cache = level_.Get();
+  if (!cache) throw engine::EngineError("the element generator was given no level");
   queue_ = nodes;
   head_ = 0;
-  WorldCache& cache = *WorldCache::Instance();
-  ToneTrigger = std::make_shared<Korvane::ToneTrigger>(RideSpeed(cache));
-  cache.ToneTrigger = ToneTrigger;
-  ToneStage::Install(std::make_shared<LevelToneStage>());
+  ToneTrigger = std::make_shared<Korvane::ToneTrigger>(RideSpeed(*cache), cache->ScoreBlackboard);
+  cache->ToneTrigger = ToneTrigger;
+  ToneStage::Install(std::make_shared<LevelToneStage>(level_));
 }
 
 std::vector<EventID> ElementGenerator::EventList() {
@@ -175,7 +185,7 @@ void ElementGenerator::HandleEvent(EventID eventId, const std::any& data) {
   }
   if (eventId != EventID::ZValueChanged) return;
   const float* value = std::any_cast<float>(&data);
-  WorldCache* cache = CurrentWorldCache();
+  WorldCache* cache = level_.Get();
   if (!value || !cache) return;
   switch (cache->LoadSceneType) {
     case LoadSceneType::NormalScene: SpawnAhead(*value); break;
@@ -228,7 +238,7 @@ void ElementGenerator::Spawn(const ElementNode& node) {
 }
 
 void ElementGenerator::Judge() {
-  WorldCache* cache = CurrentWorldCache();
+  WorldCache* cache = level_.Get();
   Character* carrier = cache ? cache->Character.Get() : nullptr;
   if (!carrier || !ToneTrigger) return;
   Moto* moto = carrier->Moto.Get();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "framework/events/event_interfaces.h"
 #include "framework/events/event_listener.h"
 #include "framework/singleton/interfaces.h"
@@ -22,6 +23,7 @@
 namespace Korvane {
 
 class ToneTrigger;
+class WorldCache;
 
 class ElementGenerator final : public Halden::MonoSingleton<ElementGenerator>,
                                public Halden::IInitialize<const std::vector<ElementNode>&>,
@@ -35,18 +37,22 @@ class ElementGenerator final : public Halden::MonoSingleton<ElementGenerator>,
   ElementGenerator();
   ~ElementGenerator() override;
 
-  // What the game scene's start-up does with the built level: the generator given the level's
-  // elements and its first horizon laid out before the ride starts.
-  static void StartLevel();
-  // Tops every tone pool up to the most tones of its row alive at once in this level, so that
+  // What the game scene's start-up does with the built level: the generator given the level
+  // and its elements, and its first horizon laid out before the ride starts.
+  static void StartLevel(WorldCache& level);
+  // Tops every tone pool up to the most tones of its row alive at once in the level, so that
   // no tone is made during play (a row without a pool gets a plain one).
-  static void PreloadTonePools();
-  // Tops the pools of the hit effects up to the most hits within one effect's life in this
+  static void PreloadTonePools(const WorldCache& level);
+  // Tops the pools of the hit effects up to the most hits within one effect's life in the
   // level, so that no effect is made during play either.
-  static void PreloadHitEffects();
+  static void PreloadHitEffects(const WorldCache& level);
 
-  // Queues the nodes in list order, makes the judge at the level's ride speed and publishes
-  // it in the world cache; installs the level's stage for the tones' reactions.
+  // The level the generator serves: its world cache gives the ride speed, the scene kind, the
+  // score board and the carrier, and takes the judge. Given before Initialize.
+  void SetLevel(WorldCache& level);
+  // Queues the nodes in list order, makes the judge at the level's ride speed on the level's
+  // score board and publishes it in the level's cache; installs the level's stage for the
+  // tones' reactions. engine::EngineError when no level was given.
   void Initialize(const std::vector<ElementNode>& nodes) override;
   // Normal scene: spawns every queued element with ZValue < z + 1200, then retires tones
   // behind z − 100.
@@ -75,6 +81,7 @@ class ElementGenerator final : public Halden::MonoSingleton<ElementGenerator>,
   // nothing).
   std::vector<ElementNode> queue_;
   size_t head_ = 0;
+  engine::Ref<WorldCache> level_;
   std::unique_ptr<Halden::EventListener> listener_;
 };
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/singleton/errors.h"
-#include "startup/es_module.h"
+#include "gameplay/world/es_module.h"
 
 namespace Korvane {
 

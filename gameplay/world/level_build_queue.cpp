@@ -1,12 +1,14 @@
 #include "gameplay/world/level_build_queue.h"
 
+#include <type_traits>
+
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/world/element_commands.h"
 #include "gameplay/world/level_setup_commands.h"
+#include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/load_player_command.h"
 #include "gameplay/world/road_commands.h"
-#include "startup/game_manager.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -20,7 +22,10 @@ bool TutorialLevel(const WorldCache&) {
 
 template <typename T>
 LevelBuildRow Row(int order, const char* name, std::function<bool(const WorldCache&)> when = {}) {
-  return {order, name, std::move(when), [] { return std::make_shared<T>(); }};
+  return {order, name, std::move(when), [](WorldCache& cache) -> std::shared_ptr<ILoadCommand> {
+            if constexpr (std::is_constructible_v<T, WorldCache&>) return std::make_shared<T>(cache);
+            else return std::make_shared<T>();
+          }};
 }
 
 }  // namespace
@@ -44,10 +49,10 @@ const std::vector<LevelBuildRow>& LevelBuildQueue::Rows() {
   return rows;
 }
 
-std::shared_ptr<LoadCommandQueue> LevelBuildQueue::Create(const WorldCache& cache) {
+std::shared_ptr<LoadCommandQueue> LevelBuildQueue::Create(WorldCache& cache) {
   auto queue = std::make_shared<LoadCommandQueue>();
   for (const LevelBuildRow& row : Rows())
-    if (!row.When || row.When(cache)) queue->Add(row.Make());
+    if (!row.When || row.When(cache)) queue->Add(row.Make(cache));
   return queue;
 }
 

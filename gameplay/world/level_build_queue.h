@@ -32,15 +32,17 @@ struct LevelBuildRow {
   std::string Name;
   // Whether a level gets the step (null: always). Read when the queue is made.
   std::function<bool(const WorldCache&)> When;
-  std::function<std::shared_ptr<ILoadCommand>()> Make;
+  // The step, building into the level's cache.
+  std::function<std::shared_ptr<ILoadCommand>(WorldCache& cache)> Make;
 };
 
 class LevelBuildQueue {
  public:
   // The rows in build order.
   static const std::vector<LevelBuildRow>& Rows();
-  // A queue of the rows the level gets, for the cache as it is filled now.
-  static std::shared_ptr<LoadCommandQueue> Create(const WorldCache& cache);
+  // A queue of the rows the level gets, for the cache as it is filled now; every step builds
+  // into that cache.
+  static std::shared_ptr<LoadCommandQueue> Create(WorldCache& cache);
 };
 
 }  // namespace Korvane

@@ -1,58 +1,39 @@
 #include "gameplay/world/level_services.h"
 
-#include <map>
-
 #include "engine/io/log.h"
 
-namespace Korvane::LevelServices {
+namespace Korvane {
 
-namespace {
-
-struct Hooks {
-  std::function<void(std::string_view, std::string_view)> analytics;
-  std::function<void(int32_t)> openPanel;
-  std::function<void(int32_t, float)> npcTips;
-  std::map<std::string, std::string, std::less<>> values;
-};
-
-Hooks& State() {
-  static Hooks hooks;
-  return hooks;
+LevelServices& LevelServices::Current() {
+  static LevelServices services;
+  return services;
 }
 
-}  // namespace
-
-void SetAnalyticsValue(std::string_view key, std::string_view value) {
-  State().values.insert_or_assign(std::string(key), std::string(value));
-  if (State().analytics) State().analytics(key, value);
+void LevelServices::SetAnalyticsValue(std::string_view key, std::string_view value) {
+  LevelServices& s = Current();
+  s.AnalyticsValues.insert_or_assign(std::string(key), std::string(value));
+  if (s.AnalyticsSink) s.AnalyticsSink(key, value);
 }
 
-void SetAnalyticsSink(std::function<void(std::string_view, std::string_view)> sink) {
-  State().analytics = std::move(sink);
+std::string LevelServices::AnalyticsValue(std::string_view key) {
+  const LevelServices& s = Current();
+  auto it = s.AnalyticsValues.find(key);
+  return it == s.AnalyticsValues.end() ? std::string() : it->second;
 }
 
-std::string AnalyticsValue(std::string_view key) {
-  auto it = State().values.find(key);
-  return it == State().values.end() ? std::string() : it->second;
-}
-
-void OpenPanel(int32_t panelType) {
-  if (State().openPanel) State().openPanel(panelType);
+void LevelServices::OpenPanel(int32_t panelType) {
+  const LevelServices& s = Current();
+  if (s.PanelOpener) s.PanelOpener(panelType);
   else engine::Log::Info("level: open panel ", panelType, " (no UI bound)");
 }
 
-void SetPanelOpener(std::function<void(int32_t)> opener) { State().openPanel = std::move(opener); }
-
-void ShowNpcTipsById(int32_t languageKey, float seconds) {
-  if (State().npcTips) State().npcTips(languageKey, seconds);
+void LevelServices::ShowNpcTipsById(int32_t languageKey, float seconds) {
+  const LevelServices& s = Current();
+  if (s.NpcTipsShower) s.NpcTipsShower(languageKey, seconds);
   else engine::Log::Info("level: NPC tip ", languageKey, " for ", seconds, " s (no UI bound)");
 }
 
-void SetNpcTipsShower(std::function<void(int32_t, float)> shower) {
-  State().npcTips = std::move(shower);
-}
-
-std::string SceneStyleName(Halden::Excel2Json::Export::EnumSceneStyle style) {
+std::string LevelServices::SceneStyleName(Halden::Excel2Json::Export::EnumSceneStyle style) {
   using Halden::Excel2Json::Export::EnumSceneStyle;
   switch (style) {
     case EnumSceneStyle::Default: return "Default";
@@ -63,6 +44,4 @@ std::string SceneStyleName(Halden::Excel2Json::Export::EnumSceneStyle style) {
   return std::to_string(static_cast<int32_t>(style));
 }
 
-void ResetLevelServices() { State() = Hooks(); }
-
-}  // namespace Korvane::LevelServices
+}  // namespace Korvane

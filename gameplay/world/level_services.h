@@ -1,37 +1,47 @@
 #pragma once
-// What the level world and its build steps ask of subsystems built elsewhere: analytics
-// values (the platform SDK's analytics helper), opening a screen and showing an NPC tip (the
-// UI). Each is a hook the composition fills once those subsystems exist; until then the
-// defaults below answer: analytics values are remembered (and readable) but go nowhere, a
-// screen or a tip is only logged.
+// What the level world and its build steps ask of the floors above them and of services built
+// elsewhere: analytics values (the platform SDK's analytics helper), opening a screen and
+// showing an NPC tip (the UI), and the level flow's settlement of a won level and its retry.
+// Each is a hook the composition fills once those exist; until then the calls below answer:
+// analytics values are remembered (and readable) but go nowhere, a screen or a tip is only
+// logged, a win is not settled and a retry is not made (each logged).
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "data/tables/table_rows.h"
+#include "gameplay/level/level_messages.h"
 
-namespace Korvane::LevelServices {
+namespace Korvane {
 
-// ---- Analytics ----
-void SetAnalyticsValue(std::string_view key, std::string_view value);
-void SetAnalyticsSink(std::function<void(std::string_view key, std::string_view value)> sink);
-// The last value set under the key (empty when none).
-std::string AnalyticsValue(std::string_view key);
+struct LevelServices {
+  std::function<void(std::string_view key, std::string_view value)> AnalyticsSink;
+  // Opens a registered screen by its panel type (Revival is 9).
+  std::function<void(int32_t panelType)> PanelOpener;
+  // Shows a localised NPC tip for some seconds; a revival closes it early.
+  std::function<void(int32_t languageKey, float seconds)> NpcTipsShower;
+  // The level flow's settlement of the won level (WinSettlement::Settle).
+  std::function<void(const WonLevel& level)> SettleWin;
+  // The level flow's retry of the level (GameLogic::RetryLevel).
+  std::function<void(RetryFrom from)> RetryLevel;
+  // The last analytics value set under each key.
+  std::map<std::string, std::string, std::less<>> AnalyticsValues;
 
-// ---- UI ----
-// Opens a registered screen by its panel type (Revival is 9).
-void OpenPanel(int32_t panelType);
-void SetPanelOpener(std::function<void(int32_t)> opener);
-// Shows a localised NPC tip for some seconds; a revival closes it early.
-void ShowNpcTipsById(int32_t languageKey, float seconds);
-void SetNpcTipsShower(std::function<void(int32_t, float)> shower);
+  // The services of this process (a test resets them with `= {}`).
+  static LevelServices& Current();
 
-// The member name of a scene style ("Default", "Simple", "R5", "R6"; the number otherwise).
-std::string SceneStyleName(Halden::Excel2Json::Export::EnumSceneStyle style);
+  // ---- The calls, with the answers of unset hooks ----
+  static void SetAnalyticsValue(std::string_view key, std::string_view value);
+  // The last value set under the key (empty when none).
+  static std::string AnalyticsValue(std::string_view key);
+  static void OpenPanel(int32_t panelType);
+  static void ShowNpcTipsById(int32_t languageKey, float seconds);
 
-// Puts every hook back to its default and forgets the analytics values (tests).
-void ResetLevelServices();
+  // The member name of a scene style ("Default", "Simple", "R5", "R6"; the number otherwise).
+  static std::string SceneStyleName(Halden::Excel2Json::Export::EnumSceneStyle style);
+};
 
-}  // namespace Korvane::LevelServices
+}  // namespace Korvane

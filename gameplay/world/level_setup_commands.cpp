@@ -5,14 +5,14 @@
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/effects/high_state.h"
 #include "gameplay/effects/sky_box_effect.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
 #include "gameplay/level/ui_model_center.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/scenery/broken_manager.h"
+#include "gameplay/world/es_module.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/world_texts.h"
-#include "startup/es_module.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -26,13 +26,16 @@ void LoadLevelCoreSourcesCommand::OnExecute(WorldCache& cache) {
 }
 
 void LoadLevelCoreSourcesCommand::OnLevelCoreSourcesLoaded(std::shared_ptr<LevelCoreSources> sources) {
+  // The level's steps read them from its cache; the process keeps them too, until the next
+  // level load replaces them.
+  if (WorldCache* cache = GetWorldCache()) cache->LevelCoreSources = sources;
   LevelCoreSources::SetInstance(std::move(sources));
   NoticeComplete();
 }
 
 void InitLevelManagersCommand::OnExecute(WorldCache& cache) {
   HighState::Instance()->Build();
-  LevelCoreSources& core = LevelCoreSources::Instance();
+  const LevelCoreSources& core = cache.GetLevelCoreSources();
   FxManager::Instance()->Initialize(core.FxDatabase);
   UIModelCenter::Initialize(cache.ModelStage.Get());
   WarnManger::Instance()->Initialize(core);

@@ -13,6 +13,8 @@ class LevelCoreSources;
 // Loads the level's core resources and makes them the process-wide LevelCoreSources.
 class LoadLevelCoreSourcesCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   void OnLevelCoreSourcesLoaded(std::shared_ptr<LevelCoreSources> sources);
 
  protected:
@@ -22,6 +24,9 @@ class LoadLevelCoreSourcesCommand final : public WorldCacheCommand {
 // The high state, the effect manager, the UI model stage, the warning and break-apart
 // managers, the score blackboard and the world with its systems.
 class InitLevelManagersCommand final : public WorldCacheCommand {
+ public:
+  using WorldCacheCommand::WorldCacheCommand;
+
  protected:
   void OnExecute(WorldCache& cache) override;
 };
@@ -29,6 +34,8 @@ class InitLevelManagersCommand final : public WorldCacheCommand {
 // The style database of the scene style (of style row 1 on a tutorial level).
 class LoadLevelStyleCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   // The scene style table row whose database a level loads.
   static int32_t StyleRowOf(const WorldCache& cache, bool tutorialLevel);
 
@@ -38,6 +45,9 @@ class LoadLevelStyleCommand final : public WorldCacheCommand {
 
 // The sky box effect of the style's sky materials (none when the style has neither).
 class BuildSkyBoxCommand final : public WorldCacheCommand {
+ public:
+  using WorldCacheCommand::WorldCacheCommand;
+
  protected:
   void OnExecute(WorldCache& cache) override;
 };

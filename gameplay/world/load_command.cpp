@@ -4,7 +4,7 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/type_name.h"
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 
 namespace Korvane {
 
@@ -88,10 +88,14 @@ void LoadCommandQueue::NoticeFailure(const std::string& reason) {
   if (failed) failed(reason);
 }
 
-WorldCache& WorldCacheCommand::GetWorldCache() { return *WorldCache::Instance(); }
+WorldCacheCommand::WorldCacheCommand(WorldCache& cache) : cache_(&cache) {}
 
 void WorldCacheCommand::OnExecute() {
-  RunGuarded(*this, [this] { OnExecute(GetWorldCache()); });
+  RunGuarded(*this, [this] {
+    WorldCache* cache = cache_.Get();
+    if (!cache) throw engine::EngineError("the level's world cache is gone");
+    OnExecute(*cache);
+  });
 }
 
 void WorldCacheCommand::KeepHandle(WorldCache& cache, const engine::AsyncHandle& handle) {

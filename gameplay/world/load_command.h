@@ -24,6 +24,7 @@
 
 #include "engine/assets/catalog.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 
 namespace Korvane {
 
@@ -98,12 +99,14 @@ class LoadCommandQueue final : public ILoadCommand,
   bool failed_ = false;
 };
 
-// A level build step: the work gets the level's world cache. An error thrown by the step's own
-// work (a missing table row, a chart that does not parse) fails the step with its message.
+// A level build step: the work gets the level's world cache, the one the step was made for. An
+// error thrown by the step's own work (a missing table row, a chart that does not parse) fails
+// the step with its message, and so does a cache that is gone by the time the step runs.
 class WorldCacheCommand : public LoadCommand {
  public:
-  // The world cache singleton (made when there is none).
-  static WorldCache& GetWorldCache();
+  explicit WorldCacheCommand(WorldCache& cache);
+  // The cache the step builds into; null once it is gone.
+  WorldCache* GetWorldCache() const { return cache_.Get(); }
 
  protected:
   void OnExecute() override;
@@ -144,6 +147,9 @@ class WorldCacheCommand : public LoadCommand {
   static std::string LoadFailureText(const std::string& what, const std::string& error);
   // Runs the work; an error it throws while the step still waits fails the step.
   static void RunGuarded(LoadCommand& step, const std::function<void()>& work);
+
+ private:
+  engine::Ref<WorldCache> cache_;
 };
 
 }  // namespace Korvane

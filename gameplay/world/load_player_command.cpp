@@ -6,18 +6,18 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "framework/singleton/component_builder.h"
-#include "gameplay/world/object_chores.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/level_assets.h"
 #include "gameplay/level/player_board.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/world/motor_builder.h"
 #include "gameplay/world/music_road.h"
+#include "gameplay/world/object_chores.h"
 #include "gameplay/world/world_texts.h"
-#include "startup/level_assets.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -107,8 +107,9 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     engine::SceneObject* carrierObject = engine::CreateObject(std::string(WorldTexts::CharacterObject));
     MusicRoad* road = p.MusicRoad.Get();
     if (!road) throw engine::EngineError("the level has no road");
-    Character* carrier = Halden::ComponentBuilder::BuildBind<Character, Moto*, Role*, MusicRoad*>(
-        carrierObject, moto, role, road);
+    Character* carrier =
+        Halden::ComponentBuilder::BuildBind<Character, Moto*, Role*, std::shared_ptr<const RoadSampleData>>(
+            carrierObject, moto, role, road->SampleData);
     cache.Character = carrier;
 
     const float roadLength = road->GetRoadLength();
@@ -121,7 +122,7 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     carrierObject->GetTransform().SetPosition(p.StartPoint);
 
     if (cache.LoadSceneType == LoadSceneType::LoopScene) {
-      engine::SceneObject* trigger = LevelCoreSources::Instance().PlayerTrigger.Get();
+      engine::SceneObject* trigger = cache.GetLevelCoreSources().PlayerTrigger.Get();
       if (!trigger) throw engine::EngineError("the level core resources have no player trigger");
       engine::SceneObject* made = moto->GetEngine().Clone(*trigger, &carrierObject->GetTransform());
       made->GetTransform().SetLocalPosition(engine::Vec3(0.f));

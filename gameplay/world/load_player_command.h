@@ -39,6 +39,8 @@ struct CacheParameter final : Halden::IDispose {
 
 class LoadPlayerCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   // Layers of the player's objects (a motorbike row that hides the rider puts it on the hidden
   // layer).
   static constexpr int kPlayerLayer = 15;

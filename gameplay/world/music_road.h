@@ -22,8 +22,8 @@
 #include "engine/spline/spline_mesh.h"
 #include "framework/extensions/json_vectors.h"
 #include "framework/singleton/interfaces.h"
+#include "gameplay/level/level_assets.h"
 #include "gameplay/road/road_sample_data.h"
-#include "startup/level_assets.h"
 
 namespace Korvane {
 

@@ -9,18 +9,19 @@
 #include "framework/singleton/component_builder.h"
 #include "framework/singleton/errors.h"
 #include "framework/spline/spline_extension.h"
-#include "gameplay/world/object_chores.h"
+#include "gameplay/actors/vehicle/obstacle_trigger.h"
+#include "gameplay/chart/chart_layout.h"
 #include "gameplay/chart/note_json.h"
 #include "gameplay/chart/score_chart_parser.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/road/road_sample_data.h"
 #include "gameplay/road/road_spline_builder.h"
-#include "gameplay/actors/vehicle/obstacle_trigger.h"
+#include "gameplay/scenery/map.h"
 #include "gameplay/world/music_road.h"
+#include "gameplay/world/object_chores.h"
 #include "gameplay/world/world_texts.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/maps/map.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -34,16 +35,6 @@ float ClipLengthOf(const WorldCache& cache) {
   const float len = static_cast<float>(cache.SongClip->Length());
   if (!(len > 0.f)) throw engine::EngineError("the song clip " + cache.SongClip->Name() + " is empty");
   return len;
-}
-
-std::shared_ptr<NoteJson> GenerateNotes(const WorldCache& cache, const engine::Spline& road,
-                                        float len, EnumSceneStyle style, int32_t seed) {
-  std::vector<ScoreNode> nodes;
-  std::vector<LongPressData> presses;
-  ScoreChartParser::Parse(cache.ChartText, len, nodes, presses, "the level's chart");
-  NoteJsonGenerator generator(road, std::move(nodes), len, std::move(presses), style,
-                              ChartSource::Custom, seed);
-  return std::make_shared<NoteJson>(generator.GenerateNoteJson());
 }
 
 int32_t LevelSeed() { return ScoreChartParser::LevelSeed(GameManager::Instance()->LevelMusicId); }
@@ -113,7 +104,7 @@ void BuildRoadSplineCommand::OnExecute(WorldCache& cache) {
   cache.RoadSpline = raw;
   const EnumSceneStyle style = ChooseSceneStyle(seed);
   cache.SceneStyle = style;
-  cache.NoteJson = GenerateNotes(cache, resampled->Curve(), len, style, seed);
+  cache.NoteJson = LayOutNotes(cache.ChartText, "the level's chart", len, resampled->Curve(), style, seed).Notes;
   NoticeComplete();
 }
 
@@ -137,7 +128,7 @@ void BuildMusicRoadCommand::OnExecute(WorldCache& cache) {
   MusicRoad* road = Halden::ComponentBuilder::BuildBind<MusicRoad>(object);
   road->Initialize(MusicRoad::InitializeOption(
       cache.NoteJson->SplinePoints, cache.NoteJson->RoadClips, cache.LevelStyleDatabase->RoadStyle,
-      cache.SongClip, LevelCoreSources::Instance().MusicRoadClipPrefab, rate));
+      cache.SongClip, cache.GetLevelCoreSources().MusicRoadClipPrefab, rate));
 
   const engine::SplineComponent* spline = cache.RoadSpline ? cache.RoadSpline.Get() : road->Spline.Get();
   const std::vector<engine::SplinePoint> points = spline->GetPoints(engine::SplineSpace::World);
@@ -215,7 +206,7 @@ void LoadLoopSceneCommand::OnMapDataLoaded(std::shared_ptr<MapData> map, WorldCa
   cache.MusicRoad = road;
   cache.MapData = map;
 
-  cache.NoteJson = GenerateNotes(cache, loop->Curve(), len, style, seed);
+  cache.NoteJson = LayOutNotes(cache.ChartText, "the level's chart", len, loop->Curve(), style, seed).Notes;
   NoticeComplete();
 }
 

@@ -24,6 +24,8 @@ Halden::Excel2Json::Export::EnumSceneStyle ChooseSceneStyle(int32_t seed);
 
 class BuildRoadSplineCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   // The raw road resampled every `gap` units from its start; the last point lies exactly at
   // its end. Points carry the sample's position and up vector, a zero tangent, size 1, white.
   static std::vector<engine::SplinePoint> Resample(const engine::Spline& raw, float gap);
@@ -34,6 +36,8 @@ class BuildRoadSplineCommand final : public WorldCacheCommand {
 
 class BuildMusicRoadCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   static constexpr float DefaultSampleRate = 0.01f;
   static const std::map<Halden::Excel2Json::Export::EnumSceneStyle, float>& SampleRateByStyle();
   // Seconds between two road samples for a scene style.
@@ -45,6 +49,8 @@ class BuildMusicRoadCommand final : public WorldCacheCommand {
 
 class LoadLoopSceneCommand final : public WorldCacheCommand {
  public:
+  using WorldCacheCommand::WorldCacheCommand;
+
   static constexpr float DefaultSampleRate = 0.01f;
   // The map address of a loop-scene index.
   static std::string MapAddress(int32_t index);

@@ -7,7 +7,6 @@
 #include "engine/core/scene_object.h"
 #include "framework/events/event_center.h"
 #include "gameplay/tones/tone_pool_object.h"
-#include "startup/world_cache.h"
 
 namespace Korvane {
 
@@ -20,27 +19,14 @@ constexpr size_t kQueueCapacity = 256;
 constexpr float kLoopKeepMs = 500.f;
 }  // namespace
 
-ToneTrigger::ToneTrigger(float speed)
+ToneTrigger::ToneTrigger(float speed, std::shared_ptr<ScoreBlackboard> board)
     : Speed(speed),
       judgeQueue_(kQueueCapacity),
       displayQueue_(kQueueCapacity),
+      board_(std::move(board)),
+      boardBox_(board_ ? std::any(board_) : std::any()),
       missData_(std::make_shared<LightToneMissData>(nullptr, false)),
-      missBox_(BeforeLightToneOnMissDataMessage{missData_}) {
-  BoardBox();  // boxed now, before play
-}
-
-ScoreBlackboard* ToneTrigger::GetScoreBlackboard() const {
-  return WorldCache::HasInstance() ? WorldCache::Instance()->ScoreBlackboard.get() : nullptr;
-}
-
-const std::any& ToneTrigger::BoardBox() {
-  ScoreBlackboard* board = GetScoreBlackboard();
-  if (board != boxedBoard_) {
-    boardBox_ = board ? std::any(WorldCache::Instance()->ScoreBlackboard) : std::any();
-    boxedBoard_ = board;
-  }
-  return boardBox_;
-}
+      missBox_(BeforeLightToneOnMissDataMessage{missData_}) {}
 
 void ToneTrigger::Add(TonePoolObject* tone) {
   if (!tone) return;
@@ -137,7 +123,7 @@ void ToneTrigger::NoticePick(TonePoolObject* tone) {
 }
 
 void ToneTrigger::NoticeBoard(int eventId) {
-  EventCenter::Instance()->Notice(static_cast<EventID>(eventId), BoardBox());
+  EventCenter::Instance()->Notice(static_cast<EventID>(eventId), boardBox_);
 }
 
 void ToneTrigger::Perfect() {

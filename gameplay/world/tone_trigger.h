@@ -45,13 +45,15 @@ class ToneTrigger final : public IToneJudge {
   // World units per second; the tones read it (a platform passes it on to the jump).
   float Speed = 0.f;
 
-  explicit ToneTrigger(float speed);
+  // `board` is the level's counters (the world cache's); without one nothing is counted, but
+  // every judgement is still announced.
+  ToneTrigger(float speed, std::shared_ptr<ScoreBlackboard> board);
   ToneTrigger(const ToneTrigger&) = delete;
   ToneTrigger& operator=(const ToneTrigger&) = delete;
 
   float RoadSpeed() const override { return Speed; }
-  // The level's counters (the world cache's); none before the level managers exist.
-  ScoreBlackboard* GetScoreBlackboard() const;
+  // The level's counters it was given.
+  ScoreBlackboard* GetScoreBlackboard() const { return board_.get(); }
 
   // Queues the tone for judgement and display, then lets it appear.
   void Add(TonePoolObject* tone);
@@ -82,13 +84,12 @@ class ToneTrigger final : public IToneJudge {
   void Pick(TonePoolObject* tone, bool perfect, bool notifyPick);
   void NoticeBoard(int eventId);
   void NoticePick(TonePoolObject* tone);
-  // The blackboard box, remade only when the world cache's blackboard changes.
-  const std::any& BoardBox();
 
   RingQueue<engine::Ref<TonePoolObject>> judgeQueue_;
   RingQueue<engine::Ref<TonePoolObject>> displayQueue_;
+  std::shared_ptr<ScoreBlackboard> board_;
+  // The blackboard as every counting notice carries it, boxed once.
   std::any boardBox_;
-  ScoreBlackboard* boxedBoard_ = nullptr;
   // One miss record and its box, reused for every light miss: listeners use it during the
   // notice only.
   std::shared_ptr<LightToneMissData> missData_;

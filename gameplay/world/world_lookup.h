@@ -3,7 +3,7 @@
 // makes a world cache when the level has none.
 
 #include "gameplay/actors/vehicle/character.h"
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 
 namespace Korvane {
 

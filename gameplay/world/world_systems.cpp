@@ -1,6 +1,5 @@
 #include "gameplay/world/world_systems.h"
 
-#include "data/flow/win_settlement.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/ab_test.h"
@@ -8,26 +7,25 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "framework/events/event_center.h"
-#include "gameplay/world/object_chores.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
-#include "gameplay/cameras/follow_camera.h"
-#include "data/flow/game_logic.h"
-#include "gameplay/effects/fx_manager.h"
 #include "gameplay/cameras/actor_targets.h"
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
-#include "gameplay/pets/pet.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "gameplay/effects/fx_manager.h"
 #include "gameplay/input/level_records.h"
-#include "gameplay/world/level_messages.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_messages.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/pets/pet.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_player_command.h"
 #include "gameplay/world/motor_builder.h"
 #include "gameplay/world/music_road.h"
-#include "startup/game_manager.h"
-#include "startup/world_cache.h"
+#include "gameplay/world/object_chores.h"
 
 namespace Korvane {
 
@@ -48,7 +46,7 @@ const T* DataAs(const std::any& data) {
 
 }  // namespace
 
-// ---- 1. PlayerDeathSystem ----
+// ---- PlayerDeathSystem ----
 
 void PlayerDeathSystem::HandleEvent(EventID eventId, const std::any&) {
   if (eventId != EventID::Dead) return;
@@ -108,7 +106,7 @@ void PlayerDeathSystem::CancelTimers() {
 
 void PlayerDeathSystem::OnDispose() { CancelTimers(); }
 
-// ---- 4. GameWinSystem ----
+// ---- GameWinSystem ----
 
 void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
   if (eventId != EventID::GameWin) return;
@@ -117,15 +115,20 @@ void GameWinSystem::HandleEvent(EventID eventId, const std::any&) {
     engine::Log::Error("game win: the level has no counters or no chart; nothing to settle");
     return;
   }
+  const LevelServices& services = LevelServices::Current();
+  if (!services.SettleWin) {
+    engine::Log::Info("game win: no level flow is bound; the win is not settled");
+    return;
+  }
   const Moto* moto = cache->Moto.Get();
   const Character* character = cache->Character.Get();
-  WinSettlement::Settle(WonLevel{*cache->ScoreBlackboard, cache->NoteJson.get(),
-                                 moto ? moto->MotorId : cache->MotorId,
-                                 character ? character->FollowTime : 0.f,
-                                 cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
+  services.SettleWin(WonLevel{*cache->ScoreBlackboard, cache->NoteJson.get(),
+                              moto ? moto->MotorId : cache->MotorId,
+                              character ? character->FollowTime : 0.f,
+                              cache->SongClip ? static_cast<float>(cache->SongClip->Length()) : 0.f});
 }
 
-// ---- 5 to 10: the level's life ----
+// ---- The level's life: pause, resume, retry, start, the way back ----
 
 namespace {
 
@@ -169,7 +172,9 @@ void GameRetrySystem::HandleEvent(EventID eventId, const std::any& data) {
     return;
   }
   if (WorldCache* cache = Cache()) SwitchFollowCameraOff(*cache);
-  GameLogic::RetryLevel(*from);
+  const LevelServices& services = LevelServices::Current();
+  if (services.RetryLevel) services.RetryLevel(*from);
+  else engine::Log::Info("game retry: no level flow is bound; the level is not entered again");
 }
 
 void StartMovingSystem::HandleEvent(EventID eventId, const std::any&) {
@@ -223,7 +228,7 @@ void BackToMainSystem::HandleEvent(EventID eventId, const std::any&) {
   SwitchFollowCameraOff(*cache);
 }
 
-// ---- 15. SongProgressTriggerSystem ----
+// ---- SongProgressTriggerSystem ----
 
 void TriggerProcessData::Trigger() {
   IsTrigger = true;
@@ -249,7 +254,7 @@ void SongProgressTriggerSystem::OnDispose() {
   TriggerProcessDatas.clear();
 }
 
-// ---- 16. MotorSwapSystem ----
+// ---- MotorSwapSystem ----
 
 namespace {
 
@@ -321,14 +326,14 @@ void MotorSwapSystem::HandleEvent(EventID eventId, const std::any& data) {
   cache->AddHandle(handle);
 }
 
-// ---- 17. SongResultReportSystem ----
+// ---- SongResultReportSystem ----
 
 void SongResultReportSystem::OnCreate() {
   WorldCache* cache = WorldCache::Instance();
   cache->SongResultReportData = std::make_shared<SongResultEventReportData>();
 }
 
-// ---- 20. PetChangeSystem ----
+// ---- PetChangeSystem ----
 
 bool PetChangeSystem::ShowPet(int32_t petId) {
   auto it = pets_->find(petId);

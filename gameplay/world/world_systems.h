@@ -1,7 +1,8 @@
 #pragma once
-// The 23 systems of the level world, in their registration order, with the events each one
-// listens to. Systems whose behaviour is not built yet are shells: they register for their
-// events and ignore them, so the dispatch order of the world is already the final one.
+// The 23 systems of the level world, in their registration order (which is their dispatch
+// order for an event several of them listen to), with the events each one listens to. Systems
+// whose behaviour is not built yet are shells: they register for their events and ignore
+// them, so the dispatch order of the world is already the final one.
 
 #include <any>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace Korvane {
 
 class Pet;
 
-// 1. Crash effects on Dead, then the 2-second follow-up (revival, tip or failure).
+// Crash effects on Dead, then the 2-second follow-up (revival, tip or failure).
 struct DeadSparkFxData {
   engine::Vec3 Offset{0.f};  // in the carrier's local space
   float Delay = 0.f;         // seconds after the death
@@ -53,21 +54,22 @@ class PlayerDeathSystem final : public BaseSystem {
   Halden::TimerManager::Handle followUp_;
 };
 
-class PlayerReviveSystem final : public BaseSystem {  // 2
+class PlayerReviveSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::GameRevivel}; }
 };
-class LevelFailSystem final : public BaseSystem {  // 3
+class LevelFailSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::GameFail}; }
 };
-// 4. Settles the won level (data/flow/win_settlement.h) with what the world cache holds.
+// Hands the won level, as the world cache holds it, to the level flow's settlement (through
+// LevelServices).
 class GameWinSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::GameWin}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-// 5. Pauses the song (once it has started) and the engine sound, and opens the pause screen,
+// Pauses the song (once it has started) and the engine sound, and opens the pause screen,
 // which stops game time.
 class GamePauseSystem final : public BaseSystem {
  public:
@@ -75,56 +77,57 @@ class GamePauseSystem final : public BaseSystem {
   std::vector<EventID> EventList() override { return {EventID::GamePause}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-// 6. Plays the song on from the carrier's song time (once it has started) and unmutes the
+// Plays the song on from the carrier's song time (once it has started) and unmutes the
 // engine sound.
 class GameResumeSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::GameResume}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-// 7. Switches the follow camera off and retries the level (GameRetry with a RetryFrom).
+// Switches the follow camera off and has the level flow retry the level (GameRetry with a
+// RetryFrom).
 class GameRetrySystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::GameRetry}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-// 8. The carrier starts riding and the song plays.
+// The carrier starts riding and the song plays.
 class StartMovingSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::StartMoving}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-// 9. Starts the run: the drive-start run-up (at once in a loop scene, which then starts
+// Starts the run: the drive-start run-up (at once in a loop scene, which then starts
 // moving), the pet, and the start notices.
 class GameStartSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::StartGame}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-// 10. Stops the ride, the song and the steering, and switches the follow camera off.
+// Stops the ride, the song and the steering, and switches the follow camera off.
 class BackToMainSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::OnBackMain}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
-class JumpLandingFxSystem final : public BaseSystem {  // 11
+class JumpLandingFxSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::PlayMotoJumpDoneFx}; }
 };
-class RoadFollowPlaneSystem final : public BaseSystem {  // 12
+class RoadFollowPlaneSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::PlayRoadFollowPlaneEffect}; }
 };
-class RimEffectSystem final : public BaseSystem {  // 13
+class RimEffectSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::PlayRimEffect}; }
 };
-class ToneFxSystem final : public BaseSystem {  // 14
+class ToneFxSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::PlayToneFx}; }
 };
 
-// 15. Runs callbacks once when the song passes given fractions.
+// Runs callbacks once when the song passes given fractions.
 class TriggerProcessData final : public Halden::IDispose {
  public:
   TriggerProcessData(float process, std::function<void()> onTrigger)
@@ -148,14 +151,14 @@ class SongProgressTriggerSystem final : public BaseSystem {
   void OnDispose() override;
 };
 
-// 16. Rides another motorbike (TryMotor with a TryMotorMsg).
+// Rides another motorbike (TryMotor with a TryMotorMsg).
 class MotorSwapSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override { return {EventID::TryMotor}; }
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
 
-// 17. Creates the level's result report in the world cache when it is made.
+// Creates the level's result report in the world cache when it is made.
 class SongResultReportSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override {
@@ -165,16 +168,16 @@ class SongResultReportSystem final : public BaseSystem {
   void OnCreate() override;
 };
 
-class RoleSkinChangeSystem final : public BaseSystem {  // 18
+class RoleSkinChangeSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::ChangeRoleSkin}; }
 };
-class PlayerHitSystem final : public BaseSystem {  // 19
+class PlayerHitSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::HitPlayer}; }
 };
 
-// 20. Shows pets on the motorbike (ChangePet with a ChangePetMessage), building each once.
+// Shows pets on the motorbike (ChangePet with a ChangePetMessage), building each once.
 class PetChangeSystem final : public BaseSystem {
  public:
   using PetCache = std::map<int32_t, engine::Ref<Pet>>;
@@ -191,17 +194,17 @@ class PetChangeSystem final : public BaseSystem {
   std::shared_ptr<PetCache> pets_ = std::make_shared<PetCache>();
 };
 
-class BossDeadSystem final : public BaseSystem {  // 21
+class BossDeadSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override { return {EventID::BossDead}; }
 };
-class RushToneSystem final : public BaseSystem {  // 22
+class RushToneSystem final : public BaseSystem {  // a shell
  public:
   std::vector<EventID> EventList() override {
     return {EventID::OnTriggerRushTone, EventID::FinishCG, EventID::Dead};
   }
 };
-// 23. Listens to the boss phases and does nothing with them.
+// Listens to the boss phases and does nothing with them.
 class BossPhaseSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override {

@@ -82,7 +82,7 @@ class DataTest : public ::testing::Test {
   }
   static void Reset() {
     Korvane::GameConfig::RestoreStartValues();
-    Korvane::DataServices::ResetDataServices();
+    Korvane::DataServices::Current() = {};
     Korvane::ABTest::ClearInstance();
     Korvane::DeviceFacts::OverrideSystemLanguage(std::nullopt);
     Korvane::DeviceFacts::OverrideSystemMemorySizeMb(std::nullopt);

@@ -34,7 +34,7 @@ class GameConfigTest : public DataTest {
     BossDoc().Load();
   }
   void SetFinishedLevels(int finished) {
-    DataServices::SetTotalFinishLevelTimesSource([finished] { return finished; });
+    DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
   }
 };
 
@@ -237,7 +237,7 @@ TEST_F(GameConfigTest, ChannelPredicates) {
       {AppChannel::IOS_VOSK_Sea, false, false, false},
   };
   AppChannel current = AppChannel::Tez;
-  DataServices::SetBuildChannelSource([&current] { return current; });
+  DataServices::Current().BuildChannelSource = [&current] { return current; };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.channel));
     current = c.channel;
@@ -246,7 +246,7 @@ TEST_F(GameConfigTest, ChannelPredicates) {
     EXPECT_EQ(GameConfig::IsMiniGame(), c.mini);
   }
   bool amazon = true;
-  DataServices::SetAmazonAppSource([&amazon] { return amazon; });
+  DataServices::Current().AmazonAppSource = [&amazon] { return amazon; };
   current = AppChannel::Google;
   EXPECT_TRUE(GameConfig::IsAmazonApp());
   current = AppChannel::PavliGoogle;

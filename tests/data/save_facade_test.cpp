@@ -365,7 +365,7 @@ TEST_F(SaveFacadeTest, CountersWalkTheRecordsAndAddTheTutorialBit) {
   save.LevelEnterTimes.Set("a", 2);
   save.LevelEnterTimes.Set("b", -1);
   bool tutorial = false;
-  SaveServices::SetTutorialLevel1CompletedSource([&] { return tutorial; });
+  SaveServices::Current().TutorialLevel1CompletedSource = [&] { return tutorial; };
   SaveServices::ConnectDataServices();
 
   for (int bit : {0, 1}) {
@@ -386,7 +386,7 @@ TEST_F(SaveFacadeTest, ThePlayerLevelFollowsTheExperienceTable) {
     SaveData::SetExp(exp);
     EXPECT_EQ(SaveData::GetPlayerLv(), level) << exp;
   }
-  SaveServices::SetPlayerLevelSource([](int32_t exp) { return exp / 10; });
+  SaveServices::Current().PlayerLevelSource = [](int32_t exp) { return exp / 10; };
   EXPECT_EQ(SaveData::GetPlayerLv(), 21);
 }
 

@@ -17,8 +17,8 @@
 #include "data/save/save_format.h"
 #include "data/save/save_services.h"
 #include "data/save/save_storage.h"
-#include "tests/data/data_test_support.h"
 #include "engine/io/files.h"
+#include "tests/data/data_test_support.h"
 
 namespace save_test {
 
@@ -76,10 +76,10 @@ class SaveTest : public data_test::DataTest {
     setenv("TZ", "UTC", 1);
     tzset();
     LoadBundledTables();
-    SaveServices::Reset();
-    SaveServices::SetClock([this] { return now_; });
+    SaveServices::Current() = {};
+    SaveServices::Current().Clock = [this] { return now_; };
     analytics_ = std::make_shared<RecordingAnalytics>();
-    SaveServices::SetAnalytics(analytics_);
+    SaveServices::Current().AnalyticsSink = analytics_;
     SaveDataTool::DataSetNull();
     SaveDataTool::SetFileWriter(nullptr);
     SaveDataTool::SetFileMover(nullptr);
@@ -88,7 +88,7 @@ class SaveTest : public data_test::DataTest {
     SaveDataTool::DataSetNull();
     SaveDataTool::SetFileWriter(nullptr);
     SaveDataTool::SetFileMover(nullptr);
-    SaveServices::Reset();
+    SaveServices::Current() = {};
     DataTest::TearDown();
   }
 

@@ -17,7 +17,7 @@
 #include "engine/desktop/audio_device.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/world_lookup.h"
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 #include "tests/desktop/window_support.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/world_lookup.h"
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 #include "tests/desktop/window_support.h"
 #include "tests/support/run_command.h"
 

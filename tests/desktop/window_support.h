@@ -24,11 +24,12 @@
 #include "engine/render/render_assets.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/songs/note_json_library.h"
-#include "gameplay/world/level_player.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/startup_texts.h"
+#include "gameplay/play/level_components.h"
+#include "gameplay/play/level_player.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/level/level_texts.h"
 
 namespace window_test {
 
@@ -97,6 +98,7 @@ struct LevelStage {
     catalog = std::make_unique<engine::AssetCatalog>(eng, catalogOptions);
     engine::RegisterRenderAssets(*catalog);
     engine::RegisterAudioAssets(*catalog);
+    Korvane::RegisterLevelComponents();
     Korvane::RegisterLevelAssets(*catalog);
     Korvane::LoadCoreSourcesCommand::LoadNow();
     clip = engine::AudioClip::FromFile(fs::path(TONERUN_GENERATED_DIR) / "songs" / (song + ".ogg"));
@@ -106,7 +108,7 @@ struct LevelStage {
     request.LevelMusicId = song;
     request.LevelClip = clip;
     request.MusicJsonTxt = Korvane::NoteJsonLibrary::Instance()->GetNoteJson(song);
-    eng.LoadSceneNow(std::string(Korvane::StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(Korvane::LevelTexts::GameScene));
     player = std::make_unique<Korvane::LevelPlayer>(eng, std::move(options));
     player->Begin();
   }

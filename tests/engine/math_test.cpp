@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/curve.h"
+#include "engine/math/golden_section.h"
 #include "engine/math/gradient.h"
 #include "engine/math/guid.h"
 #include "engine/math/mathf.h"
@@ -92,6 +93,38 @@ TEST(Mathf, SmoothDampApproachesWithoutOvershoot) {
     last = v;
   }
   EXPECT_NEAR(v, 10.f, 0.05f);
+}
+
+TEST(GoldenSection, NarrowsToTheMinimumAndStopsOnceLowEnough) {
+  struct Case {
+    double minimum;  // of (x - minimum)^2 on [0, 1]
+    double enough;
+    int maxCalls;    // evaluations allowed
+    double within;   // of the minimum
+  };
+  for (const Case c : {Case{0.3, -1.0, 42, 1e-8}, Case{0.0, -1.0, 42, 1e-8}, Case{1.0, -1.0, 42, 1e-8},
+                       Case{0.3, 0.01, 6, 0.1}}) {
+    SCOPED_TRACE(c.minimum);
+    int calls = 0;
+    const auto f = [&](double x) {
+      ++calls;
+      return (x - c.minimum) * (x - c.minimum);
+    };
+    const GoldenSection<double> r = GoldenSectionSearch(f, 0.0, 1.0, 40, c.enough);
+    EXPECT_LE(calls, c.maxCalls);
+    EXPECT_NEAR(r.x, c.minimum, c.within);
+    EXPECT_EQ(r.fx, f(r.x));
+    EXPECT_LE(r.lo, r.x);
+    EXPECT_LE(r.x, r.hi);
+    if (c.enough > 0.0) {
+      EXPECT_LE(r.fx, c.enough) << "stops at the first value low enough";
+    }
+  }
+  // A flat stretch keeps the left side: the search ends at its left edge.
+  const GoldenSection<float> flat =
+      GoldenSectionSearch([](float x) { return x < 0.5f ? 1.f - x : 0.5f; }, 0.f, 1.f, 40);
+  EXPECT_NEAR(flat.x, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(flat.fx, 0.5f);
 }
 
 TEST(Curve, HermiteKeysLinearAndClamped) {

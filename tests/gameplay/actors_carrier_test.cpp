@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "startup/world_cache.h"
+#include "gameplay/level/world_cache.h"
 #include "tests/gameplay/actors_test_support.h"
 
 namespace {

@@ -26,15 +26,15 @@
 #include "framework/events/event_listener.h"
 #include "framework/singleton/component_builder.h"
 #include "gameplay/actors/rider/role.h"
-#include "gameplay/world/music_road.h"
-#include "startup/world_cache.h"
 #include "gameplay/actors/vehicle/character.h"
-#include "gameplay/effects/high_state.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_body.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/actors/vehicle/moto_steering.h"
 #include "gameplay/chart/level_inputs.h"
+#include "gameplay/effects/high_state.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/world/music_road.h"
 #include "tests/gameplay/actors_event_log.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
@@ -137,9 +137,9 @@ class ActorsTest : public ::testing::Test {
     auto* role = Halden::ComponentBuilder::BuildBind<Korvane::Role>(rider);
     role->Initialize(MotoRow(moto->MotorId));
     engine::SceneObject* o = Eng().CreateObject("Player");
-    auto* carrier = Halden::ComponentBuilder::BuildBind<Korvane::Character, Korvane::Moto*,
-                                                        Korvane::Role*, Korvane::MusicRoad*>(
-        o, moto, role, road);
+    auto* carrier = Halden::ComponentBuilder::BuildBind<Korvane::Character, Korvane::Moto*, Korvane::Role*,
+                                                        std::shared_ptr<const Korvane::RoadSampleData>>(
+        o, moto, role, road->SampleData);
     moto->GetTransform().SetParent(&o->GetTransform(), false);
     moto->GetTransform().SetLocalPositionAndRotation(engine::Vec3(0.f), engine::IdentityQuat());
     carrier->Setup(road->Spline.Get(), road->GetRoadLength() / road->ClipLength, road->ClipLength);

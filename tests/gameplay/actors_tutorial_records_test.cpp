@@ -11,8 +11,8 @@
 #include "gameplay/actors/tutorial/tutorial_manager.h"
 #include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/input/level_records.h"
+#include "gameplay/level/level_messages.h"
 #include "gameplay/songs/note_json_library.h"
-#include "gameplay/world/level_messages.h"
 #include "tests/gameplay/actors_test_support.h"
 #include "tests/gameplay/songs_test_support.h"
 #include "ui/framework/ui_manager.h"
@@ -107,13 +107,13 @@ TEST_F(RecordsTest, TheChannelRowIsLookedUpOncePerProcess) {
   const auto* row = Korvane::ChannelSettingCache::Get();
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->Id, static_cast<int32_t>(Korvane::AppChannel::Tez));
-  Korvane::DataServices::SetBuildChannelSource([] { return Korvane::AppChannel::Google; });
+  Korvane::DataServices::Current().BuildChannelSource = [] { return Korvane::AppChannel::Google; };
   EXPECT_EQ(Korvane::ChannelSettingCache::Get(), row) << "the channel does not change in a run";
   EXPECT_EQ(Korvane::ChannelSettingCache::LookupCount(), 1);
 
   // A channel without a row stays empty, and is not looked up again either.
   Korvane::ChannelSettingCache::Reset();
-  Korvane::DataServices::SetBuildChannelSource([] { return Korvane::AppChannel::WeChat; });
+  Korvane::DataServices::Current().BuildChannelSource = [] { return Korvane::AppChannel::WeChat; };
   EXPECT_EQ(Korvane::ChannelSettingCache::Get(), nullptr);
   EXPECT_EQ(Korvane::ChannelSettingCache::Get(), nullptr);
   EXPECT_EQ(Korvane::ChannelSettingCache::LookupCount(), 1);

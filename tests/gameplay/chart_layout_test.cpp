@@ -210,7 +210,7 @@ TEST_F(LayoutTest, TheObstacleShareFollowsDifficultyProgressAndBossLevels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.difficulty));
-    Korvane::DataServices::SetTotalFinishLevelTimesSource([&] { return c.finished; });
+    Korvane::DataServices::Current().TotalFinishLevelTimesSource = [&] { return c.finished; };
     const auto nodes = Resolve(c.difficulty);
     EXPECT_FLOAT_EQ(LayoutReport::ObstacleFactor(), c.factor);
     EXPECT_EQ(OfKind(nodes, ElementType::Obstacle).size(), c.obstacles);
@@ -220,11 +220,11 @@ TEST_F(LayoutTest, TheObstacleShareFollowsDifficultyProgressAndBossLevels) {
   ABTest& remote = ABTest::Instance();
   remote.rc_normal_level_max_hard_factor = 0.5;
   remote.rc_difficulty_add_factor = 0.01;
-  Korvane::DataServices::SetTotalFinishLevelTimesSource([] { return 10; });  // not before a boss
+  Korvane::DataServices::Current().TotalFinishLevelTimesSource = [] { return 10; };  // not before a boss
   Resolve(LevelDifficulty::Easy);
   EXPECT_FLOAT_EQ(LayoutReport::ObstacleFactor(), 0.15f);  // 0.05 + 0.01 × 10
   remote.rc_boss_level_hard_factor = 0.3;
-  Korvane::DataServices::SetTotalFinishLevelTimesSource([] { return 2; });
+  Korvane::DataServices::Current().TotalFinishLevelTimesSource = [] { return 2; };
   EXPECT_EQ(OfKind(Resolve(LevelDifficulty::Easy), ElementType::Obstacle).size(), 120u);
   EXPECT_FLOAT_EQ(LayoutReport::ObstacleFactor(), 0.3f);
 }

@@ -46,7 +46,7 @@ inline std::string TablesWithLanes(int toneRow, const std::vector<float>& lanes)
 inline void ResetStatics() {
   Korvane::GameConfig::RestoreStartValues();
   Korvane::ABTest::ClearInstance();
-  Korvane::DataServices::ResetDataServices();
+  Korvane::DataServices::Current() = {};
   Korvane::LayoutReport::Reset();
   engine::SetGuidSource(engine::SequentialGuidSource());
   engine::SetSeedSource([] { return 777u; });

@@ -66,7 +66,7 @@ TEST_F(LevelCacheTest, TheRequestSurvivesASceneLoadAndTheCacheDoesNot) {
   GameManager* request = GameManager::Instance();
   WorldCache* cache = &Cache();
   cache->ChartText = "kept?";
-  eng.LoadSceneNow(std::string(StartupTexts::GameScene));
+  eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   EXPECT_EQ(GameManager::Instance(), request);
   EXPECT_EQ(GameManager::Instance()->LevelMusicId, "tr_first_ride");
   EXPECT_FALSE(WorldCache::HasInstance());

@@ -22,16 +22,17 @@
 #include "engine/render/render_assets.h"
 #include "engine/settings/settings.h"
 #include "framework/events/event_center.h"
-#include "gameplay/level/start_in.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/play/level_components.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/songs/song_services.h"
+#include "gameplay/world/es_module.h"
 #include "gameplay/world/level_build_queue.h"
 #include "gameplay/world/level_services.h"
-#include "startup/es_module.h"
-#include "startup/game_manager.h"
-#include "startup/level_assets.h"
-#include "startup/load_core_sources_command.h"
-#include "startup/startup_texts.h"
-#include "startup/world_cache.h"
+#include "gameplay/world/load_core_sources_command.h"
 #include "tests/gameplay/gameplay_test_support.h"
 
 namespace level_test {
@@ -60,9 +61,9 @@ inline void ResetLevelStatics() {
   gameplay_test::ResetStatics();
   engine::Settings::ResetStored();
   Halden::EventCenter::Reset();
-  Korvane::LevelServices::ResetLevelServices();
-  Korvane::SongServices::ResetSongServices();
-  Korvane::SaveServices::Reset();
+  Korvane::LevelServices::Current() = {};
+  Korvane::SongServices::Current() = {};
+  Korvane::SaveServices::Current() = {};
   Korvane::SaveDataTool::DataSetNull();
   Korvane::LoadCoreSourcesCommand::ResetLoaded();
   Korvane::LoadCoreSourcesCommand::SetSongContent(std::nullopt);
@@ -100,6 +101,7 @@ class LevelTest : public ::testing::Test {
       catalog_ = std::make_unique<engine::AssetCatalog>(eng, options);
       engine::RegisterRenderAssets(*catalog_);
       engine::RegisterAudioAssets(*catalog_);
+      Korvane::RegisterLevelComponents();
       Korvane::RegisterLevelAssets(*catalog_);
     }
     return *catalog_;
@@ -109,7 +111,7 @@ class LevelTest : public ::testing::Test {
   void Prepare(double seconds = 20.0, const std::string& musicId = "tr_first_ride") {
     Catalog();
     Korvane::LoadCoreSourcesCommand::LoadNow();
-    eng.LoadSceneNow(std::string(Korvane::StartupTexts::GameScene));
+    eng.LoadSceneNow(std::string(Korvane::LevelTexts::GameScene));
     Korvane::GameManager& request = *Korvane::GameManager::Instance();
     request.LevelMusicId = musicId;
     request.LevelClip = SilentClip(seconds);

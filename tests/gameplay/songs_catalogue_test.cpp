@@ -346,8 +346,8 @@ TEST_F(SongCatalogue, CountryOfARemoteCode) {
 
 TEST_F(SongCatalogue, TheNextSongIsTheFirstUnfinishedOne) {
   std::set<std::string> finished;
-  Korvane::SongServices::SetMusicFinishTimeSource(
-      [&](std::string_view id) { return finished.count(std::string(id)) ? 1 : 0; });
+  Korvane::SongServices::Current().MusicFinishTimeSource =
+      [&](std::string_view id) { return finished.count(std::string(id)) ? 1 : 0; };
   const MusicCenter& center = Catalogue({Song("a"), Song("b", {{"ex_show", "1"}}), Song("c")});
   const Korvane::NextSongSelector& next = *center.NextSongSelector;
   EXPECT_EQ(next.GetNextSong(), "a");
@@ -361,8 +361,8 @@ TEST_F(SongCatalogue, TheNextSongIsTheFirstUnfinishedOne) {
 
 TEST_F(SongCatalogue, SortingChannelsReportTheTopListToAnalytics) {
   std::vector<std::pair<int32_t, std::string>> reported;
-  Korvane::SongServices::SetUserPropertySink(
-      [&](int32_t id, const std::string& value) { reported.emplace_back(id, value); });
+  Korvane::SongServices::Current().UserPropertySink =
+      [&](int32_t id, const std::string& value) { reported.emplace_back(id, value); };
   Channel(AppChannel::Google);
   Korvane::ABTest::Instance().rc_top_song_sort_origin = "b|a";
   Catalogue({Song("a")});

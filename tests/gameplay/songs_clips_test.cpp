@@ -183,7 +183,7 @@ TEST_F(PackagedClips, ThePeriodicCheckAlwaysKeepsThePreviewAndTheLevelSong) {
   PackagedSongs(8);
   LoadAll(8);
   Korvane::MusicCenter::Instance()->MusicPlayer->CurrentPreviewMusicId = "s1";
-  Korvane::SongServices::SetLevelMusicIdSource([] { return std::string("s2"); });
+  Korvane::SongServices::Current().LevelMusicIdSource = [] { return std::string("s2"); };
   Clips().ReleaseUnused();
   Settle();
   Strings kept;
@@ -198,7 +198,7 @@ TEST_F(PackagedClips, ReleasingAllButTheCurrentSongsStopsTheCheck) {
   LoadAll(4);
   Clips().EnableAutoRelease();
   Korvane::MusicCenter::Instance()->MusicPlayer->CurrentPreviewMusicId = "s3";
-  Korvane::SongServices::SetLevelMusicIdSource([] { return std::string("s1"); });
+  Korvane::SongServices::Current().LevelMusicIdSource = [] { return std::string("s1"); };
   Clips().ReleaseAllButCurrent();
   Settle();
   EXPECT_FALSE(Clips().AutoReleaseCheckIsOn);
@@ -347,8 +347,8 @@ class SongDownloads : public SongsTest {
  protected:
   void SetUp() override {
     SongsTest::SetUp();
-    Korvane::SongServices::SetCdnReporter(
-        [this](const Korvane::SongServices::CdnReport& r) { cdn.push_back(r.MusicId + " " + r.Action); });
+    Korvane::SongServices::Current().CdnReporter =
+        [this](const Korvane::SongServices::CdnReport& r) { cdn.push_back(r.MusicId + " " + r.Action); };
   }
   void TearDown() override {
     server.Release();

@@ -144,7 +144,7 @@ TEST_F(PreviewPlayer, AFailedLoadAnswersTheFailureAndKeepsTheState) {
 
 TEST_F(PreviewPlayer, FollowsTheMusicVolumeAndMutesWhileTheAppIsPaused) {
   float volume = 0.25f;
-  Korvane::SongServices::SetMusicVolumeSource([&] { return volume; });
+  Korvane::SongServices::Current().MusicVolumeSource = [&] { return volume; };
   player->Setup();  // again: still subscribed once
   player->Setup();
   EXPECT_FLOAT_EQ(player->AudioSource->Volume(), 0.25f);

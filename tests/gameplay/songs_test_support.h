@@ -141,9 +141,9 @@ class SongsTest : public ::testing::Test {
     using namespace Halden::Excel2Json::Export;
     engine::Settings::ResetStored();
     Korvane::GameConfig::RestoreStartValues();
-    Korvane::DataServices::ResetDataServices();
+    Korvane::DataServices::Current() = {};
     Korvane::ABTest::ClearInstance();
-    Korvane::SongServices::ResetSongServices();
+    Korvane::SongServices::Current() = {};
     Korvane::SetClipAssetLoader({});
     Korvane::SetPackagedClipFolders({});
     TableExtension::ClearCaches();
@@ -151,12 +151,12 @@ class SongsTest : public ::testing::Test {
   }
 
   void Channel(Korvane::AppChannel channel) {
-    Korvane::DataServices::SetBuildChannelSource([channel] { return channel; });
+    Korvane::DataServices::Current().BuildChannelSource = [channel] { return channel; };
   }
   // Packaged country bundles, as the bundle listing reports them.
   void Bundles(std::vector<std::string> names) {
-    Korvane::SongServices::SetPackagedFileLister(
-        [names](std::string_view) { return names; });
+    Korvane::SongServices::Current().PackagedFileLister =
+        [names](std::string_view) { return names; };
   }
   // Loaded tables holding only local clip rows {music file, load path, folder}.
   void LocalClips(const std::vector<std::vector<std::string>>& rows) {

@@ -20,7 +20,7 @@
 #include "platform/sdk/platform_types.h"
 #include "platform/web/web_texts.h"
 #include "tests/platform/platform_test_support.h"
-#include "tests/support/scripted_channel_sdk.h"
+#include "tests/platform/scripted_channel_sdk.h"
 
 namespace platform_test {
 

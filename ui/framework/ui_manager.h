@@ -2,7 +2,7 @@
 // The least of the UI framework that the level flow and the reward popups use: the screen
 // types, a manager that opens a registered screen with its open data, the shortcuts of
 // UIHelper, and the open-data records of the popups. Screens register an open handler; the
-// headless build registers handlers that act as a player would (see data/flow/
+// headless build registers handlers that act as a player would (see ui/screens/
 // headless_screens.h). Every popup calls its close callback exactly once.
 
 #include <any>
@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "data/rules/rule_types.h"
-#include "data/flow/game_logic.h"
 #include "data/save/save_records.h"
 
 namespace Korvane {
-
-// ThreeOneRewardModel: data/flow/game_logic.h
 
 // The screen types (named WinFaill with two l).
 enum class PanelType : int32_t {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/flow/win_settlement.h"
+#include "flow/win_settlement.h"
 
 namespace Korvane {
 

@@ -6,13 +6,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/spline/spline_follower.h"
 #include "framework/events/event_center.h"
-#include "gameplay/effects/fx_manager.h"
-#include "gameplay/world/music_road.h"
-#include "startup/world_cache.h"
 #include "gameplay/actors/rider/role.h"
-#include "gameplay/effects/high_state.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_body.h"
+#include "gameplay/effects/fx_manager.h"
+#include "gameplay/effects/high_state.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/road/road_sample_data.h"
 
 namespace Korvane {
 
@@ -28,10 +28,10 @@ bool LevelIsLoopScene() {
 }  // namespace
 
 void Character::OnBuildBindSuccess(Korvane::Moto* moto, Korvane::Role* role,
-                                   Korvane::MusicRoad* road) {
+                                   std::shared_ptr<const RoadSampleData> road) {
   Moto = moto;
   Role = role;
-  MusicRoad = road;
+  RoadSample = std::move(road);
   engine::SplineFollower* follower = Owner().GetOrAdd<engine::SplineFollower>();
   follower->updateMethod = engine::SplineUpdateMethod::FixedUpdate;
   follower->follow = false;
@@ -113,9 +113,8 @@ void Character::SyncPose() {
 }
 
 bool Character::SampleRoad(float t, engine::Vec3& position, engine::Quat& rotation) const {
-  const Korvane::MusicRoad* road = MusicRoad.Get();
-  if (!road || !road->SampleData) return false;
-  road->SampleData->Sample(t, position, rotation);
+  if (!RoadSample) return false;
+  RoadSample->Sample(t, position, rotation);
   return true;
 }
 

@@ -13,6 +13,8 @@
 // Pausing sets the time scale to 0: no fixed steps run and frames carry unchanged values; the
 // carrier is not told.
 
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -30,11 +32,12 @@ namespace Korvane {
 
 class Moto;
 class Role;
-class MusicRoad;
+class RoadSampleData;
 class FxPoolObject;
 
 class Character : public engine::Component,
-                  public Halden::IBuildBind<Korvane::Moto*, Korvane::Role*, Korvane::MusicRoad*>,
+                  public Halden::IBuildBind<Korvane::Moto*, Korvane::Role*,
+                                            std::shared_ptr<const RoadSampleData>>,
                   public IMotorChanged<Korvane::Moto*> {
  public:
   // The effect that rides with the carrier (an effect table id).
@@ -42,7 +45,8 @@ class Character : public engine::Component,
 
   engine::Ref<Korvane::Moto> Moto;
   engine::Ref<Korvane::Role> Role;
-  engine::Ref<Korvane::MusicRoad> MusicRoad;
+  // The music road's pose table, handed over by the player build step.
+  std::shared_ptr<const RoadSampleData> RoadSample;
   // Bound to the road spline with the follow speed; it never moves the carrier itself.
   engine::Ref<engine::SplineFollower> Follower;
   float ZValueTimer = 0.f;  // seconds since the last ZValueChanged
@@ -58,7 +62,7 @@ class Character : public engine::Component,
   engine::Ref<engine::SceneObject> PlayerTrigger;
 
   void OnBuildBindSuccess(Korvane::Moto* moto, Korvane::Role* role,
-                          Korvane::MusicRoad* road) override;
+                          std::shared_ptr<const RoadSampleData> road) override;
   // Prepares a run at time 0, stopped; announces progress 0.
   void Setup(engine::SplineComponent* spline, float followSpeed, float duration);
   // Rides on from the kept FollowTime, posed at once.

@@ -1,0 +1,353 @@
+#include "engine/assets/object_layout.h"
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/assets/catalog.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/io/files.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/spline/spline_component.h"
+
+namespace engine {
+
+namespace {
+
+using engine::FormatError;
+using engine::Json;
+
+std::map<std::string, ObjectLayout::Maker, std::less<>>& Makers() {
+  static std::map<std::string, ObjectLayout::Maker, std::less<>> makers;
+  return makers;
+}
+
+// A component made after the hierarchy exists.
+struct PendingComponent {
+  engine::SceneObject* object;
+  const Json* fields;
+  std::string path;
+};
+
+engine::Vec3 ReadVec3(const Json& v, std::string_view what) {
+  if (!v.is_array() || v.size() != 3)
+    throw FormatError(std::string(what) + " must be an array of three numbers");
+  engine::Vec3 out;
+  for (int i = 0; i < 3; ++i) {
+    if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
+      throw FormatError(std::string(what) + " must be an array of three finite numbers");
+    out[i] = v[i].get<float>();
+  }
+  return out;
+}
+
+float ReadFloat(const Json& fields, std::string_view key, float fallback) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_number() || !std::isfinite(it->get<double>()))
+    throw FormatError("\"" + std::string(key) + "\" must be a finite number");
+  return it->get<float>();
+}
+
+bool ReadBool(const Json& fields, std::string_view key, bool fallback) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_boolean()) throw FormatError("\"" + std::string(key) + "\" must be true or false");
+  return it->get<bool>();
+}
+
+engine::MaterialRef ReadMaterial(const Json& fields, const LayoutContext& context) {
+  auto it = fields.find("material");
+  if (it == fields.end()) return nullptr;
+  if (!it->is_string()) throw FormatError("\"material\" must be an address");
+  if (!context.load)
+    throw FormatError("a material (" + it->get<std::string>() +
+                      ") can only be set in a catalogue template");
+  return context.load->SharedDependency<engine::Material>(it->get<std::string>());
+}
+
+void CheckMembers(const Json& object, std::initializer_list<std::string_view> allowed,
+                  std::string_view what) {
+  for (const auto& [key, value] : object.items()) {
+    bool known = false;
+    for (std::string_view a : allowed) known = known || key == a;
+    if (!known) throw FormatError("unknown member \"" + key + "\" of " + std::string(what));
+  }
+}
+
+engine::SplineType ParseSplineType(const std::string& s) {
+  if (s == "BSpline") return engine::SplineType::BSpline;
+  if (s == "CatmullRom") return engine::SplineType::CatmullRom;
+  if (s == "Bezier") return engine::SplineType::Bezier;
+  if (s == "Linear") return engine::SplineType::Linear;
+  throw FormatError("unknown spline type \"" + s + "\" (BSpline, CatmullRom, Bezier, Linear)");
+}
+
+void MakeSpline(engine::SceneObject& object, const Json& f, const LayoutContext&) {
+  CheckMembers(f, {"type", "splineType", "space", "closed", "points", "triggerGroups"}, "a Spline");
+  auto* spline = object.Add<engine::SplineComponent>();
+  spline->SetType(ParseSplineType(engine::json::ValueOr<std::string>(f, "splineType", "BSpline")));
+  spline->SetSampleMode(engine::SplineSampleMode::Uniform);
+  const std::string space = engine::json::ValueOr<std::string>(f, "space", "Local");
+  if (space != "Local" && space != "World") throw FormatError("\"space\" must be Local or World");
+  spline->SetSpace(space == "World" ? engine::SplineSpace::World : engine::SplineSpace::Local);
+  spline->SetClosed(ReadBool(f, "closed", false));
+  std::vector<engine::SplinePoint> points;
+  if (auto it = f.find("points"); it != f.end()) {
+    if (!it->is_array()) throw FormatError("\"points\" must be an array");
+    for (const Json& p : *it) points.emplace_back(ReadVec3(p, "a spline point"));
+  }
+  spline->SetPoints(std::move(points), spline->Space());
+  if (auto it = f.find("triggerGroups"); it != f.end()) {
+    if (!it->is_array()) throw FormatError("\"triggerGroups\" must be an array");
+    for (const Json& g : *it) {
+      CheckMembers(g, {"name", "triggers"}, "a trigger group");
+      auto& group = spline->AddTriggerGroup(engine::json::Require<std::string>(g, "name", "a trigger group"));
+      const Json triggers = g.value("triggers", Json::array());
+      if (!triggers.is_array()) throw FormatError("\"triggers\" must be an array of percents");
+      int n = 0;
+      for (const Json& t : triggers) {
+        if (!t.is_number()) throw FormatError("\"triggers\" must be an array of percents");
+        group.AddTrigger(group.name + "_" + std::to_string(n++), t.get<double>());
+      }
+    }
+  }
+  spline->Rebuild();
+}
+
+template <typename R>
+void MakeRenderer(engine::SceneObject& object, const Json& f, const LayoutContext& context) {
+  CheckMembers(f, {"type", "material"}, "a renderer");
+  auto* renderer = object.Add<R>();
+  if (auto material = ReadMaterial(f, context)) renderer->SetSharedMaterial(std::move(material));
+}
+
+// "mesh": a mesh document written in place (engine::Mesh::FromJson), or the catalogue address
+// of one (a dependency of the template).
+void MakeMeshFilter(engine::SceneObject& object, const Json& f, const LayoutContext& context) {
+  CheckMembers(f, {"type", "mesh"}, "a MeshFilter");
+  auto it = f.find("mesh");
+  if (it == f.end()) throw FormatError("a MeshFilter needs a \"mesh\"");
+  engine::MeshRef mesh;
+  if (it->is_string()) {
+    if (!context.load)
+      throw FormatError("a mesh (" + it->get<std::string>() + ") can only be named in a catalogue template");
+    mesh = context.load->SharedDependency<engine::Mesh>(it->get<std::string>());
+  } else {
+    mesh = engine::Mesh::FromJson(*it, context.source);
+  }
+  object.Add<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
+}
+
+void MakeBox(engine::SceneObject& object, const Json& f, const LayoutContext&) {
+  CheckMembers(f, {"type", "size", "center", "isTrigger"}, "a BoxCollider");
+  auto* box = object.Add<engine::BoxCollider>();
+  if (f.contains("size")) box->size = ReadVec3(f["size"], "\"size\"");
+  if (f.contains("center")) box->center = ReadVec3(f["center"], "\"center\"");
+  box->isTrigger = ReadBool(f, "isTrigger", true);
+}
+
+void MakeSphere(engine::SceneObject& object, const Json& f, const LayoutContext&) {
+  CheckMembers(f, {"type", "radius", "center", "isTrigger"}, "a SphereCollider");
+  auto* sphere = object.Add<engine::SphereCollider>();
+  sphere->radius = ReadFloat(f, "radius", sphere->radius);
+  if (f.contains("center")) sphere->center = ReadVec3(f["center"], "\"center\"");
+  sphere->isTrigger = ReadBool(f, "isTrigger", true);
+}
+
+void MakePlain(engine::SceneObject& object, const Json& f, std::string_view type) {
+  CheckMembers(f, {"type"}, type);
+  if (type == "RigidBody") object.Add<engine::RigidBody>();
+  else if (type == "Camera") object.Add<engine::Camera>();
+  else if (type == "ParticleSystem") object.Add<engine::ParticleSystem>();
+  else if (type == "AudioSource") object.Add<engine::AudioSource>();
+}
+
+void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string& path,
+                 int depth, int& count, std::vector<PendingComponent>& pending,
+                 const LayoutContext& context);
+
+std::string Where(const LayoutContext& context, const std::string& path) {
+  return context.source + ": " + path + ": ";
+}
+
+void MakeChildren(engine::SceneObject& object, const Json& doc, const std::string& path, int depth,
+                  int& count, std::vector<PendingComponent>& pending,
+                  const LayoutContext& context) {
+  auto it = doc.find("children");
+  if (it == doc.end()) return;
+  if (!it->is_array()) throw FormatError(Where(context, path) + "\"children\" must be an array");
+  for (const Json& child : *it) {
+    if (!child.is_object()) throw FormatError(Where(context, path) + "a child must be an object");
+    engine::SceneObject* made = object.GetEngine().CreateObject(
+        engine::json::ValueOr<std::string>(child, "name", "Object"), &object.GetTransform());
+    ApplyObject(*made, child, path + "/" + made->Name(), depth + 1, count, pending, context);
+  }
+}
+
+void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string& path, int depth,
+                 int& count, std::vector<PendingComponent>& pending, const LayoutContext& context) {
+  if (depth > ObjectLayout::kMaxDepth)
+    throw FormatError(Where(context, path) + "nested deeper than " +
+                      std::to_string(ObjectLayout::kMaxDepth) + " levels");
+  if (++count > ObjectLayout::kMaxObjects)
+    throw FormatError(context.source + ": more than " + std::to_string(ObjectLayout::kMaxObjects) +
+                      " objects");
+  try {
+    CheckMembers(doc, {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                       "components", "children"},
+                 "an object");
+    if (auto it = doc.find("name"); it != doc.end()) {
+      if (!it->is_string() || it->get<std::string>().empty())
+        throw FormatError("\"name\" must be a text");
+      object.SetName(it->get<std::string>());
+    }
+    if (auto it = doc.find("tag"); it != doc.end()) {
+      if (!it->is_string()) throw FormatError("\"tag\" must be a text");
+      object.SetTag(it->get<std::string>());
+    }
+    if (auto it = doc.find("layer"); it != doc.end()) {
+      if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+        throw FormatError("\"layer\" must be a whole number from 0 to 31");
+      object.SetLayer(it->get<int>());
+    }
+    engine::Transform& t = object.GetTransform();
+    if (doc.contains("position")) t.SetLocalPosition(ReadVec3(doc["position"], "\"position\""));
+    if (doc.contains("rotation")) t.SetLocalEulerAngles(ReadVec3(doc["rotation"], "\"rotation\""));
+    if (doc.contains("scale")) t.SetLocalScale(ReadVec3(doc["scale"], "\"scale\""));
+    if (auto it = doc.find("components"); it != doc.end()) {
+      if (!it->is_array()) throw FormatError("\"components\" must be an array");
+      for (const Json& c : *it) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+          throw FormatError("a component must be an object with a \"type\"");
+        if (!ObjectLayout::HasComponent(c["type"].get<std::string>()))
+          throw FormatError("no component type \"" + c["type"].get<std::string>() + "\"");
+        pending.push_back({&object, &c, path});
+      }
+    }
+  } catch (const FormatError& e) {
+    throw FormatError(Where(context, path) + e.what());
+  }
+  MakeChildren(object, doc, path, depth, count, pending, context);
+  // Activity last, so children made under an inactive object start inactive in the hierarchy.
+  if (auto it = doc.find("active"); it != doc.end()) {
+    if (!it->is_boolean()) throw FormatError(Where(context, path) + "\"active\" must be true or false");
+    object.SetActive(it->get<bool>());
+  }
+}
+
+struct Finisher {
+  std::string place;
+  std::function<void()> fn;
+};
+thread_local std::vector<Finisher>* g_finishers = nullptr;
+thread_local const std::string* g_place = nullptr;
+
+void RunMakers(std::vector<PendingComponent>& pending, const LayoutContext& context) {
+  std::vector<Finisher> finishers;
+  std::vector<Finisher>* outer = std::exchange(g_finishers, &finishers);
+  struct Restore {
+    std::vector<Finisher>* outer;
+    ~Restore() {
+      g_finishers = outer;
+      g_place = nullptr;
+    }
+  } restore{outer};
+  for (const PendingComponent& p : pending) {
+    const std::string type = (*p.fields)["type"].get<std::string>();
+    const std::string place = Where(context, p.path) + type + ": ";
+    g_place = &place;
+    try {
+      Makers().find(type)->second(*p.object, *p.fields, context);
+    } catch (const std::exception& e) {
+      throw FormatError(place + e.what());
+    }
+  }
+  g_place = nullptr;
+  for (Finisher& f : finishers) {
+    try {
+      f.fn();
+    } catch (const std::exception& e) {
+      throw FormatError(f.place + e.what());
+    }
+  }
+}
+
+}  // namespace
+
+void ObjectLayout::AfterMakers(std::function<void()> fn) {
+  if (!g_finishers) throw engine::EngineError("AfterMakers outside a layout build");
+  g_finishers->push_back({g_place ? *g_place : std::string(), std::move(fn)});
+}
+
+void ObjectLayout::RegisterComponent(std::string type, Maker maker) {
+  Makers().insert_or_assign(std::move(type), std::move(maker));
+}
+
+bool ObjectLayout::HasComponent(std::string_view type) {
+  return Makers().find(type) != Makers().end();
+}
+
+void ObjectLayout::RegisterEngineComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterComponent("MeshRenderer", MakeRenderer<engine::MeshRenderer>);
+    RegisterComponent("SkinnedMeshRenderer", MakeRenderer<engine::SkinnedMeshRenderer>);
+    RegisterComponent("MeshFilter", MakeMeshFilter);
+    RegisterComponent("BoxCollider", MakeBox);
+    RegisterComponent("SphereCollider", MakeSphere);
+    for (const char* type : {"RigidBody", "Camera", "ParticleSystem", "AudioSource"})
+      RegisterComponent(type, [type](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+        MakePlain(o, f, type);
+      });
+    RegisterComponent("Spline", MakeSpline);
+  });
+}
+
+void ObjectLayout::Fill(engine::SceneObject& root, const Json& document,
+                        const LayoutContext& context) {
+  if (!document.is_object()) throw FormatError(context.source + ": a layout must be an object");
+  int count = 0;
+  std::vector<PendingComponent> pending;
+  const std::string keepName = root.Name();
+  ApplyObject(root, document, document.value("name", keepName), 0, count, pending, context);
+  RunMakers(pending, context);
+}
+
+void ObjectLayout::Build(const Json& document, const LayoutContext& context,
+                         engine::Transform* parent) {
+  const Json roots = document.is_array() ? document : Json::array({document});
+  int count = 0;
+  std::vector<PendingComponent> pending;
+  for (const Json& doc : roots) {
+    if (!doc.is_object()) throw FormatError(context.source + ": a layout must be an object");
+    engine::SceneObject* object = engine::Engine::Current().CreateObject(
+        engine::json::ValueOr<std::string>(doc, "name", "Object"), parent);
+    ApplyObject(*object, doc, object->Name(), 0, count, pending, context);
+  }
+  RunMakers(pending, context);
+}
+
+Json ObjectLayout::ReadFile(const std::string& path, std::string_view source) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw engine::IoError(std::string(source) + ": cannot read " + path + ": " + ec.message());
+  if (size > kMaxBytes)
+    throw FormatError(std::string(source) + ": larger than " + std::to_string(kMaxBytes) + " bytes");
+  return engine::json::ParseBounded(engine::ReadFile(path), source, kMaxBytes);
+}
+
+Json ObjectLayout::RequireMember(const Json& fields, std::string_view key) {
+  auto it = fields.find(key);
+  if (it == fields.end()) throw FormatError("missing \"" + std::string(key) + "\"");
+  return *it;
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "gameplay/level/level_assets.h"
+
+#include <filesystem>
+
+#include "engine/assets/catalog.h"
+#include "engine/assets/object_layout.h"
+#include "engine/core/engine.h"
+#include "engine/io/files.h"
+#include "engine/render/render_settings.h"
+#include "gameplay/level/level_texts.h"
+
+namespace Korvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AssetError;
+using engine::Json;
+using engine::LoadContext;
+using engine::ObjectLayout;
+using engine::SceneObject;
+
+// A member naming one dependency (an address), or null/absent for none.
+engine::Ref<SceneObject> TemplateMember(const LoadContext& c, std::string_view key, bool required) {
+  const Json& data = c.Data();
+  auto it = data.find(key);
+  if (it == data.end() || it->is_null()) {
+    if (required) throw AssetError(c.Where() + ": missing \"" + std::string(key) + "\"");
+    return nullptr;
+  }
+  if (!it->is_string()) throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be an address");
+  return c.Dependency<SceneObject>(it->get<std::string>());
+}
+
+engine::MaterialRef MaterialMember(const LoadContext& c, const Json& object, std::string_view key,
+                                   bool required) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) {
+    if (required) throw AssetError(c.Where() + ": missing \"" + std::string(key) + "\"");
+    return nullptr;
+  }
+  if (!it->is_string()) throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be an address");
+  return c.SharedDependency<engine::Material>(it->get<std::string>());
+}
+
+std::string LastPart(const std::string& address) {
+  const size_t slash = address.find_last_of('/');
+  return slash == std::string::npos ? address : address.substr(slash + 1);
+}
+
+// Every template matched by the member's label or address, by address or by its last part.
+void FillTemplates(const LoadContext& c, std::string_view key, TemplateDatabase& out, bool byAddress) {
+  const Json& data = c.Data();
+  auto it = data.find(key);
+  if (it == data.end() || it->is_null()) return;
+  if (!it->is_string()) throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be a label");
+  for (const auto& [address, object] : c.Dependencies<SceneObject>(it->get<std::string>()))
+    out.Add(byAddress ? address : LastPart(address), engine::Ref<SceneObject>(object));
+}
+
+void CheckObject(const LoadContext& c) {
+  if (!c.Data().is_object()) throw AssetError(c.Where() + ": the document must be an object");
+}
+
+MotoCurveData ReadMotoCurve(const LoadContext& c) {
+  const Json& data = c.Data();
+  auto it = data.find("motoCurve");
+  if (it == data.end()) return MotoCurveData::Default();
+  auto keys = it->find("JumpHighCurve");
+  if (!it->is_object() || keys == it->end() || !keys->is_array() || keys->empty())
+    throw AssetError(c.Where() + ": \"motoCurve\" must hold a \"JumpHighCurve\" of keys");
+  std::vector<engine::CurveKey> out;
+  for (const Json& k : *keys) {
+    if (!k.is_array() || k.size() != 4)
+      throw AssetError(c.Where() + ": a curve key is [time, value, in tangent, out tangent]");
+    for (const Json& v : k)
+      if (!v.is_number()) throw AssetError(c.Where() + ": a curve key holds numbers only");
+    out.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+  }
+  MotoCurveData curve;
+  curve.JumpHighCurve = engine::Curve(std::move(out));
+  return curve;
+}
+
+std::optional<engine::Color> ColorMember(const LoadContext& c, const Json& object, std::string_view key) {
+  auto it = object.find(key);
+  if (it == object.end()) return std::nullopt;
+  if (!it->is_array() || (it->size() != 3 && it->size() != 4))
+    throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be [r, g, b] or [r, g, b, a]");
+  float v[4] = {0.f, 0.f, 0.f, 1.f};
+  for (size_t i = 0; i < it->size(); ++i) {
+    if (!(*it)[i].is_number()) throw AssetError(c.Where() + ": colours hold numbers only");
+    v[i] = (*it)[i].get<float>();
+  }
+  return engine::Color(v[0], v[1], v[2], v[3]);
+}
+
+fs::path ContentRoot(const engine::AssetCatalog& catalog) {
+  const engine::CatalogOptions& o = catalog.Options();
+  if (!o.contentRoot.empty()) return o.contentRoot;
+  return o.manifest.empty() ? engine::Paths::PackagedFolder() : o.manifest.parent_path();
+}
+
+// The layout of a template entry: inline ("layout") or from a file of the content ("source").
+Json LayoutOf(const LoadContext& c, const fs::path& root) {
+  const Json& params = c.Params();
+  if (params.is_object() && params.contains("layout")) return params["layout"];
+  if (!params.is_object() || !params.contains("source") || !params["source"].is_string())
+    throw AssetError(c.Where() + ": a layout template needs \"params\": {\"source\": FILE} or {\"layout\": {...}}");
+  const std::string source = params["source"].get<std::string>();
+  if (!engine::IsContainedRelativePath(source))
+    throw AssetError(c.Where() + ": the layout file " + engine::Quote(source) +
+                     " must be a relative path inside the content");
+  return ObjectLayout::ReadFile((root / source).string(), source);
+}
+
+}  // namespace
+
+LevelCoreSources& LevelCoreSources::Instance() {
+  if (!instance_) throw LevelAssetError("the level core resources are not loaded");
+  return *instance_;
+}
+
+void MapData::WriteRenderSettings() const {
+  engine::RenderSettings& settings = engine::RenderSettings::Current();
+  if (Skybox) settings.skybox = Skybox;
+  if (AmbientLight) {
+    settings.ambientMode = engine::AmbientMode::Flat;
+    settings.ambientLight = *AmbientLight;
+  }
+  if (FogColor) {
+    settings.fog = true;
+    settings.fogColor = *FogColor;
+  }
+  settings.UpdateEnvironment();
+}
+
+void RegisterLevelAssets(engine::AssetCatalog& catalog) {
+  catalog.RegisterDataType<LevelCoreSources>("LevelCoreSources", [](const LoadContext& c) {
+    CheckObject(c);
+    auto sources = std::make_shared<LevelCoreSources>();
+    sources->Name = c.Name();
+    FillTemplates(c, "fx", sources->FxDatabase, true);
+    FillTemplates(c, "tones", sources->ToneDatabase, false);
+    sources->MusicRoadClipPrefab = TemplateMember(c, "musicRoadClip", true);
+    sources->PlayerTrigger = TemplateMember(c, "playerTrigger", true);
+    sources->TutorialPickTips = TemplateMember(c, "tutorialPickTips", false);
+    sources->MotoCurve = ReadMotoCurve(c);
+    return sources;
+  });
+  catalog.RegisterDataType<LevelStyleDatabase>("LevelStyleDatabase", [](const LoadContext& c) {
+    CheckObject(c);
+    auto db = std::make_shared<LevelStyleDatabase>();
+    db->Name = c.Name();
+    db->SkyBoxA = MaterialMember(c, c.Data(), "skyBoxA", false);
+    db->SkyBoxB = MaterialMember(c, c.Data(), "skyBoxB", false);
+    const Json road = c.Data().value("roadStyle", Json::object());
+    if (!road.is_object()) throw AssetError(c.Where() + ": \"roadStyle\" must be an object");
+    db->RoadStyle.RoadMatBlue = MaterialMember(c, road, "blue", true);
+    db->RoadStyle.RoadMatRed = MaterialMember(c, road, "red", true);
+    FillTemplates(c, "buildings", db->Buildings, false);
+    db->SceneScript = TemplateMember(c, "sceneScript", false);
+    return db;
+  });
+  catalog.RegisterDataType<RoleDatabase>("RoleDatabase", [](const LoadContext& c) {
+    CheckObject(c);
+    auto db = std::make_shared<RoleDatabase>();
+    db->Name = c.Name();
+    db->Prefab = TemplateMember(c, "prefab", true);
+    const Json& data = c.Data();
+    if (auto it = data.find("materials"); it != data.end() && !it->is_null()) {
+      if (!it->is_string()) throw AssetError(c.Where() + ": \"materials\" must be a label");
+      for (const auto& [address, material] : c.Dependencies<engine::Material>(it->get<std::string>()))
+        db->MaterialDatabase.Add(LastPart(address), c.SharedDependency<engine::Material>(address));
+    }
+    return db;
+  });
+  catalog.RegisterDataType<MapData>("MapData", [](const LoadContext& c) {
+    CheckObject(c);
+    auto map = std::make_shared<MapData>();
+    map->Name = c.Name();
+    map->mapPrefab = TemplateMember(c, "mapPrefab", true);
+    const Json render = c.Data().value("renderSettings", Json::object());
+    if (!render.is_object()) throw AssetError(c.Where() + ": \"renderSettings\" must be an object");
+    map->Skybox = MaterialMember(c, render, "skybox", false);
+    map->AmbientLight = ColorMember(c, render, "ambientLight");
+    map->FogColor = ColorMember(c, render, "fogColor");
+    return map;
+  });
+  engine::AssetCatalog* owner = &catalog;
+  catalog.RegisterBuilder(std::string(LevelTexts::LayoutBuilder), [owner](const LoadContext& c) {
+    Json layout = LayoutOf(c, ContentRoot(*owner));
+    if (layout.is_object()) layout.erase("name");  // the entry names the template
+    SceneObject* t = c.GetEngine().CreateTemplate(c.Name());
+    try {
+      ObjectLayout::Fill(*t, layout, {c.Where(), &c});
+    } catch (...) {
+      c.GetEngine().DestroyImmediate(t);
+      throw;
+    }
+    return t;
+  });
+  // The game scene: its marker objects, from the content.
+  const fs::path sceneFile = ContentRoot(catalog) / std::string(LevelTexts::GameSceneFile);
+  engine::Engine& eng = engine::Engine::Current();
+  eng.RegisterScene(std::string(LevelTexts::GameScene), [sceneFile](engine::Scene&) {
+    ObjectLayout::Build(ObjectLayout::ReadFile(sceneFile.string(), LevelTexts::GameSceneFile),
+                        {std::string(LevelTexts::GameSceneFile), nullptr});
+  });
+}
+
+}  // namespace Korvane

@@ -1,0 +1,103 @@
+#pragma once
+// The data assets a level is built from, as the addressable catalogue loads them:
+//   LevelCoreSources     the level's core resources: effect and tone templates, the template of
+//                        one road segment, the player's trigger volume, the motorbike curves
+//   LevelStyleDatabase   the assets of one scene style: two sky materials (either may be
+//                        absent), the road's blue and red materials, building templates and the
+//                        style's scene-script template (or none)
+//   RoleDatabase         a rider's template and its skin materials by name
+//   MapData              a loop-scene map: its template and the render settings it brings
+// Each is a JSON file of kind "data" whose members name catalogue dependencies of the entry
+// (addresses, or labels for the databases). Templates are held as references that read as
+// absent once the catalogue lets them go, so a slot kept past its level never dangles.
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/color.h"
+#include "engine/render/material.h"
+#include "gameplay/chart/level_inputs.h"
+#include "gameplay/songs/object_database.h"
+
+namespace engine {
+class AssetCatalog;
+class Engine;
+}  // namespace engine
+
+namespace Korvane {
+
+// A level asset that is missing or cannot be used.
+class LevelAssetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LevelCoreSources {
+ public:
+  std::string Name;
+  // Effect templates by address (the effect table's LoadPath).
+  TemplateDatabase FxDatabase;
+  // Tone templates by name (the tone table's style names).
+  TemplateDatabase ToneDatabase;
+  engine::Ref<engine::SceneObject> MusicRoadClipPrefab;
+  engine::Ref<engine::SceneObject> PlayerTrigger;
+  // The tutorial's pick tip shown over a light tone (optional: no tips without it).
+  engine::Ref<engine::SceneObject> TutorialPickTips;
+  MotoCurveData MotoCurve;
+
+  // The loaded instance; LevelAssetError when none is loaded.
+  static LevelCoreSources& Instance();
+  static bool HasInstance() { return static_cast<bool>(instance_); }
+  // Kept until the next level load replaces it (null forgets it).
+  static void SetInstance(std::shared_ptr<LevelCoreSources> sources) { instance_ = std::move(sources); }
+
+ private:
+  static inline std::shared_ptr<LevelCoreSources> instance_;
+};
+
+struct RoadMeshSetting {
+  engine::MaterialRef RoadMatBlue;
+  engine::MaterialRef RoadMatRed;
+};
+
+class LevelStyleDatabase {
+ public:
+  std::string Name;  // the asset's name
+  engine::MaterialRef SkyBoxA;
+  engine::MaterialRef SkyBoxB;
+  RoadMeshSetting RoadStyle;
+  TemplateDatabase Buildings;
+  engine::Ref<engine::SceneObject> SceneScript;  // may be absent
+};
+
+class RoleDatabase {
+ public:
+  std::string Name;
+  engine::Ref<engine::SceneObject> Prefab;
+  Korvane::MaterialDatabase MaterialDatabase;
+};
+
+class MapData {
+ public:
+  std::string Name;
+  engine::Ref<engine::SceneObject> mapPrefab;
+  // What the map sets in the scene's render settings.
+  engine::MaterialRef Skybox;
+  std::optional<engine::Color> AmbientLight;
+  std::optional<engine::Color> FogColor;
+
+  // Writes the map's render settings into the active scene's settings.
+  void WriteRenderSettings() const;
+};
+
+// Registers the data types above and the "layout" template builder (engine/assets/
+// object_layout.h) with the catalogue, and the game scene with its engine (scenes/game.json
+// under the content root). The components the layouts name are registered apart
+// (gameplay/play/level_components.h).
+void RegisterLevelAssets(engine::AssetCatalog& catalog);
+
+}  // namespace Korvane

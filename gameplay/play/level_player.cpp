@@ -1,0 +1,481 @@
+#include "gameplay/play/level_player.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
+#include "engine/core/engine.h"
+#include "engine/device/device.h"
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+#include "framework/events/event_center.h"
+#include "framework/events/event_listener.h"
+#include "framework/singleton/component_builder.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_steering.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/end_cg.h"
+#include "gameplay/cameras/entry_cg.h"
+#include "gameplay/chart/element_resolver.h"
+#include "gameplay/input/input_controller.h"
+#include "gameplay/input/pointer_handle_event.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/world/element_generator.h"
+#include "gameplay/world/music_road.h"
+#include "gameplay/world/world_lookup.h"
+
+namespace Korvane {
+
+using Halden::EventCenter;
+using Halden::EventID;
+using Halden::Excel2Json::Export::TableHelper;
+
+namespace {
+
+MotoMovingX* Steering() {
+  Character* carrier = CurrentCarrier();
+  Moto* moto = carrier ? carrier->Moto.Get() : nullptr;
+  return moto ? moto->MotoMovingX.Get() : nullptr;
+}
+
+// Clear of an obstacle's window, with a margin against rounding.
+constexpr float kObstacleClearance = GameConfig::TONE_OBSTACLE_TRIGGER_SIZE + 0.01f;
+// Obstacles this close in time are passed together (ms).
+constexpr float kSameMomentMs = 1.f;
+
+bool ParseFloat(std::string_view text, float& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+}  // namespace
+
+// ---- Steering recordings ----
+
+std::vector<SteerEvent> SteerRecording::Parse(std::string_view text, std::string_view source) {
+  if (text.size() > kMaxBytes)
+    throw SteerFileError(std::string(source) + ": more than " + std::to_string(kMaxBytes) + " bytes");
+  std::vector<SteerEvent> events;
+  size_t lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t eol = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') {
+      if (eol == text.size()) break;
+      continue;
+    }
+    line = line.substr(first);
+    const size_t gap = line.find_first_of(" \t");
+    const std::string_view timeText = line.substr(0, gap);
+    std::string_view dragText =
+        gap == std::string_view::npos ? std::string_view() : line.substr(line.find_first_not_of(" \t", gap));
+    while (!dragText.empty() && (dragText.back() == ' ' || dragText.back() == '\t')) dragText.remove_suffix(1);
+    const std::string where = std::string(source) + ":" + std::to_string(lineNo) + ": ";
+    SteerEvent e;
+    if (!ParseFloat(timeText, e.Time) || e.Time < 0.f)
+      throw SteerFileError(where + "a time in seconds (a number, not negative) comes first");
+    if (!ParseFloat(dragText, e.Drag) || std::fabs(e.Drag) > 100.f)
+      throw SteerFileError(where + "a drag in screen widths (a number within ±100) follows the time");
+    if (!events.empty() && e.Time < events.back().Time)
+      throw SteerFileError(where + "times must not decrease");
+    if (events.size() >= kMaxEvents)
+      throw SteerFileError(where + "more than " + std::to_string(kMaxEvents) + " events");
+    events.push_back(e);
+    if (eol == text.size()) break;
+  }
+  return events;
+}
+
+std::vector<SteerEvent> SteerRecording::Read(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) throw SteerFileError(file.string() + ": cannot be read (" + ec.message() + ")");
+  if (size > kMaxBytes)
+    throw SteerFileError(file.string() + ": more than " + std::to_string(kMaxBytes) + " bytes");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SteerFileError(file.string() + ": cannot be opened");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), file.string());
+}
+
+// ---- The player's listener: judgements, hits and the finish ----
+
+class LevelPlayer::Listener final : public Halden::IHandleEvent {
+ public:
+  explicit Listener(LevelPlayer& player) : player_(player) {
+    listener_ = std::make_unique<Halden::EventListener>(this, true);
+  }
+  ~Listener() override {
+    if (listener_) listener_->Dispose();
+  }
+  std::vector<EventID> EventList() override {
+    return {EventID::TriggerPerfect, EventID::TriggerGreat, EventID::TriggerMiss,
+            EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin,
+            EventID::Dead, EventID::GameFail};
+  }
+  void HandleEvent(EventID id, const std::any&) override {
+    switch (id) {
+      case EventID::StartMoving:
+        if (player_.playing_) player_.Tell("StartMoving: the ride and the song start");
+        return;
+      case EventID::Dead:
+        player_.Tell("Dead: the rider has no hit point left");
+        return;
+      case EventID::GameFail:
+        // The level is lost; what a failure settles comes with the fail screen.
+        player_.playing_ = false;
+        player_.Tell("GameFail: the level is lost");
+        player_.failure_ = "the rider ran out of hit points: the level is lost";
+        return;
+      case EventID::FinishCG:
+        if (player_.finished_) return;
+        player_.finished_ = true;
+        player_.playing_ = false;
+        player_.finishTime_ = player_.eng_.Time().Now();
+        player_.Tell("FinishCG: the road's end; the end cut-scene slides the motorbike to a stop");
+        return;
+      case EventID::GameWin: {
+        if (player_.won_ || !player_.finished_) return;
+        player_.won_ = true;
+        char text[64];
+        std::snprintf(text, sizeof text, "GameWin: %.1f s after FinishCG",
+                      player_.eng_.Time().Now() - player_.finishTime_);
+        player_.Tell(text);
+        return;
+      }
+      default:
+        break;
+    }
+    if (!player_.playing_) return;
+    PlayJudgement j;
+    Character* carrier = CurrentCarrier();
+    Moto* moto = carrier ? carrier->Moto.Get() : nullptr;
+    j.Time = carrier ? carrier->FollowTime : 0.f;
+    j.RiderX = moto ? moto->GetTransform().LocalPosition().x : 0.f;
+    WorldCache* cache = CurrentWorldCache();
+    j.Combo = cache && cache->ScoreBlackboard ? cache->ScoreBlackboard->Combo : 0;
+    switch (id) {
+      case EventID::TriggerPerfect: j.Result = "perfect"; break;
+      case EventID::TriggerGreat: j.Result = "great"; break;
+      case EventID::TriggerMiss: j.Result = "miss"; break;
+      default:
+        j.Result = "hit";
+        ++player_.totals_.ObstacleHits;
+        break;
+    }
+    player_.Judged.Raise(j);
+  }
+
+ private:
+  LevelPlayer& player_;
+  std::unique_ptr<Halden::EventListener> listener_;
+};
+
+// ---- The player ----
+
+LevelPlayer::LevelPlayer(engine::Engine& eng, Options options)
+    : eng_(eng), options_(std::move(options)) {
+  listener_ = std::make_unique<Listener>(*this);
+  input_ = eng_.InputPhase.Subscribe([this] { OnInput(); });
+  sceneLoaded_ = eng_.SceneLoaded.Subscribe([this](engine::Scene& scene) { OnSceneLoaded(scene); });
+  for (float lane : TableHelper::AllTables().FindTableToneById(ElementResolver::kLightToneRow).XOffsetStyle.XValue)
+    lanes_.push_back(lane);
+}
+
+LevelPlayer::~LevelPlayer() = default;
+
+void LevelPlayer::Begin() {
+  building_ = true;
+  inEntry_ = false;
+  playing_ = false;
+  finished_ = false;
+  won_ = false;
+  paused_ = false;
+  bootTime_ = eng_.Time().Now();
+  viewIndex_ = -1;
+  runUpTold_ = wheelieTold_ = slideTold_ = false;
+  failure_.clear();
+  ++totals_.Runs;
+  totals_.ObstacleHits = 0;
+  planCursor_ = 0;
+  steerCursor_ = 0;
+  // The game scene's start-up, as the scene would carry it: it builds the level, sets up the
+  // cut-scenes and the element generator, and says when the game may start.
+  auto* start = eng_.CreateObject("StartIn")->Add<StartIn>();
+  start->FindSceneObjects();
+  start->OnGameStarted = [this] { OnBuilt(); };
+  start->OnBuildStep = [this](const ILoadCommand& step) { Tell("build: " + step.Name()); };
+  startIn_ = start;
+  start->Boot();
+}
+
+void LevelPlayer::OnSceneLoaded(engine::Scene& scene) {
+  // A retry loads the game scene again: the level is built anew in it.
+  if (totals_.Runs == 0 || scene.Name() != LevelTexts::GameScene) return;
+  try {
+    Begin();
+  } catch (const std::exception& e) {
+    building_ = false;
+    failure_ = e.what();
+  }
+}
+
+void LevelPlayer::OnBuilt() {
+  building_ = false;
+  try {
+    MakePlan();
+    // The in-game screen's drag area, switched on when the run starts.
+    engine::SceneObject* area = eng_.CreateObject("DragArea");
+    dragArea_ = area->Add<PointerHandleEvent>();
+    Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(area, dragArea_.Get())
+        ->SwitchOn();
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+    return;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones", totals_.Elements, totals_.LightTones);
+  Tell(text);
+  // The start prompt shows while the entry cut-scene plays; the tap comes after a while.
+  inEntry_ = true;
+  entryElapsed_ = 0.0;
+  const WorldCache& cache = *WorldCache::Instance();
+  if (cache.LoadSceneType == LoadSceneType::LoopScene)
+    Tell("loop scene: the rider waits on the road");
+  else if (const EntryCg* entry = cache.EntryCg.Get(); entry && entry->IsOn)
+    Tell("entry cut-scene: the rider rides the endless entry road");
+}
+
+void LevelPlayer::Tap() {
+  inEntry_ = false;
+  playing_ = true;
+  Tell("tap: StartGame");
+  try {
+    EventCenter::Instance()->Notice(EventID::StartGame);
+    Started.Raise();
+  } catch (const std::exception& e) {
+    playing_ = false;
+    failure_ = e.what();
+  }
+}
+
+void LevelPlayer::Tell(std::string what) {
+  Moment.Raise(PlayMoment{eng_.Time().Now() - bootTime_, std::move(what)});
+}
+
+void LevelPlayer::WatchCutScenes() {
+  const WorldCache* cache = CurrentWorldCache();
+  if (!cache) return;
+  if (inEntry_) {
+    const EntryCg* entry = cache->EntryCg.Get();
+    const CameraViews* views = entry ? entry->CameraViews.Get() : nullptr;
+    if (views && views->IsOn() && views->Index != viewIndex_) {
+      viewIndex_ = views->Index;
+      Tell("entry cut-scene: camera view " + std::to_string(viewIndex_));
+    }
+  }
+  if (const DriveStartCG* drive = cache->DriveStartCG.Get()) {
+    if (drive->IsRunning() && !runUpTold_) {
+      runUpTold_ = true;
+      char text[96];
+      std::snprintf(text, sizeof text, "run-up: to the road's start, reaching the level's speed in %.2f s",
+                    drive->AccelerationTime);
+      Tell(text);
+    }
+    if (runUpTold_ && drive->RushDone() && !wheelieTold_) {
+      wheelieTold_ = true;
+      Tell("run-up: wheelie; the camera follows the motorbike");
+    }
+  }
+  const StartIn* start = startIn_.Get();
+  const EndCG* end = start ? start->EndCg.Get() : nullptr;
+  if (finished_ && end && end->HasFinished() && !end->IsPlaying() && !slideTold_) {
+    slideTold_ = true;
+    Tell("slide: the motorbike stands at the end mark");
+  }
+}
+
+const std::string& LevelPlayer::Failure() const {
+  if (failure_.empty())
+    if (const StartIn* start = startIn_.Get()) return start->Failure();
+  return failure_;
+}
+
+void LevelPlayer::MakePlan() {
+  plan_.clear();
+  totals_.Elements = 0;
+  totals_.LightTones = 0;
+  const WorldCache& cache = *WorldCache::Instance();
+  for (const ElementNode& node : cache.ElementNodes) {
+    ++totals_.Elements;
+    if (node.Light) {
+      ++totals_.LightTones;
+      plan_.push_back({node.Light->ToneTime, false, node.Light->XOffset});
+    } else if (node.Obstacle) {
+      plan_.push_back({node.Obstacle->ToneTime, true, node.Obstacle->XOffset});
+    }
+  }
+  // By time; at one moment the light comes first: picking it is worth more than dodging.
+  std::stable_sort(plan_.begin(), plan_.end(), [](const PlanEntry& a, const PlanEntry& b) {
+    return a.TimeMs != b.TimeMs ? a.TimeMs < b.TimeMs : (!a.IsObstacle && b.IsObstacle);
+  });
+}
+
+float LevelPlayer::Progress() const {
+  const Character* carrier = CurrentCarrier();
+  return carrier ? std::min(1.f, std::max(0.f, carrier->Progress)) : 0.f;
+}
+
+float LevelPlayer::SongTime() const {
+  const Character* carrier = CurrentCarrier();
+  return carrier ? carrier->FollowTime : 0.f;
+}
+
+bool LevelPlayer::TapToStart() {
+  if (!inEntry_ || !failure_.empty()) return false;
+  Tap();
+  return true;
+}
+
+void LevelPlayer::Drag(float x, float y, float dx, float dy) {
+  PointerHandleEvent* area = dragArea_.Get();
+  if (!area || !playing_ || paused_) return;
+  PointerEventData data;
+  data.position = {x, y};
+  data.delta = {dx, dy};
+  area->Drag(data);
+  ++totals_.Drags;
+}
+
+void LevelPlayer::SetPaused(bool paused) {
+  if (paused == paused_ || (paused && !playing_)) return;
+  paused_ = paused;
+  engine::FrameTime& time = eng_.Time();
+  if (paused) {
+    pausedScale_ = time.TimeScale();
+    time.SetTimeScale(0.0);
+    Tell("pause: GamePause");
+    EventCenter::Instance()->Notice(EventID::GamePause);
+  } else {
+    time.SetTimeScale(pausedScale_ > 0.0 ? pausedScale_ : 1.0);
+    Tell("resume: GameResume");
+    EventCenter::Instance()->Notice(EventID::GameResume);
+  }
+}
+
+PlayResult LevelPlayer::Result() const {
+  PlayResult r = totals_;
+  const WorldCache* cache = CurrentWorldCache();
+  if (cache && cache->ScoreBlackboard) {
+    const ScoreBlackboard& board = *cache->ScoreBlackboard;
+    r.Perfect = board.Perfect;
+    r.Great = board.Great;
+    r.Miss = board.Miss;
+    r.MaxCombo = board.MaxCombo;
+  }
+  r.Finished = finished_;
+  return r;
+}
+
+void LevelPlayer::OnInput() {
+  WatchCutScenes();
+  if (inEntry_ && failure_.empty()) {
+    const double dt = eng_.Time().Delta();
+    entryElapsed_ += dt;
+    // At least one frame of the entry; 1 µs of slack against the sum's rounding.
+    if (!options_.WaitForTap && dt > 0.0 && entryElapsed_ + 1e-6 >= std::max(0.f, options_.EntrySeconds))
+      Tap();
+  }
+  if (!playing_ || paused_) return;
+  switch (options_.Input) {
+    case PlayInput::None: break;
+    case PlayInput::Autoplay: Autoplay(); break;
+    case PlayInput::Steer: ReplaySteer(); break;
+  }
+}
+
+float LevelPlayer::SafeLane(float wanted, size_t obstacle) const {
+  auto clear = [&](float x) {
+    for (size_t i = obstacle; i < plan_.size() && plan_[i].TimeMs - plan_[obstacle].TimeMs < kSameMomentMs; ++i)
+      if (plan_[i].IsObstacle && std::fabs(x - plan_[i].Lane) < kObstacleClearance) return false;
+    return true;
+  };
+  if (clear(wanted)) return wanted;
+  float best = wanted;
+  float bestDistance = -1.f;
+  for (float lane : lanes_) {
+    if (!clear(lane)) continue;
+    const float d = std::fabs(lane - wanted);
+    if (bestDistance < 0.f || d < bestDistance) {
+      best = lane;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void LevelPlayer::Autoplay() {
+  const Character* carrier = CurrentCarrier();
+  MotoMovingX* steering = Steering();
+  if (!carrier || !steering) return;
+  const float now = carrier->FollowTime * 1000.f;
+  // Tones before `now` have been judged already.
+  while (planCursor_ < plan_.size() && plan_[planCursor_].TimeMs < now) ++planCursor_;
+  if (planCursor_ >= plan_.size()) return;
+  const PlanEntry& next = plan_[planCursor_];
+  if (!next.IsObstacle) {
+    DragTo(next.Lane);
+    return;
+  }
+  float wanted = steering->TargetX;
+  for (size_t i = planCursor_; i < plan_.size(); ++i)
+    if (!plan_[i].IsObstacle) {
+      wanted = plan_[i].Lane;
+      break;
+    }
+  DragTo(SafeLane(wanted, planCursor_));
+}
+
+void LevelPlayer::ReplaySteer() {
+  const Character* carrier = CurrentCarrier();
+  if (!carrier) return;
+  const std::vector<SteerEvent>& events = options_.Steer;
+  while (steerCursor_ < events.size() && events[steerCursor_].Time <= carrier->FollowTime)
+    DragBy(events[steerCursor_++].Drag);
+}
+
+void LevelPlayer::DragTo(float x) {
+  MotoMovingX* steering = Steering();
+  if (!steering || !steering->IsOn || !(steering->Sensitivity > 0.f)) return;
+  const float move = x - steering->TargetX;
+  if (std::fabs(move) < 1e-4f) return;
+  DragBy(move / steering->Sensitivity);
+}
+
+void LevelPlayer::DragBy(float screenWidths) {
+  PointerHandleEvent* area = dragArea_.Get();
+  if (!area) return;
+  const float width = static_cast<float>(engine::Device::Facts().screenWidth);
+  PointerEventData data;
+  data.position = {width * 0.5f, 0.f};
+  data.delta = {screenWidths * width, 0.f};
+  area->Drag(data);
+  ++totals_.Drags;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,210 @@
+#pragma once
+// The headless player: plays a built level from its start to its finish without a screen,
+// with a stand-in for the player's finger.
+//
+// It boots the game scene's start-up (StartIn), which builds the level, sets up the
+// cut-scenes and the element generator. While the entry cut-scene plays, the player looks at
+// the start prompt; after EntrySeconds the driver taps (StartGame): the run-up carries the rider
+// onto the level road and StartMoving starts the ride. At the road's end FinishCG starts the
+// end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. The input
+// drivers act at
+// the start of each frame, before its fixed steps, and steer through the same drag path as a
+// touch: a drag on the drag area, OnDragInput, the motorbike's steering.
+//   autoplay  steers onto the lane of the next light tone and clear of obstacles
+//   steer     replays a recording of (song time, drag) events
+//   none      leaves the motorbike where it is
+// A retry reloads the game scene; the player then builds and starts the level again.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "gameplay/chart/element_data.h"
+#include "gameplay/chart/score_blackboard.h"
+#include "gameplay/play/start_in.h"
+#include "gameplay/world/load_command.h"
+
+namespace engine {
+class Engine;
+class Scene;
+}  // namespace engine
+
+namespace Korvane {
+
+class PointerHandleEvent;
+class InputController;
+
+// One event of a steering recording: at song time Time (seconds) a drag of Drag screen widths
+// (right positive).
+struct SteerEvent {
+  float Time = 0.f;
+  float Drag = 0.f;
+};
+
+// A recording that cannot be read: the file and line are in the message.
+class SteerFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SteerRecording {
+ public:
+  static constexpr size_t kMaxBytes = 4u << 20;
+  static constexpr size_t kMaxEvents = 1'000'000;
+  // One "time drag" pair per line (seconds, screen widths); blank lines and lines starting
+  // with '#' are skipped. Times must be finite, not negative and never decreasing; drags
+  // finite, within ±100 screen widths.
+  static std::vector<SteerEvent> Parse(std::string_view text, std::string_view source);
+  static std::vector<SteerEvent> Read(const std::filesystem::path& file);
+};
+
+enum class PlayInput { None, Autoplay, Steer };
+
+// One judgement as it happened.
+struct PlayJudgement {
+  float Time = 0.f;      // seconds of song
+  const char* Result = "";  // "perfect", "great", "miss" or "hit" (an obstacle)
+  int32_t Combo = 0;
+  float RiderX = 0.f;
+};
+
+// A moment of the level's start or finish, for a trace.
+struct PlayMoment {
+  double Time = 0.0;  // seconds of level time since the boot
+  std::string What;
+};
+
+struct PlayResult {
+  int32_t Perfect = 0;
+  int32_t Great = 0;
+  int32_t Miss = 0;
+  int32_t MaxCombo = 0;
+  int32_t ObstacleHits = 0;
+  size_t Elements = 0;      // of the level
+  size_t LightTones = 0;    // of the level
+  size_t Drags = 0;         // drag steps the driver made
+  uint32_t Runs = 0;        // builds started (a retry adds one)
+  bool Finished = false;    // the song's end was reached
+
+  // The judgement counters as a score board (the level flow's rules score it).
+  ScoreBlackboard Board() const {
+    ScoreBlackboard board;
+    board.Perfect = Perfect;
+    board.Great = Great;
+    board.Miss = Miss;
+    board.MaxCombo = MaxCombo;
+    return board;
+  }
+};
+
+class LevelPlayer {
+ public:
+  struct Options {
+    PlayInput Input = PlayInput::None;
+    std::vector<SteerEvent> Steer;  // for PlayInput::Steer
+    // Seconds of the entry cut-scene before the tap that starts the run (at least one frame).
+    float EntrySeconds = 6.f;
+    // The tap comes from the player (TapToStart) instead of after EntrySeconds.
+    bool WaitForTap = false;
+  };
+
+  LevelPlayer(engine::Engine& eng, Options options);
+  ~LevelPlayer();
+  LevelPlayer(const LevelPlayer&) = delete;
+  LevelPlayer& operator=(const LevelPlayer&) = delete;
+
+  // Boots the loaded game scene from the level request (the scene's start-up builds the level
+  // and starts the game), then taps to start the run.
+  void Begin();
+
+  bool IsBuilding() const { return building_; }
+  // The entry cut-scene plays, the tap has not come yet.
+  bool IsInEntry() const { return inEntry_; }
+  bool IsPlaying() const { return playing_; }
+  // The road's end was reached (FinishCG).
+  bool IsFinished() const { return finished_; }
+  // GameWin has been noticed: the level is won and settled.
+  bool HasWon() const { return won_; }
+  const std::string& Failure() const;
+  // 0..1 of the song.
+  float Progress() const;
+  PlayResult Result() const;
+  // The carrier's song time, as the judge reads it (0 before the ride).
+  float SongTime() const;
+
+  // --- A person's hands (the window) ---
+  // The tap at the start prompt; false when the prompt is not showing.
+  bool TapToStart();
+  // One drag step on the in-game screen's drag area, in screen pixels, while the ride runs.
+  void Drag(float x, float y, float dx, float dy);
+  // Pauses or resumes the level through its pause system: the game's time scale goes to 0 and
+  // GamePause is noticed; resuming notices GameResume and restores the time scale.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return paused_; }
+
+  // Raised for every judgement (and obstacle hit) while playing.
+  engine::Event<const PlayJudgement&> Judged;
+  // Raised when a run has started: StartGame has been noticed.
+  engine::Event<> Started;
+  // Raised for each moment of the start and the finish: the build steps, the entry
+  // cut-scene and its views, the tap, the run-up, StartMoving, FinishCG, the slide, GameWin.
+  engine::Event<const PlayMoment&> Moment;
+
+ private:
+  class Listener;
+  struct PlanEntry {
+    float TimeMs;
+    bool IsObstacle;
+    float Lane;
+  };
+
+  void OnBuilt();
+  void Tap();
+  void OnInput();
+  // Follows the cut-scenes' state once a frame and tells the moments it sees.
+  void WatchCutScenes();
+  void Tell(std::string what);
+  void OnSceneLoaded(engine::Scene& scene);
+  void Autoplay();
+  void ReplaySteer();
+  // Moves the motorbike's lateral target to `x` with one drag on the drag area.
+  void DragTo(float x);
+  void DragBy(float screenWidths);
+  void MakePlan();
+  float SafeLane(float wanted, size_t obstacle) const;
+
+  engine::Engine& eng_;
+  Options options_;
+  std::unique_ptr<Listener> listener_;
+  engine::Subscription input_;
+  engine::Subscription sceneLoaded_;
+  engine::Ref<PointerHandleEvent> dragArea_;
+  engine::Ref<StartIn> startIn_;
+  std::vector<PlanEntry> plan_;  // lights and obstacles by time
+  size_t planCursor_ = 0;
+  size_t steerCursor_ = 0;
+  std::vector<float> lanes_;     // the light lanes of the tables
+  bool building_ = false;
+  bool inEntry_ = false;
+  bool playing_ = false;
+  bool finished_ = false;
+  bool won_ = false;
+  bool paused_ = false;
+  double pausedScale_ = 1.0;
+  double bootTime_ = 0.0;
+  double entryElapsed_ = 0.0;  // summed frame times: the same however late the boot came
+  double finishTime_ = 0.0;
+  int viewIndex_ = -1;       // the entry view last told
+  bool runUpTold_ = false;   // the run-up's start
+  bool wheelieTold_ = false;
+  bool slideTold_ = false;   // the slide's end
+  std::string failure_;
+  PlayResult totals_;
+};
+
+}  // namespace Korvane

@@ -1,0 +1,43 @@
+#include "gameplay/world/load_core_sources_command.h"
+
+#include <vector>
+
+#include "data/rules/game_config.h"
+#include "data/save/save_data.h"
+#include "data/save/save_services.h"
+#include "data/tables/table_helper.h"
+#include "engine/io/files.h"
+#include "gameplay/songs/music_center.h"
+
+namespace Korvane {
+
+void LoadCoreSourcesCommand::LoadNow() {
+  if (loaded_) return;
+  Halden::Excel2Json::Export::TableHelper::Build();
+  SaveDataTool::Build();
+  SaveServices::ConnectDataServices();
+  InstallSongContent(content_ ? *content_
+                              : SongContent::Bundled(engine::Paths::PackagedFolder(),
+                                                     engine::Paths::PackagedFolder()),
+                     nullptr);
+  std::vector<SongSaveInfo> songs;
+  for (const MusicInfo& info : MusicCenter::Instance()->ValidMusic)
+    songs.push_back(SongSaveInfo::From(info));
+  SaveData::UpdateData(songs);
+  GameConfig::IsLoadResourceError = false;
+  GameConfig::IsFirstLoad = false;
+  loaded_ = true;
+}
+
+void LoadCoreSourcesCommand::OnExecute() {
+  try {
+    LoadNow();
+  } catch (const std::exception& e) {
+    if (!IsPending()) throw;
+    NoticeFailure(e.what());
+    return;
+  }
+  NoticeComplete();
+}
+
+}  // namespace Korvane

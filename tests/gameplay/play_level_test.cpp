@@ -1,0 +1,222 @@
+// A built level played through its systems: the start, the heartbeat's spawning and judging,
+// the finish, pause and resume of the song, the way back to the main screen and a loop scene's
+// start (a retry, which the level flow makes, is in tests/flow/flow_retry_test.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "data/rules/game_config.h"
+#include "data/services/ab_test.h"
+#include "engine/audio/audio_source.h"
+#include "framework/pools/mono_pool.h"
+#include "framework/prefs/local_settings.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/actors/vehicle/moto_steering.h"
+#include "gameplay/cameras/drive_start_cg.h"
+#include "gameplay/cameras/entry_cg.h"
+#include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_messages.h"
+#include "gameplay/play/level_player.h"
+#include "gameplay/songs/note_json_library.h"
+#include "gameplay/world/music_road.h"
+#include "gameplay/world/tone_trigger.h"
+#include "tests/gameplay/actors_event_log.h"
+#include "tests/gameplay/play_test_support.h"
+
+namespace {
+
+using Halden::EventCenter;
+using Halden::EventID;
+using Korvane::LevelPlayer;
+using Korvane::PlayInput;
+
+class LevelPlayTest : public play_test::LevelPlayFixture {};
+
+TEST_F(LevelPlayTest, WithoutInputTheLanesDecideEveryLight) {
+  LevelPlayer& player = Player(PlayInput::None, 39.5, true);
+  int perfect = 0, great = 0, miss = 0, counted = 0;
+  for (const auto& node : Cache().ElementNodes) {
+    if (node.Light) {
+      const float d = std::fabs(node.Light->XOffset);
+      (d < 0.4f ? perfect : d < 1.25f ? great : miss)++;
+    } else if (!node.Obstacle) {
+      ++counted;  // always perfect
+    }
+  }
+  ASSERT_GT(miss, 0) << "the layout puts lights on the outer lanes";
+  PlayToTheEnd();
+  const Korvane::PlayResult r = player.Result();
+  EXPECT_EQ(r.Perfect, perfect + counted);
+  EXPECT_EQ(r.Great, great);
+  EXPECT_EQ(r.Miss, miss);
+  EXPECT_EQ(r.Drags, 0u);
+  EXPECT_EQ(Cache().ToneTrigger->JudgeQueueSize(), 0u);
+}
+
+TEST_F(LevelPlayTest, AutoplayPicksEveryLightThroughTheDragPath) {
+  LevelPlayer& player = Player(PlayInput::Autoplay);
+  PlayToTheEnd();
+  const Korvane::PlayResult r = player.Result();
+  EXPECT_EQ(static_cast<size_t>(r.Perfect + r.Great + r.Miss),
+            r.Elements - static_cast<size_t>(std::count_if(Cache().ElementNodes.begin(),
+                                                           Cache().ElementNodes.end(),
+                                                           [](const auto& n) { return n.Obstacle != nullptr; })));
+  EXPECT_EQ(r.Miss, 0);
+  EXPECT_GT(r.Drags, 0u);
+  EXPECT_FALSE(Carrier().IsMoving);
+  EXPECT_GE(Carrier().FollowTime, Carrier().Duration);
+}
+
+// The start-up fills the pools to the level's peak, not only to the tables' preload counts:
+// a level sparse at first (all the start spawns) and dense later (a light every 80 ms, far
+// more at once than the light row's preload) is ridden to its end without one tone, hit
+// effect or building made on the way.
+TEST_F(LevelPlayTest, PlayMakesNoPooledObjectsOnTheWay) {
+  gameplay_test::TimedKeys keys;
+  for (float t = 500.f; t < 16000.f; t += 1000.f) keys.emplace_back(t, "light");
+  for (float t = 16000.f; t < 30000.f; t += 80.f) keys.emplace_back(t, "light");
+  LevelPlayer& player = Player(PlayInput::Autoplay, 32.0, false, gameplay_test::ChartText(keys));
+  // Pools by name (the tone rows' pools share one), with the objects each owns.
+  auto pooled = [this] {
+    std::map<std::string, size_t> sizes;
+    for (Halden::MonoPool* pool : eng.FindAll<Halden::MonoPool>(true)) sizes[pool->Owner().Name()] += pool->Count();
+    return sizes;
+  };
+  const std::map<std::string, size_t> started = pooled();
+  for (const char* name : {"TonePool", "FxPool", "BuildingPool"})
+    ASSERT_TRUE(started.count(name)) << "the level has no " << name;
+
+  for (int i = 0; i < 20000 && !player.IsFinished(); ++i) {
+    eng.Step(1.0 / 60.0);
+    ASSERT_EQ(pooled(), started) << "frame " << i;
+  }
+  ASSERT_TRUE(player.IsFinished());
+  EXPECT_EQ(player.Result().Miss, 0);
+  const auto lights = std::count_if(Cache().ElementNodes.begin(), Cache().ElementNodes.end(),
+                                    [](const auto& n) { return n.Light != nullptr; });
+  EXPECT_GT(lights, 150);
+  EXPECT_EQ(player.Result().Perfect + player.Result().Great, lights);
+}
+
+TEST_F(LevelPlayTest, TheStartRunsTheRunUpIntoMotionAndTheSong) {
+  actors_test::EventLog log({EventID::StartMoving, EventID::TutorialNotice, EventID::OnStartGame});
+  Player(PlayInput::None);
+  // StartGame was noticed by the player: the run-up handed over at once.
+  EXPECT_EQ(log.Count(EventID::StartMoving), 1u);
+  EXPECT_EQ(log.Count(EventID::TutorialNotice), 1u);
+  EXPECT_EQ(log.Count(EventID::OnStartGame), 1u);
+  EXPECT_TRUE(Carrier().IsMoving);
+  EXPECT_TRUE(Road().HasPlayClip);
+  EXPECT_TRUE(Song().IsPlaying());
+  EXPECT_TRUE(Carrier().Moto->MotoMovingX->IsOn) << "the run-up switches the steering on";
+}
+
+TEST_F(LevelPlayTest, TheFinishSlidesTheRiderToTheEndMarkStopsTheEngineAndWinsOnce) {
+  actors_test::EventLog log({EventID::FinishCG, EventID::GameWin});
+  LevelPlayer& player = Player(PlayInput::Autoplay, 6.0);
+  PlayToTheEnd();
+  EXPECT_EQ(log.Count(EventID::FinishCG), 1u);
+  EXPECT_FALSE(Carrier().IsMoving);
+  EXPECT_FALSE(Carrier().Moto->MotoMovingX->IsOn) << "the finish takes the steering away";
+  ASSERT_TRUE(Carrier().Moto->MotoEngine);
+  for (int i = 0; i < 200 && !player.HasWon(); ++i) eng.Step(1.0 / 60.0);
+  ASSERT_TRUE(player.HasWon());
+  EXPECT_EQ(log.Count(EventID::GameWin), 1u);
+  // The slide of the game scene's end cut-scene ends on its end mark, below the road's end.
+  const engine::SceneObject* mark = eng.Find("Env_End/EndCG/SlideEnd");
+  ASSERT_NE(mark, nullptr);
+  const engine::Vec3 at = Carrier().GetTransform().Position(), want = mark->GetTransform().Position();
+  EXPECT_NEAR(at.x, want.x, 1e-3f);
+  EXPECT_NEAR(at.y, want.y, 1e-3f);
+  EXPECT_NEAR(at.z, want.z, 1e-3f);
+  EXPECT_FALSE(Carrier().Moto->MotoEngine->EngineIsOn) << "the slide ends with the engine off";
+  for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
+  EXPECT_EQ(log.Count(EventID::GameWin), 1u);
+}
+
+TEST_F(LevelPlayTest, ALostLevelEndsThePlayWithAReason) {
+  LevelPlayer& player = Player(PlayInput::Autoplay);
+  std::vector<std::string> moments;
+  engine::Subscription told = player.Moment.Subscribe([&](const Korvane::PlayMoment& m) { moments.push_back(m.What); });
+  for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
+  EventCenter::Instance()->Notice(EventID::GameFail, Korvane::GameFailMessage{true});
+  EXPECT_FALSE(player.IsPlaying());
+  EXPECT_FALSE(player.HasWon());
+  EXPECT_NE(player.Failure().find("hit points"), std::string::npos) << player.Failure();
+  ASSERT_FALSE(moments.empty());
+  EXPECT_EQ(moments.back(), "GameFail: the level is lost");
+}
+
+TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {
+  std::vector<int> panels;
+  Korvane::LevelServices::Current().PanelOpener = [&](int panel) { panels.push_back(panel); };
+  Player(PlayInput::None);
+  for (int i = 0; i < 120; ++i) eng.Step(1.0 / 60.0);
+  auto* center = EventCenter::Instance();
+  center->Notice(EventID::GamePause);
+  engine::time::SetScale(0.0);  // what the pause screen does
+  EXPECT_EQ(panels, std::vector<int>{11});
+  EXPECT_TRUE(Song().IsPaused());
+  EXPECT_TRUE(Carrier().Moto->MotoEngine->Source()->Muted());
+  const float time = Carrier().FollowTime;
+  const double position = Song().Position();
+  for (int i = 0; i < 90; ++i) eng.Step(1.0 / 60.0);
+  EXPECT_EQ(Carrier().FollowTime, time);
+  EXPECT_EQ(Song().Position(), position);
+
+  engine::time::SetScale(1.0);
+  center->Notice(EventID::GameResume);
+  EXPECT_NEAR(Song().Position(), time, 1e-4);
+  EXPECT_TRUE(Song().IsPlaying());
+  EXPECT_FALSE(Carrier().Moto->MotoEngine->Source()->Muted());
+  for (int i = 0; i < 60; ++i) eng.Step(1.0 / 60.0);
+  EXPECT_NEAR(Song().Position(), Carrier().FollowTime, 0.03);
+}
+
+TEST_F(LevelPlayTest, APauseBeforeTheSongStartsLeavesItAlone) {
+  Prepare(12.0);
+  ASSERT_TRUE(Build());
+  std::vector<int> panels;
+  Korvane::LevelServices::Current().PanelOpener = [&](int panel) { panels.push_back(panel); };
+  auto* center = EventCenter::Instance();
+  center->Notice(EventID::GamePause);
+  EXPECT_EQ(panels, std::vector<int>{11});
+  EXPECT_TRUE(Cache().Moto->MotoEngine->Source()->Muted());
+  center->Notice(EventID::GameResume);
+  EXPECT_FALSE(Road().HasPlayClip);
+  EXPECT_FALSE(Song().IsPlaying());
+  EXPECT_FALSE(Cache().Moto->MotoEngine->Source()->Muted());
+}
+
+TEST_F(LevelPlayTest, BackToTheMainScreenStopsTheRide) {
+  Player(PlayInput::None);
+  for (int i = 0; i < 30; ++i) eng.Step(1.0 / 60.0);
+  EventCenter::Instance()->Notice(EventID::OnBackMain);
+  EXPECT_FALSE(Carrier().IsMoving);
+  EXPECT_TRUE(Song().IsPaused());
+  EXPECT_FALSE(Carrier().Moto->MotoMovingX->IsOn);
+  EXPECT_FALSE(Cache().FollowCamera->Owner().ActiveSelf());
+}
+
+TEST_F(LevelPlayTest, ALoopSceneStartsMovingWithinTheStartNotice) {
+  // A saved map, the tutorial done and the remote choice of the loop scene.
+  Korvane::StartInServices::Current().AvailableMapIndex = [](int32_t) { return 0; };
+  Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
+  Korvane::ABTest::Instance().rc_new_scene_show_type = "loop";
+  actors_test::EventLog log({EventID::StartMoving});
+  Player(PlayInput::Autoplay, 12.0);
+  Korvane::StartInServices::Current().AvailableMapIndex = nullptr;
+  ASSERT_EQ(Cache().LoadSceneType, Korvane::LoadSceneType::LoopScene);
+  EXPECT_EQ(log.Count(EventID::StartMoving), 1u);
+  EXPECT_TRUE(Carrier().IsMoving);
+  PlayToTheEnd();
+  EXPECT_GT(player_->Result().Perfect, 0);
+}
+
+}  // namespace
