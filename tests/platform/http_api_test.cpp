@@ -194,7 +194,7 @@ TEST_F(HttpApiTest, TheDomesticChainTakesTheFirstUsableAnswerAndEndsInOneCallbac
        false, "fail(<url>/info" + std::string(WebTexts::OldNoSeconds) + ")", {kMini, kApp, kOld}},
       {"an empty body", {{kOld, {200, ""}}}, false, "fail(<url>/info" + std::string(WebTexts::EmptyAnswer) + ")",
        {kMini, kApp, kOld}},
-      {"every endpoint fails: the last one's text", {}, false, "fail(GET <url>/info: HTTP 404)", {kMini, kApp, kOld}},
+      {"every endpoint fails: the last one's text", {}, false, "fail(GET <url>/info answered 404", {kMini, kApp, kOld}},
   };
   for (AppChannel channel : {AppChannel::Tez, AppChannel::Test}) {  // the facade's client; the base SDK's
     for (const Case& c : cases) {
@@ -210,7 +210,7 @@ TEST_F(HttpApiTest, TheDomesticChainTakesTheFirstUsableAnswerAndEndsInOneCallbac
         expected.replace(at, 5, http_.Url(""));
       const std::string got = ServerInfoOutcome();
       if (expected.rfind("fail(GET", 0) == 0) {
-        EXPECT_EQ(got.rfind(expected.substr(0, expected.size() - 1), 0), 0u) << got;  // the transport's text
+        EXPECT_EQ(got.rfind(expected, 0), 0u) << got;  // the transport's text
       } else {
         EXPECT_EQ(got, expected);
       }
@@ -332,7 +332,7 @@ TEST_F(HttpApiTest, TheAreaLookupAsksOnlyForAnAddressLiteral) {
        "fail(" + std::string(SdkTexts::AreaNotLiteral) + ")", {kMini, kApp, kOld}},
       {"a lookup answer that is no object", {{kOld, {200, "203.0.113.9|1"}}, {"/area", {200, "[1,2]"}}},
        "fail(" + std::string(SdkTexts::AreaNotObject) + ")", {kMini, kApp, kOld, "/area?ip=203.0.113.9"}},
-      {"the address query fails", {}, "fail(GET <url>/info: HTTP 404)", {kMini, kApp, kOld}},
+      {"the address query fails", {}, "fail(GET <url>/info answered 404", {kMini, kApp, kOld}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,7 +347,7 @@ TEST_F(HttpApiTest, TheAreaLookupAsksOnlyForAnAddressLiteral) {
           [&out](const std::string& t) { out.push_back("fail(" + t + ")"); });
     });
     if (expected.rfind("fail(GET", 0) == 0) {
-      EXPECT_EQ(got.rfind(expected.substr(0, expected.size() - 1), 0), 0u) << got;
+      EXPECT_EQ(got.rfind(expected, 0), 0u) << got;
     } else {
       EXPECT_EQ(got, expected);
     }
