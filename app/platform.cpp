@@ -5,7 +5,7 @@
 //   status    what the facade bound for the channel: the channel SDK class (or none), where the
 //             cloud archive lives, the version code and the developer log switch
 //   archive   keys | get KEY | set KEY VERSION CONTENT on the in-process cloud archive of the
-//             data folder, as the game's archive operations see it
+//             data folder, through the facade's archive operations as the game calls them
 //   time | ip | area
 //             asks the facade for the network time, the client's address or its area (without
 //             a channel SDK: the server-time chains and the geo-lookup service, addressed by
@@ -130,15 +130,14 @@ int RunArchive(const Args& args) {
   AppConfigAsset::Instance();
   engine::Engine eng;
   PlatformSdk& sdk = *PlatformSdk::Instance();
-  LocalHostCloudArchiveServer* server = sdk.LocalHostCloudArchive();
-  if (!server) {
+  if (!sdk.LocalHostCloudArchive()) {
     std::fprintf(stderr, "tonerun platform: the channel %s keeps its archive with its SDK; there is no "
                  "in-process archive\n", ChannelText(sdk.Channel()).c_str());
     return 1;
   }
   if (what == "keys") {
     bool any = false;
-    server->GetKeys([&](const CloudArchiveGetKeysResult& result) {
+    sdk.CloudArchive_GetKeys([&](const CloudArchiveGetKeysResult& result) {
       for (const ArchiveKeyInfo& info : result.KeyVersion) {
         std::printf("%s\tversion %lld\n", info.key.value_or("").c_str(), static_cast<long long>(info.version));
         any = true;
@@ -148,7 +147,7 @@ int RunArchive(const Args& args) {
     return 0;
   }
   if (what == "get") {
-    server->GetData(p[2], [](const CloudArchiveGetDateResult& result) {
+    sdk.CloudArchive_GetData(p[2], [](const CloudArchiveGetDateResult& result) {
       std::printf("%s\tversion %lld\n%s\n", result.Key.c_str(), static_cast<long long>(result.Version),
                   result.Content.c_str());
     }, nullptr);
@@ -156,7 +155,7 @@ int RunArchive(const Args& args) {
   }
   const auto version = Halden::InvariantNumber::ParseInt64(p[3]);
   if (!version) throw UsageError("VERSION must be a whole number, not \"" + p[3] + "\"");
-  server->SetData(p[2], *version, p[4]);
+  sdk.CloudArchive_SetData(p[2], *version, p[4]);
   std::printf("Set %s to version %lld (%zu bytes), saved to %s\n", p[2].c_str(), static_cast<long long>(*version),
               p[4].size(), engine::Settings::Stored().File().string().c_str());
   return 0;
