@@ -11,6 +11,7 @@
 #include "data/services/game_services.h"
 #include "engine/assets/asset_settings.h"
 #include "engine/core/type_registry.h"
+#include "flow/flow_services.h"
 #include "flow/game_logic.h"
 #include "flow/global_commands.h"
 #include "flow/win_settlement.h"
@@ -74,6 +75,8 @@ void ConnectGameServices() {
     // The framework reaches the platform through the facade; the songs pause with the
     // platform's pause notices; a headless run shows each toast as a line.
     Halden::FrameworkServices::SetSdk(std::make_shared<Orvex::PlatformSdkService>());
+    // The level flow drops the SDK's screen recording of a level it leaves.
+    FlowServices::Current().ClearRecordHook = [] { Orvex::PlatformSdk::Instance()->ClearRecord(); };
     Orvex::PlatformSdk::OnIOSPauseGameEvent.Connect([](bool isPause) { SongServices::AppPaused().Raise(isPause); });
     Orvex::ToastGUI::ToastShown.Connect([](int, const std::string& text, float) {
       std::printf("Toast: %s\n", text.c_str());

@@ -5,9 +5,18 @@
 //   status    what the facade bound for the channel: the channel SDK class (or none), where the
 //             cloud archive lives, the version code and the developer log switch
 //   archive   keys | get KEY | set KEY VERSION CONTENT on the in-process cloud archive of the
-//             data folder, as the game's archive operations see it
+//             data folder, through the facade's archive operations as the game calls them
+//   time | ip | area
+//             asks the facade for the network time, the client's address or its area (without
+//             a channel SDK: the server-time chains and the geo-lookup service, addressed by
+//             the stored settings platform.web.*) and prints the answer, or the failure text
+//             with exit 1
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "app/cli.h"
 #include "app/game_setup.h"
@@ -20,6 +29,7 @@
 #include "platform/sdk/common_tool.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/zandr_channels.h"
+#include "platform/sdk/sdk_records.h"
 #include "framework/utils/invariant_number.h"
 
 namespace tonerun_app {
@@ -120,15 +130,14 @@ int RunArchive(const Args& args) {
   AppConfigAsset::Instance();
   engine::Engine eng;
   PlatformSdk& sdk = *PlatformSdk::Instance();
-  LocalHostCloudArchiveServer* server = sdk.LocalHostCloudArchive();
-  if (!server) {
+  if (!sdk.LocalHostCloudArchive()) {
     std::fprintf(stderr, "tonerun platform: the channel %s keeps its archive with its SDK; there is no "
                  "in-process archive\n", ChannelText(sdk.Channel()).c_str());
     return 1;
   }
   if (what == "keys") {
     bool any = false;
-    server->GetKeys([&](const CloudArchiveGetKeysResult& result) {
+    sdk.CloudArchive_GetKeys([&](const CloudArchiveGetKeysResult& result) {
       for (const ArchiveKeyInfo& info : result.KeyVersion) {
         std::printf("%s\tversion %lld\n", info.key.value_or("").c_str(), static_cast<long long>(info.version));
         any = true;
@@ -138,7 +147,7 @@ int RunArchive(const Args& args) {
     return 0;
   }
   if (what == "get") {
-    server->GetData(p[2], [](const CloudArchiveGetDateResult& result) {
+    sdk.CloudArchive_GetData(p[2], [](const CloudArchiveGetDateResult& result) {
       std::printf("%s\tversion %lld\n%s\n", result.Key.c_str(), static_cast<long long>(result.Version),
                   result.Content.c_str());
     }, nullptr);
@@ -146,10 +155,74 @@ int RunArchive(const Args& args) {
   }
   const auto version = Halden::InvariantNumber::ParseInt64(p[3]);
   if (!version) throw UsageError("VERSION must be a whole number, not \"" + p[3] + "\"");
-  server->SetData(p[2], *version, p[4]);
+  sdk.CloudArchive_SetData(p[2], *version, p[4]);
   std::printf("Set %s to version %lld (%zu bytes), saved to %s\n", p[2].c_str(), static_cast<long long>(*version),
               p[4].size(), engine::Settings::Stored().File().string().c_str());
   return 0;
+}
+
+// Runs the engine in real time until `done` holds: the requests finish on their own threads,
+// and every chain ends within its requests' time-outs.
+template <typename Done>
+void RunUntil(engine::Engine& eng, Done done) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!done()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto now = Clock::now();
+    eng.Step(std::chrono::duration<double>(now - last).count());
+    last = now;
+  }
+}
+
+std::string UtcText(int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (!::gmtime_r(&t, &tm)) return "out of range";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &tm);
+  return text;
+}
+
+int RunNetworkQuery(const Args& args, const std::string& what) {
+  ExpectArguments(args, 1, (what + " [--channel NAME]").c_str());
+  ApplyChannelOption(args.Get("--channel"));
+  engine::Log::SetThreshold(engine::LogLevel::Warning);
+  AppConfigAsset::Instance();
+  engine::Engine eng;
+  PlatformSdk& sdk = *PlatformSdk::Instance();
+  std::optional<std::string> answer, failure;
+  auto fail = [&](const std::string& text) { failure = text; };
+  if (what == "time") {
+    sdk.GetNTP(
+        [&](int64_t seconds) {
+          answer = "Server time: " + std::to_string(seconds) + " (" + UtcText(seconds) + ")";
+        },
+        fail);
+  } else if (what == "ip") {
+    sdk.GetIp([&](const std::string& address) { answer = "Address: " + address; }, fail);
+  } else {
+    sdk.GetArea(
+        [&](const AreaData& area) {
+          std::string text = "Area:";
+          const std::pair<const char*, const OptText*> fields[] = {
+              {"country", &area.country}, {"short_name", &area.short_name}, {"province", &area.province},
+              {"city", &area.city},       {"area", &area.area},             {"isp", &area.isp},
+              {"net", &area.net},         {"ip", &area.ip},                 {"desc", &area.desc}};
+          for (const auto& [name, value] : fields)
+            if (*value) text += std::string("\n  ") + name + " " + **value;
+          text += "\n  code " + std::to_string(area.code);
+          answer = text;
+        },
+        fail);
+  }
+  RunUntil(eng, [&] { return answer || failure; });
+  if (answer) {
+    std::printf("%s\n", answer->c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "tonerun platform %s: %s\n", what.c_str(), failure->c_str());
+  return 1;
 }
 
 int RunPlatform(const Args& args) {
@@ -160,13 +233,14 @@ int RunPlatform(const Args& args) {
   }
   if (what == "status") return RunStatus(args);
   if (what == "archive") return RunArchive(args);
-  throw UsageError("unknown platform command \"" + what + "\" (try config, status or archive)");
+  if (what == "time" || what == "ip" || what == "area") return RunNetworkQuery(args, what);
+  throw UsageError("unknown platform command \"" + what + "\" (try config, status, archive, time, ip or area)");
 }
 
 const CommandRegistrar registrar{Command{
     "platform",
-    "show the platform layer: the build configuration, the bound SDK, the archive",
-    "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT",
+    "show the platform layer: the build configuration, the bound SDK, the archive, network time and address",
+    "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT | time | ip | area",
     "config   prints the build configuration (resources/config/AppConfigAsset.json of the\n"
     "         bundled content): the channel, build type, version, ids, whether the build is\n"
     "         the overseas edition, and for each secret of the secrets file in the data\n"
@@ -179,7 +253,14 @@ const CommandRegistrar registrar{Command{
     "         has no archive of their own): keys lists each key with its version, get KEY\n"
     "         prints an entry (version 0 and the default text for a key never set), set KEY\n"
     "         VERSION CONTENT stores one and saves at once. Exits 1 on a channel whose SDK\n"
-    "         keeps the archive.",
+    "         keeps the archive.\n"
+    "time     prints the network time as the game asks it (without a channel SDK: the\n"
+    "         server-time endpoints, one after the other, until one answers).\n"
+    "ip       prints the client's address (the same endpoints, or the address they gave).\n"
+    "area     prints the client's area from the geo-lookup service.\n"
+    "         The endpoints are stored settings (platform.web.* in the data folder's\n"
+    "         settings.json); unset, they name hosts that do not exist, so a desktop run is\n"
+    "         offline. Exits 1 with the last failure text when nothing answers.",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"}},
     1,
     5,

@@ -11,6 +11,7 @@
 #include "platform/sdk/platform_log.h"
 #include "platform/sdk/sdk_texts.h"
 #include "platform/sdk/toast_gui.h"
+#include "platform/web/http_api.h"
 
 namespace Orvex {
 
@@ -78,18 +79,21 @@ void Call(const F& callback, Args&&... args) {
 std::string A() { return std::string(SdkTexts::DeclineA); }
 std::string B() { return std::string(SdkTexts::DeclineB); }
 
-// Declines on a later frame of the running engine (the answer of a service that would have
-// gone over the network); without a running engine, at once.
-void DeclineLater(TextAction fail) {
-  if (!fail) return;
-  const std::string text(SdkTexts::NoServerQueries);
-  if (engine::Engine* eng = engine::Engine::CurrentOrNull())
-    eng->Post([fail = std::move(fail), text] { fail(text); });
-  else
-    fail(text);
-}
-
 }  // namespace
+
+std::vector<std::string> SelectBundleFileNames(const std::vector<std::string>& entries) {
+  std::vector<std::string> out;
+  std::set<std::string> seen;
+  const std::string_view suffix = SdkTexts::BundleSuffix;
+  for (const std::string& entry : entries) {
+    const size_t slash = entry.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? entry : entry.substr(slash + 1);
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    if (seen.insert(name).second) out.push_back(std::move(name));
+  }
+  return out;
+}
 
 BaseSdk::BaseSdk() = default;
 BaseSdk::~BaseSdk() = default;
@@ -253,7 +257,7 @@ XHttpClient* BaseSdk::GetXHttpClient() {
     AreaData area;
     area.country = std::string(SdkTexts::OverseasCountry);
     area.short_name = area.province = area.city = area.area = area.isp = std::string();
-    area.ip = std::string(SdkTexts::FallbackAddress);
+    area.ip = std::string(SdkTexts::FallbackAddress);  // no address literal: never looked up
     area.code = 200;
     area.desc = std::string(SdkTexts::OverseasDesc);
     Call(success, area);
@@ -268,7 +272,7 @@ XHttpClient* BaseSdk::GetXHttpClient() {
           return;
         }
         HttpGet(
-            std::string(SdkTexts::AreaServicePrefix) + address,
+            HttpApi::SettingValue(WebTexts::AreaLookupAddress) + address,
             [success, fail](const HttpGetSuccessResult& answer) {
               AreaData area;
               try {
@@ -316,9 +320,13 @@ XHttpClient* BaseSdk::GetXHttpClient() {
   return std::string(SdkTexts::NetWorkCountryIso);
 }
 /*  56 */ void BaseSdk::SetUserProperty(const ObjectArray& data) { Line("SetUserProperty").Json("data", data).Write(); }
-/*  57 */ void BaseSdk::GetIp(TextAction, TextAction fail) {
+/*  57 */ void BaseSdk::GetIp(TextAction success, TextAction fail) {
   Say("GetIp");
-  DeclineLater(std::move(fail));
+  HttpApi::GetIp(
+      [success = std::move(success)](const std::string& address) {
+        Call(success, address.empty() ? std::string(SdkTexts::FallbackAddress) : address);
+      },
+      std::move(fail));
 }
 /*  58 */ void BaseSdk::GetGameJson(const std::string& matchVersion, TextAction) {
   Line("GetGameJson").Text("matchVersion", matchVersion).Write();
@@ -385,25 +393,15 @@ XHttpClient* BaseSdk::GetXHttpClient() {
 }
 /*  77 */ void BaseSdk::TrackUserProperty(const KVItems& items) { Line("TrackUserProperty").Json("items", items).Write(); }
 /*  78 */ std::vector<std::string> BaseSdk::GetAAAndroidBundleFiles() {
-  std::vector<std::string> out;
-  std::set<std::string> seen;
-  for (const std::string& entry : GetAndroidAssetsFiles(std::string(SdkTexts::BundleFolder))) {
-    const size_t slash = entry.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? entry : entry.substr(slash + 1);
-    const std::string_view suffix = SdkTexts::BundleSuffix;
-    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    if (seen.insert(name).second) out.push_back(std::move(name));
-  }
-  return out;
+  return SelectBundleFileNames(GetAndroidAssetsFiles(std::string(SdkTexts::BundleFolder)));
 }
-/*  79 */ void BaseSdk::GetNTP(std::function<void(int64_t)>, TextAction fail) {
+/*  79 */ void BaseSdk::GetNTP(std::function<void(int64_t)> success, TextAction fail) {
   Say("GetNTP");
-  DeclineLater(std::move(fail));
+  HttpApi::GetNTP(std::move(success), std::move(fail));
 }
 /*  80 */ void BaseSdk::ShowBanner(BannerType bannerType) { Line("ShowBanner").Member("bannerType", bannerType).Write(); }
 /*  81 */ void BaseSdk::GetWeChatClubData(const std::vector<std::pair<int64_t, std::string>>& dataTypeList,
-                                          std::function<void(const std::vector<GameClubDataByType>&)>, TextAction fail) {
+                                          ClubDataAction, TextAction fail) {
   std::string list = "[";
   for (const auto& [type, key] : dataTypeList)
     list += (list.size() > 1 ? ", " : "") + std::to_string(type) + ":" + key;

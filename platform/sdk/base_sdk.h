@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,13 @@ using BoolTextAction = std::function<void(bool, const std::string&)>;
 using ObjectArray = std::vector<KVValue>;
 // A map of text to loose value (a share's parameters).
 using ObjectMap = std::map<std::string, KVValue>;
+// A game club's answer: one value per data type asked; absent when the club answered no list.
+using ClubDataList = std::optional<std::vector<GameClubDataByType>>;
+using ClubDataAction = std::function<void(const ClubDataList&)>;
+
+// The package's bundle files among asset entries: the file name (after the last folder
+// separator) of each entry with the bundle suffix, each name once, in the order first seen.
+std::vector<std::string> SelectBundleFileNames(const std::vector<std::string>& entries);
 
 class BaseSdk {
  public:
@@ -163,8 +171,7 @@ class BaseSdk {
   /*  79 */ virtual void GetNTP(std::function<void(int64_t)> success, TextAction fail);
   /*  80 */ virtual void ShowBanner(BannerType bannerType);
   /*  81 */ virtual void GetWeChatClubData(const std::vector<std::pair<int64_t, std::string>>& dataTypeList,
-                                           std::function<void(const std::vector<GameClubDataByType>&)> success,
-                                           TextAction fail);
+                                           ClubDataAction success, TextAction fail);
   /*  82 */ virtual bool HasCustomerService();
   /*  83 */ virtual void ZandrApi_User(const std::string& route, const engine::OrderedJson& body,
                                        std::function<void(const ZandrApiResponse<>&)> response, TextAction fail);

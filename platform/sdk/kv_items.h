@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,6 +40,14 @@ template <typename E>
 concept NamedEnum = std::is_enum_v<E> && Halden::HasEnumTraits<E>::value;
 }  // namespace kv_detail
 
+// A member of a vocabulary given as a value: it goes out as its name.
+struct KVMember {
+  std::string_view enumeration;  // the enumeration's full name
+  int32_t value = 0;
+  std::string name;
+  friend bool operator==(const KVMember&, const KVMember&) = default;
+};
+
 class KVKey {
  public:
   KVKey(const char* text) : text_(text ? text : "") {}
@@ -48,29 +55,26 @@ class KVKey {
   KVKey(std::string_view text) : text_(text) {}
   template <kv_detail::NamedEnum E>
   KVKey(E member)
-      : text_(kv_detail::NameOf(member)), enumType_(typeid(E)), value_(Halden::EnumValue(member)) {}
+      : text_(kv_detail::NameOf(member)),
+        enumeration_(Halden::EnumTraits<E>::kName),
+        value_(Halden::EnumValue(member)) {}
+  // A member carried as a loose value (a key of a pair list): the same key as the member.
+  explicit KVKey(const KVMember& member)
+      : text_(member.name), enumeration_(member.enumeration), value_(member.value) {}
 
   // The text the key goes out as: the text itself, or the member's name.
   const std::string& Text() const { return text_; }
-  bool IsMember() const { return enumType_ != typeid(void); }
+  bool IsMember() const { return !enumeration_.empty(); }
 
   friend bool operator==(const KVKey& a, const KVKey& b) {
-    if (a.enumType_ != b.enumType_) return false;
+    if (a.enumeration_ != b.enumeration_) return false;
     return a.IsMember() ? a.value_ == b.value_ : a.text_ == b.text_;
   }
 
  private:
   std::string text_;
-  std::type_index enumType_ = typeid(void);
+  std::string_view enumeration_;  // the enumeration's full name; empty for a text key
   int32_t value_ = 0;
-};
-
-// A member of a vocabulary given as a value: it goes out as its name.
-struct KVMember {
-  std::string_view enumeration;  // the enumeration's full name
-  int32_t value = 0;
-  std::string name;
-  friend bool operator==(const KVMember&, const KVMember&) = default;
 };
 
 class KVValue {

@@ -11,13 +11,13 @@
 #include "engine/net/http_client.h"
 #include "platform/archive/archive_texts.h"
 #include "platform/archive/local_host_cloud_archive.h"
-#include "platform/sdk/action_handler.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/demo_sdk.h"
 #include "platform/sdk/platform_log.h"
 #include "platform/sdk/platform_sdk_hooks.h"
 #include "platform/sdk/sdk_texts.h"
 #include "platform/sdk/toast_gui.h"
+#include "platform/web/http_api.h"
 #include "platform/web/web_texts.h"
 
 namespace Orvex {
@@ -35,11 +35,6 @@ std::string ReplaceFirst(std::string_view text, std::string_view mark, std::stri
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// Answers `fail` on a later frame: a caller that waits for an answer always gets one.
-void FailLater(engine::Engine& eng, Action fail) {
-  if (fail) eng.Post(std::move(fail));
 }
 
 engine::Routine IeWaitTo(float time, std::function<void()> callback) {
@@ -277,74 +272,6 @@ void PlatformSdk::InvokeOnCloudArchiveSyncEnd() {
 
 // --- Operations --------------------------------------------------------------------------------
 
-void PlatformSdk::InitSdk(Action success, Action fail) {
-  if (_sdk) return _sdk->InitSdk(std::move(success), std::move(fail));
-  FailLater(GetEngine(), std::move(fail));
-}
-
-void PlatformSdk::Login(Action success, Action fail) {
-  if (_sdk) return _sdk->Login(std::move(success), std::move(fail));
-  FailLater(GetEngine(), std::move(fail));
-}
-
-void PlatformSdk::LoginGoogle(std::function<void(const std::string&, const std::string&)> success, Action fail) {
-  if (_sdk) return _sdk->LoginGoogle(std::move(success), std::move(fail));
-  FailLater(GetEngine(), std::move(fail));
-}
-
-void PlatformSdk::RequestRemoteConfig(TextAction complete, float timeOut) {
-  if (!_sdk) {
-    if (complete) complete(std::string());
-    return;
-  }
-  // The channel's answer and the time-out race through one holder: the first one through
-  // reaches the caller, the other finds the holder empty.
-  auto holder = std::make_shared<ActionHandler<std::string>>(
-      [complete = std::move(complete)](std::string text) {
-        if (complete) complete(text);
-      });
-  _sdk->RequestRemoteConfig([holder](const std::string& text) { holder->Invoke(text, true); });
-  WaitTo(timeOut, [holder] { holder->Invoke(std::string(), true); });
-}
-
-XHttpClient* PlatformSdk::OwnHttpClient() {
-  if (XHttpClient* client = _httpClient.Get()) return client;
-  XHttpClient* client = XHttpClient::CreateInstance();
-  client->Owner().KeepAcrossScenes();
-  _httpClient = engine::Ref<XHttpClient>(client);
-  return client;
-}
-
-void PlatformSdk::HttpGet(const std::string& url, HttpGetSuccess success, HttpFail fail,
-                          const HttpRequestHeaders* header, int timeOut) {
-  if (_sdk) return _sdk->HttpGet(url, std::move(success), std::move(fail), header, timeOut);
-  OwnHttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut);
-}
-
-void PlatformSdk::HttpPost(const std::string& url, const std::string& data, HttpPostSuccess success, HttpFail fail,
-                           const HttpRequestHeaders* header, int timeOut) {
-  if (_sdk) return _sdk->HttpPost(url, data, std::move(success), std::move(fail), header, timeOut);
-  OwnHttpClient()->Post(url, data, std::move(success), std::move(fail), header, timeOut);
-}
-
-void PlatformSdk::GetNTP(std::function<void(int64_t)> success, TextAction fail) {
-  if (_sdk) return _sdk->GetNTP(std::move(success), std::move(fail));
-  if (fail) GetEngine().Post([fail = std::move(fail)] { fail(std::string(SdkTexts::NoServerQueries)); });
-}
-
-NetworkType PlatformSdk::GetNetworkType() { return _sdk ? _sdk->GetNetworkType() : NetworkType::UnKnown; }
-
-ChannelName PlatformSdk::GetChannelName() { return _sdk ? _sdk->GetChannelName() : ChannelName::Unknown; }
-
-int PlatformSdk::ShowToast(const std::string& text, bool blocksRaycasts, float duration) {
-  if (_sdk) return _sdk->ShowToast(text, blocksRaycasts, duration);
-  return ToastGUI::Instance()->ShowToast(text, duration);
-}
-
-void PlatformSdk::NavigateToVideoView(const std::string& videoId, Action success, Action fail, Action complete) {
-  if (_sdk) _sdk->NavigateToVideoView(videoId, std::move(success), std::move(fail), std::move(complete));
-}
-
 // The shortcut of the toast overlay and the video item's link land on the facade.
 int SdkToast::Toast(const std::string& text, bool blocksRaycasts, float duration) {
   return PlatformSdk::Instance()->ShowToast(text, blocksRaycasts, duration);
@@ -368,6 +295,7 @@ void PlatformSdk::ResetForTests() {
   PlatformDevLog::SetForTests(false);
   g_userPropertyIsEnable = true;
   XHttpClient::SetStallLimitSeconds(0.0);
+  HttpApi::ResetCacheForTests();
   OnVideoRewardSuccessEvent.Clear();
   OnIOSPauseGameEvent.Clear();
   OnRecordCompleteEvent.Clear();

@@ -98,6 +98,35 @@ inline constexpr std::string_view CdnConfigLoaded = "remote JSON loaded: ";
 // What a caller that waits for an answer is told when no channel SDK is bound.
 inline constexpr std::string_view NoChannelSdk = "no channel SDK is bound";
 
+// --- Facade operations ---
+// The scene the parameterless ShowBigNative asks for: the default abbreviation's text.
+inline constexpr std::string_view DefaultSceneName = DefaultAbbreviation;
+// The readiness queries' lines in the engine's log (written with or without a channel SDK).
+inline constexpr std::string_view HasVideoLine = "PlatformSdk.HasVideo: is a rewarded video loaded?";
+inline constexpr std::string_view HasIntersLine = "PlatformSdk.HasInters: is an interstitial loaded?";
+inline constexpr std::string_view HasBigNativeLine = "PlatformSdk.HasBigNative: is a big native ad loaded?";
+// ShowCustomAdPos with a pivot outside PivotType: %d is the value.
+inline constexpr std::string_view PivotOutOfRange = "ShowCustomAdPos: the pivot %d is not a PivotType (0 to 8)";
+// A rewarded-video outcome when no request waits for one (none made, or it has had its outcome).
+inline constexpr std::string_view VideoOutcomeIgnored = "rewarded video: an outcome with no request waiting; ignored";
+inline constexpr std::string_view UserPropertyOffLine = "TrackUserProperty: user properties are off; nothing sent";
+// The facade's address when the address query answers none (also the overseas area's). It is
+// no address literal, so an area lookup never sends it anywhere.
+inline constexpr std::string_view PlaceholderAddress = "unknown";
+// The fixed failures of the club, share-task and club-value operations.
+inline constexpr std::string_view ClubDataDecline = "no game club on this channel";
+inline constexpr std::string_view ClubDataMissing = "the game club answered no list";          // A
+inline constexpr std::string_view ClubDataNoSuchType = "the game club answered no such value";  // B
+inline constexpr std::string_view ShareTaskDecline = "no share tasks on this channel";
+// The request key of a club value query.
+inline constexpr std::string_view ClubDataKey = SharedDefault;
+// The five ad-result hubs, by name.
+inline constexpr std::string_view BannerHandlerName = "BannerHandler";
+inline constexpr std::string_view VideoHandlerName = "VideoHandler";
+inline constexpr std::string_view InterHandlerName = "InterHandler";
+inline constexpr std::string_view BigNativeHandlerName = "BigNativeHandler";
+inline constexpr std::string_view FloatIconHandlerName = "FloatIconHandler";
+
 // --- Channel SDK base ---
 inline constexpr std::string_view BaseLogPrefix = "BaseSdk.";
 // The two decline texts of operations a channel does not offer.
@@ -106,12 +135,9 @@ inline constexpr std::string_view DeclineB = "not supported outside the mini-gam
 inline constexpr std::string_view ImRankDecline = "no friend ranking on this channel";
 inline constexpr std::string_view ShareDecline = "no share sheet on this channel";
 inline constexpr std::string_view NetWorkCountryIso = "US";
-// Until the server-time and address queries exist, these decline on a later frame.
-inline constexpr std::string_view NoServerQueries = "no server-time or address query in this build";
-// The address handed on when the address query answers nothing.
-inline constexpr std::string_view FallbackAddress = "0.0.0.0";
-// The area service: this prefix followed by the address; 60-second time-out.
-inline constexpr std::string_view AreaServicePrefix = "https://area.tonerun.invalid/lookup?ip=";
+// The address handed on when the address query answers none: the facade's placeholder.
+inline constexpr std::string_view FallbackAddress = PlaceholderAddress;
+// The area lookup's time-out, in seconds (its address is a web setting, WebTexts).
 inline constexpr int AreaTimeOutSeconds = 60;
 inline constexpr std::string_view AreaNotLiteral = "the address query did not answer an IP address";
 inline constexpr std::string_view AreaNotObject = "the area answer is not a JSON object";

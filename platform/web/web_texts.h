@@ -17,4 +17,54 @@ inline constexpr std::string_view NotAnAbsoluteAddress = ": not an absolute addr
 // The blocking POST's log line, before the error.
 inline constexpr std::string_view HttpUtilFailurePrefix = "HttpUtil.Post failed: ";
 
+// --- Server time and address queries (HttpApi) ---
+
+// The addresses the game asks are build texts kept as stored settings: the key, and the text
+// that serves while the setting is unset or empty. The defaults lie under the reserved .invalid
+// domain, so a build that is not pointed at real services stays offline (every request fails
+// at the name lookup) instead of asking someone else's host.
+struct WebSetting {
+  std::string_view key;
+  std::string_view fallback;
+};
+// Hosts (scheme, host and port, no path) of the three domestic server-time endpoints.
+inline constexpr WebSetting MiniGameServerHost{"platform.web.mini_game_server_host", "https://mini.tonerun.invalid"};
+inline constexpr WebSetting AppServerHost{"platform.web.app_server_host", "https://app.tonerun.invalid"};
+inline constexpr WebSetting OldServerHost{"platform.web.old_server_host", "https://time.tonerun.invalid"};
+// Their paths, each after its own host.
+inline constexpr std::string_view MiniGameServerTimePath = "/api/game_content/server_info";
+inline constexpr std::string_view AppServerTimePath = "/inner/user/server_info";
+inline constexpr std::string_view OldServerTimePath = "/info";
+// The overseas edition's four addresses, asked in this order; only their date header is read.
+inline constexpr WebSetting OverseasTimeAddresses[] = {
+    {"platform.web.overseas_time_1", "https://www1.tonerun.invalid/"},
+    {"platform.web.overseas_time_2", "https://www2.tonerun.invalid/"},
+    {"platform.web.overseas_time_3", "https://www3.tonerun.invalid/"},
+    {"platform.web.overseas_time_4", "https://www4.tonerun.invalid/"},
+};
+// The response header that carries the server's date (HTTP dates are GMT).
+inline constexpr WebSetting DateHeaderName{"platform.web.date_header", "Date"};
+// The geo-lookup service: this address followed directly by the client's IP address.
+inline constexpr WebSetting AreaLookupAddress{"platform.web.area_lookup", "https://area.tonerun.invalid/lookup?ip="};
+
+// Every request of a chain, in seconds.
+inline constexpr int ServerTimeTimeOutSeconds = 60;
+// The separator of the old endpoint's plain-text answer: address, bar, seconds.
+inline constexpr char OldAnswerSeparator = '|';
+
+// Log lines (through the facade's developer log).
+inline constexpr std::string_view GetServerInfoLine = "HttpApi.GetServerInfo: asking the ";
+inline constexpr std::string_view DomesticChain = "domestic chain";
+inline constexpr std::string_view OverseasChain = "overseas chain";
+inline constexpr std::string_view AnswerLine = "HttpApi answer of ";
+
+// Failure texts of a step, carried on to the next (the last one reaches fail).
+inline constexpr std::string_view NoDateHeader = ": the answer has no date header ";
+inline constexpr std::string_view BadDateHeader = ": the date header is not an HTTP date";
+inline constexpr std::string_view MiniGameNoData = ": the mini-game server answered no data";
+inline constexpr std::string_view AppServerNoData = ": the app server answered no data";
+inline constexpr std::string_view NotEndpointJson = ": the answer is not the endpoint's JSON: ";
+inline constexpr std::string_view OldNoSeconds = ": the answer has no server time after the bar";
+inline constexpr std::string_view EmptyAnswer = ": the answer is empty";
+
 }  // namespace Orvex::WebTexts

@@ -21,6 +21,7 @@ namespace {
 using namespace Orvex;
 using platform_test::FacadeTest;
 using platform_test::kDeviceId;
+using platform_test::Probe;
 
 // A channel SDK that writes only what it must: everything else is the base's.
 class MinimalSdk : public BaseSdk {
@@ -28,23 +29,6 @@ class MinimalSdk : public BaseSdk {
   void OnCreate() override {}
   void InitSdk(Action success, Action) override {
     if (success) success();
-  }
-};
-
-// Records the callbacks a default calls, in order.
-struct Probe {
-  std::vector<std::string> events;
-  Action Named(std::string name) {
-    return [this, name] { events.push_back(name); };
-  }
-  TextAction Text(std::string name) {
-    return [this, name](const std::string& t) { events.push_back(name + "(" + t + ")"); };
-  }
-  std::string Take() {
-    std::string out;
-    for (const auto& e : events) out += (out.empty() ? "" : ",") + e;
-    events.clear();
-    return out;
   }
 };
 
@@ -57,8 +41,8 @@ struct DefaultCase {
   int slot;
   const char* op;
   Call call;
-  // result|callbacks before it returned|callbacks on the next frame; A and B stand for the two
-  // decline texts, N for the text of the missing server queries.
+  // result|callbacks before it returned|callbacks on the frames after; A and B stand for the
+  // two decline texts.
   const char* answer;
   int lines;  // developer-log lines it writes
 };
@@ -161,7 +145,7 @@ const std::vector<DefaultCase>& Defaults() {
       {47, "GetArea", [](BaseSdk& s, Probe& p, engine::Engine&) {
          s.GetArea([&p](const AreaData&) { p.events.push_back("success"); }, p.Text("fail"));
          return std::string();
-       }, "||fail(N)", 4},  // its own line, IsSeaApp's two, GetIp's
+       }, "||fail(GET offline:/info: not an absolute address)", 7},  // its own, IsSeaApp's two, GetIp's four
       {48, "GetSDKUserID", [](BaseSdk& s, Probe&, engine::Engine&) { return Quoted(s.GetSDKUserID()); }, "\"device-id-5f3a9c\"||", 1},
       {49, "MPush_ReqItems", [](BaseSdk& s, Probe& p, engine::Engine&) {
          s.MPush_ReqItems("plan", 3, [&p](const MPushReqItemsData&) { p.events.push_back("success"); }, p.Text("fail"));
@@ -177,8 +161,10 @@ const std::vector<DefaultCase>& Defaults() {
       {54, "DoEventMultiple", [](BaseSdk& s, Probe&, engine::Engine&) { s.DoEventMultiple("e", ObjectArray{KVValue("k"), KVValue(2)}); return std::string(); }, "||", 1},
       {55, "GetNetWorkCountryIso", [](BaseSdk& s, Probe&, engine::Engine&) { return Quoted(s.GetNetWorkCountryIso()); }, "\"US\"||", 1},
       {56, "SetUserProperty", [](BaseSdk& s, Probe&, engine::Engine&) { s.SetUserProperty(ObjectArray{KVValue("k"), KVValue(true)}); return std::string(); }, "||", 1},
+      // The address and the time go to the server-time chain: the edition asked twice (address
+      // query, chain), the chain's line; each of its three endpoints fails on a frame of its own.
       {57, "GetIp", [](BaseSdk& s, Probe& p, engine::Engine&) { s.GetIp(p.Text("success"), p.Text("fail")); return std::string(); },
-       "||fail(N)", 1},
+       "||fail(GET offline:/info: not an absolute address)", 4},
       {58, "GetGameJson", [](BaseSdk& s, Probe& p, engine::Engine&) { s.GetGameJson("1", p.Text("data")); return std::string(); }, "||", 1},
       {59, "SetImRankData", [](BaseSdk& s, Probe& p, engine::Engine&) {
          s.SetImRankData(ImRankData{}, [&p](bool ok, const std::string& t) {
@@ -221,10 +207,10 @@ const std::vector<DefaultCase>& Defaults() {
       {79, "GetNTP", [](BaseSdk& s, Probe& p, engine::Engine&) {
          s.GetNTP([&p](int64_t) { p.events.push_back("success"); }, p.Text("fail"));
          return std::string();
-       }, "||fail(N)", 1},
+       }, "||fail(GET offline:/info: not an absolute address)", 3},
       {80, "ShowBanner", [](BaseSdk& s, Probe&, engine::Engine&) { s.ShowBanner(BannerType::Top); return std::string(); }, "||", 1},
       {81, "GetWeChatClubData", [](BaseSdk& s, Probe& p, engine::Engine&) {
-         s.GetWeChatClubData({{1, "a"}}, [&p](const std::vector<GameClubDataByType>&) { p.events.push_back("success"); },
+         s.GetWeChatClubData({{1, "a"}}, [&p](const ClubDataList&) { p.events.push_back("success"); },
                              p.Text("fail"));
          return std::string();
        }, "|fail(A)|", 1},
@@ -344,8 +330,7 @@ const std::vector<DefaultCase>& Defaults() {
 
 std::string Abbreviate(std::string text) {
   for (const auto& [full, mark] : {std::pair<std::string_view, std::string_view>{SdkTexts::DeclineA, "A"},
-                                   {SdkTexts::DeclineB, "B"},
-                                   {SdkTexts::NoServerQueries, "N"}}) {
+                                   {SdkTexts::DeclineB, "B"}}) {
     for (size_t at = text.find(full); at != std::string::npos; at = text.find(full))
       text.replace(at, full.size(), mark);
   }
@@ -357,6 +342,8 @@ class BaseSdkTest : public FacadeTest {
   void SetUp() override {
     FacadeTest::SetUp();
     UseChannel(AppChannel::Tez);
+    // The address and time defaults ask through the facade: made first, its own lines unlogged.
+    PlatformSdk::Instance();
     PlatformSdk::SetLogModeForTests(true);
   }
 };
@@ -370,7 +357,7 @@ TEST_F(BaseSdkTest, EveryDefaultLogsOnceAndDeclinesInItsOwnTerms) {
     Probe probe;
     const std::string result = c.call(sdk, probe, *eng_);
     const std::string now = probe.Take();
-    Step();
+    Step(4);
     const std::string later = probe.Take();
     EXPECT_EQ(Abbreviate(result + "|" + now + "|" + later), c.answer);
     const std::vector<std::string> lines = PlatformLines();
@@ -499,7 +486,7 @@ TEST_F(BaseSdkTest, TheAreaAsksTheLookupWithTheAddressOrAnswersTheOverseasRecord
     EXPECT_EQ(got, c.expected);
     ASSERT_EQ(sdk.gets.size(), c.gets);
     if (c.gets) {
-      EXPECT_EQ(sdk.gets[0], std::string(SdkTexts::AreaServicePrefix) + "1.2.3.4 60");
+      EXPECT_EQ(sdk.gets[0], "offline:/area?ip=1.2.3.4 60");  // the stored lookup address, then the address
     }
   }
 }

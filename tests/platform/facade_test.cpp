@@ -245,11 +245,12 @@ TEST_F(FacadeTest, RemoteConfigurationRacesTheChannelAgainstItsTimeOut) {
     double answerAt;  // seconds of game time; < 0: never
     double scale;
     std::vector<std::string> expected;
+    int tenthAnswered;  // when `complete` ran, in tenths of a second (-1: never)
   } cases[] = {
-      {"answerFirst", 3.0, 1.0, {"remote"}},
-      {"timeOutFirst", 9.0, 1.0, {""}},
-      {"never", -1.0, 1.0, {""}},
-      {"pausedHoldsTheTimeOut", -1.0, 0.0, {}},
+      {"answerFirst", 3.0, 1.0, {"remote"}, 30},
+      {"timeOutFirst", 9.0, 1.0, {""}, 80},
+      {"never", -1.0, 1.0, {""}, 80},
+      {"pausedHoldsTheTimeOut", -1.0, 0.0, {}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,12 +258,19 @@ TEST_F(FacadeTest, RemoteConfigurationRacesTheChannelAgainstItsTimeOut) {
     PlatformSdk& facade = Facade(AppChannel::Google);
     engine::time::SetScale(c.scale);
     std::vector<std::string> got;
-    facade.RequestRemoteConfig([&](const std::string& t) { got.push_back(t); }, 8.f);
-    for (int tenth = 1; tenth <= 120; ++tenth) {
+    int answered = -1;
+    int tenth = 0;
+    facade.RequestRemoteConfig([&](const std::string& t) {
+      got.push_back(t);
+      answered = tenth;
+    }, 8.f);
+    for (tenth = 1; tenth <= 120; ++tenth) {
       Step(1, 0.1);
       if (c.answerAt >= 0 && tenth == static_cast<int>(c.answerAt * 10)) ScriptedChannelSdk::AnswerRemoteConfig("remote");
     }
     EXPECT_EQ(got, c.expected);
+    // The time-out's frame: 8 s of scaled time, give or take the frame it falls in.
+    EXPECT_NEAR(answered, c.tenthAnswered, 1);
     engine::time::SetScale(1.0);
   }
 }
@@ -300,8 +308,8 @@ TEST_F(FacadeTest, OperationsForwardTheirArgumentsOrTakeTheirOwnPath) {
   std::optional<std::string> ntp;
   none.GetNTP(nullptr, [&](const std::string& t) { ntp = t; });
   EXPECT_FALSE(ntp);
-  Step();
-  EXPECT_EQ(ntp, std::string(SdkTexts::NoServerQueries));
+  Step(3);  // the chain's three endpoints, each refused on a frame of its own
+  EXPECT_EQ(ntp, "GET offline:/info: not an absolute address");
 
   PlatformSdk& scripted = Facade(AppChannel::Google);
   ScriptedChannelSdk::Calls().clear();
@@ -311,8 +319,8 @@ TEST_F(FacadeTest, OperationsForwardTheirArgumentsOrTakeTheirOwnPath) {
   const HttpRequestHeaders headers{{"X-A", "1"}, {"X-B", "2"}};
   scripted.HttpGet("https://example.invalid/q?a=1", nullptr, nullptr, &headers, 60);
   EXPECT_EQ(ScriptedChannelSdk::Calls(),
-            (std::vector<std::string>{"ShowToast(hello, true, 2.500000)", "GetNetworkType()", "GetChannelName()",
-                                      "HttpGet(https://example.invalid/q?a=1, 2 headers, 60)"}));
+            (std::vector<std::string>{"ShowToast(hello, true, 2.5)", "GetNetworkType()", "GetChannelName()",
+                                      "HttpGet(https://example.invalid/q?a=1, null, null, {\"X-A\":\"1\",\"X-B\":\"2\"}, 60)"}));
 }
 
 TEST_F(FacadeTest, TheSubChannelIsUnknownWithoutAFacadeAndAskingMakesNone) {

@@ -1,5 +1,6 @@
 // `tonerun platform config` on the bundled content, with a secrets file, another channel for
-// the run, and a broken configuration that stops the game's commands.
+// the run, and a broken configuration that stops the game's commands; `platform status` and
+// `archive`; `platform time|ip|area` offline and against a loopback server.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,10 @@
 
 #include "engine/io/files.h"
 #include "tests/support/run_command.h"
+
+#ifdef TONERUN_HAVE_HTTPLIB
+#include "tests/support/loopback_http.h"
+#endif
 
 namespace {
 
@@ -156,5 +161,74 @@ TEST_F(PlatformCommandTest, ABrokenConfigurationStopsTheGameNamingFileAndField) 
     }
   }
 }
+
+TEST_F(PlatformCommandTest, TheNetworkQueriesFailOfflineWithTheLastFailureText) {
+  // Unset, the endpoints name hosts that do not exist: each query ends in a failure line.
+  struct Case {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"platform time", "tonerun platform time: GET https://time.tonerun.invalid/info"},
+      {"platform ip", "tonerun platform ip: GET https://time.tonerun.invalid/info"},
+      {"platform area", "tonerun platform area: GET https://time.tonerun.invalid/info"},
+      {"platform time --channel PavliGoogle", "tonerun platform time: GET https://www4.tonerun.invalid/"},
+      {"platform time extra", "usage: tonerun platform time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto [status, output] = Run(c.arguments);
+    EXPECT_EQ(status, std::string(c.arguments).find("extra") != std::string::npos ? 2 : 1) << output;
+    ExpectHas(output, c.says);
+  }
+  // The overseas edition answers its address and area without asking anything.
+  auto [status, output] = Run("platform ip --channel PavliGoogle");
+  EXPECT_EQ(status, 0) << output;
+  ExpectHas(output, "Address: default");
+  std::tie(status, output) = Run("platform area --channel PavliGoogle");
+  EXPECT_EQ(status, 0) << output;
+  ExpectHas(output, "  ip unknown\n");
+  ExpectHas(output, "  code 200");
+}
+
+#ifdef TONERUN_HAVE_HTTPLIB
+TEST_F(PlatformCommandTest, TheNetworkQueriesAnswerFromTheEndpointsTheSettingsName) {
+  test_support::LoopbackHttp http;
+  http.Server().Get("/info", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("203.0.113.9|1700000000.5", "text/plain");
+  });
+  http.Server().Get("/area", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(R"({"country":"CN","city":"Hangzhou","code":200,"ip":")" + req.get_param_value("ip") + R"("})",
+                    "application/json");
+  });
+  http.Server().Get("/sea1", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Date", "Tue, 14 Nov 2023 22:13:20 GMT");
+  });
+  http.Start();
+  // The first two endpoints answer 404; the third answers the address and the time.
+  const std::string base = http.Url("");
+  engine::WriteFile(root_ / "data" / "settings.json",
+                    R"({"int": {}, "float": {}, "string": {)"
+                    R"("platform.web.mini_game_server_host": ")" + base + R"(",)"
+                    R"("platform.web.app_server_host": ")" + base + R"(",)"
+                    R"("platform.web.old_server_host": ")" + base + R"(",)"
+                    R"("platform.web.overseas_time_1": ")" + base + R"(/sea1",)"
+                    R"("platform.web.area_lookup": ")" + base + R"(/area?ip="}})");
+  struct Case {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"platform time", "Server time: 1700000000 (2023-11-14 22:13:20 UTC)"},
+      {"platform ip", "Address: 203.0.113.9"},
+      {"platform area", "Area:\n  country CN\n  city Hangzhou\n  ip 203.0.113.9\n  code 200"},
+      {"platform time --channel PavliGoogle", "Server time: 1700000000 (2023-11-14 22:13:20 UTC)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto [status, output] = Run(c.arguments);
+    EXPECT_EQ(status, 0) << output;
+    ExpectHas(output, c.says);
+  }
+}
+#endif
 
 }  // namespace
