@@ -1,10 +1,10 @@
 #pragma once
-// The stand-in screens bound as the game binds them (the table of app/ui_build.cpp, which the
-// tests cannot link), over templates made in code: bare screens, and the generated views'
-// minimal test templates for the seven screens that have one.
+// The game's table of stand-in screens over templates made in code: bare screens, and the
+// generated views' minimal test templates for the seven screens that have one.
 
 #include "tests/gameplay/ui_stub_support.h"
 #include "ui/items/stand_in_items.h"
+#include "ui/screens/game_ui.h"
 #include "ui/screens/headless_screens.h"
 #include "ui/views/notice_views.h"
 #include "ui/views/view_parts.h"
@@ -14,29 +14,8 @@ namespace ui_test {
 using namespace Korvane;
 namespace views = Halden::UI::GenerateCode;
 
-inline void BindStandIns() {
-  UIBinder::BindPanel<StandInMainPanel, UIPanelObject>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInOfferPanel, UIPanelObject>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInRevivalPanel, UIPanelObject>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInResultPanel, UIPanelObject>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::BossNotification, "BossNotificationPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::ThreeOneReward, "ThreeChooseOnePanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::GetCoin, "GetCoinPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInNoAdPanel, views::NoAdPanel>(PanelType::NoAd, "NoAdPanel", CanvasType::Top, true, true);
-  UIBinder::BindPanel<StandInNpcTipsPanel, views::NpcTipsPanel>(PanelType::NPCTips, "NpcTipsPanel", CanvasType::Top, true, true);
-  UIBinder::BindPanel<StandInPanel, views::NetWorkErrorPanel>(PanelType::NetworkErrorPanel, "NetWorkErrorPanel", CanvasType::NetWorkError, true, true);
-  UIBinder::BindPanel<StandInMessagePanel, views::MessagePanel>(PanelType::Message, "MessagePanel", CanvasType::Notice, true, true);
-  UIBinder::BindPanel<StandInPanel, views::UIEffectPanel>(PanelType::UIEffect, "UIEffectPanel", CanvasType::Notice, true, true);
-  UIBinder::BindPanel<StandInLoadingTipsPanel, views::LoadingTipsPanel>(PanelType::LoadingTips, "LoadingTipsPanel", CanvasType::Notice, true, true);
-  UIBinder::BindPanel<StandInLoadErrorPanel, views::LoadErrorPanel>(PanelType::LoadErrorPanel, "LoadErrorPanel", CanvasType::Notice, true, true);
-}
+// The game's own table (ui/screens/game_ui.h).
+inline void BindStandIns() { BindGameUI(); }
 
 inline std::shared_ptr<UIDatabase> StandInDatabase(engine::Engine& eng) {
   views::RegisterViewParts();
