@@ -40,6 +40,7 @@
 #include "gameplay/songs/music_center.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "app/ui_build.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -202,6 +203,13 @@ int RunFlow(const Args& args) {
   // The screens; the result screen closes once its popups are done.
   std::vector<std::string> shown;
   bool resultClosed = false;
+  // The interface, built once from the bundled UI database: every screen hidden.
+  try {
+    BuildBundledUI(eng);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tonerun: the interface cannot be built: %s\n", e.what());
+    return 1;
+  }
   HeadlessScreens::Install({[&shown](const std::string& line) { shown.push_back(line); },
                             static_cast<size_t>(pick - 1), [&resultClosed] { resultClosed = true; }});
 

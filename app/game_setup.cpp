@@ -36,12 +36,29 @@
 #include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "engine/io/log.h"
+#include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
 
 namespace tonerun_app {
 
 namespace fs = std::filesystem;
 using namespace Korvane;
+
+namespace {
+// A run without the interface built (tonerun level) logs what a screen would have shown.
+bool Built(PanelType type) {
+  return UIManager::HasInstance() && UIManager::Instance().IsInitialized() && UIManager::Instance().Panel(type);
+}
+void OpenIfBuilt(PanelType type, const std::any& data = {}) {
+  if (Built(type)) UIManager::Instance().OpenPanel(type, data);
+  else engine::Log::Info("ui: no screen ", PanelTypeName(type), " here");
+}
+void ShowTipIfBuilt(int32_t key, float seconds, std::vector<TutorialNoticeType> interrupt) {
+  if (Built(PanelType::NPCTips)) UIHelper::ShowNpcTipsById(key, seconds, interrupt);
+  else engine::Log::Info("ui: no screen NPCTips here for the tip ", key);
+}
+}  // namespace
 
 fs::path GeneratedFolder() {
   if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
@@ -113,14 +130,14 @@ void ConnectGameServices() {
     };
     CutSceneServices::Current().PlaySound = [](std::string_view sound) { Sounds::Play(sound, 0.f); };
     // The guide's tips of the start-up, the end cut-scene and the level's systems.
-    auto tip = [](int key, float seconds) { UIHelper::ShowNpcTipsById(key, seconds); };
-    CutSceneServices::Current().ShowNpcTip = tip;
+    // The start's tip waits for the game to start, the tutorial revival's for the resume.
+    CutSceneServices::Current().ShowNpcTip = [](int key, float seconds) { ShowTipIfBuilt(key, seconds, {}); };
     LevelServices& level = LevelServices::Current();
-    level.NpcTipsShower = tip;
-    // The level's own screens (pause, revival) open on the interface when it has them.
-    level.PanelOpener = [](int32_t panel) {
-      UIManager::Instance().OpenPanelIfShown(static_cast<PanelType>(panel));
+    level.NpcTipsShower = [](int32_t key, float seconds) {
+      ShowTipIfBuilt(key, seconds, {TutorialNoticeType::OnResumeByRevival});
     };
+    // The level's own screens (pause, revival) open on the interface when it has them.
+    level.PanelOpener = [](int32_t panel) { OpenIfBuilt(static_cast<PanelType>(panel)); };
     // The world hands its won level to the level flow's settlement, and a retry to the flow.
     level.SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
     level.RetryLevel = [](RetryFrom from) { GameLogic::RetryLevel(from); };
@@ -130,11 +147,9 @@ void ConnectGameServices() {
     StartInServices& start = StartInServices::Current();
     start.ChannelSetting = [] { return ChannelSettingCache::Get(); };
     start.GiftMotors = [] { return StartIn::GetGiftMotors(); };
-    start.ShowNpcTip = tip;
-    start.OpenGamePanel = [] { UIManager::Instance().OpenPanelIfShown(PanelType::Game); };
-    start.OpenNewMotorDelivery = [](int32_t motorId) {
-      UIManager::Instance().OpenPanelIfShown(PanelType::NewMotorDelivery, motorId);
-    };
+    start.ShowNpcTip = [](int key, float seconds) { ShowTipIfBuilt(key, seconds, {TutorialNoticeType::OnGameStart}); };
+    start.OpenGamePanel = [] { OpenIfBuilt(PanelType::Game); };
+    start.OpenNewMotorDelivery = [](int32_t motorId) { OpenIfBuilt(PanelType::NewMotorDelivery, motorId); };
     // The start-up's questions to the level flow: a returning player's difficulty and offer,
     // the next song's clip loaded during the level, the loading view gone once it plays.
     start.IsReturningUser = [] { return GameLogic::IsReturningUser(); };

@@ -23,6 +23,7 @@
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
 #include "gameplay/play/level_player.h"
+#include "app/ui_build.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -124,6 +125,13 @@ int RunPlay(const Args& args) {
               seed, windowed ? ", in a window" : "");
   // The result screen and its popups, accepting each as a player would.
   std::vector<std::string> screens;
+  // The interface, built once from the bundled UI database: every screen hidden.
+  try {
+    BuildBundledUI(eng);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tonerun: the interface cannot be built: %s\n", e.what());
+    return 1;
+  }
   HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
   LevelPlayer player(eng, std::move(options));
   ProgressBar bar;

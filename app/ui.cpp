@@ -4,6 +4,9 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "app/ui_build.h"
+#include "data/localisation/language_manager.h"
+#include "ui/framework/ui_manager.h"
 #include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
@@ -14,9 +17,130 @@
 namespace tonerun_app {
 namespace {
 
+using Korvane::CanvasType;
+using Korvane::PanelType;
+using Korvane::UIManager;
+
 // The game's canvas layers, back to front.
-const std::vector<std::string> kSortingLayers = {"Default", "Cache", "Low",    "Mid",
-                                                 "Height",  "Top",   "Notice", "NetWorkError"};
+const std::vector<std::string>& kSortingLayers = Korvane::UIConfig::SortingLayers();
+
+PanelType RequirePanel(const std::string& name) {
+  PanelType type{};
+  if (!Korvane::ParsePanelType(name, type)) throw engine::DriverError("no screen type \"" + name + "\"");
+  return type;
+}
+
+// "Main", "Main/m_BtnMusic" (a field of the screen's view), "Main/Child/Path".
+engine::SceneObject* ResolveScreenPath(std::string_view path) {
+  const size_t slash = path.find('/');
+  PanelType type{};
+  if (!Korvane::ParsePanelType(path.substr(0, slash), type)) return nullptr;
+  Korvane::UIPanel* panel = UIManager::Instance().Panel(type);
+  engine::SceneObject* view = panel ? panel->ViewObject() : nullptr;
+  if (!view || slash == std::string_view::npos) return view;
+  std::string_view rest = path.substr(slash + 1);
+  const size_t next = rest.find('/');
+  const std::string_view first = rest.substr(0, next);
+  std::string located(rest);
+  if (first.rfind("m_", 0) == 0)
+    for (const Korvane::ViewField& field : panel->View()->Fields())
+      if (first == field.name) {
+        located = field.path;
+        if (next != std::string_view::npos) located += (located.empty() ? "" : "/") + std::string(rest.substr(next + 1));
+      }
+  if (located.empty()) return view;
+  engine::Transform* t = view->GetTransform().Find(located);
+  return t ? &t->Owner() : nullptr;
+}
+
+void PrintScreens(std::ostream& out) {
+  UIManager& ui = UIManager::Instance();
+  out << "canvases, back to front:\n";
+  for (const Korvane::CanvasInfo& info : Korvane::UIConfig::CanvasInfos())
+    out << "  " << Korvane::CanvasTypeName(info.CanvasType) << " at " << info.PlaneDistance
+        << (ui.GetCanvas(info.CanvasType)->OnlyShowOne() ? ", one screen at a time" : ", screens side by side") << "\n";
+  out << "screens, as registered:\n";
+  for (const auto& [type, panel] : ui.Panels())
+    out << "  " << Korvane::PanelTypeName(type) << " on " << Korvane::CanvasTypeName(panel->CanvasType()) << ": "
+        << (panel->IsVisible() ? "open" : "hidden") << " (" << panel->View()->ViewName() << ")\n";
+}
+
+// The walk lines of the bundled UI: screens, open TYPE, close TYPE, until SCREEN open|closed.
+bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std::ostream& out) {
+  const auto need = [&](size_t n, const char* usage) {
+    if (t.size() != n) throw engine::DriverError(std::string("usage: ") + usage);
+  };
+  UIManager& ui = UIManager::Instance();
+  if (t[0] == "screens") {
+    need(1, "screens");
+    PrintScreens(out);
+  } else if (t[0] == "open") {
+    need(2, "open TYPE");
+    ui.OpenPanel(RequirePanel(t[1]));
+    driver.Advance(0.0);
+  } else if (t[0] == "close") {
+    need(2, "close TYPE");
+    ui.ClosePanel(RequirePanel(t[1]));
+    driver.Advance(0.0);
+  } else if (t[0] == "until") {
+    need(3, "until SCREEN open|closed");
+    if (t[2] != "open" && t[2] != "closed") throw engine::DriverError("until SCREEN takes open or closed");
+    Korvane::UIPanel* panel = ui.Panel(RequirePanel(t[1]));
+    if (!panel) throw engine::DriverError(t[1] + " is not registered");
+    const bool wanted = t[2] == "open";
+    double waited = 0.0;
+    for (; panel->IsVisible() != wanted; waited += engine::UiDriver::kFrame) {
+      if (waited > 60.0) throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " after 60 s");
+      driver.Advance(engine::UiDriver::kFrame);
+    }
+    out << "  " << t[1] << " " << t[2] << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
+        << " frames\n";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// `tonerun ui` without --layout: the game's own UI, built as the start-up builds it.
+int RunBundledUi(const Args& args, engine::Engine& eng) {
+  try {
+    Korvane::LanguageManager::Instance().Build();
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun ui: no language texts (" << e.what() << "); showing keys\n";
+  }
+  try {
+    BuildBundledUI(eng);
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun ui: the interface cannot be built: " << e.what() << "\n";
+    return 1;
+  }
+  engine::UiDriver driver(eng);
+  driver.SetResolver(ResolveScreenPath);
+  driver.SetExtension([&driver](const std::vector<std::string>& t, std::ostream& out) { return ScreenLine(driver, t, out); });
+  driver.Advance(0.0);
+  const UIManager& ui = UIManager::Instance();
+  std::printf("The game's UI on a %dx%d screen: %zu canvases, %zu screens, %zu drawn items\n", engine::Screen::Width(),
+              engine::Screen::Height(), ui.Canvases().size(), ui.Panels().size(), engine::UiSystem::Of(eng).Draw().items.size());
+  const auto scriptPath = args.Get("--script");
+  if (!scriptPath) {
+    PrintScreens(std::cout);
+    return 0;
+  }
+  std::string script;
+  try {
+    script = engine::ReadFile(*scriptPath);
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun ui: cannot read " << *scriptPath << ": " << e.what() << "\n";
+    return 1;
+  }
+  if (script.size() > (1u << 20)) {
+    std::cerr << "tonerun ui: " << *scriptPath << " is larger than 1 MiB\n";
+    return 1;
+  }
+  const bool ok = driver.RunScript(script, *scriptPath, std::cout);
+  std::cout.flush();
+  return ok ? 0 : 1;
+}
 
 void ParseScreen(const std::string& text, int& width, int& height) {
   const size_t x = text.find('x');
@@ -36,12 +160,12 @@ void ParseScreen(const std::string& text, int& width, int& height) {
 
 int RunUi(const Args& args) {
   const auto layoutPath = args.Get("--layout");
-  if (!layoutPath) throw UsageError("--layout FILE is required");
   int width = 1080, height = 1920;
   if (auto screen = args.Get("--screen")) ParseScreen(*screen, width, height);
   engine::Screen::SetSize(width, height);
 
   engine::Engine eng;
+  if (!layoutPath) return RunBundledUi(args, eng);
   engine::UiSystem& ui = engine::UiSystem::Of(eng);
   ui.SetSortingLayers(kSortingLayers);
   const std::string catalogue =
@@ -88,9 +212,14 @@ int RunUi(const Args& args) {
 
 const CommandRegistrar registrar{Command{
     "ui",
-    "build a UI from a layout file, work it from a script and print it as text",
+    "build the game's UI (or a layout file's), work it from a script and print it as text",
     "",
-    "Builds the object layout FILE (canvases and their UI nodes; sprites from the sprite\n"
+    "Without --layout it builds the game's own UI from the bundled UI database as the\n"
+    "start-up does (seven canvases, the item pools, 21 screens, all hidden) and lists the\n"
+    "canvases and screens; a walk may then also say screens, open TYPE, close TYPE and\n"
+    "until SCREEN open|closed, and name a screen's element as its view's field does\n"
+    "(NetworkErrorPanel/m_BtnRetry).\n"
+    "With --layout it builds the object layout FILE (canvases and their UI nodes; sprites from the sprite\n"
     "catalogue) on a headless engine and runs one frame. Without --script it prints the\n"
     "visible tree in draw order, one line per node (path, alpha, blocks or passes, rectangle\n"
     "in canvas units from the bottom left, text, sprite, fill, value). With --script it runs\n"
@@ -98,7 +227,7 @@ const CommandRegistrar registrar{Command{
     "system, printing each line and what the controls reported; a click on a node that is\n"
     "not hittable fails naming the reason or what covers it. Exits 1 on a bad layout or the\n"
     "first failing walk line.",
-    {{"--layout", "FILE", "the layout to build (required)"},
+    {{"--layout", "FILE", "a layout to build instead of the game's UI"},
      {"--script", "FILE", "a walk to run"},
      {"--screen", "WxH", "the screen size in pixels (default 1080x1920)"},
      {"--sprites", "FILE", "the sprite catalogue (default: the bundled ui/sprites.json)"}},

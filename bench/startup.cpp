@@ -17,6 +17,10 @@
 #include "engine/io/log.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "bench/alloc_counter.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/framework/ui_services.h"
+#include "ui/screens/game_ui.h"
 
 namespace {
 
@@ -28,8 +32,16 @@ const fs::path& Folder() {
   return folder;
 }
 
-// One start: a new engine (its singletons start empty), the core resources, the texts and the
-// main scene. Returns the number of valid songs, so nothing is optimised away.
+// The whole UI from the bundled database: seven canvases, the item pools, 21 hidden screens.
+void BuildUI(engine::Engine& eng) {
+  UIManager::Reset();
+  RegisterGameUIParts();
+  UIServices::Current().BindTable = BindGameUI;
+  UIManager::Instance().Initialize(ReadBundledUIDatabase(eng));
+}
+
+// One start: a new engine (its singletons start empty), the core resources, the texts, the UI
+// and the main scene. Returns the number of valid songs, so nothing is optimised away.
 size_t StartUp() {
   engine::Engine eng;
   LoadCoreSourcesCommand::ResetLoaded();
@@ -37,6 +49,7 @@ size_t StartUp() {
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
   LoadCoreSourcesCommand::LoadNow();
   LanguageManager::Instance().Build();
+  BuildUI(eng);
   eng.RegisterScene("Scenes/Main", [](engine::Scene&) {});
   auto load = eng.LoadSceneAsync("Scenes/Main");
   for (int i = 0; i < 10 && !load->IsDone(); ++i) eng.Step(1.0 / 60.0);
@@ -81,6 +94,40 @@ void BM_StartUpOnAStoredSave(benchmark::State& state) {
   fs::remove_all(Folder());
 }
 BENCHMARK(BM_StartUpOnAStoredSave)->Unit(benchmark::kMillisecond);
+
+// The UI's share of the start-up alone (the templates read from their files included).
+void BM_BuildTheUI(benchmark::State& state) {
+  Setup();
+  engine::Engine eng;
+  for (auto _ : state) {
+    BuildUI(eng);
+    state.PauseTiming();
+    UIManager::Reset();
+    eng.Step(1.0 / 60.0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildTheUI)->Unit(benchmark::kMillisecond);
+
+// A still frame of the built UI with the home screen and the network error screen open.
+void BM_StillUIFrame(benchmark::State& state) {
+  Setup();
+  engine::Engine eng;
+  BuildUI(eng);
+  UIManager::Instance().OpenPanel(PanelType::Main);
+  UIManager::Instance().OpenPanel(PanelType::NetworkErrorPanel);
+  for (int i = 0; i < 10; ++i) eng.Step(1.0 / 60.0);
+  const long long before = bench_alloc::Count();
+  long long frames = 0;
+  for (auto _ : state) {
+    eng.Step(1.0 / 60.0);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(frames ? static_cast<double>(bench_alloc::Count() - before) / static_cast<double>(frames) : 0.0);
+  UIManager::Reset();
+}
+BENCHMARK(BM_StillUIFrame);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "gameplay/songs/song_clips.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {

@@ -6,6 +6,7 @@
 #include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/log.h"
+#include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {

@@ -18,6 +18,7 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/next_song_selector.h"
+#include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {

@@ -210,7 +210,7 @@ class ClipPlayer : public Component {
   float speed = 1.f;
   bool playAutomatically = false;
   bool unscaledTime = false;
-  Event<const AnimationEvent&> ClipEvent;
+  ComponentEvent<const AnimationEvent&> ClipEvent;
 
  protected:
   void OnUpdate() override;

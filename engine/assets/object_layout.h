@@ -14,6 +14,7 @@
 // path ("prefabs/crate.json: Crate/Lid: ..."). A document is bounded in depth and in objects.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ namespace engine {
 
 class LoadContext;
 class SceneObject;
+class Selectable;
 class Transform;
 
 struct LayoutContext {
@@ -68,6 +70,12 @@ class ObjectLayout {
 
   // Reads a layout file (bounded) as JSON.
   static engine::Json ReadFile(const std::string& path, std::string_view source);
+
+  // For makers of controls derived from the engine's: checks the members (the selectable's
+  // "interactable", "transition", "colors", "targetGraphic" and `more`) and reads the
+  // selectable's own. `what` names the component in messages ("a MultiImageButton").
+  static void FillSelectable(engine::SceneObject& object, engine::Selectable& control, const engine::Json& fields,
+                             std::initializer_list<std::string_view> more, std::string_view what);
 
   // Helpers for makers: a three-number array as a vector; FormatError otherwise.
   static engine::Json RequireMember(const engine::Json& fields, std::string_view key);

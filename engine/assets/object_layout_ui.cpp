@@ -572,6 +572,13 @@ void MakeClipPlayer(SceneObject& o, const Json& f, const LayoutContext&) {
 
 }  // namespace
 
+void ObjectLayout::FillSelectable(SceneObject& object, engine::Selectable& control, const Json& fields,
+                                  std::initializer_list<std::string_view> more, std::string_view what) {
+  CheckAll(fields, With(more), what);
+  Rect(object);
+  SelectableFields(object, control, fields);
+}
+
 void ObjectLayout::RegisterUiComponents() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -166,7 +166,10 @@ void Engine::AfterCopy(SceneObject* root, const CloneMap& map, std::vector<Scene
         o->activeSelf_ && (parent ? parent->owner_->activeInHierarchy_ : true);
   }
   for (SceneObject* o : created) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
+    // Only the copied components: one that a hook adds meanwhile (a canvas adding its
+    // rectangle) is registered by its own Add, and must not be registered twice.
+    const size_t copied = o->components_.size();
+    for (size_t i = 0; i < copied; ++i) {
       Component* c = o->components_[i].get();
       RegisterComponent(c);
       CallHook(c, &Component::OnAdded, "OnAdded");

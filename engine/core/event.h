@@ -161,4 +161,17 @@ class Event {
   std::shared_ptr<Core> core_;
 };
 
+// The event member of a component that templates are copied into the world from: a copy is a
+// fresh event without subscribers (whoever listens to the template does not listen to its
+// copies), so the component stays copyable.
+template <typename... Args>
+class ComponentEvent : public Event<Args...> {
+ public:
+  ComponentEvent() = default;
+  ComponentEvent(const ComponentEvent&) : Event<Args...>() {}
+  ComponentEvent& operator=(const ComponentEvent&) { return *this; }
+  ComponentEvent(ComponentEvent&&) = default;
+  ComponentEvent& operator=(ComponentEvent&&) = default;
+};
+
 }  // namespace engine

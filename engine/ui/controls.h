@@ -7,7 +7,9 @@
 // paused game still shows its buttons react). DoStateTransition is virtual: a control that
 // tints several graphics overrides it. A control is interactable when its own flag is set
 // and no canvas group above says otherwise; a control that is not swallows the pointer
-// events it is hit by but does nothing. Disabling a control mid-press releases it.
+// events it is hit by but does nothing. Disabling a control mid-press releases it. Controls
+// copy from templates like any component: a copy keeps the settings and references (mapped
+// into the copied hierarchy) and starts with no listeners.
 
 #include <string>
 #include <vector>
@@ -78,7 +80,7 @@ class Selectable : public Component,
 
 class Button : public Selectable, public ClickHandler {
  public:
-  Event<> onClick;
+  ComponentEvent<> onClick;
   void OnClicked(PointerEventData&) override;
 };
 
@@ -88,7 +90,7 @@ class Toggle : public Selectable, public ClickHandler {
  public:
   Ref<Graphic> graphic;  // shown when on
   Ref<ToggleGroup> group;
-  Event<bool> onValueChanged;
+  ComponentEvent<bool> onValueChanged;
 
   bool IsOn() const { return isOn_; }
   void SetIsOn(bool on);
@@ -121,7 +123,7 @@ class Slider : public Selectable, public DragHandler {
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
   SliderDirection direction = SliderDirection::LeftToRight;
-  Event<float> onValueChanged;
+  ComponentEvent<float> onValueChanged;
 
   float MinValue() const { return min_; }
   float MaxValue() const { return max_; }
@@ -162,7 +164,7 @@ class Dropdown : public Selectable, public ClickHandler {
   Ref<Text> captionText;
   std::vector<DropdownOption> options;
   float itemHeight = 80.f;
-  Event<int> onValueChanged;
+  ComponentEvent<int> onValueChanged;
 
   int Value() const { return value_; }
   void SetValue(int index);
@@ -192,9 +194,9 @@ class InputField : public Selectable, public ClickHandler, public KeyboardHandle
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
   ContentType contentType = ContentType::Standard;
-  Event<const std::string&> onValueChanged;
-  Event<const std::string&> onEndEdit;
-  Event<const std::string&> onSubmit;
+  ComponentEvent<const std::string&> onValueChanged;
+  ComponentEvent<const std::string&> onEndEdit;
+  ComponentEvent<const std::string&> onSubmit;
 
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);
@@ -238,7 +240,7 @@ class ScrollRect : public Component, public DragHandler {
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
-  Event<Vec2> onValueChanged;
+  ComponentEvent<Vec2> onValueChanged;
 
   Vec2 Velocity() const { return velocity_; }
   void SetVelocity(Vec2 v) { velocity_ = v; }

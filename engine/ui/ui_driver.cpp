@@ -124,6 +124,8 @@ void UiDriver::Release(Vec2 at) {
 }
 
 SceneObject* UiDriver::Resolve(std::string_view path) const {
+  if (resolver_)
+    if (SceneObject* found = resolver_(path)) return found;
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   const size_t slash = path.find('/');
   const std::string_view rootName = path.substr(0, slash);
@@ -474,7 +476,7 @@ bool UiDriver::RunScript(std::string_view text, std::string_view source, std::os
       } else if (verb == "dump") {
         need(1, 2, "dump [PATH]");
         out << Dump(t.size() == 2 ? t[1] : std::string());
-      } else {
+      } else if (!extension_ || !extension_(t, out)) {
         throw DriverError("unknown action \"" + verb +
                           "\" (click, tap, drag, type, set, advance, focus, dump)");
       }

@@ -20,6 +20,7 @@
 // Paths start at a root object's name ("Menu/Panel/Play"). What the controls report during an
 // action (clicks, values, edits, scrolls) follows the action's line.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -50,6 +51,14 @@ class UiDriver final : public PointerSource {
   ~UiDriver() override;
   UiDriver(const UiDriver&) = delete;
   UiDriver& operator=(const UiDriver&) = delete;
+
+  // A walk's own lines: the extension is offered every line the driver does not know (its
+  // tokens), handles it (true) or not (false), and throws DriverError when it fails.
+  using Extension = std::function<bool(const std::vector<std::string>& tokens, std::ostream& out)>;
+  void SetExtension(Extension extension) { extension_ = std::move(extension); }
+  // Paths of the game's own (a screen and a field, say), tried before the objects' names.
+  using Resolver = std::function<SceneObject*(std::string_view path)>;
+  void SetResolver(Resolver resolver) { resolver_ = std::move(resolver); }
 
   SceneObject* Resolve(std::string_view path) const;
   static std::string PathOf(const SceneObject& object);
@@ -92,6 +101,8 @@ class UiDriver final : public PointerSource {
 
   Engine& engine_;
   UiSystem& ui_;
+  Extension extension_;
+  Resolver resolver_;
   std::vector<Action> queue_;
   std::vector<Subscription> watches_;
   // What the controls reported, in order; a keyed notice replaces the earlier one of its key

@@ -9,6 +9,7 @@
 #include "engine/io/log.h"
 #include "framework/events/event_center.h"
 #include "gameplay/level/level_messages.h"
+#include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {

@@ -7,13 +7,13 @@
 #include <functional>
 
 #include "gameplay/chart/score_blackboard.h"
+#include "ui/framework/ui_types.h"
 
 namespace Korvane {
 
 class NoteJson;
 
-// Data of TutorialNotice: what the tutorial's tips wait for.
-enum class TutorialNoticeType : int32_t { OnGameStart = 0 };
+// TutorialNotice carries a TutorialNoticeType (ui/framework/ui_types.h): what the guide's tips wait for.
 
 // Data of GameFail when the failure comes with a choice about the result screen.
 struct GameFailMessage {

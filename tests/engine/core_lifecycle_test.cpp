@@ -335,3 +335,30 @@ TEST(Activation, AHookThatReparentsASiblingDoesNotDerailTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its OnAdded hooks; a Host adds one when it is added (as a canvas adds its rectangle).
+struct AddedCounter : engine::Component {
+  int added = 0;
+  void OnAdded() override { ++added; }
+};
+struct Host : engine::Component {
+  void OnAdded() override { Owner().GetOrAdd<AddedCounter>(); }
+};
+
+TEST(TemplateCopies, AComponentAHookAddsToACopyIsRegisteredOnce) {
+  engine::Engine eng;
+  engine::SceneObject* t = eng.CreateTemplate("Template");
+  t->Add<Host>();
+  engine::SceneObject* copy = eng.Clone(*t);
+  AddedCounter* counter = copy->Get<AddedCounter>();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->added, 1);
+  // Destroyed at once, the copy leaves no component behind for the next frame to call.
+  eng.DestroyImmediate(copy);
+  eng.Step(1.0 / 60.0);
+  EXPECT_EQ(eng.FindAll<AddedCounter>(true).size(), 0u);
+}
+
+}  // namespace

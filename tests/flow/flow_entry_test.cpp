@@ -226,11 +226,12 @@ TEST_F(LevelEntryTest, BackMainResetsTheRequestAndShowsTipsUntilTheMainSceneIsIn
   EXPECT_EQ(listener.backs, 1);
   EXPECT_TRUE(Request().LevelMusicId.empty());
   EXPECT_FALSE(Request().IsTutorialLevel);
-  EXPECT_TRUE(UIManager::Instance().IsLoadingTipsShown());
+  EXPECT_TRUE(ui_stub::StubUI::IsOpen(PanelType::LoadingTips));
+  EXPECT_FALSE(ui_stub::S().loadingTips.empty());
   EXPECT_FALSE(home);
   StepFor(0.1);
   EXPECT_TRUE(home);
-  EXPECT_FALSE(UIManager::Instance().IsLoadingTipsShown());
+  EXPECT_FALSE(ui_stub::StubUI::IsOpen(PanelType::LoadingTips));
   EXPECT_EQ(scenes.back(), SceneLoader::MainSceneAddress);
 }
 

@@ -17,7 +17,7 @@ class PopupQueueTest : public FlowTest {
     FlowTest::SetUp();
     auto keep = [this](PanelType type, auto member) {
       using Data = typename decltype(member)::Data;
-      UIManager::Instance().RegisterPanel(type, [this, type](const std::any& data) {
+      ui_stub::StubUI::Handle(type, [this, type](const std::any& data) {
         const Data& record = std::any_cast<const Data&>(data);
         opened.push_back(PanelTypeName(type));
         close = decltype(member)::Close(record);
@@ -25,9 +25,9 @@ class PopupQueueTest : public FlowTest {
         if constexpr (std::is_same_v<Data, GetMotoOpenData>) drivenWhenShown = SaveData::DriveMotoId();
       });
     };
-    keep(PanelType::GetMoto, Closer<GetMotoOpenData, &GetMotoOpenData::OnClose>{});
-    keep(PanelType::GetPet, Closer<GetPetOpenData, &GetPetOpenData::OnClose>{});
-    keep(PanelType::GetSkin, Closer<GetSkinOpenData, &GetSkinOpenData::OnClose>{});
+    keep(PanelType::GetMoto, Closer<GetMotoOpenData, &GetMotoOpenData::CallBack>{});
+    keep(PanelType::GetPet, Closer<GetPetOpenData, &GetPetOpenData::CallBack>{});
+    keep(PanelType::GetSkin, Closer<GetSkinOpenData, &GetSkinOpenData::CallBack>{});
     keep(PanelType::ThreeOneReward, Closer<ThreeOneRewardOpenData, &ThreeOneRewardOpenData::OnCloseHandler>{});
     keep(PanelType::BossNotification, Closer<BossNotificationOpenData, &BossNotificationOpenData::OnNext>{});
     keep(PanelType::RateUs, Closer<RateUsOpenData, &RateUsOpenData::OnClose>{});

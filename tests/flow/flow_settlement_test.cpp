@@ -194,7 +194,7 @@ TEST_F(WinSettlementTest, ReportsTotalsAndAnnouncesTheWin) {
 TEST_F(WinSettlementTest, TheLoadErrorScreenTakesTheResultWhileResourcesAreMissing) {
   GameConfig::IsLoadResourceError = true;
   std::vector<WinFailData> waiting;
-  UIManager::Instance().RegisterPanel(PanelType::LoadErrorPanel, [&](const std::any& data) {
+  ui_stub::StubUI::Handle(PanelType::LoadErrorPanel, [&](const std::any& data) {
     waiting.push_back(std::any_cast<WinFailData>(data));
   });
   PlayAs(kFirstRide);

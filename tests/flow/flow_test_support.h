@@ -31,6 +31,7 @@
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "tests/data/save_test_support.h"
+#include "tests/gameplay/ui_stub_support.h"
 #include "ui/framework/ui_manager.h"
 
 namespace flow_test {
@@ -88,9 +89,8 @@ class FlowTest : public save_test::SaveTest {
     EventCenter::Reset();
     Halden::GlobalCommands::Install();
     GameConfig::IsLoadResourceError = false;  // the start-up loaded everything
-    UIManager::Reset();
-    UIManager::Instance().Initialize();
-    UIManager::Instance().RegisterPanel(PanelType::WinFaill, [this](const std::any& data) {
+    ui_stub::StubUI::Build();
+    ui_stub::StubUI::Handle(PanelType::WinFaill, [this](const std::any& data) {
       results.push_back(std::any_cast<WinFailData>(data));
     });
     SetClipAssetLoader([this](const std::string& path) {
@@ -118,7 +118,7 @@ class FlowTest : public save_test::SaveTest {
   void TearDown() override {
     LevelLoadingTask::ForgetCurrent();
     LoadingView::Reset();
-    UIManager::Reset();
+    ui_stub::StubUI::Reset();
     FlowServices::Current() = {};
     LevelServices::Current() = {};
     SongServices::Current() = {};

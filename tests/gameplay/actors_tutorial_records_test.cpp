@@ -15,7 +15,7 @@
 #include "gameplay/songs/note_json_library.h"
 #include "tests/gameplay/actors_test_support.h"
 #include "tests/gameplay/songs_test_support.h"
-#include "ui/framework/ui_manager.h"
+#include "tests/gameplay/ui_stub_support.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ class RecordsTest : public ActorsTest {
  protected:
   void TearDown() override {
     Korvane::ChannelSettingCache::Reset();
-    Korvane::UIManager::Reset();
+    ui_stub::StubUI::Reset();
     ActorsTest::TearDown();
   }
 };
@@ -137,8 +137,8 @@ TEST_F(RecordsTest, ThePetRecommendationRewardUnlocksEquipsShowsAndAnnouncesTheP
   EXPECT_EQ(std::any_cast<Korvane::ChangePetMessage>(log.entries[0].data).Pet, pet);
 
   int shown = -1;
-  Korvane::UIManager::Instance().Initialize();
-  Korvane::UIManager::Instance().RegisterPanel(Korvane::PanelType::GetPet, [&](const std::any& data) {
+  ui_stub::StubUI::Build();
+  ui_stub::StubUI::Handle(Korvane::PanelType::GetPet, [&](const std::any& data) {
     shown = std::any_cast<const Korvane::GetPetOpenData&>(data).PetId;
   });
   Korvane::RecommendPetReward::Run();

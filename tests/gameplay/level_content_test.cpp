@@ -74,6 +74,8 @@ TEST_F(LevelContentTest, EveryBundledEntryLoads) {
   for (const engine::ManifestEntry& e : catalog.GetManifest().Entries()) {
     SCOPED_TRACE(e.address);
     if (e.kind == "scene") continue;
+    // The UI's entries are the UI tests' (tests/ui): they need the UI's components.
+    if (e.address.rfind("UI/", 0) == 0) continue;
     engine::AsyncHandle handle;
     if (e.kind == "template") {
       handle = catalog.InstantiateAsync(e.address);

@@ -4,6 +4,7 @@
 #include "framework/events/event_listener.h"
 #include "gameplay/level/level_messages.h"
 #include "tests/flow/flow_test_support.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/screens/headless_screens.h"
 
 namespace flow_test {
@@ -13,6 +14,10 @@ namespace {
 // registers.
 class PopupQueueTest : public FlowTest {
  protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    ui_test::BuildStandInUI();
+  }
   void TearDown() override {
     HeadlessScreens::Reset();
     FlowTest::TearDown();

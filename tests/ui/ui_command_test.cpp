@@ -23,6 +23,19 @@ TEST(UiCommand, BasicsWalkMatchesItsTranscript) { ExpectGolden("basics", 0); }
 
 TEST(UiCommand, ClickingACoveredButtonFailsNamingTheCover) { ExpectGolden("covered", 1); }
 
+// The game's own UI: 7 canvases and 21 hidden screens in order; a Mid screen closes the other
+// Mid screen and leaves Low open; Notice screens stand side by side; fields name elements.
+TEST(UiCommand, TheGameUiWalkMatchesItsTranscript) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_screens_walk";
+  std::filesystem::remove_all(data);
+  const auto [code, output] = test_support::RunCommand(
+      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
+      " --script tests/ui/walks/screens.walk");
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks/screens.transcript"));
+}
+
 TEST(UiCommand, ABadLayoutIsAnErrorWithItsPlace) {
   const auto [code, output] = test_support::RunCommand(
       std::string(TONERUN_TONERUN_BINARY) + " ui --layout " +

@@ -1,5 +1,6 @@
 #include "ui/screens/headless_screens.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -10,12 +11,14 @@
 #include "framework/events/event_center.h"
 #include "gameplay/level/level_messages.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/views/notice_views.h"
 
 namespace Korvane {
 
 namespace {
 
 using namespace Halden::Excel2Json::Export;
+namespace views = Halden::UI::GenerateCode;
 
 struct State {
   HeadlessScreens::Options options;
@@ -51,15 +54,12 @@ std::string Describe(const ThreeOneRewardModel& model) {
   return "?";
 }
 
-// Opens a screen: recorded, then handled.
+// The open data a screen needs; a screen opened without it is a programming error.
 template <typename Data>
-void Register(PanelType type, std::function<void(const Data&)> handle) {
-  UIManager::Instance().RegisterPanel(type, [type, handle = std::move(handle)](const std::any& data) {
-    S().opened.push_back(PanelTypeName(type));
-    const Data* record = std::any_cast<Data>(&data);
-    if (!record) throw UIError(std::string(PanelTypeName(type)) + " opened without its open data");
-    handle(*record);
-  });
+const Data& Need(const std::any& data, PanelType type) {
+  const Data* record = std::any_cast<Data>(&data);
+  if (!record) throw UIError(std::string(PanelTypeName(type)) + " opened without its open data");
+  return *record;
 }
 
 // The popup queue of the result screen now open (the three-choose-one pick goes to its front).
@@ -68,31 +68,13 @@ std::shared_ptr<RewardPopupQueue>& OpenQueue() {
   return queue;
 }
 
-void ShowResult(const WinFailData& data) {
-  S().last = data;
-  Say("result: " + std::string(data.GameWinFlag ? "won " : "lost ") + data.CurentMusicID);
-  OpenQueue() = data.PopUpQueue;
-  if (!data.PopUpQueue) {
-    if (S().options.onResultClosed) S().options.onResultClosed();
-    return;
-  }
-  // The count-up is over at once; then the popups, one after the other.
-  data.PopUpQueue->Run([] {
-    OpenQueue().reset();
-    if (S().options.onResultClosed) S().options.onResultClosed();
-  });
-}
-
-// The three-choose-one screen: the player takes one offer; the screen grants it.
-void TakeThreeOne(const ThreeOneRewardOpenData& data) {
+std::function<void()> TakeThreeOne(const ThreeOneRewardOpenData& data) {
   if (data.Rewards.empty()) {
     Say("three-choose-one: nothing offered");
-    if (data.OnCloseHandler) data.OnCloseHandler();
-    return;
+    return data.OnCloseHandler;
   }
   std::string offers;
-  for (const ThreeOneRewardModel& model : data.Rewards)
-    offers += (offers.empty() ? "" : ", ") + Describe(model);
+  for (const ThreeOneRewardModel& model : data.Rewards) offers += (offers.empty() ? "" : ", ") + Describe(model);
   const size_t pick = std::min(S().options.threeOnePick, data.Rewards.size() - 1);
   const ThreeOneRewardModel& model = data.Rewards[pick];
   Say("three-choose-one: offered " + offers + "; took " + Describe(model));
@@ -114,74 +96,168 @@ void TakeThreeOne(const ThreeOneRewardOpenData& data) {
       if (queue) queue->AddGetSkin(model.SkinId, SkinUnlockReason::three_one, true, true);
       break;
   }
-  if (data.OnCloseHandler) data.OnCloseHandler();
+  return data.OnCloseHandler;
+}
+
+std::string OneLine(std::string text) {
+  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, " ");
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
 }
 
 }  // namespace
 
-void HeadlessScreens::Install(Options options) {
-  S().options = std::move(options);
-  UIManager& ui = UIManager::Instance();
-  ui.Initialize();
-  Register<WinFailData>(PanelType::WinFaill, ShowResult);
-  // The result's resources are always there in a headless run: straight to the result.
-  Register<WinFailData>(PanelType::LoadErrorPanel, [](const WinFailData& data) {
-    UIManager::Instance().OpenPanel(PanelType::WinFaill, data);
-  });
-  Register<GetMotoOpenData>(PanelType::GetMoto, [](const GetMotoOpenData& data) {
-    Say("popup: new motorbike " + MotorName(data.MotoId) +
-        (SaveData::DriveMotoId() == data.MotoId ? " (now driven)" : ""));
-    if (data.OnClose) data.OnClose();
-  });
-  Register<GetPetOpenData>(PanelType::GetPet, [](const GetPetOpenData& data) {
-    Say("popup: new pet " + PetName(data.PetId) +
-        (SaveData::CurrentEquipPet() == data.PetId ? " (now along)" : ""));
-    if (data.OnClose) data.OnClose();
-  });
-  Register<GetSkinOpenData>(PanelType::GetSkin, [](const GetSkinOpenData& data) {
-    const bool wearing = SaveData::GetRoleData(SaveData::CurrentSelectRole()).SkinId == data.SkinId;
-    Say("popup: new skin " + SkinName(data.SkinId) + (wearing ? " (now worn)" : ""));
-    if (data.OnClose) data.OnClose();
-  });
-  Register<ThreeOneRewardOpenData>(PanelType::ThreeOneReward, TakeThreeOne);
-  // The guide's tips: their text, on one line.
-  Register<NpcTipOpenData>(PanelType::NPCTips, [](const NpcTipOpenData& data) {
-    std::string text = LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(data.LanguageKey)
-                                                      : std::to_string(data.LanguageKey);
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, " ");
-    for (char& c : text)
-      if (c == '\n') c = ' ';
-    Say("tip: " + text);
-  });
-  // The revival offer asks for a rewarded video, which a headless run has not: declined, the
-  // level is lost.
-  ui.RegisterPanel(PanelType::Revival, [](const std::any&) {
-    S().opened.push_back(PanelTypeName(PanelType::Revival));
-    Say("revival: offered for a video (no video here: declined)");
-    Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
-  });
-  // The in-game screen: nothing to show headless.
-  ui.RegisterPanel(PanelType::Game, [](const std::any&) { S().opened.push_back(PanelTypeName(PanelType::Game)); });
-  // The new-motorbike offer claims through a rewarded video, which a headless run has not.
-  Register<int32_t>(PanelType::NewMotorDelivery, [](const int32_t& motorId) {
-    Say("offer: ride the motorbike " + MotorName(motorId) + " for a video (no video here: closed)");
-  });
-  Register<BossNotificationOpenData>(PanelType::BossNotification, [](const BossNotificationOpenData& data) {
-    Say("popup: the next level brings a boss");
-    if (data.OnNext) data.OnNext();
-  });
-  Register<RateUsOpenData>(PanelType::RateUs, [](const RateUsOpenData& data) {
-    Say("popup: rate the game? (later)");
-    if (data.OnClose) data.OnClose();
-  });
-}
-
+void HeadlessScreens::Install(Options options) { S().options = std::move(options); }
 const std::optional<WinFailData>& HeadlessScreens::LastResult() { return S().last; }
 const std::vector<std::string>& HeadlessScreens::Opened() { return S().opened; }
 
 void HeadlessScreens::Reset() {
   OpenQueue().reset();
   S() = State{};
+}
+
+void StandInPanel::LoadStaticTxt() {
+  if (engine::SceneObject* view = ViewObject()) LoadKeyedTexts(*view);
+}
+
+void StandInPanel::AfterShow() { S().opened.push_back(PanelTypeName(PanelType())); }
+
+void StandInResultPanel::AfterShow() {
+  StandInPanel::AfterShow();
+  const WinFailData& data = Need<WinFailData>(_dataOpen, PanelType());
+  S().last = data;
+  Say("result: " + std::string(data.GameWinFlag ? "won " : "lost ") + data.CurentMusicID);
+  OpenQueue() = data.PopUpQueue;
+  auto done = [this] {
+    OpenQueue().reset();
+    Close({});
+    if (S().options.onResultClosed) S().options.onResultClosed();
+  };
+  // The count-up is over at once; then the popups, one after the other.
+  if (!data.PopUpQueue) done();
+  else data.PopUpQueue->Run(done);
+}
+
+void StandInRewardPopup::AfterShow() {
+  StandInPanel::AfterShow();
+  switch (PanelType()) {
+    case Korvane::PanelType::GetMoto: {
+      const auto& data = Need<GetMotoOpenData>(_dataOpen, PanelType());
+      Say("popup: new motorbike " + MotorName(data.Motor) + (SaveData::DriveMotoId() == data.Motor ? " (now driven)" : ""));
+      callback_ = data.CallBack;
+      break;
+    }
+    case Korvane::PanelType::GetPet: {
+      const auto& data = Need<GetPetOpenData>(_dataOpen, PanelType());
+      Say("popup: new pet " + PetName(data.PetId) + (SaveData::CurrentEquipPet() == data.PetId ? " (now along)" : ""));
+      callback_ = data.CallBack;
+      break;
+    }
+    case Korvane::PanelType::GetSkin: {
+      const auto& data = Need<GetSkinOpenData>(_dataOpen, PanelType());
+      const bool wearing = SaveData::GetRoleData(SaveData::CurrentSelectRole()).SkinId == data.SkinId;
+      Say("popup: new skin " + SkinName(data.SkinId) + (wearing ? " (now worn)" : ""));
+      callback_ = data.CallBack;
+      break;
+    }
+    case Korvane::PanelType::ThreeOneReward:
+      callback_ = TakeThreeOne(Need<ThreeOneRewardOpenData>(_dataOpen, PanelType()));
+      break;
+    case Korvane::PanelType::BossNotification:
+      Say("popup: the next level brings a boss");
+      callback_ = Need<BossNotificationOpenData>(_dataOpen, PanelType()).OnNext;
+      break;
+    case Korvane::PanelType::RateUs:
+      Say("popup: rate the game? (later)");
+      callback_ = Need<RateUsOpenData>(_dataOpen, PanelType()).OnClose;
+      break;
+    default:
+      break;
+  }
+  Close({});
+}
+
+void StandInRewardPopup::AfterHide() {
+  std::function<void()> callback = std::exchange(callback_, nullptr);
+  if (callback) callback();
+}
+
+void StandInRevivalPanel::AfterShow() {
+  StandInPanel::AfterShow();
+  Say("revival: offered for a video (no video here: declined)");
+  Close({});
+  Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
+}
+
+void StandInOfferPanel::AfterShow() {
+  StandInPanel::AfterShow();
+  const int32_t motorId = Need<int32_t>(_dataOpen, PanelType());
+  Say("offer: ride the motorbike " + MotorName(motorId) + " for a video (no video here: closed)");
+  Close({});
+}
+
+void StandInLoadErrorPanel::AfterShow() {
+  StandInPanel::AfterShow();
+  const WinFailData data = Need<WinFailData>(_dataOpen, PanelType());
+  Close({});
+  UIManager::Instance().OpenPanel(Korvane::PanelType::WinFaill, data);
+}
+
+void StandInNpcTipsPanel::Init() {
+  StandInPanel::Init();
+  listener_ = std::make_unique<Halden::EventListener>(this, true);
+}
+
+void StandInNpcTipsPanel::ShowTips(const std::string& text, float duration,
+                                   const std::vector<TutorialNoticeType>& interrupt) {
+  shown_ = NpcTipsOpenData{text, duration, interrupt};
+  if (IsVisible()) Show(text);
+  else Open(shown_);
+}
+
+void StandInNpcTipsPanel::AfterShow() {
+  StandInPanel::AfterShow();
+  if (const auto* data = std::any_cast<NpcTipsOpenData>(&_dataOpen)) {
+    shown_ = *data;
+    Show(data->Tips);
+  }
+}
+
+void StandInNpcTipsPanel::Show(const std::string& text) {
+  if (auto* view = dynamic_cast<views::NpcTipsPanel*>(View())) view->m_TxtDesc->SetText(text);
+  Say("tip: " + OneLine(text));
+}
+
+void StandInNpcTipsPanel::AfterHide() { shown_ = {}; }
+
+void StandInNpcTipsPanel::HandleEvent(Halden::EventID, const std::any& data) {
+  const auto* type = std::any_cast<TutorialNoticeType>(&data);
+  if (!type || !IsVisible()) return;
+  if (std::find(shown_.Interrupt.begin(), shown_.Interrupt.end(), *type) != shown_.Interrupt.end()) Close({});
+}
+
+void StandInMessagePanel::ShowMessage(const std::string& text) {
+  if (auto* view = dynamic_cast<views::MessagePanel*>(View())) view->m_TxtInfo->SetText(text);
+  Say("message: " + OneLine(text));
+  Open({});
+}
+
+void StandInLoadingTipsPanel::ShowTips(const std::string& text) {
+  text_ = text;
+  if (auto* view = dynamic_cast<views::LoadingTipsPanel*>(View())) view->m_TxtTips->SetText(text);
+  Open({});
+}
+
+void StandInNoAdPanel::Show(RewardedVideoScene, std::function<void()>, std::function<void()> onFail,
+                            std::function<void()>) {
+  Say("video: none to show here");
+  if (onFail) onFail();
+}
+
+engine::RectTransform* StandInMainPanel::GetCoinFlyPoint() {
+  engine::SceneObject* view = ViewObject();
+  return view ? view->Get<engine::RectTransform>() : nullptr;
 }
 
 }  // namespace Korvane

@@ -1,17 +1,24 @@
 #pragma once
-// The screens of a headless run: the result screen and the popups that follow a won level,
-// each doing at once what a player who accepts everything would do, and telling a narrator
-// what it showed. The result screen runs the reward popup queue after its count-up; the
-// three-choose-one screen takes the offered reward at the chosen position, grants it, and the
-// result screen puts the popup of that reward at the front of the queue.
+// Stand-in controllers for the screens that later work builds in full: each runs the real
+// show/hide template over the plain view base (or its generated view) and does at once what a
+// player who accepts everything would do, telling a narrator what it showed. A popup closes
+// itself, then runs its callback once, so the next popup finds its layer free. The result
+// screen runs the reward popup queue after its count-up; the three-choose-one screen takes the
+// offer at the chosen position, grants it, and the result screen puts the popup of that reward
+// at the front of the queue. The guide's tips, the toast and the loading tips update their
+// screen when it is already shown.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/win_settlement.h"
+#include "framework/events/event_listener.h"
+#include "ui/framework/ui_helper.h"
+#include "ui/framework/ui_panel.h"
 
 namespace Korvane {
 
@@ -25,13 +32,105 @@ class HeadlessScreens {
     std::function<void()> onResultClosed;  // the result screen's queue has finished
   };
 
-  // Initialises the UI manager and registers the screens.
+  // How the stand-ins behave from now on (the UI itself is built by the start-up).
   static void Install(Options options);
 
   // The last result the result screen was given, and the screens opened, in order.
   static const std::optional<WinFailData>& LastResult();
   static const std::vector<std::string>& Opened();
   static void Reset();
+};
+
+// A screen that only shows and hides (the in-game screen, the home screen...).
+class StandInPanel : public UIPanel {
+ protected:
+  void LoadStaticTxt() override;
+  void AfterShow() override;
+};
+
+// The result screen: counts up at once, runs the popup queue, then closes.
+class StandInResultPanel : public StandInPanel {
+ protected:
+  void AfterShow() override;
+};
+
+// The get-motorbike, get-pet, get-skin, boss-notice, rate-us and three-choose-one popups.
+class StandInRewardPopup : public StandInPanel {
+ protected:
+  void AfterShow() override;
+  void AfterHide() override;
+
+ private:
+  std::function<void()> callback_;
+};
+
+// The revival offer: no video headless, so declined; the level is lost.
+class StandInRevivalPanel : public StandInPanel {
+ protected:
+  void AfterShow() override;
+};
+
+// The new-motorbike offer: claimed through a video, which a headless run has not.
+class StandInOfferPanel : public StandInPanel {
+ protected:
+  void AfterShow() override;
+};
+
+// The load-error screen: the result's resources are always there headless, so on to it.
+class StandInLoadErrorPanel : public StandInPanel {
+ protected:
+  void AfterShow() override;
+};
+
+// The guide's tips: closed by a listed tutorial notice.
+class StandInNpcTipsPanel : public StandInPanel, public INpcTipsScreen, public Halden::IHandleEvent {
+ public:
+  void ShowTips(const std::string& text, float duration, const std::vector<TutorialNoticeType>& interrupt) override;
+  void Init() override;
+  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::TutorialNotice}; }
+  void HandleEvent(Halden::EventID id, const std::any& data) override;
+
+ protected:
+  void AfterShow() override;
+  void AfterHide() override;
+
+ private:
+  void Show(const std::string& text);
+  NpcTipsOpenData shown_;
+  std::unique_ptr<Halden::EventListener> listener_;
+};
+
+// The toast.
+class StandInMessagePanel : public StandInPanel, public IMessageScreen {
+ public:
+  void ShowMessage(const std::string& text) override;
+};
+
+// The loading tips overlay.
+class StandInLoadingTipsPanel : public StandInPanel, public ILoadingTipsScreen {
+ public:
+  void ShowTips(const std::string& text) override;
+  // The text shown (empty while hidden).
+  const std::string& Text() const { return text_; }
+
+ protected:
+  void AfterHide() override { text_.clear(); }
+
+ private:
+  std::string text_;
+};
+
+// The rewarded-video wait: no video headless, so it fails at once.
+class StandInNoAdPanel : public StandInPanel, public INoAdScreen {
+ public:
+  void Show(RewardedVideoScene scene, std::function<void()> onSuccess, std::function<void()> onFail,
+            std::function<void()> onCancel) override;
+};
+
+// The home screen stand-in: a coin counter for flying coins (its root).
+class StandInMainPanel : public StandInPanel, public ICoinFlyTarget {
+ public:
+  engine::RectTransform* GetCoinFlyPoint() override;
 };
 
 }  // namespace Korvane

@@ -1,0 +1,78 @@
+#include "ui/screens/game_ui.h"
+
+#include "engine/assets/object_layout.h"
+#include "engine/io/files.h"
+#include "engine/ui/ui_system.h"
+#include "ui/framework/ui_binder.h"
+#include "ui/framework/ui_database.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/items/stand_in_items.h"
+#include "ui/screens/headless_screens.h"
+#include "ui/views/notice_views.h"
+#include "ui/views/view_parts.h"
+
+namespace Korvane {
+
+namespace views = Halden::UI::GenerateCode;
+
+void BindGameUI() {
+  // The screens, in the order the manager builds them. Every row is preloaded and never
+  // destroyed; the rows without a generated view yet stand on the plain view base.
+  UIBinder::BindPanel<StandInMainPanel, UIPanelObject>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
+  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
+  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInOfferPanel, UIPanelObject>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
+                                                        CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInRevivalPanel, UIPanelObject>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInResultPanel, UIPanelObject>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::BossNotification, "BossNotificationPanel",
+                                                         CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
+                                                         CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::GetCoin, "GetCoinPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInNoAdPanel, views::NoAdPanel>(PanelType::NoAd, "NoAdPanel", CanvasType::Top, true, true);
+  UIBinder::BindPanel<StandInNpcTipsPanel, views::NpcTipsPanel>(PanelType::NPCTips, "NpcTipsPanel", CanvasType::Top, true, true);
+  UIBinder::BindPanel<StandInPanel, views::NetWorkErrorPanel>(PanelType::NetworkErrorPanel, "NetWorkErrorPanel",
+                                                              CanvasType::NetWorkError, true, true);
+  UIBinder::BindPanel<StandInMessagePanel, views::MessagePanel>(PanelType::Message, "MessagePanel", CanvasType::Notice, true, true);
+  UIBinder::BindPanel<StandInPanel, views::UIEffectPanel>(PanelType::UIEffect, "UIEffectPanel", CanvasType::Notice, true, true);
+  UIBinder::BindPanel<StandInLoadingTipsPanel, views::LoadingTipsPanel>(PanelType::LoadingTips, "LoadingTipsPanel",
+                                                                        CanvasType::Notice, true, true);
+  UIBinder::BindPanel<StandInLoadErrorPanel, views::LoadErrorPanel>(PanelType::LoadErrorPanel, "LoadErrorPanel",
+                                                                    CanvasType::Notice, true, true);
+  // The item pools, filled to the counts a screen needs at once.
+  UIBinder::BindComponent<SongItemInMusicMediator>("SongItemInMusic", true, 20);
+  UIBinder::BindComponent<PerfectItemMediator>("PerfectItem", true, 4);
+  UIBinder::BindComponent<UIFlyCoinMediator>("UIFlyCoin", true, 50);
+  UIBinder::BindComponent<StringOptionMediator>("StringOption", true, 20);
+  UIBinder::BindComponent<ThreeOneRewardItemMediator>("ThreeOneRewardItem", true, 3);
+  UIBinder::BindComponent<MotoItem_v2Mediator>("MotoItem_v2", true, 10);
+  UIBinder::BindComponent<MotorItem_v3Mediator>("MotorItem_v3", true, 10);
+  UIBinder::BindComponent<RoleItemMediator>("RoleItem", true, 5);
+  UIBinder::BindComponent<SkinItemMediator>("SkinItem", true, 20);
+  UIBinder::BindComponent<ShopTabItemMediator>("ShopTabItem", true, 3);
+  UIBinder::BindComponent<GameShopTabItemMediator>("GameShopTabItem", true, 3);
+  UIBinder::BindComponent<CounterBlockItemMediator>("CounterBlockItem", true, 5);
+  UIBinder::BindComponent<PetItemMediator>("PetItem", true, 5);
+  UIBinder::BindComponent<LevelRewardItemMediator>("LevelRewardItem", true, 5);
+}
+
+void RegisterGameUIParts() {
+  engine::ObjectLayout::RegisterEngineComponents();
+  engine::ObjectLayout::RegisterUiComponents();
+  views::RegisterViewParts();
+}
+
+std::shared_ptr<const UIDatabase> ReadBundledUIDatabase(engine::Engine& eng) {
+  engine::UiSystem& ui = engine::UiSystem::Of(eng);
+  ui.SetSortingLayers(UIConfig::SortingLayers());
+  if (!ui.Sprites().Has("panel")) ui.Sprites().LoadFile((engine::Paths::PackagedFolder() / "ui" / "sprites.json").string());
+  return ReadUIDatabase(eng, engine::Paths::PackagedFolder() / "catalog.json");
+}
+
+}  // namespace Korvane

@@ -1,0 +1,140 @@
+#include "ui/views/layout_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/localisation/language_manager.h"
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_measure.h"
+#include "engine/ui/ui_driver.h"
+#include "engine/ui/ui_system.h"
+#include "ui/views/notice_views.h"
+
+namespace Halden::UI::GenerateCode {
+
+namespace {
+
+using Korvane::LanguageManager;
+using Korvane::LanguageType;
+
+struct Box {
+  float x0, y0, x1, y1;
+  float W() const { return x1 - x0; }
+  float H() const { return y1 - y0; }
+};
+
+// The node's rectangle in canvas units from the canvas's bottom left.
+Box BoxOf(const engine::RectTransform& rect, const engine::Canvas& canvas) {
+  const auto corners = rect.WorldCorners();
+  const engine::Transform& ct = canvas.GetTransform();
+  engine::Vec2 lo(1e30f), hi(-1e30f);
+  for (const engine::Vec3& w : corners) {
+    const engine::Vec3 p = ct.InverseTransformPoint(w);
+    lo = glm::min(lo, engine::Vec2(p));
+    hi = glm::max(hi, engine::Vec2(p));
+  }
+  const engine::Vec2 origin = canvas.Size() * 0.5f;
+  return {lo.x + origin.x, lo.y + origin.y, hi.x + origin.x, hi.y + origin.y};
+}
+
+std::string RelativePath(const engine::SceneObject& object, const engine::SceneObject& root) {
+  std::string path;
+  for (const engine::Transform* t = &object.GetTransform(); t && &t->Owner() != &root; t = t->Parent())
+    path = t->Owner().Name() + (path.empty() ? "" : "/" + path);
+  return path.empty() ? "(root)" : path;
+}
+
+// The texts of a key in each shipped language (empty where missing).
+std::vector<std::pair<std::string, std::string>> TextsOf(int32_t key) {
+  std::vector<std::pair<std::string, std::string>> out;
+  LanguageManager& lm = LanguageManager::Instance();
+  const LanguageType before = lm.CurLanguageType();
+  for (LanguageType language : lm.OfferedLanguages()) {
+    lm.LoadLanguageData(language);
+    const std::string& text = lm.GetValue(key);
+    const bool missing = text.empty() || text == lm.GetValue(-1);
+    out.emplace_back(std::to_string(static_cast<int>(language)), missing ? std::string() : text);
+  }
+  lm.LoadLanguageData(before);
+  return out;
+}
+
+}  // namespace
+
+std::map<std::string, std::span<const Korvane::ViewField>> ShippedViews() {
+  return {{"NoAdPanel", NoAdPanel::FieldTable()},
+          {"NpcTipsPanel", NpcTipsPanel::FieldTable()},
+          {"NetWorkErrorPanel", NetWorkErrorPanel::FieldTable()},
+          {"MessagePanel", MessagePanel::FieldTable()},
+          {"UIEffectPanel", UIEffectPanel::FieldTable()},
+          {"LoadingTipsPanel", LoadingTipsPanel::FieldTable()},
+          {"LoadErrorPanel", LoadErrorPanel::FieldTable()}};
+}
+
+std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDatabase& db,
+                                        const LayoutCheckOptions& options) {
+  std::vector<LayoutProblem> problems;
+  engine::UiSystem& ui = engine::UiSystem::Of(eng);
+  engine::SceneObject* canvasObject = eng.CreateObject("LayoutCheckCanvas");
+  auto* canvas = canvasObject->Add<engine::Canvas>();
+  canvas->scaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
+  canvas->referenceResolution = engine::Vec2(1080.f, 1920.f);
+  const engine::Vec2 size = canvas->Size();
+
+  for (const auto& [name, ref] : db.Panels.All()) {
+    const engine::SceneObject* templ = ref.Get();
+    if (!templ) continue;
+    engine::SceneObject* screen = eng.Clone(*templ, &canvasObject->GetTransform());
+    ui.Refresh();
+    auto report = [&](const engine::SceneObject& at, std::string what) {
+      problems.push_back({name + ": " + RelativePath(at, *screen), std::move(what)});
+    };
+    if (auto view = options.views.find(name); view != options.views.end())
+      for (const Korvane::ViewField& field : view->second) {
+        const engine::Transform* t = *field.path ? screen->GetTransform().Find(field.path) : &screen->GetTransform();
+        if (!t) problems.push_back({name + ": " + field.path, std::string("no element for ") + field.name});
+      }
+    std::vector<std::pair<const engine::SceneObject*, Box>> buttons;
+    for (engine::RectTransform* rect : screen->GetAllInChildren<engine::RectTransform>(true)) {
+      const engine::SceneObject& o = rect->Owner();
+      const Box box = BoxOf(*rect, *canvas);
+      if (box.x0 < -0.5f || box.y0 < -0.5f || box.x1 > size.x + 0.5f || box.y1 > size.y + 0.5f)
+        report(o, "reaches past the 1080x1920 canvas");
+      if (o.Get<engine::Selectable>()) {
+        if (box.W() < options.minTouch || box.H() < options.minTouch)
+          report(o, "a touch target under " + std::to_string(static_cast<int>(options.minTouch)) + "x" +
+                        std::to_string(static_cast<int>(options.minTouch)));
+        for (const auto& [other, otherBox] : buttons)
+          if (box.x0 < otherBox.x1 && otherBox.x0 < box.x1 && box.y0 < otherBox.y1 && otherBox.y0 < box.y1)
+            report(o, "overlaps the button " + RelativePath(*other, *screen));
+        buttons.emplace_back(&o, box);
+      }
+      const auto* key = o.Get<Korvane::TextKey>();
+      auto* text = o.Get<engine::Text>();
+      if (!key || !text) continue;
+      for (const auto& [language, value] : TextsOf(key->key)) {
+        if (value.empty()) {
+          report(o, "the key " + std::to_string(key->key) + " has no text in language " + language);
+          continue;
+        }
+        std::vector<engine::TextLine> lines;
+        engine::BreakLines(ui.Measurer(), value, text->Font(), text->FontSize(), text->Wrap() ? box.W() : -1.f, lines);
+        float widest = 0.f;
+        for (const engine::TextLine& line : lines) widest = std::max(widest, line.width);
+        const float height = static_cast<float>(lines.size()) * text->LineHeight();
+        if (widest > box.W() + 0.5f || height > box.H() + 0.5f)
+          report(o, "the text of key " + std::to_string(key->key) + " in language " + language + " does not fit its " +
+                        std::to_string(static_cast<int>(box.W())) + "x" + std::to_string(static_cast<int>(box.H())) + " box");
+      }
+    }
+    eng.DestroyImmediate(screen);
+  }
+  eng.DestroyImmediate(canvasObject);
+  return problems;
+}
+
+}  // namespace Halden::UI::GenerateCode

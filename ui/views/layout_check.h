@@ -1,0 +1,43 @@
+#pragma once
+// The check of the UI templates a person will use: each screen template is laid out on a
+// 1080x1920 canvas and every problem is reported with the template and the element's path:
+//   a field of the screen's view whose path leads to no element (or to one without the
+//   field's component), a language key without a text in one of the three shipped languages,
+//   an element that reaches past the canvas, a touch target under 120x120, two buttons that
+//   overlap, a keyed text that does not fit its box in one of the languages.
+// Unknown sprites stop the template from being made at all (the layout reader refuses them).
+
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/framework/ui_database.h"
+#include "ui/framework/ui_panel.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Halden::UI::GenerateCode {
+
+struct LayoutProblem {
+  std::string where;  // "NetWorkErrorPanel: Window/BtnRetry"
+  std::string what;
+};
+
+struct LayoutCheckOptions {
+  float minTouch = 120.f;
+  // The view fields of each screen template that has a generated view, by template name.
+  std::map<std::string, std::span<const Korvane::ViewField>> views;
+};
+
+// The views of the screen templates the game ships, by template name.
+std::map<std::string, std::span<const Korvane::ViewField>> ShippedViews();
+
+// Checks every template of the database's panel set on the engine (which must hold the
+// engine's UI and a loaded language manager for the key checks).
+std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDatabase& db,
+                                        const LayoutCheckOptions& options);
+
+}  // namespace Halden::UI::GenerateCode
