@@ -247,6 +247,8 @@ void ScreenClickVFX::OnUpdate() {
   if (!pool) return;
   auto* click = pool->GetObjectFromPool<ClickFXObject>();
   if (!click) return;
+  // Taken objects leave their pool's object; under this one they survive scene loads with it.
+  click->GetTransform().SetParent(&GetTransform(), false);
   click->GetTransform().SetPosition(WorldPointOf(pointer.Position()));
   click->Play(false);
 }

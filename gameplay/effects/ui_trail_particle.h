@@ -11,7 +11,8 @@
 // points. Play ids are shared by all trail particles, grow by one per flight and start at 1.
 //
 // ScreenClickVFX: a small burst wherever the screen is pressed, for the whole run. Its pool of
-// ClickFXObject bursts (5 made at start, more when more are alive) survives scene loads.
+// ClickFXObject bursts (5 made at start, more when more are alive) survives scene loads, and a
+// burst in play stays under the effect's object, so a scene load never cuts it off.
 //
 // Both count their pending return down themselves, without a timer entry per play.
 
