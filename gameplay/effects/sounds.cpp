@@ -61,6 +61,7 @@ void Sounds::Init() {
   source->SetPlayOnEnable(false);
   source->SetLoop(false);
   source->Spatial().dopplerLevel = 0.f;
+  source->ReserveOneShots(kOverlappingOneShots);
   Source = engine::Ref<engine::AudioSource>(source);
 }
 

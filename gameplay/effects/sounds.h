@@ -45,6 +45,9 @@ class Sounds final : public Halden::MonoSingleton<Sounds> {
   // The ping-pong sounds of the game, fixed at start.
   static const std::vector<PingPongSoundSetting>& PingPongSettings();
 
+  // One-shots that may overlap before playing one more allocates.
+  static constexpr size_t kOverlappingOneShots = 32;
+
   engine::Ref<engine::AudioSource> Source;  // every one-shot plays on it
   std::shared_ptr<const SoundDatabase> Database;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/pointer_input.h"
+#include "engine/core/primary_pointer.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "engine/math/rotation.h"
@@ -241,7 +241,7 @@ engine::Vec3 ScreenClickVFX::WorldPointOf(const engine::Vec2& screen) const {
 
 void ScreenClickVFX::OnUpdate() {
   if (!IsInitialized) return;
-  const engine::PointerInput& pointer = engine::PointerInput::Of(GetEngine());
+  const engine::PrimaryPointer& pointer = engine::PrimaryPointer::Of(GetEngine());
   if (!pointer.PressedThisFrame()) return;
   Halden::MonoPool* pool = Pool.Get();
   if (!pool) return;

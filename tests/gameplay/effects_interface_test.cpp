@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/pointer_input.h"
+#include "engine/core/primary_pointer.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
@@ -135,7 +135,7 @@ class ScreenClickTest : public ::testing::Test {
     return out;
   }
   void Press(float x, float y) {
-    auto& pointer = engine::PointerInput::Of(eng_);
+    auto& pointer = engine::PrimaryPointer::Of(eng_);
     pointer.Press({x, y});
     pointer.Release({x, y});
     eng_.Step(0.01);
@@ -217,9 +217,9 @@ TEST(SimpleEffectTest, ReturnsAfterItsLifeAndNotWhileFree) {
   EXPECT_TRUE(again->IsUsing());
 }
 
-TEST(PointerInputTest, APressCountsForTheFrameItFallsIn) {
+TEST(PrimaryPointerTest, APressCountsForTheFrameItFallsIn) {
   engine::Engine eng;
-  auto& pointer = engine::PointerInput::Of(eng);
+  auto& pointer = engine::PrimaryPointer::Of(eng);
   eng.Step(0.01);
   pointer.Press({10.f, 20.f});  // between frames: the next frame's press
   EXPECT_FALSE(pointer.PressedThisFrame());

@@ -16,11 +16,11 @@ namespace engine {
 
 class Engine;
 
-class PointerInput {
+class PrimaryPointer {
  public:
-  explicit PointerInput(Engine& engine) : engine_(engine) {}
+  explicit PrimaryPointer(Engine& engine) : engine_(engine) {}
   // The pointer of this engine.
-  static PointerInput& Of(Engine& engine);
+  static PrimaryPointer& Of(Engine& engine);
 
   void Press(const Vec2& position);
   void Move(const Vec2& position);

@@ -1,36 +1,36 @@
-#include "engine/core/pointer_input.h"
+#include "engine/core/primary_pointer.h"
 
 #include "engine/core/engine.h"
 
 namespace engine {
 
-PointerInput& PointerInput::Of(Engine& engine) { return engine.Service<PointerInput>(); }
+PrimaryPointer& PrimaryPointer::Of(Engine& engine) { return engine.Service<PrimaryPointer>(); }
 
-uint64_t PointerInput::FrameOfInput() const {
+uint64_t PrimaryPointer::FrameOfInput() const {
   const uint64_t frame = engine_.Time().FrameCount();
   return engine_.InFrame() ? frame : frame + 1;
 }
 
-void PointerInput::Press(const Vec2& position) {
+void PrimaryPointer::Press(const Vec2& position) {
   position_ = position;
   held_ = true;
   pressFrame_ = FrameOfInput();
 }
 
-void PointerInput::Move(const Vec2& position) { position_ = position; }
+void PrimaryPointer::Move(const Vec2& position) { position_ = position; }
 
-void PointerInput::Release(const Vec2& position) {
+void PrimaryPointer::Release(const Vec2& position) {
   position_ = position;
   if (!held_) return;
   held_ = false;
   releaseFrame_ = FrameOfInput();
 }
 
-bool PointerInput::PressedThisFrame() const {
+bool PrimaryPointer::PressedThisFrame() const {
   return pressFrame_ != 0 && pressFrame_ == engine_.Time().FrameCount();
 }
 
-bool PointerInput::ReleasedThisFrame() const {
+bool PrimaryPointer::ReleasedThisFrame() const {
   return releaseFrame_ != 0 && releaseFrame_ == engine_.Time().FrameCount();
 }
 
