@@ -21,6 +21,7 @@
 #include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
+#include "gameplay/level/core_sources.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/play/start_in.h"
 #include "gameplay/songs/music_center.h"
@@ -88,6 +89,7 @@ void ConnectGameServices() {
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
     DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
+    DataServices::Current().AmazonAppSource = [] { return AppSettings::GetSettings().IsAmazonApp; };
 
     // The framework reaches the platform through the facade; the songs pause with the
     // platform's pause notices; a headless run shows each toast as a line.
@@ -128,7 +130,7 @@ void ConnectGameServices() {
     CutSceneServices::Current().IsTutorialLevel = [] {
       return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel;
     };
-    CutSceneServices::Current().PlaySound = [](std::string_view sound) { Sounds::Play(sound, 0.f); };
+    CutSceneServices::Current().PlaySound = [](SoundNames sound) { Sounds::Instance()->Play(sound, 0.f); };
     // The guide's tips of the start-up, the end cut-scene and the level's systems.
     // The start's tip waits for the game to start, the tutorial revival's for the resume.
     CutSceneServices::Current().ShowNpcTip = [](int key, float seconds) { ShowTipIfBuilt(key, seconds, {}); };

@@ -1,7 +1,8 @@
 // `tonerun level --song ID [--frames N] [--loop-scene]`: builds a bundled song's level headless,
 // as the game scene's start-up does (the song, its chart and its clip found through the song
 // catalogue by music id), printing each build step as it completes with its frame number, the
-// tone pools per tone row with their preloaded tones, the elements per kind, the world's 23
+// tone pools per tone row with their preloaded tones, the effect pools per effect row (rows
+// without a template flagged), the elements per kind, the world's 23
 // systems, the road's length against the follow speed times the clip length, and where the
 // player stands. --loop-scene builds the same song on the bundled loop map. A song that is not in the catalogue, or whose chart or clip is missing, fails
 // with a message and exit status 1.
@@ -29,6 +30,7 @@
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/effects/fx_manager.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
@@ -36,6 +38,7 @@
 #include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/play/start_in.h"
+#include "gameplay/scenery/broken_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
@@ -91,6 +94,27 @@ void PrintTonesAndElements(const WorldCache& cache) {
     std::printf("  %d %-17s %3zu preloaded (table %d)\n", row.Id, row.Name.c_str(),
                 pool ? pool->FreeCount() : size_t{0}, row.PreloadCount);
   }
+  std::printf("Effect pools:\n");
+  FxManager& fx = *FxManager::Instance();
+  size_t missing = 0;
+  for (const auto& row : tables.vfx.Data) {
+    const auto* type = row.__VfxType();
+    const char* kind = type ? type->Name.c_str() : "?";
+    if (!fx.FxPools.HasPool(row.Id)) {
+      ++missing;
+      std::printf("  %2d %-7s   no template (\"%s\")\n", row.Id, kind, row.LoadPath.c_str());
+      continue;
+    }
+    const auto* pool = dynamic_cast<Halden::MonoPool*>(fx.FxPools.GetPool(row.Id));
+    std::printf("  %2d %-7s %3zu preloaded (table %d)  %s\n", row.Id, kind, pool ? pool->FreeCount() : size_t{0},
+                row.PreloadCount, row.LoadPath.c_str());
+  }
+  if (const auto* supporters = fx.FollowRoadSupporterPool.Get())
+    std::printf("  road-following supporters %zu preloaded\n", supporters->FreeCount());
+  if (BrokenManager::HasInstance())
+    if (const auto* debris = BrokenManager::Instance()->BrokenObstaclePool.Get())
+      std::printf("  obstacle debris %zu preloaded\n", debris->FreeCount());
+  std::printf("  rows without a template: %zu\n", missing);
   size_t counts[6] = {};
   size_t specials = 0;
   for (const ElementNode& node : cache.ElementNodes) {
@@ -220,7 +244,8 @@ const CommandRegistrar registrar{Command{
     "and level resources, the managers and the world, the road spline and notes, the style and\n"
     "sky box, the music road, the player, the elements, the tone pools, the boss and the\n"
     "tutorial tips. Prints each build step as it completes with its frame number, the tone\n"
-    "pools per tone row with their preloaded tones, the elements per kind, the world's systems\n"
+    "pools per tone row with their preloaded tones, the effect pools per effect row (id, kind,\n"
+    "preloaded; a row without a template is flagged), the elements per kind, the world's systems\n"
     "with their events, the road length against the follow speed times the clip length, and\n"
     "where the player stands. --frames N runs N frames more before the player is shown;\n"
     "--loop-scene builds the song on the bundled loop map instead of a generated road. Exits 1\n"

@@ -8,6 +8,8 @@
 #include "engine/io/files.h"
 #include "engine/render/render_assets.h"
 #include "framework/behaviour/action_handler.h"
+#include "gameplay/effects/sounds.h"
+#include "gameplay/level/core_sources.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
@@ -41,6 +43,7 @@ std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng) {
   engine::RegisterAudioAssets(*catalog);
   RegisterLevelComponents();
   RegisterLevelAssets(*catalog);
+  RegisterCoreSourceAssets(*catalog, {GeneratedFolder() / "sounds"});
   catalog->LoadManifest();
   return catalog;
 }
@@ -56,6 +59,11 @@ std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId,
   } catch (const std::exception& e) {
     return e.what();
   }
+  // The application's core set brings the sounds (the rest still comes from the folder reads).
+  auto core = AppCoreSources::LoadAsync(*session.catalog);
+  if (!StepFramesUntil(eng, [&] { return core.IsDone(); }, kBuildFrameLimit) || !core.Succeeded())
+    return "the core resources cannot be loaded: " + core.Error();
+  Sounds::Instance()->Initialize(AppCoreSources::Instance().SoundDatabase);
 
   MusicCenter& songs = *MusicCenter::Instance();
   if (!songs.FindMusicInfo(musicId)) return "no song \"" + musicId + "\" in the song list";

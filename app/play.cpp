@@ -22,8 +22,10 @@
 #include "engine/core/engine.h"
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
+#include "gameplay/effects/sounds.h"
 #include "gameplay/play/level_player.h"
 #include "app/ui_build.h"
+#include "gameplay/scenery/broken_manager.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -135,10 +137,20 @@ int RunPlay(const Args& args) {
   HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
   LevelPlayer player(eng, std::move(options));
   ProgressBar bar;
-  engine::Subscription traced, moments;
+  engine::Subscription traced, moments, sounds, debris;
   if (trace) {
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
       std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, j.RiderX);
+    });
+    // The one-shots by name and the debris of each break, in song time.
+    sounds = Sounds::Played().Subscribe([&player](SoundNames name, float delay) {
+      std::printf("  %8.3f s  sound    %s%s\n", player.SongTime(), std::string(SoundNameText(name)).c_str(),
+                  delay != 0.f ? (" after " + std::to_string(delay) + " s").c_str() : "");
+    });
+    debris = BrokenManager::Broken().Subscribe([&player](const BrokenObject& d) {
+      const engine::Vec3 at = d.GetTransform().Position();
+      std::printf("  %8.3f s  debris   %zu chunks at (%.2f, %.2f, %.2f), rides along %.2f s, gone after %.2f s\n",
+                  player.SongTime(), d.Chunks.size(), at.x, at.y, at.z, d.KeepTime, d.Duration);
     });
     // Moments in level time since the boot, judgements in song time.
     moments = player.Moment.Subscribe([](const PlayMoment& m) {
@@ -225,7 +237,7 @@ const CommandRegistrar registrar{Command{
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
-     {"--trace", "", "print the start, each judgement and the finish"},
+     {"--trace", "", "print the start, each judgement, the sounds, the debris and the finish"},
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
      {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"}},

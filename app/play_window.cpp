@@ -7,6 +7,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/primary_pointer.h"
 #include "engine/desktop/audio_device.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/draw_list.h"
@@ -140,8 +141,17 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     if (window.QuitRequested()) return End::Closed;
     if (window.Tapped()) player.TapToStart();
     if (window.PauseToggled()) player.SetPaused(!player.IsPaused());
-    for (const desktop::PointerEvent& p : window.Pointers())
-      if (p.phase == desktop::PointerPhase::Move) player.Drag(p.position.x, p.position.y, p.delta.x, p.delta.y);
+    auto& pointer = engine::PrimaryPointer::Of(eng);
+    for (const desktop::PointerEvent& p : window.Pointers()) {
+      switch (p.phase) {
+        case desktop::PointerPhase::Down: pointer.Press(p.position); break;
+        case desktop::PointerPhase::Move:
+          pointer.Move(p.position);
+          player.Drag(p.position.x, p.position.y, p.delta.x, p.delta.y);
+          break;
+        case desktop::PointerPhase::Up: pointer.Release(p.position); break;
+      }
+    }
 
     const double dt = shooting ? kShotFrame : clock.Next();
     if (window.Steer() != 0) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/effects/sounds.h"
+#include "gameplay/level/core_sources.h"
 #include "engine/assets/audio_assets.h"
 #include "engine/assets/catalog.h"
 #include "engine/audio/audio_clip.h"
@@ -41,7 +43,12 @@ struct BenchLevel {
     engine::RegisterAudioAssets(*catalog);
     Korvane::RegisterLevelComponents();
     Korvane::RegisterLevelAssets(*catalog);
+    Korvane::RegisterCoreSourceAssets(*catalog, {fs::path(TONERUN_GENERATED_DIR) / "sounds"});
     Korvane::LoadCoreSourcesCommand::LoadNow();
+    // The sounds come from the application's core set, as in the game.
+    auto core = Korvane::AppCoreSources::LoadAsync(*catalog);
+    for (int i = 0; i < 100 && !core.IsDone(); ++i) eng.Step(1.0 / 60.0);
+    if (core.Succeeded()) Korvane::Sounds::Instance()->Initialize(Korvane::AppCoreSources::Instance().SoundDatabase);
     chart = Korvane::NoteJsonLibrary::Instance()->GetNoteJson(song);
     clip = engine::AudioClip::FromSamples(song, std::vector<float>(size_t(clipSeconds * 1000), 0.f), 1, 1000);
   }

@@ -78,6 +78,8 @@ class AudioSource : public Component {
   // another. They follow the source's pitch magnitude, pause, stop and mute.
   void PlayOneShot(ClipPtr clip, float volumeScale = 1.f);
   size_t ActiveOneShotCount() const { return voices_.size(); }
+  // Room for `count` overlapping one-shots, so playing that many allocates nothing.
+  void ReserveOneShots(size_t count) { voices_.reserve(count); }
   // One-shots started since the source was made (for checks and diagnostics).
   uint64_t OneShotsStarted() const { return oneShotsStarted_; }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "gameplay/effects/sound_names.h"
 
 namespace engine {
 class SceneObject;
@@ -80,8 +81,8 @@ class TargetRef {
 // The level services the end cut-scene calls. Each is optional: an unset one does nothing
 // (a headless run without screens, a test).
 struct CutSceneServices {
-  // A one-shot sound by name.
-  std::function<void(std::string_view sound)> PlaySound;
+  // A one-shot sound.
+  std::function<void(SoundNames sound)> PlaySound;
   // Hides the in-game panel.
   std::function<void()> CloseGamePanel;
   // Whether the level being played is the tutorial level.

@@ -47,6 +47,7 @@ Halden::IMonoPoolObject* MakeEffect(engine::SceneObject* source, const TableVfx&
 void FxManager::Initialize(const TemplateDatabase& database) {
   FxPools = {};
   toneKinds_.clear();
+  loggedMissing_.clear();
   for (const TableVfx& row : TableHelper::AllTables().vfx.Data) {
     if (row.LoadPath.empty()) continue;  // a row without an effect of its own
     engine::SceneObject* source = FindTemplate(database, row.LoadPath);
@@ -81,15 +82,26 @@ void FxManager::Initialize(const TemplateDatabase& database) {
   FollowRoadSupporterPool = engine::Ref<Halden::MonoPool>(supporters);
 }
 
+bool FxManager::HasPoolOrLog(int32_t id) {
+  if (FxPools.HasPool(id)) return true;
+  if (loggedMissing_.insert(id).second)
+    engine::Log::Warning("effects: no pool for effect id ", id, "; the effect is skipped");
+  return false;
+}
+
 FxPoolObject* FxManager::GetFx(int32_t id) {
-  if (!FxPools.HasPool(id)) return nullptr;
+  if (!HasPoolOrLog(id)) return nullptr;
   return dynamic_cast<FxPoolObject*>(FxPools.GetPoolObjectFromPool(id));
 }
 
 ToneFxPoolObject* FxManager::GetToneFx(int32_t id) {
   // Ask the row's kind before taking: a pool of plain effects must not lose an object to it.
   auto kind = toneKinds_.find(id);
-  if (kind == toneKinds_.end() || !kind->second || !FxPools.HasPool(id)) return nullptr;
+  if (kind == toneKinds_.end()) {
+    HasPoolOrLog(id);
+    return nullptr;
+  }
+  if (!kind->second || !FxPools.HasPool(id)) return nullptr;
   return dynamic_cast<ToneFxPoolObject*>(FxPools.GetPoolObjectFromPool(id));
 }
 

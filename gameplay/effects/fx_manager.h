@@ -4,10 +4,12 @@
 // effect templates; the pools live in the level scene and go with it.
 //
 // A row without a template path, or whose template the database lacks (logged), gets no pool:
-// asking for its id gives none, so a missing effect is skipped, never a crash.
+// asking for its id gives none (logged once per id), so a missing effect is skipped, never a
+// crash.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "engine/core/object.h"
@@ -42,7 +44,10 @@ class FxManager final : public Halden::MonoSingleton<FxManager> {
   FollowRoadFxSupporter* GetFollowRoadSupporter();
 
  private:
+  // Answers whether the id has a pool; the first miss of each id is logged.
+  bool HasPoolOrLog(int32_t id);
   std::map<int32_t, bool> toneKinds_;  // effect id -> its pool holds tone effects
+  std::set<int32_t> loggedMissing_;
   engine::Ref<engine::SceneObject> supporterTemplate_;
 };
 

@@ -1,7 +1,8 @@
 #include "gameplay/effects/fx_pool_object.h"
 
-#include "engine/core/scene_object.h"
 #include <algorithm>
+
+#include "engine/core/scene_object.h"
 
 #include "engine/core/engine.h"
 
@@ -63,6 +64,37 @@ void FxPoolObject::BeforeDispose() {
 }
 
 
+
+void UniPoolObject::MoveFarAway() { GetTransform().SetPosition(FarawayPoint()); }
+
+void SimpleFXObject::Setup(float lifetime, engine::ParticleSystem* particleSystem) {
+  LiftTime = lifetime;
+  ParticleSystem = engine::Ref<engine::ParticleSystem>(particleSystem);
+  if (particleSystem) {
+    particleSystem->Stop(true);
+    particleSystem->Clear(true);
+  }
+}
+
+void SimpleFXObject::Play(bool clearFirst) {
+  if (engine::ParticleSystem* system = ParticleSystem.Get()) {
+    if (clearFirst) system->Clear(true);
+    system->Play(true);
+  }
+  IsPlaying = true;
+  PlayTime = 0.f;
+}
+
+void SimpleFXObject::OnUpdate() {
+  if (!IsPlaying) return;
+  PlayTime += static_cast<float>(GetEngine().Time().Delta());
+  if (PlayTime > LiftTime) RecycleToPool();
+}
+
+void SimpleFXObject::OnBeforeRecycle() {
+  MonoPoolObject::OnBeforeRecycle();
+  IsPlaying = false;
+}
 
 void ToneFxPoolObject::Play(const engine::Vec3& position, const engine::Quat& rotation,
                             bool autoRecycle, int32_t playId) {

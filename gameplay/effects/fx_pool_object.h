@@ -68,4 +68,35 @@ class ToneFxPoolObject : public FxPoolObject {
   void StopAndRecycle();
 };
 
+// A pooled object that its pool never deactivates: while free it is parked at FarawayPoint
+// and keeps running its per-frame work, which subclasses guard with their own flags.
+class UniPoolObject : public Halden::MonoPoolObject {
+ public:
+  virtual engine::Vec3 FarawayPoint() const { return kFarawayPoint; }
+  void MoveFarAway();
+
+  void OnPreload() override { MoveFarAway(); }
+  void OnPoolObjectReset() override {}  // stays active where it was parked
+  void OnBeforeRecycle() override { MoveFarAway(); }
+};
+
+// A one-shot effect with a lifetime: played, it returns to its pool once LiftTime seconds of
+// scaled time have passed.
+class SimpleFXObject : public Halden::MonoPoolObject {
+ public:
+  engine::Ref<engine::ParticleSystem> ParticleSystem;
+  float LiftTime = 5.f;  // seconds
+  float PlayTime = 0.f;
+  bool IsPlaying = false;
+
+  // Stores both; stops and clears the particle system.
+  void Setup(float lifetime, engine::ParticleSystem* particleSystem);
+  void Play(bool clearFirst);
+
+  void OnBeforeRecycle() override;
+
+ protected:
+  void OnUpdate() override;
+};
+
 }  // namespace Korvane

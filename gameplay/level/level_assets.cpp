@@ -1,5 +1,6 @@
 #include "gameplay/level/level_assets.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/assets/catalog.h"
@@ -56,6 +57,107 @@ void FillTemplates(const LoadContext& c, std::string_view key, TemplateDatabase&
   if (!it->is_string()) throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be a label");
   for (const auto& [address, object] : c.Dependencies<SceneObject>(it->get<std::string>()))
     out.Add(byAddress ? address : LastPart(address), engine::Ref<SceneObject>(object));
+}
+
+void CheckObject(const LoadContext& c);
+
+// A member naming a label or an address; "" when absent.
+std::string LabelMember(const LoadContext& c, std::string_view key) {
+  auto it = c.Data().find(key);
+  if (it == c.Data().end() || it->is_null()) return {};
+  if (!it->is_string()) throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be a label or an address");
+  return it->get<std::string>();
+}
+
+// A plane grid: {"mesh": ADDRESS of a Mesh, "errorValue": E?, "lines": [[i...]...]?}; without
+// lines they are read from the mesh. Refused unless the grid has 2 rows and 2 columns or more.
+std::shared_ptr<RoadFollowPlaneAsset> ReadPlaneAsset(const LoadContext& c) {
+  CheckObject(c);
+  auto asset = std::make_shared<RoadFollowPlaneAsset>();
+  asset->Name = c.Name();
+  const std::string mesh = LabelMember(c, "mesh");
+  if (mesh.empty()) throw AssetError(c.Where() + ": a road plane needs its \"mesh\"");
+  asset->Mesh = c.SharedDependency<engine::Mesh>(mesh);
+  if (auto e = c.Data().find("errorValue"); e != c.Data().end()) {
+    if (!e->is_number() || !(e->get<float>() > 0.f)) throw AssetError(c.Where() + ": \"errorValue\" must be above 0");
+    asset->ErrorValue = e->get<float>();
+  }
+  try {
+    if (auto lines = c.Data().find("lines"); lines != c.Data().end()) {
+      if (!lines->is_array() || lines->size() > 4096) throw AssetError(c.Where() + ": \"lines\" must be a list of rows");
+      for (const Json& row : *lines) {
+        if (!row.is_array() || row.size() > 4096) throw AssetError(c.Where() + ": a row is a list of vertex indices");
+        std::vector<int32_t> line;
+        for (const Json& i : row) {
+          if (!i.is_number_integer()) throw AssetError(c.Where() + ": vertex indices are integers");
+          line.push_back(i.get<int32_t>());
+        }
+        asset->Lines.push_back(std::move(line));
+      }
+      asset->HorCount = static_cast<int32_t>(asset->Lines.size());
+      asset->VerCount = asset->Lines.empty() ? 0 : static_cast<int32_t>(asset->Lines.front().size());
+      asset->CenterVerIndex = static_cast<float>(asset->VerCount / 2);
+      asset->CenterHorIndex = static_cast<float>(asset->HorCount / 2);
+    } else {
+      asset->CreateData();
+    }
+    asset->Validate(c.Where());
+  } catch (const RoadPlaneError& e) {
+    throw AssetError(e.what());
+  }
+  return asset;
+}
+
+std::vector<engine::Vec3> ReadPoints(const LoadContext& c, const Json& list, std::string_view what, size_t limit) {
+  if (!list.is_array() || list.size() > limit)
+    throw AssetError(c.Where() + ": " + std::string(what) + " must be a list of at most " + std::to_string(limit) +
+                     " [x, y, z]");
+  std::vector<engine::Vec3> out;
+  out.reserve(list.size());
+  for (const Json& p : list) {
+    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+      throw AssetError(c.Where() + ": " + std::string(what) + " holds [x, y, z] points");
+    out.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+  }
+  return out;
+}
+
+// {"frameTime", "time", "positions": [[[x,y,z] per frame] per chunk], "angles": (the same),
+//  "originalPosition": [[x,y,z] per chunk], "originalAngles": (the same)}
+std::shared_ptr<BrokenMovingAsset> ReadBrokenMoving(const LoadContext& c) {
+  CheckObject(c);
+  const Json& d = c.Data();
+  auto asset = std::make_shared<BrokenMovingAsset>();
+  asset->Name = c.Name();
+  const float frameTime = d.value("frameTime", 0.f);
+  if (!(frameTime > 0.f) || !std::isfinite(frameTime))
+    throw AssetError(c.Where() + ": \"frameTime\" must be a number of seconds above 0");
+  asset->FrameTime = frameTime;
+  asset->Time = d.value("time", 0.f);
+  auto perChunk = [&](std::string_view key) -> const Json& {
+    auto it = d.find(key);
+    if (it == d.end() || !it->is_array() || it->size() > BrokenMovingAsset::kMaxChunks)
+      throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be a list with one entry per chunk");
+    return *it;
+  };
+  for (const Json& chunk : perChunk("positions"))
+    asset->Positions.push_back(ReadPoints(c, chunk, "a chunk's positions", BrokenMovingAsset::kMaxFrames));
+  for (const Json& chunk : perChunk("angles"))
+    asset->Angles.push_back(ReadPoints(c, chunk, "a chunk's angles", BrokenMovingAsset::kMaxFrames));
+  asset->OriginalPosition = ReadPoints(c, perChunk("originalPosition"), "\"originalPosition\"", BrokenMovingAsset::kMaxChunks);
+  asset->OriginalAngles = ReadPoints(c, perChunk("originalAngles"), "\"originalAngles\"", BrokenMovingAsset::kMaxChunks);
+  const size_t n = asset->Positions.size();
+  if (asset->Angles.size() != n || asset->OriginalPosition.size() != n || asset->OriginalAngles.size() != n)
+    throw AssetError(c.Where() + ": the recording lists " + std::to_string(n) + " chunks of positions, " +
+                     std::to_string(asset->Angles.size()) + " of angles, " +
+                     std::to_string(asset->OriginalPosition.size()) + " original positions and " +
+                     std::to_string(asset->OriginalAngles.size()) + " original angles");
+  for (size_t i = 0; i < n; ++i)
+    if (asset->Angles[i].size() != asset->Positions[i].size())
+      throw AssetError(c.Where() + ": chunk " + std::to_string(i) + " has " + std::to_string(asset->Positions[i].size()) +
+                       " positions but " + std::to_string(asset->Angles[i].size()) + " angles");
+  if (n == 0 || asset->Positions[0].empty()) throw AssetError(c.Where() + ": the recording has no frames");
+  return asset;
 }
 
 void CheckObject(const LoadContext& c) {
@@ -142,12 +244,30 @@ void RegisterLevelAssets(engine::AssetCatalog& catalog) {
     sources->Name = c.Name();
     FillTemplates(c, "fx", sources->FxDatabase, true);
     FillTemplates(c, "tones", sources->ToneDatabase, false);
+    sources->FxDatabase.Name = c.Name() + ".fx";
+    sources->ToneDatabase.Name = c.Name() + ".tones";
+    sources->ToneMaterialDatabase.Name = c.Name() + ".toneMaterials";
+    if (const std::string label = LabelMember(c, "toneMaterials"); !label.empty())
+      for (const auto& [address, material] : c.Dependencies<engine::Material>(label))
+        sources->ToneMaterialDatabase.Add(LastPart(address), c.SharedDependency<engine::Material>(address));
+    sources->RoadFollowPlaneTextureDatabase.Name = c.Name() + ".roadFollowPlaneTextures";
+    if (const std::string label = LabelMember(c, "roadFollowPlaneTextures"); !label.empty())
+      for (const auto& [address, texture] : c.Dependencies<engine::Texture>(label))
+        sources->RoadFollowPlaneTextureDatabase.Add(LastPart(address),
+                                                    c.SharedDependency<engine::Texture>(address));
+    sources->RoadFollowPlane = TemplateMember(c, "roadFollowPlane", false);
+    if (const std::string asset = LabelMember(c, "roadFollowPlaneAsset"); !asset.empty())
+      sources->RoadFollowPlaneAsset = c.SharedDependency<RoadFollowPlaneAsset>(asset);
+    sources->RoadWarn = TemplateMember(c, "roadWarn", false);
+    sources->BrokenObstacle = TemplateMember(c, "brokenObstacle", false);
     sources->MusicRoadClipPrefab = TemplateMember(c, "musicRoadClip", true);
     sources->PlayerTrigger = TemplateMember(c, "playerTrigger", true);
     sources->TutorialPickTips = TemplateMember(c, "tutorialPickTips", false);
     sources->MotoCurve = ReadMotoCurve(c);
     return sources;
   });
+  catalog.RegisterDataType<RoadFollowPlaneAsset>("RoadFollowPlaneAsset", ReadPlaneAsset);
+  catalog.RegisterDataType<BrokenMovingAsset>("BrokenMovingAsset", ReadBrokenMoving);
   catalog.RegisterDataType<LevelStyleDatabase>("LevelStyleDatabase", [](const LoadContext& c) {
     CheckObject(c);
     auto db = std::make_shared<LevelStyleDatabase>();

@@ -1,12 +1,15 @@
 #pragma once
 // The data assets a level is built from, as the addressable catalogue loads them:
-//   LevelCoreSources     the level's core resources: effect and tone templates, the template of
-//                        one road segment, the player's trigger volume, the motorbike curves
+//   LevelCoreSources     the level's core resources: effect and tone templates, the tone
+//                        materials, the template of one road segment, the player's trigger
+//                        volume, the road-following plane (template, grid, textures), the road
+//                        warning, the break-apart obstacle, the motorbike curves
 //   LevelStyleDatabase   the assets of one scene style: two sky materials (either may be
 //                        absent), the road's blue and red materials, building templates and the
 //                        style's scene-script template (or none)
 //   RoleDatabase         a rider's template and its skin materials by name
 //   MapData              a loop-scene map: its template and the render settings it brings
+//   BrokenMovingAsset    the baked break of a debris template: every chunk's pose per frame
 // Each is a JSON file of kind "data" whose members name catalogue dependencies of the entry
 // (addresses, or labels for the databases). Templates are held as references that read as
 // absent once the catalogue lets them go, so a slot kept past its level never dangles.
@@ -15,12 +18,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/color.h"
 #include "engine/render/material.h"
 #include "gameplay/chart/level_inputs.h"
+#include "gameplay/effects/road_follow_plane.h"
 #include "gameplay/songs/object_database.h"
 
 namespace engine {
@@ -43,8 +48,18 @@ class LevelCoreSources {
   TemplateDatabase FxDatabase;
   // Tone templates by name (the tone table's style names).
   TemplateDatabase ToneDatabase;
+  // Tone materials by name.
+  MaterialDatabase ToneMaterialDatabase;
+  // The plane textures by RoadFollowPlaneTexture name, the plane template and its grid.
+  TextureDatabase RoadFollowPlaneTextureDatabase;
+  engine::Ref<engine::SceneObject> RoadFollowPlane;
+  std::shared_ptr<const Korvane::RoadFollowPlaneAsset> RoadFollowPlaneAsset;
   engine::Ref<engine::SceneObject> MusicRoadClipPrefab;
   engine::Ref<engine::SceneObject> PlayerTrigger;
+  // A road warning's template (may be absent).
+  engine::Ref<engine::SceneObject> RoadWarn;
+  // The break-apart obstacle: chunks with their recorded motion (may be absent: no debris).
+  engine::Ref<engine::SceneObject> BrokenObstacle;
   // The tutorial's pick tip shown over a light tone (optional: no tips without it).
   engine::Ref<engine::SceneObject> TutorialPickTips;
   MotoCurveData MotoCurve;
@@ -57,6 +72,25 @@ class LevelCoreSources {
 
  private:
   static inline std::shared_ptr<LevelCoreSources> instance_;
+};
+
+// A break recorded frame by frame: entry i of every list belongs to chunk i. A document is
+// refused unless all four lists have one entry per chunk and each chunk has as many angles as
+// positions.
+class BrokenMovingAsset {
+ public:
+  static constexpr size_t kMaxChunks = 1024;
+  static constexpr size_t kMaxFrames = 100000;
+
+  std::string Name;
+  float FrameTime = 1.f / 30.f;  // seconds between recorded frames
+  float Time = 0.f;              // recorded length (not read at play time)
+  std::vector<std::vector<engine::Vec3>> Positions;  // local positions
+  std::vector<std::vector<engine::Vec3>> Angles;     // local Euler degrees
+  std::vector<engine::Vec3> OriginalPosition;
+  std::vector<engine::Vec3> OriginalAngles;
+
+  size_t ChunkCount() const { return Positions.size(); }
 };
 
 struct RoadMeshSetting {

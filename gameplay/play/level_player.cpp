@@ -10,6 +10,8 @@
 #include "data/rules/game_config.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
+#include "engine/core/primary_pointer.h"
+#include "engine/render/camera.h"
 #include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
@@ -262,6 +264,13 @@ void LevelPlayer::OnBuilt() {
 }
 
 void LevelPlayer::Tap() {
+  // The finger lands in the middle of the screen (the click bursts and other readers of the
+  // pointer see it), then the start prompt takes the tap.
+  auto& pointer = engine::PrimaryPointer::Of(eng_);
+  const engine::Vec2 middle(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                            static_cast<float>(engine::Screen::Height()) * 0.5f);
+  pointer.Press(middle);
+  pointer.Release(middle);
   inEntry_ = false;
   playing_ = true;
   Tell("tap: StartGame");

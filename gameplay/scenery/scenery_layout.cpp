@@ -9,7 +9,10 @@
 #include "engine/assets/object_layout.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/json.h"
+#include "engine/assets/catalog.h"
+#include "engine/render/renderer.h"
 #include "gameplay/bosses/boss.h"
+#include "gameplay/scenery/broken_object.h"
 #include "gameplay/scenery/building_object.h"
 #include "gameplay/scenery/map.h"
 #include "gameplay/scenery/r5_scene_script.h"
@@ -73,6 +76,42 @@ void MakeR6(engine::SceneObject& object, const Json& f) {
   }
 }
 
+// {"type": "BrokenObject", "movingAsset": ADDRESS, "chunks": [PATH...]?, "autoAlpha": B?,
+//  "autoAlphaDuration": S?}: the chunks default to the object's children in order. A recording
+// without one entry per chunk is refused here, not read out of range later.
+void MakeBroken(engine::SceneObject& o, const Json& f, const LayoutContext& context) {
+  CheckMembers(f, {"type", "movingAsset", "chunks", "autoAlpha", "autoAlphaDuration"}, "a BrokenObject");
+  auto it = f.find("movingAsset");
+  if (it == f.end() || !it->is_string()) throw FormatError("a BrokenObject needs its \"movingAsset\" address");
+  if (!context.load) throw FormatError("a BrokenObject's recording is loaded with a catalogue template");
+  auto asset = context.load->SharedDependency<BrokenMovingAsset>(it->get<std::string>());
+  std::vector<engine::Ref<engine::SceneObject>> chunks;
+  if (auto c = f.find("chunks"); c != f.end()) {
+    if (!c->is_array()) throw FormatError("\"chunks\" must be a list of paths");
+    for (const Json& path : *c) {
+      engine::Transform* t = path.is_string() ? o.GetTransform().Find(path.get<std::string>()) : nullptr;
+      if (!t) throw FormatError("no chunk " + path.dump() + " below the debris");
+      chunks.emplace_back(&t->Owner());
+    }
+  } else {
+    for (size_t i = 0; i < o.GetTransform().ChildCount(); ++i)
+      chunks.emplace_back(&o.GetTransform().Child(i)->Owner());
+  }
+  if (chunks.size() != asset->ChunkCount())
+    throw FormatError("the recording " + engine::Quote(asset->Name) + " holds " + std::to_string(asset->ChunkCount()) +
+                      " chunks, the debris has " + std::to_string(chunks.size()));
+  auto* debris = o.Add<BrokenObject>();
+  debris->MovingAsset = std::move(asset);
+  debris->Chunks = std::move(chunks);
+  for (engine::Renderer* r : o.GetAllInChildren<engine::Renderer>(true)) debris->Renderers.emplace_back(r);
+  if (auto a = f.find("autoAlpha"); a != f.end()) {
+    if (!a->is_boolean()) throw FormatError("\"autoAlpha\" must be true or false");
+    debris->AutoAlpha = a->get<bool>();
+  }
+  debris->AutoAlphaDuration = ReadFloat(f, "autoAlphaDuration", debris->AutoAlphaDuration);
+  if (debris->AutoAlphaDuration < 0.f) throw FormatError("\"autoAlphaDuration\" must not be negative");
+}
+
 template <typename T>
 void Plain(const char* type) {
   ObjectLayout::RegisterComponent(type, [type](engine::SceneObject& o, const Json& f, const LayoutContext&) {
@@ -85,6 +124,7 @@ void Plain(const char* type) {
 
 void RegisterSceneryLayoutComponents() {
   Plain<R5SceneScript>("R5SceneScript");
+  ObjectLayout::RegisterComponent("BrokenObject", MakeBroken);
   ObjectLayout::RegisterComponent("R6SceneScript", [](engine::SceneObject& o, const Json& f,
                                                       const LayoutContext&) { MakeR6(o, f); });
   Plain<ColorBuildingGapAppearZ>("ColorBuildingGapAppearZ");

@@ -15,13 +15,16 @@ class SceneObject;
 
 namespace Korvane {
 
+// Sprites by name.
+using SpriteDatabase = ObjectDatabase<engine::SpriteRef>;
+
 class UIDatabase {
  public:
   virtual ~UIDatabase() = default;
   ObjectDatabase<engine::Ref<engine::SceneObject>> Panels;
   ObjectDatabase<engine::Ref<engine::SceneObject>> Components;
   ObjectDatabase<engine::Ref<engine::SceneObject>> Basic;
-  ObjectDatabase<engine::SpriteRef> Icons;
+  SpriteDatabase Icons;
   // Refreshes the databases from their content source.
   virtual void UpdateDatabase() {}
 };

@@ -299,7 +299,7 @@ void ToneObstaclePoolObject::Break(CameraShakeType shakeType) {
   point.Parent = ToneStage::CarrierTransform();
   point.KeepTime = ToneTexts::BROKEN_KEEP_TIME;
   EventCenter::Instance()->NoticeMessage(EventID::TriggerObstacleBroken, point);
-  Sounds::Play(ToneTexts::EXPLODE_SOUND, 0.f);
+  Sounds::Instance()->Play(ToneTexts::EXPLODE_SOUND, 0.f);
   if (Halden::LocalSettings::GetVibration()) Vibration::VibrateOnce();
   for (const auto& renderer : Renderers)
     if (engine::Renderer* r = renderer.Get()) r->SetEnabled(false);

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "gameplay/effects/sound_names.h"
+
 namespace Korvane::ToneTexts {
 
 inline constexpr const char* TONE_POOL_NAME = "TonePool";
-inline constexpr const char* EXPLODE_SOUND = "explode";
+inline constexpr SoundNames EXPLODE_SOUND = SoundNames::explode;
 
 // Effect table ids the tones ask for.
 namespace FxIds {

@@ -7,6 +7,7 @@
 #include "gameplay/actors/vehicle/obstacle_trigger.h"
 #include "gameplay/actors/vehicle/rim_effect.h"
 #include "gameplay/effects/sounds.h"
+#include "tests/gameplay/effects_test_support.h"
 #include "tests/gameplay/actors_test_support.h"
 
 namespace {
@@ -59,7 +60,8 @@ class ObstacleContactTest : public ActorsTest {
 
 TEST_F(ObstacleContactTest, OnlyTheRidingCarriersTriggerIsHit) {
   int sounds = 0;
-  auto played = Korvane::Sounds::Played().Subscribe([&](const std::string& name, float delay) {
+  effects_test::InitializeTestSounds();
+  auto played = Korvane::Sounds::Played().Subscribe([&](Korvane::SoundNames name, float delay) {
     EXPECT_EQ(name, Korvane::ActorTexts::EXPLODE_SOUND);
     EXPECT_EQ(delay, 0.f);
     ++sounds;

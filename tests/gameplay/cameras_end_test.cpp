@@ -57,7 +57,9 @@ class EndCgTest : public CamerasTest {
     cg->Initialize();
 
     auto& services = Korvane::CutSceneServices::Current();
-    services.PlaySound = [this](std::string_view s) { calls.push_back("sound " + std::string(s)); };
+    services.PlaySound = [this](Korvane::SoundNames s) {
+      calls.push_back("sound " + std::string(Korvane::SoundNameText(s)));
+    };
     services.CloseGamePanel = [this] { calls.push_back("close game"); };
     services.IsTutorialLevel = [this] { return tutorial; };
     services.ShowNpcTip = [this](int key, float seconds) {

@@ -16,9 +16,15 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_assets.h"
 #include "engine/spline/spline_component.h"
+#include "data/tables/table_helper.h"
+#include "gameplay/effects/effect_messages.h"
+#include "gameplay/effects/sound_database.h"
+#include "gameplay/level/core_sources.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/play/level_components.h"
+#include "gameplay/scenery/broken_object.h"
 #include "gameplay/scenery/map.h"
+#include "tests/gameplay/gameplay_test_support.h"
 #include "gameplay/world/music_road.h"
 
 namespace {
@@ -46,6 +52,7 @@ class LevelContentTest : public ::testing::Test {
     engine::RegisterAudioAssets(*catalog_);
     RegisterLevelComponents();
     RegisterLevelAssets(*catalog_);
+    RegisterCoreSourceAssets(*catalog_, {fs::path(TONERUN_GENERATED_DIR) / "sounds"});
     return *catalog_;
   }
   void Write(const std::string& name, const std::string& text) {
@@ -88,6 +95,22 @@ TEST_F(LevelContentTest, EveryBundledEntryLoads) {
       handle = catalog.LoadAssetAsync<RoleDatabase>(e.address);
     } else if (e.type == "MapData") {
       handle = catalog.LoadAssetAsync<MapData>(e.address);
+    } else if (e.type == "Mesh") {
+      handle = catalog.LoadAssetAsync<engine::Mesh>(e.address);
+    } else if (e.type == "Texture") {
+      handle = catalog.LoadAssetAsync<engine::Texture>(e.address);
+    } else if (e.type == "RoadFollowPlaneAsset") {
+      handle = catalog.LoadAssetAsync<RoadFollowPlaneAsset>(e.address);
+    } else if (e.type == "BrokenMovingAsset") {
+      handle = catalog.LoadAssetAsync<BrokenMovingAsset>(e.address);
+    } else if (e.type == "SoundDatabase") {
+      handle = catalog.LoadAssetAsync<SoundDatabase>(e.address);
+    } else if (e.type == "AppCoreSources") {
+      handle = catalog.LoadAssetAsync<AppCoreSources>(e.address);
+    } else if (e.type == "FirstLevelCoreSources") {
+      handle = catalog.LoadAssetAsync<FirstLevelCoreSources>(e.address);
+    } else if (e.kind == "text") {
+      handle = catalog.LoadAssetAsync<engine::TextAsset>(e.address);
     } else {
       handle = catalog.LoadAssetAsync<engine::Material>(e.address);
     }
@@ -105,6 +128,43 @@ TEST_F(LevelContentTest, EveryBundledEntryLoads) {
   EXPECT_TRUE(core.Result()->MusicRoadClipPrefab->Get<MusicRoadClip>());
   EXPECT_TRUE(core.Result()->PlayerTrigger->CompareTag("Player"));
   EXPECT_EQ(core.Result()->MotoCurve.JumpHighCurve.Evaluate(0.5f), 1.f);
+  // The planes: the template, its 5 × 10 grid and a texture for every plane texture name.
+  ASSERT_TRUE(core.Result()->RoadFollowPlane);
+  ASSERT_TRUE(core.Result()->RoadFollowPlaneAsset);
+  EXPECT_EQ(core.Result()->RoadFollowPlaneAsset->HorCount, 5);
+  EXPECT_EQ(core.Result()->RoadFollowPlaneAsset->VerCount, 10);
+  for (int t = 0; t <= static_cast<int>(RoadFollowPlaneTexture::Road_Rush7); ++t) {
+    const char* name = RoadFollowPlaneTextureName(static_cast<RoadFollowPlaneTexture>(t));
+    EXPECT_TRUE(core.Result()->RoadFollowPlaneTextureDatabase.Has(name)) << name;
+  }
+  // The debris: one chunk per recorded chunk, 45 frames at 1/30 s.
+  ASSERT_TRUE(core.Result()->BrokenObstacle);
+  const auto* debris = core.Result()->BrokenObstacle->Get<BrokenObject>();
+  ASSERT_NE(debris, nullptr);
+  ASSERT_TRUE(debris->MovingAsset);
+  EXPECT_EQ(debris->Chunks.size(), debris->MovingAsset->ChunkCount());
+  EXPECT_EQ(debris->MovingAsset->Positions[0].size(), 45u);
+  EXPECT_FLOAT_EQ(debris->MovingAsset->FrameTime, 1.f / 30.f);
+  // Every effect row has a template.
+  gameplay_test::LoadTables();
+  for (const auto& row : Halden::Excel2Json::Export::TableHelper::AllTables().vfx.Data)
+    EXPECT_TRUE(core.Result()->FxDatabase.Has(row.LoadPath)) << "effect row " << row.Id;
+
+  // The application's set: its song lists, charts and a clip for every sound.
+  auto app = catalog.LoadAssetAsync<AppCoreSources>("AppCoreSources");
+  eng.Step(0.02);
+  ASSERT_TRUE(app.Succeeded()) << app.Error();
+  EXPECT_FALSE(app.Result()->GetSongListJson(AppChannel::Google).empty());
+  EXPECT_TRUE(app.Result()->MusicJsonDatabase->Has("tr_thunder_road"));
+  EXPECT_TRUE(app.Result()->LoadingView);
+  const SoundDatabase& sounds = *app.Result()->SoundDatabase;
+  for (size_t i = 0; i < kSoundNameCount; ++i) {
+    const auto name = static_cast<SoundNames>(static_cast<int32_t>(i));
+    const engine::ClipPtr* clip = sounds.FindClip(name);
+    ASSERT_NE(clip, nullptr) << SoundNameText(name);
+    EXPECT_EQ((*clip)->Name(), SoundNameText(name));
+    EXPECT_GT((*clip)->Length(), 0.0);
+  }
 }
 
 TEST_F(LevelContentTest, ALayoutBuildsItsObjectsAndComponents) {
@@ -188,6 +248,49 @@ TEST_F(LevelContentTest, BrokenLevelDatabasesFailTheirLoad) {
       R"({"address": "T", "kind": "template", "builder": "layout", "params": {"source": "../escape.json"}})",
       "T");
   EXPECT_NE(error.find("must be a relative path inside the content"), std::string::npos) << error;
+}
+
+TEST_F(LevelContentTest, DebrisAndPlaneAssetsThatWouldReadOutOfRangeAreRefused) {
+  // A recording of two chunks; the debris template has three.
+  Write("rec.json", R"({"frameTime": 0.1, "positions": [[[0,0,0]], [[0,0,0]]], "angles": [[[0,0,0]], [[0,0,0]]],
+                        "originalPosition": [[0,0,0], [0,0,0]], "originalAngles": [[0,0,0], [0,0,0]]})");
+  Write("debris.json", R"({"components": [{"type": "BrokenObject", "movingAsset": "R"}],
+                           "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]})");
+  const std::string recording = R"({"address": "R", "kind": "data", "type": "BrokenMovingAsset", "file": "rec.json"})";
+  std::string error = LoadError<engine::SceneObject>(
+      recording + R"(, {"address": "D", "kind": "template", "builder": "layout", "params": {"source": "debris.json"}, "dependencies": ["R"]})",
+      "D");
+  EXPECT_NE(error.find("\"D\""), std::string::npos) << "names the template: " << error;
+  EXPECT_NE(error.find("holds 2 chunks, the debris has 3"), std::string::npos) << error;
+
+  struct Case {
+    const char* name;
+    const char* recording;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{"short angles", R"({"frameTime": 0.1, "positions": [[[0,0,0]], [[0,0,0]]], "angles": [[[0,0,0]]],
+                                    "originalPosition": [[0,0,0], [0,0,0]], "originalAngles": [[0,0,0], [0,0,0]]})",
+                "2 chunks of positions, 1 of angles"},
+           Case{"frames apart", R"({"frameTime": 0.1, "positions": [[[0,0,0], [1,0,0]]], "angles": [[[0,0,0]]],
+                                    "originalPosition": [[0,0,0]], "originalAngles": [[0,0,0]]})",
+                "chunk 0 has 2 positions but 1 angles"},
+           Case{"no frame time", R"({"positions": [], "angles": [], "originalPosition": [], "originalAngles": []})",
+                "\"frameTime\""},
+       }) {
+    SCOPED_TRACE(c.name);
+    Write("rec.json", c.recording);
+    error = LoadError<BrokenMovingAsset>(recording, "R");
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+
+  Write("mesh.json", R"({"name": "line", "vertices": [[0,0,0], [1,0,0], [2,0,0]]})");
+  Write("plane.json", R"({"mesh": "Mesh"})");
+  error = LoadError<RoadFollowPlaneAsset>(
+      R"({"address": "Mesh", "kind": "data", "type": "Mesh", "file": "mesh.json"},
+         {"address": "P", "kind": "data", "type": "RoadFollowPlaneAsset", "file": "plane.json", "dependencies": ["Mesh"]})",
+      "P");
+  EXPECT_NE(error.find("at least 2 rows"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/rules/game_config.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/effects/sounds.h"
+#include "tests/gameplay/effects_test_support.h"
 #include "gameplay/tones/tone_ability.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_pool_object.h"
@@ -93,8 +94,9 @@ TEST_P(ReactionTable, NoticesAndEffectsOfAHit) {
   TonePoolObject* tone = Spawn(NodeOf(c.kind, c.isOn));
   log_->Take();
   int sounds = 0, vibrations = 0;
-  auto soundToken = Korvane::Sounds::Played().Subscribe([&](const std::string& name, float delay) {
-    EXPECT_EQ(name, "explode");
+  effects_test::InitializeTestSounds();
+  auto soundToken = Korvane::Sounds::Played().Subscribe([&](Korvane::SoundNames name, float delay) {
+    EXPECT_EQ(name, Korvane::SoundNames::explode);
     EXPECT_EQ(delay, 0.f);
     ++sounds;
   });

@@ -20,7 +20,7 @@ void ObstacleTrigger::OnTriggerEnter(engine::Collider& other) {
   auto* center = Halden::EventCenter::Instance();
   center->Notice(Halden::EventID::ShakeCamera,
                  std::any(GameConfig::GetCameraShakeData(CameraShakeType::Heavy)));
-  Sounds::Play(ActorTexts::EXPLODE_SOUND, 0.f);
+  Sounds::Instance()->Play(ActorTexts::EXPLODE_SOUND, 0.f);
   center->Notice(Halden::EventID::HitPlayer);
 }
 
