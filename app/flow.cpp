@@ -330,7 +330,7 @@ int RunFlow(const Args& args) {
     const bool unlocked =
         SaveData::HasMusicData(result.NextSong) && SaveData::FindMusicData(result.NextSong).IsUnlock;
     std::printf("Next song: %s%s%s\n", SongTitle(result.NextSong).c_str(), unlocked ? "" : " (locked)",
-                unplayable.empty() ? "" : (" (cannot play here: " + unplayable + ")").c_str());
+                unplayable.empty() ? "" : (" (cannot play here: " + unplayable + "; another song would play)").c_str());
   }
 
   // Home again, as the result screen's button does.

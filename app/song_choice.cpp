@@ -65,8 +65,8 @@ std::string WhyNotPlayable(const std::string& musicId) {
   if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId)) return "the song \"" + musicId + "\" has no note chart";
   const SongClipSource* source = songs.FindClipInfo(musicId);
   if (!ClipOnDevice(source))
-    return "the clip of \"" + musicId + "\" is not on this device (it streams from " +
-           (source ? source->RemoteFile : std::string("nowhere")) + "; nothing is downloaded here)";
+    return "the clip of \"" + musicId + "\" streams from " + (source ? source->RemoteFile : std::string("nowhere")) +
+           " and is not on this device";
   return {};
 }
 

@@ -68,7 +68,7 @@ TEST_F(LevelCommandTest, SongsThatCannotBeBuiltFailWithAReason) {
     const char* message;
   } cases[] = {
       {"--song no_such_song", 1, "no song \"no_such_song\" in the song list; the songs to choose from:"},
-      {"--song tr_midnight_echo", 1, "streams from https://content.tonerun.example/songs/tr_midnight_echo.ogg"},
+      {"--song tr_midnight_echo", 1, "streams from https://content.tonerun.example/songs/tr_midnight_echo.ogg and is not on this device"},
       {"--song tr_first_ride_demo", 1,
        "the song \"tr_first_ride_demo\" is in the song list but not offered here: the song list hides it"},
       {"--song tr_thunder_road_radio", 1,
