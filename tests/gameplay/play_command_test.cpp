@@ -192,4 +192,27 @@ TEST_F(PlayCommandTest, SaysWhatItDidToTheSaveAndALockedSongIsATryOut) {
   EXPECT_NE(verbose.find("[info] "), std::string::npos) << verbose;
 }
 
+// A newcomer finds the ids: `tonerun songs` lists them with what each needs, and the help of
+// the commands that take one points there.
+TEST_F(PlayCommandTest, TheSongsCommandListsTheIdsAndTheHelpPointsToIt) {
+  const auto [status, out] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " songs --data-dir " +
+                                                      (root_ / "data").string());
+  ASSERT_EQ(status, 0) << out;
+  const std::regex lines[] = {
+      std::regex("\n  tr_neon_drive +\"Neon Drive\" +unlocked\n"),
+      std::regex("\n  tr_city_lights +\"City Lights\" +locked \\(300 coins; play plays it as a try-out\\)\n"),
+      std::regex("\n  tr_midnight_echo +\"Midnight Echo\" +cannot play here: the clip of \"tr_midnight_echo\" streams"),
+      std::regex("\nNot offered here:\n(.*\n)*  tr_first_ride_demo +\"First Ride \\(Demo\\)\" +the song list hides it\n"),
+  };
+  for (const std::regex& line : lines) EXPECT_TRUE(std::regex_search(out, line)) << out;
+  for (const char* command : {"play", "level", "flow"}) {
+    const auto [helpStatus, help] =
+        test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " " + command + " --help");
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("`tonerun songs`"), std::string::npos) << command << "\n" << help;
+  }
+  const auto [helpStatus, help] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " play --help");
+  EXPECT_NE(help.find("plays as a try-out"), std::string::npos) << help;
+}
+
 }  // namespace
