@@ -235,21 +235,21 @@ TEST_F(FlowCommandTest, TheSeedItPrintsRepeatsTheRun) {
 // to another, as the game does, and the run says which and why; "Next song" never names such
 // a song as if it would play.
 TEST_F(FlowCommandTest, ASongThatCannotPlayNowIsNamedWithTheReason) {
-  ASSERT_EQ(Flow("--perfect 1").first, 0);  // the tutorial
-  const auto [status, out] = Flow("--song tr_midnight_echo --perfect 1");
-  ASSERT_EQ(status, 0) << out;
-  ExpectHas(out, "\"Midnight Echo\" (tr_midnight_echo) cannot play now (it streams from "
-                 "https://content.tonerun.example/songs/tr_midnight_echo.ogg and the download failed); playing ");
-  ExpectHas(out, "entered from RandomOldLevel");
-
-  // The songs before it won, the next song is the one that streams.
-  for (const char* song : {"", "--song tr_neon_drive", "--song tr_city_lights", "--song tr_sunset_run"})
-    ASSERT_EQ(Flow(std::string("--perfect 1 ") + song).first, 0) << song;
-  const auto [lastStatus, last] = Flow("--song tr_thunder_road --perfect 1");
+  // The tutorial, then each song before the one that streams won in turn (each first win
+  // unlocks the next): the next song is then the one that streams.
+  for (const char* song : {"", "", "--song tr_neon_drive", "--song tr_city_lights", "--song tr_sunset_run"})
+    ASSERT_EQ(Flow(std::string("--seed 7 --perfect 1 ") + song).first, 0) << song;
+  const auto [lastStatus, last] = Flow("--seed 7 --song tr_thunder_road --perfect 1");
   ASSERT_EQ(lastStatus, 0) << last;
   ExpectLine(last, "Next song: \"Midnight Echo\" (tr_midnight_echo) (cannot play here: the clip of "
                    "\"tr_midnight_echo\" streams from https://content.tonerun.example/songs/tr_midnight_echo.ogg "
                    "and is not on this device; another song would play)");
+
+  const auto [status, out] = Flow("--seed 7 --song tr_midnight_echo --perfect 1");
+  ASSERT_EQ(status, 0) << out;
+  ExpectHas(out, "\"Midnight Echo\" (tr_midnight_echo) cannot play now (it streams from "
+                 "https://content.tonerun.example/songs/tr_midnight_echo.ogg and the download failed); playing ");
+  ExpectHas(out, "entered from RandomOldLevel");
 }
 
 // `save new` starts a new player: the kept files are named for what they are, the next run
