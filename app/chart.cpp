@@ -2,6 +2,7 @@
 // elements from a note chart as the level load does (parse, random road, note generation, road
 // table, element layout) and prints what came out: the nodes per key, the long presses, the
 // typed notes, the road clips and the elements per kind with their lanes.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,18 @@ bool IsSafeMusicId(const std::string& id) {
 SongFiles FilesOfSong(const std::string& musicId) {
   return {engine::Paths::PackagedFolder() / "songs" / "charts" / (musicId + ".json"),
           GeneratedFolder() / "songs" / (musicId + ".ogg")};
+}
+
+// The music ids of the bundled charts, sorted, comma-separated.
+std::string BundledSongIds() {
+  std::vector<std::string> ids;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(engine::Paths::PackagedFolder() / "songs" / "charts", ec))
+    if (entry.path().extension() == ".json") ids.push_back(entry.path().stem().string());
+  std::sort(ids.begin(), ids.end());
+  std::string out;
+  for (const std::string& id : ids) out += (out.empty() ? "" : ", ") + id;
+  return out.empty() ? "none" : out;
 }
 
 std::string Lower(std::string s) {
@@ -138,6 +151,12 @@ int RunChart(const Args& args) {
     const SongFiles files = FilesOfSong(musicId);
     chartPath = files.chart;
     clipPath = files.clip;
+    std::error_code ec;
+    if (!fs::is_regular_file(chartPath, ec)) {
+      std::cerr << "tonerun chart: no bundled song \"" << musicId << "\" (no chart " << chartPath.string()
+                << "); the bundled songs: " << BundledSongIds() << "\n";
+      return 1;
+    }
   } else {
     chartPath = args.Positional()[0];
     if (!args.Has("--clip")) throw UsageError("--clip SECONDS is needed with a chart FILE");
@@ -299,17 +318,21 @@ const CommandRegistrar registrar{Command{
     "chart",
     "lay out a level from a note chart and print its road and elements",
     "[FILE]",
-    "Parses the note chart FILE (a JSON array of {\"time\", \"presskey\"} nodes) for a clip of\n"
-    "--clip SECONDS, grows a random road as long as the song rides, generates the typed notes\n"
-    "and the road clips, builds the road's sample table and lays out the elements, as a level\n"
-    "load does. Prints the nodes per key, the long presses, the typed notes, the road clips and\n"
-    "the elements per kind with their lanes. --song ID takes a bundled song's chart\n"
-    "(songs/charts/ID.json in the content) and its generated clip (songs/ID.ogg). The scene\n"
-    "style comes from the music id's seed unless --style names one. With --seed N the layout\n"
-    "draws as `tonerun play --seed N` does (which light tones get obstacles follows the run's\n"
-    "seed): --list then shows a new player's level of that seed and difficulty, to write a\n"
-    "steering recording for. Exits 1 on a chart, clip or table that cannot be used.",
-    {{"--clip", "SECONDS", "length of the song clip (a bundled song's clip by default)"},
+    "Parses the note chart FILE (a JSON array of {\"time\", \"presskey\"} nodes, the time in\n"
+    "milliseconds from the song's start) for a clip of --clip SECONDS (in seconds), grows a\n"
+    "random road as long as the song rides, generates the typed notes and the road clips, builds\n"
+    "the road's sample table and lays out the elements, as a level load does. Prints the nodes\n"
+    "per key, the long presses, the typed notes, the road clips and the elements per kind with\n"
+    "their lanes (note and element times in milliseconds). A node whose presskey is none of\n"
+    "light, heavy, startHigh, endHigh, startLong, endLong makes no tone and is named in a\n"
+    "warning, as is a node past the clip's end. --song ID takes a bundled song's chart\n"
+    "(songs/charts/ID.json in the content) and its generated clip (songs/ID.ogg); `tonerun\n"
+    "songs` lists the ids. The scene style comes from the music id's seed unless --style names\n"
+    "one. With --seed N the layout draws as `tonerun play --seed N` does (which light tones get\n"
+    "obstacles follows the run's seed): --list then shows a new player's level of that seed and\n"
+    "difficulty, to write a steering recording for. Exits 1 on a chart, clip or table that\n"
+    "cannot be used.",
+    {{"--clip", "SECONDS", "length of the song clip in seconds (a bundled song's clip by default)"},
      {"--song", "ID", "a bundled song by its music id"},
      {"--style", "S", "scene style by name or id (Default, Simple, R5, R6)"},
      {"--difficulty", "D", "Easy, Normal (default), Hard, Tutorial or Rookie"},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/io/console_progress.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 
@@ -102,6 +103,7 @@ const Command* CommandRegistry::Find(const std::string& name) const {
 namespace {
 
 const OptionSpec kDataDir{"--data-dir", "DIR", "folder for the save, settings and caches"};
+const OptionSpec kVerbose{"--verbose", "", "also print the game's information log lines"};
 const OptionSpec kHelp{"--help", "", "show this help"};
 const char* kDefaultCommand = "flow";
 
@@ -114,6 +116,7 @@ void PrintMainHelp(std::ostream& out) {
         << c.summary << "\n";
   out << "\nOptions of every command:\n"
       << "  --data-dir DIR  " << kDataDir.help << "\n"
+      << "  --verbose       " << kVerbose.help << " (warnings and errors show always)\n"
       << "  --help          show help (tonerun COMMAND --help for one command)\n"
       << "  --version       print the version\n";
 }
@@ -126,6 +129,7 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
   out << "\nOptions:\n";
   std::vector<OptionSpec> all = c.options;
   all.push_back(kDataDir);
+  all.push_back(kVerbose);
   all.push_back(kHelp);
   for (const auto& o : all) {
     std::string left = o.name + (o.valueName.empty() ? "" : " " + o.valueName);
@@ -167,7 +171,12 @@ int RunCommandLine(int argc, char** argv) {
   try {
     std::vector<OptionSpec> specs = command->options;
     specs.push_back(kDataDir);
+    specs.push_back(kVerbose);
     const Args args = ParseArgs(specs, rest, command->minPositional, command->maxPositional);
+    // The game's information lines are for whoever debugs it; a player sees warnings and
+    // errors only. Log lines keep clear of a progress bar drawn in place.
+    engine::Log::SetThreshold(args.Has("--verbose") ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::InstallConsoleLog();
     if (auto dir = args.Get("--data-dir")) {
       if (dir->empty()) throw UsageError("--data-dir needs a folder");
       engine::Paths::SetPersistentFolder(std::filesystem::absolute(*dir));

@@ -17,6 +17,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/level_session.h"
+#include "app/song_choice.h"
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
@@ -162,11 +163,11 @@ int RunFlow(const Args& args) {
   const bool ride = !perfect && !great && !miss;
   const long long pick = args.Integer("--pick", 1);
   if (pick < 1 || pick > 3) throw UsageError("--pick must be 1, 2 or 3");
-  const std::optional<uint32_t> seed = SeedOption(args);
+  const std::optional<uint32_t> seedOption = SeedOption(args);
   std::optional<std::string> chosen = args.Get("--song");
-  // The game's own log lines only when asked for; warnings and errors always.
-  if (!args.Has("--verbose")) engine::Log::SetThreshold(engine::LogLevel::Warning);
-  if (seed) engine::SeedRun(*seed);
+  // Every run is seeded, by the seed given or one drawn and shown, so any run can be repeated.
+  const uint32_t seed = seedOption ? *seedOption : engine::EntropySeed();
+  engine::SeedRun(seed);
 
   ApplyChannelOption(args.Get("--channel"));
   engine::Engine eng;
@@ -193,12 +194,14 @@ int RunFlow(const Args& args) {
                 core.recovery->problem.c_str(), core.recovery->keptDataFile.string().c_str());
   const bool needTutorial =
       Halden::LocalSettings::GetTutorialProgress() == Halden::TutorialProgress::None;
-  if (core.freshSave)
+  // A save without a finished level (one `tonerun save new` wrote, say) is a new player's too.
+  if (core.freshSave || (needTutorial && SaveData::GetTotalFinishLevelTimes() == 0))
     std::printf("New player: %d coins, motorbike %s\n", SaveData::Coin(), MotorName(SaveData::DriveMotoId()).c_str());
   else
     std::printf("Returning player: level %d, %d coins, %d level%s finished, motorbike %s\n",
                 SaveData::GetPlayerLv(), SaveData::Coin(), SaveData::GetTotalFinishLevelTimes(),
                 SaveData::GetTotalFinishLevelTimes() == 1 ? "" : "s", MotorName(SaveData::DriveMotoId()).c_str());
+  std::printf("Seed: %u (tonerun flow --seed %u repeats this run from the same save)\n", seed, seed);
 
   // The screens; the result screen closes once its popups are done.
   std::vector<std::string> shown;
@@ -222,11 +225,10 @@ int RunFlow(const Args& args) {
   EventCenter& events = *EventCenter::Instance();
   if (chosen) {
     const MusicInfo* song = MusicCenter::Instance()->FindMusicInfo(*chosen);
-    if (!song || !MusicCenter::Instance()->HasMusic(*chosen))
-      return Fail("no song \"" + *chosen + "\" in the song list");
-    if (!SaveData::FindMusicData(*chosen).IsUnlock)
+    if (!song || !MusicCenter::Instance()->HasMusic(*chosen)) return Fail(NoSongMessage(*chosen));
+    if (!SaveData::HasMusicData(*chosen) || !SaveData::FindMusicData(*chosen).IsUnlock)
       return Fail(SongTitle(*chosen) + " is locked (it costs " + std::to_string(song->GetUnlockCost()) +
-                  " coins to unlock)");
+                  " coins to unlock); `tonerun play --song " + *chosen + "` plays it as a try-out");
     GameLogic::EnterLevel(*chosen, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
   } else if (needTutorial) {
     events.Notice(EventID::EntryTutorialLevel, GameConfig::TutDefaultLevelId);
@@ -247,6 +249,10 @@ int RunFlow(const Args& args) {
   if (!request.LevelClip) return Fail("the song of the level " + request.LevelMusicId + " did not load");
   if (request.MusicJsonTxt.empty()) return Fail("the level " + request.LevelMusicId + " has no chart");
   const float clipLength = static_cast<float>(request.LevelClip->Length());
+  // The loading gives way to another song when the one asked for cannot play now: say so.
+  if (const LevelLoadingTask* task = LevelLoadingTask::Current(); task && task->IsSubstitute())
+    std::printf("%s cannot play now (%s); playing %s instead\n", SongTitle(task->RequestedMusicId()).c_str(),
+                task->SubstituteReason().c_str(), SongTitle(task->MusicId()).c_str());
 
   std::shared_ptr<const NoteJson> notes;
   ScoreBlackboard board;
@@ -280,17 +286,19 @@ int RunFlow(const Args& args) {
     if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   } else {
     // The level starts (what its bootstrap does to the request and the save).
-    request.LoadingTask.reset();
-    GameConfig::IsFirstPlayGame = false;
-    if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
+    // The given judgements are checked against the chart before the level counts as entered:
+    // a refused run leaves the save as it was.
     try {
       notes = LayOutChart(eng, request, clipLength);
     } catch (const std::exception& e) {
       return Fail("the chart of " + request.LevelMusicId + " cannot be used: " + e.what());
     }
     const int32_t counted = GameLogic::GetNoteCount(*notes);
-    PrintLevel(request, clipLength, counted);
     if (std::string wrong = GivenBoard(board, perfect, great, miss, counted); !wrong.empty()) return Fail(wrong);
+    request.LoadingTask.reset();
+    GameConfig::IsFirstPlayGame = false;
+    if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
+    PrintLevel(request, clipLength, counted);
     won = WonLevel{board, notes.get(), request.LevelMotoId, clipLength, clipLength};
     settler.emplace([&won] { return won; });
     // The end cut-scene marks the tutorial done before the win is announced.
@@ -324,10 +332,14 @@ int RunFlow(const Args& args) {
   for (size_t i = resultAt + 1; i < shown.size(); ++i) rewards.push_back(shown[i]);
   std::printf("Rewards:%s\n", rewards.empty() ? " none" : "");
   for (const std::string& line : rewards) std::printf("  %s\n", line.c_str());
-  if (!result.NextSong.empty())
-    std::printf("Next song: %s%s\n", SongTitle(result.NextSong).c_str(),
-                SaveData::HasMusicData(result.NextSong) && SaveData::FindMusicData(result.NextSong).IsUnlock
-                    ? "" : " (locked)");
+  if (!result.NextSong.empty()) {
+    // A song that cannot load here is named with the reason, never as if it would play.
+    const std::string unplayable = WhyNotPlayable(result.NextSong);
+    const bool unlocked =
+        SaveData::HasMusicData(result.NextSong) && SaveData::FindMusicData(result.NextSong).IsUnlock;
+    std::printf("Next song: %s%s%s\n", SongTitle(result.NextSong).c_str(), unlocked ? "" : " (locked)",
+                unplayable.empty() ? "" : (" (cannot play here: " + unplayable + "; another song would play)").c_str());
+  }
 
   // Home again, as the result screen's button does.
   bool home = false;
@@ -343,20 +355,24 @@ const CommandRegistrar registrar{Command{
     "enter a level, settle its win and its rewards, and save",
     "",
     "Loads the tables and the save of the data folder and enters a level as the game does: the\n"
-    "tutorial level for a new player, the recommended song otherwise, or the song of --song.\n"
-    "The level is built and ridden with autoplay from the entry cut-scene to the win (--seed N\n"
-    "repeats a ride). With --perfect, --great or --miss the ride is skipped: the chart is laid\n"
-    "out as the level lays it out and those judgements are settled. The win is settled (coins, experience, the song's record, the level reward),\n"
-    "the reward popups are accepted one by one (--pick chooses in the three-choose-one offer),\n"
-    "and the save is written. Running it again continues the same player's progress.",
-    {{"--song", "ID", "the song to play (it must be unlocked)"},
-     {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
+    "tutorial level for a new player, the recommended song otherwise, or the song of --song\n"
+    "(an unlocked one; `tonerun songs` lists them). A song that cannot play now (its clip\n"
+    "streams and does not download, say) gives way to another, as in the game, and the run says\n"
+    "so. The level is built and ridden with autoplay from the entry cut-scene to the win. Every\n"
+    "run is seeded: the seed is printed, and --seed N repeats the run from the same save. With\n"
+    "--perfect, --great or --miss the ride is skipped: the chart is laid out as the level lays\n"
+    "it out and those judgements are settled (checked against the chart's notes before the\n"
+    "level counts as entered). The win is settled (coins, experience, the song's record, the\n"
+    "level reward), the reward popups are accepted one by one (--pick chooses in the\n"
+    "three-choose-one offer), and the save is written. Running it again continues the same\n"
+    "player's progress; `tonerun save new` starts over.",
+    {{"--song", "ID", "the song to play by its music id (it must be unlocked)"},
+     {"--seed", "N", "seed of the run's randomness (0 to 4294967295; drawn and shown without it)"},
      {"--perfect", "N", "skip the ride: tones judged perfect"},
      {"--great", "N", "skip the ride: tones judged great"},
      {"--miss", "N", "skip the ride: tones missed"},
      {"--pick", "N", "the offer taken in a three-choose-one popup: 1 (default), 2 or 3"},
-     {"--channel", "NAME", "run as this store channel instead of the configured one"},
-     {"--verbose", "", "also print the game's log lines"}},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"}},
     0,
     0,
     RunFlow}};

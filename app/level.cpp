@@ -249,9 +249,10 @@ const CommandRegistrar registrar{Command{
     "with their events, the road length against the follow speed times the clip length, and\n"
     "where the player stands. --frames N runs N frames more before the player is shown;\n"
     "--loop-scene builds the song on the bundled loop map instead of a generated road. Exits 1\n"
-    "for a song that is not in the song list, has no chart or no clip on this device, or a\n"
-    "build that fails.",
-    {{"--song", "ID", "the song by its music id (required)"},
+    "for a song that is not in the song list (or not offered on this channel), has no chart or\n"
+    "no clip on this device, naming the songs that can be built, or for a build that fails.\n"
+    "`tonerun songs` lists the music ids.",
+    {{"--song", "ID", "the song by its music id (required; `tonerun songs` lists them)"},
      {"--frames", "N", "frames to run once the level is built (default 0)"},
      {"--loop-scene", "", "build on the bundled loop map"}},
     0,

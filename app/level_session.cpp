@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/game_setup.h"
+#include "app/song_choice.h"
 #include "engine/assets/audio_assets.h"
 #include "engine/io/files.h"
 #include "engine/render/render_assets.h"
@@ -65,14 +66,7 @@ std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId,
     return "the core resources cannot be loaded: " + core.Error();
   Sounds::Instance()->Initialize(AppCoreSources::Instance().SoundDatabase);
 
-  MusicCenter& songs = *MusicCenter::Instance();
-  if (!songs.FindMusicInfo(musicId)) return "no song \"" + musicId + "\" in the song list";
-  if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId))
-    return "the song \"" + musicId + "\" has no note chart";
-  const SongClipSource* source = songs.FindClipInfo(musicId);
-  if (!source || (source->GetSourceType() == ClipSourceType::Http && !source->HasCacheFile()))
-    return "the clip of \"" + musicId + "\" is not on this device (it streams from " +
-           (source ? source->RemoteFile : std::string("nowhere")) + "; nothing is downloaded here)";
+  if (!WhyNotPlayable(musicId).empty()) return NoSongMessage(musicId);
 
   bool answered = false;
   IProgressProvider* progress = nullptr;

@@ -35,8 +35,8 @@ std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng);
 
 // Sets up the catalogue and the core resources, finds the song, its chart and its clip through
 // the song catalogue, loads the clip, fills the level request and loads the game scene. An
-// empty text on success, else what went wrong (a song that is not listed, has no chart, or whose
-// clip is not on this device).
+// empty text on success, else what went wrong (a song that is not listed or left out for this
+// channel, has no chart, or whose clip is not on this device), with the songs that can play.
 std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId, LevelSession& session);
 
 // Steps frames until `done` holds or the limit is reached; true when it held.

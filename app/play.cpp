@@ -7,10 +7,11 @@
 // the middle lane. --seed seeds the run (the shared random generator, the fresh ids and the
 // reseeds), so a run repeats exactly; without it a seed is drawn, used the same way and shown.
 // A progress bar shows while it plays; at the end the counts of perfect, great and miss, the
-// best combo, the score and the win's earnings.
-#include <unistd.h>
-
+// best combo, the score, the win's earnings and where the save went. A locked song plays as a
+// try-out: the win is not settled and the save is not written.
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,13 +20,19 @@
 #include "app/game_setup.h"
 #include "app/level_session.h"
 #include "app/play_window.h"
+#include "data/save/save_data.h"
+#include "data/save/save_storage.h"
 #include "engine/core/engine.h"
+#include "engine/io/console_progress.h"
+#include "engine/io/files.h"
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/play/level_player.h"
 #include "app/ui_build.h"
 #include "gameplay/scenery/broken_manager.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/world/level_services.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -37,29 +44,6 @@ int Fail(const std::string& message) {
   std::cerr << "tonerun play: " << message << "\n";
   return 1;
 }
-
-// A bar of 20 cells; redrawn in place on a terminal, a new line every 10 % otherwise.
-class ProgressBar {
- public:
-  ProgressBar() : inPlace_(::isatty(STDOUT_FILENO) == 1) {}
-  void Show(float progress) {
-    const int percent = static_cast<int>(progress * 100.f + 1e-4f);
-    const int step = inPlace_ ? percent : percent / 10 * 10;
-    if (step == shown_) return;
-    shown_ = step;
-    const int cells = step / 5;
-    std::printf("%s[%s%s] %3d%%%s", inPlace_ ? "\r" : "", std::string(cells, '#').c_str(),
-                std::string(20 - cells, '.').c_str(), step, inPlace_ ? "" : "\n");
-    std::fflush(stdout);
-  }
-  void End() {
-    if (inPlace_ && shown_ >= 0) std::printf("\n");
-  }
-
- private:
-  bool inPlace_;
-  int shown_ = -1;
-};
 
 const char* InputName(PlayInput input) {
   switch (input) {
@@ -125,6 +109,25 @@ int RunPlay(const Args& args) {
   std::printf("Playing %s (%.1f s) with %s, seed %u%s\n", musicId.c_str(), clipSeconds,
               windowed && options.Input == PlayInput::None ? "mouse, touch and keys" : InputName(options.Input),
               seed, windowed ? ", in a window" : "");
+  // A song the player has not unlocked plays as a try-out: the win is not settled and nothing
+  // reaches the save. Otherwise every write of the save is counted, to say where it went.
+  const bool tryOut = !SaveData::HasMusicData(musicId) || !SaveData::FindMusicData(musicId).IsUnlock;
+  auto saved = std::make_shared<bool>(false);
+  SaveDataTool::SetFileWriter([tryOut, saved](const std::filesystem::path& path, std::string_view bytes) {
+    if (tryOut) return;
+    engine::WriteFileAtomic(path, bytes);
+    *saved = true;
+  });
+  struct WriterReset {
+    ~WriterReset() { SaveDataTool::SetFileWriter(nullptr); }
+  } writerReset;
+  if (tryOut) {
+    LevelServices::Current().SettleWin = nullptr;
+    const MusicInfo* info = MusicCenter::Instance()->FindMusicInfo(musicId);
+    std::printf("A try-out: %s is locked for this player (%d coins to unlock): the win earns nothing and the "
+                "save is left as it was\n",
+                musicId.c_str(), info ? info->GetUnlockCost() : 0);
+  }
   // The result screen and its popups, accepting each as a player would.
   std::vector<std::string> screens;
   // The interface, built once from the bundled UI database: every screen hidden.
@@ -136,7 +139,7 @@ int RunPlay(const Args& args) {
   }
   HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
   LevelPlayer player(eng, std::move(options));
-  ProgressBar bar;
+  engine::ProgressBar bar;
   engine::Subscription traced, moments, sounds, debris;
   if (trace) {
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
@@ -203,6 +206,12 @@ int RunPlay(const Args& args) {
   if (const auto& won = HeadlessScreens::LastResult())
     std::printf("  won: %d coins, %d experience\n", won->CoinNum, won->ExpNum);
   for (const std::string& line : screens) std::printf("  screen: %s\n", line.c_str());
+  if (tryOut)
+    std::printf("Nothing saved: a try-out of a locked song\n");
+  else if (*saved)
+    std::printf("Saved: %s\n", SaveDataConfig::SaveDataFilePath().string().c_str());
+  else
+    std::printf("Nothing saved\n");
   return 0;
 }
 
@@ -212,18 +221,23 @@ const CommandRegistrar registrar{Command{
     "[FILE.png]",
     "Boots the song's level through the game scene's start-up (the build steps of `tonerun\n"
     "level`), watches the entry cut-scene for a few seconds, taps to start, and plays the run-up,\n"
-    "the ride and the end cut-scene to the win, in frames of 1/60 s. The win is settled as in\n"
-    "the game (coins, experience, the song's record), into the save of the data folder. The finger is a driver that steers through the same drag path as a\n"
-    "touch: --autoplay steers onto the lane of the next light tone and clear of obstacles;\n"
-    "--steer FILE replays a recording, one \"seconds drag\" pair per line (the drag in screen\n"
-    "widths, right positive; '#' starts a comment); without either the motorbike stays in the\n"
-    "middle lane. --seed N seeds the run (the shared random generator, the ids its shuffles use\n"
-    "and its reseeds), so the same seed and input give the same run in every build; without it a\n"
-    "random seed is drawn and shown. Shows a progress bar, then the\n"
-    "counts of perfect, great and miss, the best combo, the score and the earnings. --trace\n"
-    "prints, instead of the bar, each moment of the start and the finish in level time (build\n"
-    "steps, cut-scenes, StartMoving, FinishCG, GameWin) and each judgement in song time. Exits 1\n"
-    "when the song cannot be played.\n\n"
+    "the ride and the end cut-scene to the win, in frames of 1/60 s. `tonerun songs` lists the\n"
+    "music ids (a wrong one is answered with the ids that play here).\n\n"
+    "The win is settled as in the game (coins, experience, the song's record) into the save of\n"
+    "the data folder, and the last line says where it was saved. A song this player has not\n"
+    "unlocked plays as a try-out: the ride is the same, but the win earns nothing and the save\n"
+    "is left as it was (`tonerun flow --song` refuses such a song).\n\n"
+    "The finger is a driver that steers through the same drag path as a touch: --autoplay\n"
+    "steers onto the lane of the next light tone and clear of obstacles; --steer FILE replays\n"
+    "a recording, one \"seconds drag\" pair per line (song seconds; the drag in screen widths,\n"
+    "right positive; '#' starts a comment); without either the motorbike stays in the middle\n"
+    "lane. --seed N seeds the run (the shared random generator, the ids its shuffles use and\n"
+    "its reseeds), so the same seed and input give the same run in every build; without it a\n"
+    "seed is drawn and shown in the first line. Shows a progress bar (redrawn in place on a\n"
+    "terminal, a line per quarter otherwise), then the counts of perfect, great and miss, the\n"
+    "best combo, the score and the earnings. --trace prints, instead of the bar, each moment of\n"
+    "the start and the finish in level time (build steps, cut-scenes, StartMoving, FinishCG,\n"
+    "GameWin) and each judgement in song time. Exits 1 when the song cannot be played.\n\n"
     "--window plays it in a portrait window with sound: the entry cut-scene waits for a click,\n"
     "a touch, Space or Enter; drag with the left mouse button or a finger, or hold the left and\n"
     "right arrows (A and D) to steer; Esc or P pauses and resumes; F11 toggles full screen;\n"
@@ -233,7 +247,7 @@ const CommandRegistrar registrar{Command{
     "steps frames of 1/60 s without sound, so with --autoplay and --seed it repeats exactly.\n"
     "Exits 1 with one line when there is no display or no OpenGL 3.3; without a sound device\n"
     "the level plays silent with a warning.",
-    {{"--song", "ID", "the song by its music id (required)"},
+    {{"--song", "ID", "the song by its music id (required; `tonerun songs` lists them)"},
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},

@@ -1,6 +1,7 @@
 // `tonerun save dump`: prints the version file and the decoded save of the data folder as
-// JSON, changing nothing. `tonerun save new`: keeps any stored save aside and writes a fresh
-// one (the defaults of a new player, from the bundled tables).
+// JSON, changing nothing. `tonerun save new`: starts over as a new player: keeps any stored
+// save aside, writes a fresh one (the defaults of a new player, from the bundled tables) and
+// forgets the progress the settings hold, keeping the player's own settings.
 #include <iostream>
 
 #include "app/cli.h"
@@ -9,6 +10,7 @@
 #include "data/tables/table_helper.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
+#include "framework/prefs/local_settings.h"
 
 namespace tonerun_app {
 namespace {
@@ -55,11 +57,14 @@ int New() {
   Halden::Excel2Json::Export::TableHelper::Build();
   const Korvane::SaveRecovery kept = SaveDataTool::ReplaceWithNew("replaced by tonerun save new");
   for (const auto& path : {kept.keptDataFile, kept.keptVersionFile}) {
-    if (!path.empty()) std::cout << "kept the previous file as " << path.string() << "\n";
+    if (!path.empty()) std::cout << "Kept the previous file as " << path.string() << "\n";
   }
-  std::cout << "wrote a new save of version "
-            << static_cast<int>(SaveDataConfig::TargetVersion) << " in "
-            << engine::Paths::PersistentFolder().string() << "\n";
+  // The settings hold progress too (the tutorial, the counters): a new player starts without it.
+  Halden::LocalSettings::ResetPlayerProgress();
+  std::cout << "Wrote a new player's save (version " << static_cast<int>(SaveDataConfig::TargetVersion)
+            << ") in " << engine::Paths::PersistentFolder().string() << "\n"
+            << "The tutorial comes first again; the settings (music and sound volume, sensitivity,\n"
+            << "vibration, language) are kept.\n";
   return 0;
 }
 
@@ -76,8 +81,12 @@ const CommandRegistrar registrar{Command{
     "dump|new",
     "dump  prints VERSION.DAT and the decoded SAVE_DATA.DAT of the data folder as JSON,\n"
     "      changing nothing; exits 1 with the reason when a file cannot be read.\n"
-    "new   keeps any stored save files aside (renamed, never deleted) and writes a fresh\n"
-    "      save with the defaults of a new player.",
+    "new   starts over as a new player: keeps the stored save files aside as\n"
+    "      SAVE_DATA.DAT.replaced-<stamp> and VERSION.DAT.replaced-<stamp> (never deleted),\n"
+    "      writes a fresh save with the defaults of a new player and forgets the progress the\n"
+    "      settings hold (the tutorial, the counters), so the next run starts with the\n"
+    "      tutorial. The settings the player chose (music and sound volume, sensitivity,\n"
+    "      vibration, language) are kept.",
     {},
     1,
     1,

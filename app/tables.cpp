@@ -1,6 +1,7 @@
 // `tonerun tables [FILE]`: loads the configuration table document as the game does (the bundled
 // one, or FILE, plain JSON or Base64 of it), lists the 36 tables with their row counts, and
 // checks every link between rows and every row the rules name.
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -15,13 +16,18 @@ namespace {
 
 using namespace Halden::Excel2Json::Export;
 
-// A document that does not start with '{' is taken as Base64 of the JSON.
+// A document is taken as Base64 of the JSON when it holds nothing but the Base64 alphabet and
+// line breaks; anything else (a '{' or '[' first, spaces inside, other characters) is read,
+// and reported, as JSON.
 bool LooksLikeBase64(const std::string& text) {
+  bool any = false;
   for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    return c != '{';
+    if (c == '\r' || c == '\n') continue;
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && c != '+' && c != '/' && c != '=') return false;
+    any = true;
   }
-  return false;
+  return any;
 }
 
 int RunTables(const Args& args) {
@@ -69,8 +75,9 @@ const CommandRegistrar registrar{Command{
     "Loads the configuration table document (the bundled one, or FILE) as the game does,\n"
     "prints each of its 36 tables with its row count, and checks that every link between\n"
     "rows and every row the game rules name is there. FILE may be plain JSON or Base64 of\n"
-    "it (told apart by its first character unless --json or --base64 says). Exits 1 when\n"
-    "the document cannot be used or a check fails.",
+    "it: a file of nothing but Base64 characters and line breaks is read as Base64, anything\n"
+    "else as JSON, unless --json or --base64 says. Exits 1 when the document cannot be used\n"
+    "(naming what is wrong: not valid JSON, not valid Base64, a broken table) or a check fails.",
     {{"--base64", "", "FILE is Base64 of the JSON document"},
      {"--json", "", "FILE is the JSON document itself"}},
     0,

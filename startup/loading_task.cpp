@@ -196,7 +196,7 @@ void LevelLoadingTask::ForgetCurrent() {
 
 LevelLoadingTask::LevelLoadingTask(std::string musicId, std::function<void()> onCancel,
                                    std::function<void()> onLoaded)
-    : musicId_(std::move(musicId)), onCancel_(std::move(onCancel)), onLoaded_(std::move(onLoaded)) {}
+    : musicId_(std::move(musicId)), requested_(musicId_), onCancel_(std::move(onCancel)), onLoaded_(std::move(onLoaded)) {}
 
 LevelLoadingTask::~LevelLoadingTask() {
   // A task dropped without completing (its view reset) leaves no callback behind.
@@ -226,7 +226,7 @@ void LevelLoadingTask::OnRun() {
 
   if (!NoteJsonLibrary::Instance()->HasNoteJson(musicId_)) {
     engine::Log::Warning("loading: song ", musicId_, " has no chart; choosing another song");
-    TrySubstitute();
+    TrySubstitute("it has no note chart");
     return;
   }
   LoadClip(musicId_);
@@ -249,7 +249,7 @@ void LevelLoadingTask::LoadClip(const std::string& musicId) {
     if (task->substitute_)
       task->Fail("the clip of " + task->musicId_ + " did not load");
     else
-      task->TrySubstitute();
+      task->TrySubstitute(task->ClipFailureReason());
   });
   GameConfig::nextMusicId = musicId;
   clipProgress_ = nullptr;
@@ -266,11 +266,19 @@ void LevelLoadingTask::OnTimeout() {
   clipInstance_.Reset();
   clipProgress_ = nullptr;
   ClearHandlers();
-  TrySubstitute();
+  TrySubstitute("its clip was still loading after " + std::to_string(static_cast<int>(ClipTimeoutSeconds)) + " s");
 }
 
-void LevelLoadingTask::TrySubstitute() {
+std::string LevelLoadingTask::ClipFailureReason() const {
+  const SongClipSource* source = MusicCenter::Instance()->FindClipInfo(musicId_);
+  if (source && source->GetSourceType() == ClipSourceType::Http && !source->HasCacheFile())
+    return "it streams from " + source->RemoteFile + " and the download failed";
+  return "its clip did not load";
+}
+
+void LevelLoadingTask::TrySubstitute(const std::string& why) {
   ClearHandlers();
+  substituteReason_ = why;
   const std::string other = MusicCenter::Instance()->GetRandomPlayableMusicId();
   if (other.empty()) {
     Fail("no song can play now");
@@ -291,7 +299,7 @@ void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
   // Offline after the first game, a requested song is not played (a substitute is on the
   // device already, so it is exempt and the task never hops from substitute to substitute).
   if (!substitute_ && !GameConfig::NetworkConnect && !GameConfig::IsFirstPlayGame) {
-    TrySubstitute();
+    TrySubstitute("the device is offline");
     return;
   }
   if (timeout_) timeout_->ClearAction();

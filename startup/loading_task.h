@@ -106,6 +106,9 @@ class LevelLoadingTask final : public LoadingTaskBase {
   // The song being loaded (the substitute once one was chosen).
   const std::string& MusicId() const { return musicId_; }
   bool IsSubstitute() const { return substitute_; }
+  // The song first asked for, and why it gave way (empty while it has not).
+  const std::string& RequestedMusicId() const { return requested_; }
+  const std::string& SubstituteReason() const { return substituteReason_; }
   // The progress the view shows, 0..1.
   float ShownProgress() const { return shown_; }
 
@@ -124,13 +127,16 @@ class LevelLoadingTask final : public LoadingTaskBase {
   void OnClipLoaded(const engine::ClipPtr& clip);
   void OnSceneLoaded();
   void OnTimeout();
-  void TrySubstitute();
+  void TrySubstitute(const std::string& why);
+  std::string ClipFailureReason() const;
   void Fail(const std::string& why);
   void OnUpdate();
   void ClearHandlers();
   std::weak_ptr<LevelLoadingTask> Weak();
 
   std::string musicId_;
+  std::string requested_;
+  std::string substituteReason_;
   std::function<void()> onCancel_;
   std::function<void()> onLoaded_;
   bool substitute_ = false;

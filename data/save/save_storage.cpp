@@ -39,9 +39,9 @@ ToolState& State() {
 
 std::string VersionText(int32_t version) { return std::to_string(version); }
 
-fs::path KeepFileAside(const fs::path& path, std::string_view reason) {
+fs::path KeepFileAside(const fs::path& path, std::string_view reason, std::string_view kind = "corrupt") {
   if (const auto& mover = State().mover) return mover(path, reason);
-  return engine::MoveAside(path, reason);
+  return engine::MoveAside(path, reason, kind);
 }
 
 // The version file's text, bounded: it is a few dozen bytes.
@@ -364,15 +364,15 @@ SaveInspection SaveDataTool::Inspect() {
   return out;
 }
 
-SaveRecovery SaveDataTool::KeepAside(std::string_view reason) {
+SaveRecovery SaveDataTool::KeepAside(std::string_view reason, std::string_view kind) {
   SaveRecovery kept;
   kept.problem = std::string(reason);
   std::error_code ec;
   const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
   const fs::path versionPath = SaveDataConfig::VersionFilePath();
   // IoError when a file cannot be kept: then nothing may be written over it.
-  if (fs::exists(dataPath, ec)) kept.keptDataFile = KeepFileAside(dataPath, reason);
-  if (fs::exists(versionPath, ec)) kept.keptVersionFile = KeepFileAside(versionPath, reason);
+  if (fs::exists(dataPath, ec)) kept.keptDataFile = KeepFileAside(dataPath, reason, kind);
+  if (fs::exists(versionPath, ec)) kept.keptVersionFile = KeepFileAside(versionPath, reason, kind);
   return kept;
 }
 
@@ -380,7 +380,8 @@ SaveRecovery SaveDataTool::ReplaceWithNew(std::string_view reason) {
   ToolState& s = State();
   std::lock_guard guard(s.lock);
   CheckConfig();
-  SaveRecovery kept = KeepAside(reason);
+  // Healthy files replaced on purpose: named for what they are, not as damaged ones.
+  SaveRecovery kept = KeepAside(reason, "replaced");
   CreateNew();
   s.recovery = kept;
   return kept;

@@ -148,7 +148,8 @@ class SaveDataTool {
   // Reads both files without changing anything: SaveFormatError, engine::FormatError or
   // engine::IoError when one of them cannot be read.
   static SaveInspection Inspect();
-  // Keeps any stored files aside (giving the reason) and starts a fresh save.
+  // Keeps any stored files aside as "<name>.replaced-<stamp>" (giving the reason) and starts a
+  // fresh save.
   static SaveRecovery ReplaceWithNew(std::string_view reason);
 
   // How both files reach the disk; the default replaces them atomically
@@ -166,7 +167,8 @@ class SaveDataTool {
 
  private:
   static void CreateNew();
-  static SaveRecovery KeepAside(std::string_view reason);
+  // `kind` names the kept files ("name.<kind>-<stamp>"): "corrupt" for files that cannot be used.
+  static SaveRecovery KeepAside(std::string_view reason, std::string_view kind = "corrupt");
   static void SetData(std::unique_ptr<SaveDataV16> data);
 };
 

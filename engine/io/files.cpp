@@ -189,13 +189,13 @@ size_t RemoveLeftoverTemporaries(const fs::path& folder) {
   return removed;
 }
 
-fs::path MoveAside(const fs::path& path, std::string_view reason) {
-  const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
+fs::path MoveAside(const fs::path& path, std::string_view reason, std::string_view kind) {
+  const std::string stamp = "." + std::string(kind) + "-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   fs::path target = path;
-  target += ".corrupt-" + stamp;
+  target += stamp;
   for (int n = 1; fs::exists(target); ++n) {
     target = path;
-    target += ".corrupt-" + stamp + "-" + std::to_string(n);
+    target += stamp + "-" + std::to_string(n);
   }
   std::error_code ec;
   fs::rename(path, target, ec);
@@ -204,8 +204,8 @@ fs::path MoveAside(const fs::path& path, std::string_view reason) {
     fs::copy_file(path, target, ec);
     if (ec) throw IoError("cannot keep \"" + path.string() + "\" aside: " + ec.message());
   }
-  Log::Warning("kept \"", path.string(), "\" aside as \"", target.filename().string(),
-               "\": ", reason);
+  Log::Write(kind == "corrupt" ? LogLevel::Warning : LogLevel::Info,
+             "kept \"" + path.string() + "\" aside as \"" + target.filename().string() + "\": " + std::string(reason));
   return target;
 }
 

@@ -44,9 +44,10 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes);
 // siblings ("name.tmp-<pid>-<n>") whose writing process no longer runs. Those of this process
 // and of any running one stay. Returns how many were removed.
 size_t RemoveLeftoverTemporaries(const fs::path& folder);
-// Moves a file that failed to load out of the way ("name.corrupt-<unix seconds>[-n]") and
-// returns the new path; the original bytes are kept, never deleted.
-fs::path MoveAside(const fs::path& path, std::string_view reason);
+// Moves a file out of the way ("name.<kind>-<unix seconds>[-n]") and returns the new path;
+// the original bytes are kept, never deleted. A file that failed to load is "corrupt" (logged
+// as a warning); a healthy one put aside on purpose gets a kind of its own ("replaced").
+fs::path MoveAside(const fs::path& path, std::string_view reason, std::string_view kind = "corrupt");
 
 // A name built from outside text that is safe as one path component: no separators, no
 // "." or "..", no control characters; empty input gives "_".

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/settings/settings.h"
 #include "framework/services/save_data_hooks.h"
 
 namespace Halden {
@@ -88,6 +89,20 @@ bool LocalSettings::IsTutorialLevel1Completed() {
 
 void LocalSettings::Save() {
   EnsureInitialized();
+  PlayerPrefTools::Save();
+}
+
+void LocalSettings::ResetPlayerProgress() {
+  EnsureInitialized();
+  engine::Settings& store = engine::Settings::Stored();
+  store.Delete(TUTORIAL_PROCESS_KEY);
+  store.Delete(FREE_COIN_RECEIVED_KEY);
+  for (BoolPrefKey key : {BoolPrefKey::is_new_user, BoolPrefKey::pop_up_rate_us}) BoolPlayerPref::Delete(key, false);
+  for (const auto& entry : EnumTraits<IntPrefKey>::kEntries)
+    if (entry.value != IntPrefKey::fire_base_version) IntPlayerPref::Delete(entry.value, false);
+  for (StringPrefKey key : {StringPrefKey::lastMusicId, StringPrefKey::play_queue_with_sort, StringPrefKey::play_queue,
+                            StringPrefKey::select_queue})
+    StringPlayerPref::Delete(key, false);
   PlayerPrefTools::Save();
 }
 

@@ -55,6 +55,12 @@ class LocalSettings {
   static bool IsTutorialLevel1Completed();
 
   static void Save();
+  // A new player on this device: forgets the tutorial's progress, the day's free-coin flag and
+  // the counters and histories the settings keep for the player (levels started, coins
+  // summed, prompts shown, songs played), and flushes. Keeps what the player chose (music and
+  // sound volume, sensitivity, vibration, language) and what the device keeps (downloaded
+  // songs, the remote configuration, the debug switches).
+  static void ResetPlayerProgress();
   // Makes sure the daily reset follows the save facade's day changes; does nothing else.
   static void EnsureInitialized();
   // Clears the day's free-coin flag and the review prompt counter, flushing each.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io/digest.h"
+#include "engine/io/log.h"
 
 namespace Korvane {
 namespace {
@@ -124,6 +125,38 @@ class ChartReader : public nlohmann::json_sax<engine::Json> {
   bool done_ = false;
 };
 
+bool IsKnownKey(std::string_view key) {
+  for (std::string_view k : {PressKeys::light, PressKeys::heavy, PressKeys::startHigh, PressKeys::endHigh,
+                             PressKeys::startLong, PressKeys::endLong})
+    if (key == k) return true;
+  return false;
+}
+
+// Nodes that make no tone (a key of no kind) and nodes the road never reaches (past the
+// clip's end) are kept as the chart has them, but named, so a chart mistake is not taken
+// silently. Node numbers count from 1 in file order; a flood is cut short.
+void ReportStrayNodes(const std::vector<ScoreNode>& list, float clipMs, std::string_view source) {
+  constexpr int kNamed = 5;
+  int unknown = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (IsKnownKey(list[i].presskey)) continue;
+    if (++unknown <= kNamed)
+      engine::Log::Warning(source, ": node ", i + 1, " at ", list[i].time, " ms has ",
+                           list[i].presskey.empty() ? std::string("no presskey")
+                                                    : "the unknown presskey \"" + list[i].presskey + "\"",
+                           "; it makes no tone");
+  }
+  if (unknown > kNamed)
+    engine::Log::Warning(source, ": ", unknown, " nodes in all have no known presskey");
+  size_t late = 0, first = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].time > clipMs && late++ == 0) first = i;
+  if (late > 0)
+    engine::Log::Warning(source, ": ", late, " node", late == 1 ? "" : "s", " past the clip's end (", clipMs,
+                         " ms), the first node ", first + 1, " at ", list[first].time,
+                         " ms; the chart is longer than its clip");
+}
+
 bool IsLightOrHeavy(const ScoreNode& n) {
   return n.presskey == PressKeys::light || n.presskey == PressKeys::heavy;
 }
@@ -147,6 +180,8 @@ void ScoreChartParser::Parse(std::string_view chart, float clipLength,
   engine::Json::sax_parse(chart.begin(), chart.end(), &reader);
   if (!reader.Done())
     throw ChartFormatError(std::string(source) + ": a chart is a JSON array of node objects");
+
+  ReportStrayNodes(list, clipMs, source);
 
   // The last light node goes (the chart's closing beat carries no tone).
   for (size_t i = list.size(); i-- > 0;) {

@@ -180,6 +180,7 @@ void MusicCenter::BuildData(std::vector<MusicInfo> songs) {
   engine::Log::Info(SongTexts::LogBuildData);
   ValidMusic.clear();
   MusicIndex.clear();
+  LeftOut.clear();
 
   std::vector<std::string> top;
   std::string topText;
@@ -199,7 +200,7 @@ void MusicCenter::BuildData(std::vector<MusicInfo> songs) {
     SortForDisplay(songs, top, label);
     SongServices::SetUserProperty(SongServices::UserPropertyTopSongSort, topText);
   }
-  SelectValidMusic(songs, googleRules || iosRules, iosRules);
+  SelectValidMusic(songs, googleRules || iosRules, iosRules, Halden::EnumToString(channel));
   MusicInfos = std::move(songs);
   KeepOneVersionPerTitle();
   for (size_t i = 0; i < ValidMusic.size(); ++i)
@@ -213,12 +214,15 @@ void MusicCenter::BuildData(std::vector<MusicInfo> songs) {
 }
 
 void MusicCenter::SelectValidMusic(const std::vector<MusicInfo>& songs, bool sorting,
-                                   bool iosRules) {
+                                   bool iosRules, const std::string& channelName) {
   using namespace SongTexts;
   std::set<std::string> ids;
   for (size_t i = 0; i < songs.size(); ++i) {
     const MusicInfo& m = songs[i];
-    if (!m.ex_show.empty()) continue;
+    if (!m.ex_show.empty()) {
+      LeftOut.emplace(m.musicId, "the song list hides it");
+      continue;
+    }
     if (sorting) {
       const std::string& c = m.ex_copyright;
       const bool cleared =
@@ -226,7 +230,10 @@ void MusicCenter::SelectValidMusic(const std::vector<MusicInfo>& songs, bool sor
                          !Contains(c, RightsMark3) && Contains(c, RightsMark4)
                    : !Contains(c, RightsMark1) && !Contains(c, RightsMark2) &&
                          (!Contains(c, RightsMark3) || Contains(c, RightsMark4));
-      if (!cleared) continue;
+      if (!cleared) {
+        LeftOut.emplace(m.musicId, "its rights (\"" + c + "\") do not clear it for the " + channelName + " channel");
+        continue;
+      }
     }
     if (m.musicId.empty()) {
       engine::Log::Warning("song catalogue: song ", i, " (", m.musicName, ") has no musicId; left out");
@@ -255,6 +262,12 @@ void MusicCenter::KeepOneVersionPerTitle() {
   }
   std::vector<MusicInfo> kept;
   kept.reserve(keep.size());
+  for (size_t i = 0; i < ValidMusic.size(); ++i) {
+    const size_t shown = keep.at(ValidMusic[i].musicName);
+    if (shown != i)
+      LeftOut.emplace(ValidMusic[i].musicId, "another version of \"" + ValidMusic[i].musicName +
+                                                 "\" is shown: " + ValidMusic[shown].musicId);
+  }
   for (size_t i = 0; i < ValidMusic.size(); ++i)
     if (keep.at(ValidMusic[i].musicName) == i) kept.push_back(std::move(ValidMusic[i]));
   ValidMusic = std::move(kept);

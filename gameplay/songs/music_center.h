@@ -34,6 +34,9 @@ class MusicCenter final : public Halden::MonoSingleton<MusicCenter> {
   std::vector<MusicInfo> ValidMusic;
   // Position of each valid song in ValidMusic.
   std::unordered_map<std::string, int> MusicIndex;
+  // The songs of the list the player does not see, by id, with the reason in words (hidden
+  // by the list, not cleared for this channel, another version of the title shown).
+  std::unordered_map<std::string, std::string> LeftOut;
   // Ids of the songs whose audio is on the device (stored under the downloaded-songs key).
   std::vector<std::string> downloadMusic;
   Korvane::MusicPlayer* MusicPlayer = nullptr;
@@ -74,7 +77,8 @@ class MusicCenter final : public Halden::MonoSingleton<MusicCenter> {
   void InitializeCountryCode();
   std::string ResolveLocalClipCountries(const std::vector<std::string>& codes);
   void BuildData(std::vector<MusicInfo> songs);
-  void SelectValidMusic(const std::vector<MusicInfo>& songs, bool sorting, bool iosRules);
+  void SelectValidMusic(const std::vector<MusicInfo>& songs, bool sorting, bool iosRules,
+                        const std::string& channelName);
   void KeepOneVersionPerTitle();
   void BuildClipInfos();
 

@@ -112,6 +112,22 @@ TEST_F(BundledContentTest, TonerunTablesListsTheBundledDocument) {
   std::tie(status, output) = RunTonerun("tables " + dataDir + " " + (root_ / "dangling.json").string());
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("Hoverboard"), std::string::npos) << output;
+
+  // A broken JSON document is reported as JSON, whatever it starts with; Base64 that does not
+  // decode is reported as Base64.
+  const std::pair<std::string, std::string> documents[] = {
+      {"[1, 2", "not valid JSON"},
+      {"{\"boss\": ", "not valid JSON"},
+      {"tables as words", "not valid JSON"},
+      {"QUJD!", "not valid JSON"},
+      {"QUJDR", "Base64"},
+  };
+  for (const auto& [text, says] : documents) {
+    engine::WriteFile(root_ / "document", text);
+    std::tie(status, output) = RunTonerun("tables " + dataDir + " " + (root_ / "document").string());
+    EXPECT_EQ(status, 1) << text << "\n" << output;
+    EXPECT_NE(output.find(says), std::string::npos) << text << "\n" << output;
+  }
 }
 
 }  // namespace

@@ -189,7 +189,99 @@ TEST_F(FlowCommandTest, RefusesWhatAPlayerCouldNotDo) {
     EXPECT_EQ(status, expected) << arguments << "\n" << out;
   }
   const auto [status, out] = Flow("--song tr_city_lights");
-  ExpectHas(out, "is locked (it costs 300 coins to unlock)");
+  ExpectHas(out, "is locked (it costs 300 coins to unlock); `tonerun play --song tr_city_lights` plays it as a try-out");
+  // An unknown song is answered with the ones to choose from, by id and name, locks shown.
+  const auto [unknownStatus, unknown] = Flow("--song no_such_song");
+  ExpectHas(unknown, "tonerun flow: no song \"no_such_song\" in the song list; the songs to choose from:\n"
+                     "  tr_first_ride    First Ride\n  tr_neon_drive    Neon Drive\n"
+                     "  tr_city_lights   City Lights (locked: 300 coins)\n");
+}
+
+// Given judgements that do not fit the chart are refused before the level counts as
+// entered: the save stays byte for byte as it was.
+TEST_F(FlowCommandTest, ARefusedRunLeavesTheSaveAsItWas) {
+  ASSERT_EQ(Flow("--perfect 1").first, 0);  // the tutorial
+  const std::string before = engine::ReadFile(root_ / "SAVE_DATA.DAT");
+  const auto [status, out] = Flow("--song tr_neon_drive --perfect 100");
+  EXPECT_EQ(status, 1) << out;
+  ExpectLine(out, "tonerun flow: 100 judgements given, but the chart has 96 notes");
+  EXPECT_EQ(engine::ReadFile(root_ / "SAVE_DATA.DAT"), before) << "the refused run changed the save";
+  const auto save = StoredSave();
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->GetLevelEnterTimes("tr_neon_drive"), 0);
+}
+
+// An unseeded run prints the seed it drew; the same seed on the same save repeats it.
+TEST_F(FlowCommandTest, TheSeedItPrintsRepeatsTheRun) {
+  ASSERT_EQ(Flow("--perfect 1").first, 0);  // the tutorial; the ride below is the recommended song's
+  const fs::path copy = root_.string() + "-copy";
+  fs::remove_all(copy);
+  fs::copy(root_, copy);
+  const auto [status, first] = Flow();
+  ASSERT_EQ(status, 0) << first;
+  const std::string marker = "Seed: ";
+  const size_t at = first.find(marker);
+  ASSERT_NE(at, std::string::npos) << first;
+  const std::string seed = first.substr(at + marker.size(), first.find(' ', at + marker.size()) - at - marker.size());
+  ExpectHas(first, "Seed: " + seed + " (tonerun flow --seed " + seed + " repeats this run from the same save)");
+  auto [againStatus, again] = FlowIn(copy, "--seed " + seed);
+  fs::remove_all(copy);
+  ASSERT_EQ(againStatus, 0) << again;
+  for (size_t p; (p = again.find(copy.string())) != std::string::npos;) again.replace(p, copy.string().size(), root_.string());
+  EXPECT_EQ(again, first);
+}
+
+// A chosen song that cannot play now (its clip streams, and nothing downloads here) gives way
+// to another, as the game does, and the run says which and why; "Next song" never names such
+// a song as if it would play.
+TEST_F(FlowCommandTest, ASongThatCannotPlayNowIsNamedWithTheReason) {
+  // The tutorial, then each song before the one that streams won in turn (each first win
+  // unlocks the next): the next song is then the one that streams.
+  for (const char* song : {"", "", "--song tr_neon_drive", "--song tr_city_lights", "--song tr_sunset_run"})
+    ASSERT_EQ(Flow(std::string("--seed 7 --perfect 1 ") + song).first, 0) << song;
+  const auto [lastStatus, last] = Flow("--seed 7 --song tr_thunder_road --perfect 1");
+  ASSERT_EQ(lastStatus, 0) << last;
+  ExpectLine(last, "Next song: \"Midnight Echo\" (tr_midnight_echo) (cannot play here: the clip of "
+                   "\"tr_midnight_echo\" streams from https://content.tonerun.example/songs/tr_midnight_echo.ogg "
+                   "and is not on this device; another song would play)");
+
+  const auto [status, out] = Flow("--seed 7 --song tr_midnight_echo --perfect 1");
+  ASSERT_EQ(status, 0) << out;
+  ExpectHas(out, "\"Midnight Echo\" (tr_midnight_echo) cannot play now (it streams from "
+                 "https://content.tonerun.example/songs/tr_midnight_echo.ogg and the download failed); playing ");
+  ExpectHas(out, "entered from RandomOldLevel");
+}
+
+// `save new` starts a new player: the kept files are named for what they are, the next run
+// greets a new player and rides the tutorial, and the settings the player chose stay.
+TEST_F(FlowCommandTest, SaveNewStartsANewPlayerKeepingTheSettings) {
+  ASSERT_EQ(Flow("--perfect 1").first, 0);  // the tutorial
+  ASSERT_EQ(Flow("--perfect 1").first, 0);  // a level: coins and finished levels
+  // The player's own settings, as the settings screen stores them.
+  std::string settings = engine::ReadFile(root_ / "settings.json");
+  const std::string floats = "\"float\": {";
+  ASSERT_NE(settings.find(floats), std::string::npos) << settings;
+  settings.replace(settings.find(floats), floats.size(),
+                   floats + "\"PLAYER_PREF_MUSIC_VOLUME\": 0.25, \"PLAYER_PREF_SENSITIVE\": 0.75" +
+                       (settings.find(floats + "}") == std::string::npos ? ", " : ""));
+  engine::WriteFile(root_ / "settings.json", settings);
+
+  const auto [status, out] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " save new --data-dir " +
+                                                      root_.string());
+  ASSERT_EQ(status, 0) << out;
+  ExpectHas(out, "Kept the previous file as " + (root_ / "SAVE_DATA.DAT.replaced-").string());
+  ExpectHas(out, "Kept the previous file as " + (root_ / "VERSION.DAT.replaced-").string());
+  for (const auto& entry : fs::directory_iterator(root_))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+
+  const auto [againStatus, again] = Flow("--perfect 1");
+  ASSERT_EQ(againStatus, 0) << again;
+  ExpectHas(again, "New player: 0 coins, motorbike Rookie");
+  ExpectHas(again, "Level: tutorial level 127");
+  const std::string kept = engine::ReadFile(root_ / "settings.json");
+  ExpectHas(kept, "\"PLAYER_PREF_MUSIC_VOLUME\": 0.25");
+  ExpectHas(kept, "\"PLAYER_PREF_SENSITIVE\": 0.75");
+  ExpectHas(kept, "\"HALDEN_LANGUAGE_TYPE\"");
 }
 
 }  // namespace

@@ -104,7 +104,11 @@ TEST_F(ChartCommandTest, FindsABundledSongByItsMusicId) {
   ExpectHas(output, "clip 20.000 s");
   ExpectHas(output, "Long presses: 1");
 
-  EXPECT_EQ(Run("--song missing_song", env).first, 1);
+  // An unknown id says so and names the bundled songs, whatever the build generated.
+  const auto [missingStatus, missing] = Run("--song missing_song", env);
+  EXPECT_EQ(missingStatus, 1) << missing;
+  ExpectHas(missing, "tonerun chart: no bundled song \"missing_song\" (no chart ");
+  ExpectHas(missing, "the bundled songs: tr_test");
   // A music id is never a path.
   EXPECT_EQ(Run("--song ../tables/tables", env).first, 2);
 }
@@ -133,6 +137,34 @@ TEST_F(ChartCommandTest, ABadChartOrCommandLineFails) {
   EXPECT_EQ(Run(song + " --clip 10 --style R9").first, 2);
   EXPECT_EQ(Run(song + " --clip 10 --difficulty Insane").first, 2);
   EXPECT_EQ(Run(song + " --clip 10 --song tr_test").first, 2);
+}
+
+// Nodes the layout cannot use are named, never taken silently: a key of no kind, and nodes
+// past the end of the clip (a chart longer than its song).
+TEST_F(ChartCommandTest, NodesOfNoKindAndPastTheClipAreNamed) {
+  TimedKeys nodes;
+  for (int i = 0; i < 12; ++i) nodes.emplace_back(500.f + 500.f * i, "light");
+  nodes.emplace_back(3000.f, "jump");
+  nodes.emplace_back(9000.f, "heavy");
+  nodes.emplace_back(9500.f, "light");
+  engine::WriteFile(root_ / "song.json", ChartText(nodes));
+  const auto [status, output] = Run((root_ / "song.json").string() + " --clip 8");
+  EXPECT_EQ(status, 0) << output;
+  ExpectHas(output, "[warning] " + (root_ / "song.json").string() +
+                        ": node 13 at 3000 ms has the unknown presskey \"jump\"; it makes no tone");
+  ExpectHas(output, ": 2 nodes past the clip's end (8000 ms), the first node 14 at 9000 ms; the chart is longer "
+                    "than its clip");
+  // A chart that fits its clip and names only known keys is laid out without a word.
+  const auto [fitStatus, fits] = Run((root_ / "song.json").string() + " --clip 10");
+  EXPECT_EQ(fitStatus, 0) << fits;
+  EXPECT_EQ(fits.find("past the clip"), std::string::npos) << fits;
+}
+
+TEST_F(ChartCommandTest, TheHelpSaysTheUnits) {
+  const auto [status, output] = Run("--help");
+  EXPECT_EQ(status, 0) << output;
+  ExpectHas(output, "the time in\nmilliseconds");
+  ExpectHas(output, "--clip SECONDS (in seconds)");
 }
 
 }  // namespace

@@ -67,9 +67,12 @@ TEST_F(LevelCommandTest, SongsThatCannotBeBuiltFailWithAReason) {
     int status;
     const char* message;
   } cases[] = {
-      {"--song no_such_song", 1, "no song \"no_such_song\" in the song list"},
-      {"--song tr_midnight_echo", 1, "is not on this device"},
-      {"--song tr_first_ride_demo", 1, "no song \"tr_first_ride_demo\""},  // hidden
+      {"--song no_such_song", 1, "no song \"no_such_song\" in the song list; the songs to choose from:"},
+      {"--song tr_midnight_echo", 1, "streams from https://content.tonerun.example/songs/tr_midnight_echo.ogg and is not on this device"},
+      {"--song tr_first_ride_demo", 1,
+       "the song \"tr_first_ride_demo\" is in the song list but not offered here: the song list hides it"},
+      {"--song tr_thunder_road_radio", 1,
+       "is in the song list but not offered here: another version of \"Thunder Road\" is shown: tr_thunder_road"},
       {"", 2, "--song ID is needed"},
       {"--song tr_first_ride --frames -3", 2, "--frames"},
   };
@@ -77,6 +80,12 @@ TEST_F(LevelCommandTest, SongsThatCannotBeBuiltFailWithAReason) {
     const auto [status, out] = Run(c.arguments);
     EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments << "\n" << out;
+    // A song that cannot be built is answered with the ones that can, by id and name; the
+    // one that streams is not among them.
+    if (c.status == 1) {
+      EXPECT_NE(out.find("\n  tr_neon_drive    Neon Drive\n"), std::string::npos) << c.arguments << "\n" << out;
+      EXPECT_EQ(out.find("  tr_midnight_echo "), std::string::npos) << c.arguments << "\n" << out;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/io/files.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -145,7 +146,10 @@ TEST_F(PlayCommandTest, MistakesAreRefusedWithAReason) {
       {"--autoplay", 2, "--song"},
       {"--song tr_first_ride --autoplay --steer x", 2, "choose one"},
       {"--song tr_first_ride --seed -3", 2, "--seed"},
-      {"--song no_such_song --autoplay", 1, "no song"},
+      {"--song no_such_song --autoplay", 1, "no song \"no_such_song\" in the song list; the songs to choose from:\n"
+                                            "  tr_first_ride    First Ride\n"},
+      {"--song tr_city_lights_live --channel Google", 1,
+       "in the song list but not offered here: its rights (\"withdrawn|cleared\") do not clear it for the Google channel"},
       {"--song tr_first_ride --steer " + (root_ / "none.steer").string(), 1, "cannot be read"},
       {"--song tr_first_ride --steer " + (root_ / "bad.steer").string(), 1, "bad.steer:2"},
       {"--song tr_first_ride --steer " + (root_ / "words.steer").string(), 1, "words.steer:1"},
@@ -155,6 +159,60 @@ TEST_F(PlayCommandTest, MistakesAreRefusedWithAReason) {
     EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.arguments << "\n" << out;
   }
+}
+
+// What the run did to the save is its last line: an unlocked song's win is saved; a locked
+// one is a try-out that leaves the save byte for byte as it was. Either way the output holds
+// the game's warnings only, and the bar (not a terminal here) a line per quarter.
+TEST_F(PlayCommandTest, SaysWhatItDidToTheSaveAndALockedSongIsATryOut) {
+  const fs::path save = root_ / "data" / "SAVE_DATA.DAT";
+  const auto [status1, unlocked] = Run("--song tr_first_ride --autoplay --seed 5");
+  ASSERT_EQ(status1, 0) << unlocked;
+  EXPECT_TRUE(unlocked.ends_with("\nSaved: " + save.string() + "\n")) << unlocked;
+  EXPECT_NE(unlocked.find("  won: "), std::string::npos) << unlocked;
+  EXPECT_EQ(unlocked.find("[info]"), std::string::npos) << unlocked;
+  int barLines = 0;
+  for (size_t at = 0; (at = unlocked.find("\n[#", at)) != std::string::npos; ++at) ++barLines;
+  EXPECT_LE(barLines, 4) << unlocked;
+
+  const std::string before = engine::ReadFile(save);
+  const auto [status2, locked] = Run("--song tr_city_lights --autoplay --seed 5");
+  ASSERT_EQ(status2, 0) << locked;
+  EXPECT_NE(locked.find("A try-out: tr_city_lights is locked for this player (300 coins to unlock): the win "
+                        "earns nothing and the save is left as it was\n"),
+            std::string::npos)
+      << locked;
+  EXPECT_TRUE(locked.ends_with("\nNothing saved: a try-out of a locked song\n")) << locked;
+  EXPECT_EQ(locked.find("  won: "), std::string::npos) << locked;
+  EXPECT_EQ(engine::ReadFile(save), before) << "a try-out wrote the save";
+
+  // The game's information lines come with --verbose.
+  const auto [status3, verbose] = Run("--song tr_first_ride --seed 5 --verbose");
+  ASSERT_EQ(status3, 0) << verbose;
+  EXPECT_NE(verbose.find("[info] "), std::string::npos) << verbose;
+}
+
+// A newcomer finds the ids: `tonerun songs` lists them with what each needs, and the help of
+// the commands that take one points there.
+TEST_F(PlayCommandTest, TheSongsCommandListsTheIdsAndTheHelpPointsToIt) {
+  const auto [status, out] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " songs --data-dir " +
+                                                      (root_ / "data").string());
+  ASSERT_EQ(status, 0) << out;
+  const std::regex lines[] = {
+      std::regex("\n  tr_neon_drive +\"Neon Drive\" +unlocked\n"),
+      std::regex("\n  tr_city_lights +\"City Lights\" +locked \\(300 coins; play plays it as a try-out\\)\n"),
+      std::regex("\n  tr_midnight_echo +\"Midnight Echo\" +cannot play here: the clip of \"tr_midnight_echo\" streams"),
+      std::regex("\nNot offered here:\n(.*\n)*  tr_first_ride_demo +\"First Ride \\(Demo\\)\" +the song list hides it\n"),
+  };
+  for (const std::regex& line : lines) EXPECT_TRUE(std::regex_search(out, line)) << out;
+  for (const char* command : {"play", "level", "flow"}) {
+    const auto [helpStatus, help] =
+        test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " " + command + " --help");
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("`tonerun songs`"), std::string::npos) << command << "\n" << help;
+  }
+  const auto [helpStatus, help] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " play --help");
+  EXPECT_NE(help.find("plays as a try-out"), std::string::npos) << help;
 }
 
 }  // namespace
