@@ -13,15 +13,15 @@ namespace engine {
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
 void Settings::Load() {
+  // Temporaries of this file that a killed write left behind; nothing else is touched.
+  RemoveLeftoverTemporariesOf(file_);
   std::optional<std::string> text;
   try {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_, ec);
+    if (!ec && size > kMaxFileBytes) throw FormatError("file too large");
     text = TryReadFile(file_);
-  } catch (const IoError& e) {
-    Log::Warning("stored settings unreadable, starting empty: ", e.what());
-    return;
-  }
-  if (!text) return;
-  try {
+    if (!text) return;
     if (text->size() > kMaxFileBytes) throw FormatError("file too large");
     const Json doc = json::Parse(*text, file_.filename().string());
     if (!doc.is_object()) throw FormatError("not an object");
@@ -55,10 +55,15 @@ void Settings::Load() {
     }
     values_ = std::move(loaded);
   } catch (const std::exception& e) {
+    // Unreadable (a folder in its place, a disk error) or corrupt: kept aside, and the game
+    // starts with defaults.
     try {
-      MoveAside(file_, std::string("stored settings are corrupt (") + e.what() + ")");
+      MoveAside(file_, std::string("stored settings cannot be used (") + e.what() + ")");
     } catch (const std::exception& moveError) {
-      Log::Warning("stored settings are corrupt and could not be kept aside: ", moveError.what());
+      // What cannot be kept aside must not be written over either.
+      keepOff_ = true;
+      Log::Warning("stored settings cannot be used and could not be kept aside (", moveError.what(),
+                   "); starting with defaults, which are not written to \"", file_.string(), "\"");
     }
     values_.clear();
   }
@@ -137,7 +142,7 @@ void Settings::Flush() {
   std::string text;
   {
     std::lock_guard lock(mutex_);
-    if (!dirty_) return;
+    if (!dirty_ || keepOff_) return;
     Json doc = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     for (const auto& [key, value] : values_) {
       switch (value.index()) {

@@ -3,8 +3,9 @@
 //
 // Values are readable at once after a write; they reach the disk only on Flush, which
 // replaces the file atomically. A key holds one type at a time: writing another type
-// replaces the value. A store file that cannot be read is moved aside with a warning and the
-// store starts empty; the program goes on.
+// replaces the value. A store file that cannot be read or parsed is moved aside with a warning
+// and the store starts empty; the program goes on. Loading removes the temporaries of the
+// store file that killed writes left.
 
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,8 @@ class Settings {
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  // The file could not be used nor kept aside: this store never writes over it.
+  bool keepOff_ = false;
 };
 
 }  // namespace engine
