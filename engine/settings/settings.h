@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace engine {
@@ -51,8 +52,13 @@ class Settings {
   // Upper bound on a store file; a larger file counts as corrupt.
   static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
- private:
+ public:
   using Value = std::variant<int32_t, float, std::string>;
+  // The values a store file's text holds, as a load reads them; FormatError naming `source`
+  // when it is not a store.
+  static std::map<std::string, Value> ParseStore(std::string_view text, const std::string& source);
+
+ private:
   void Load();
 
   std::filesystem::path file_;

@@ -155,6 +155,15 @@ TEST(Json, ParseErrorsNameTheSource) {
   EXPECT_EQ(json::ValueOr(doc, "s", 0), 0) << "wrong type gives the fallback";
   EXPECT_THROW(json::Require<int>(doc, "missing", "doc"), FormatError);
   EXPECT_THROW(json::ParseBounded("[1,2,3]", "big", 3), FormatError);
+  // A number no type holds is a format error too, naming its source (not the library's own).
+  for (const char* huge : {"1e999", "{\"Version\": -85e344}"}) {
+    try {
+      json::Parse(huge, "VERSION.DAT");
+      ADD_FAILURE() << huge;
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("VERSION.DAT"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(TempDir, StoredSettingsSurviveAReopenOnlyAfterFlush) {
