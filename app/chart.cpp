@@ -341,7 +341,8 @@ const CommandRegistrar registrar{Command{
      {"--list", "", "also list every note and element"}},
     0,
     1,
-    RunChart}};
+    RunChart,
+    /*usesDataFolder=*/false}};
 
 }  // namespace
 }  // namespace tonerun_app

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "engine/io/console_progress.h"
 #include "engine/io/files.h"
+#include "engine/io/folder_lock.h"
 #include "engine/io/log.h"
 
 namespace tonerun_app {
@@ -106,6 +109,9 @@ const OptionSpec kDataDir{"--data-dir", "DIR", "folder for the save, settings an
 const OptionSpec kVerbose{"--verbose", "", "also print the game's information log lines"};
 const OptionSpec kHelp{"--help", "", "show this help"};
 const char* kDefaultCommand = "flow";
+// The lock file in the data folder, and how long a run waits for another to end.
+constexpr const char* kDataFolderLock = "tonerun.lock";
+constexpr std::chrono::milliseconds kDataFolderWait{2000};
 
 void PrintMainHelp(std::ostream& out) {
   out << "tonerun - a music-rhythm runner, played headless\n\n"
@@ -181,6 +187,10 @@ int RunCommandLine(int argc, char** argv) {
       if (dir->empty()) throw UsageError("--data-dir needs a folder");
       engine::Paths::SetPersistentFolder(std::filesystem::absolute(*dir));
     }
+    // One run at a time on a data folder: a second one waits briefly, then refuses.
+    std::optional<engine::FolderLock> lock;
+    if (command->usesDataFolder)
+      lock.emplace(engine::FolderLock::Acquire(engine::Paths::PersistentFolder(), kDataFolderLock, kDataFolderWait));
     return command->run(args);
   } catch (const UsageError& e) {
     std::cerr << "tonerun " << command->name << ": " << e.what() << "\n"

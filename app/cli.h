@@ -54,6 +54,9 @@ struct Command {
   size_t minPositional = 0;
   size_t maxPositional = 0;
   std::function<int(const Args&)> run;
+  // The command reads or writes the data folder (the save, the settings, caches): it runs
+  // holding the folder's lock, so that two runs never write one folder at once.
+  bool usesDataFolder = true;
 };
 
 // Commands register themselves from their own source files.

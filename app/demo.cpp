@@ -104,7 +104,8 @@ const CommandRegistrar registrar{Command{
     {{"--seconds", "S", "seconds of game time to run (default 3)"}},
     0,
     0,
-    RunDemo}};
+    RunDemo,
+    /*usesDataFolder=*/false}};
 
 }  // namespace
 }  // namespace tonerun_app

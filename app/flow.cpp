@@ -21,6 +21,7 @@
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
+#include "data/save/tutorial_record.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
@@ -303,7 +304,7 @@ int RunFlow(const Args& args) {
     settler.emplace([&won] { return won; });
     // The end cut-scene marks the tutorial done before the win is announced.
     if (request.IsTutorialLevel)
-      Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, true);
+      TutorialRecord::MarkDone();
     events.Notice(EventID::GameWin);
     if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   }

@@ -82,7 +82,8 @@ const CommandRegistrar registrar{Command{
      {"--json", "", "FILE is the JSON document itself"}},
     0,
     1,
-    RunTables}};
+    RunTables,
+    /*usesDataFolder=*/false}};
 
 }  // namespace
 }  // namespace tonerun_app

@@ -233,7 +233,8 @@ const CommandRegistrar registrar{Command{
      {"--sprites", "FILE", "the sprite catalogue (default: the bundled ui/sprites.json)"}},
     0,
     0,
-    RunUi}};
+    RunUi,
+    /*usesDataFolder=*/false}};
 
 }  // namespace
 }  // namespace tonerun_app

@@ -13,9 +13,9 @@
 #
 # Tests: tests/<name>/ may include the folders that <name> names (tests/gameplay every
 # gameplay folder, tests/ui ui and ui/framework) and the floors below the highest of them, and
-# the tests/ folders of floors not above its own; tests/support and tests/fuzz stand on the
-# engine's floor. app/, bench/, tools/ and test folders named after no floor folder stand
-# above everything.
+# the tests/ folders of floors not above its own; tests/support stands on the engine's floor.
+# app/, bench/, tools/ and test folders named after no floor folder (tests/fuzz, whose targets
+# feed every reader of outside input) stand above everything.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
@@ -68,7 +68,7 @@ endfunction()
 
 # The floor of a tests/<name> folder, and the floor folders it tests.
 function(test_floor name out_floor out_own)
-  if(name STREQUAL "support" OR name STREQUAL "fuzz")
+  if(name STREQUAL "support")
     set(${out_floor} 0 PARENT_SCOPE)
     set(${out_own} "${bottom}" PARENT_SCOPE)
     return()

@@ -7,6 +7,7 @@
 
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
+#include "data/save/tutorial_record.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
@@ -114,9 +115,10 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   // The song's record. The tutorial level counts no song win, but its progress is saved
   // all the same.
   bool newRecord = true;
-  if (request.IsTutorialLevel)
+  if (request.IsTutorialLevel) {
     SaveData::Save();
-  else
+    TutorialRecord::ConfirmWin();  // the save holds the win the end cut-scene's mark promised
+  } else
     newRecord = SaveData::SettleWinMusicData(request.LevelMusicId, score, tpRatio, true);
 
   // The level reward of the finished-level count (this win included), and the popups it brings.
@@ -163,13 +165,14 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
 
   // The notice that the next level brings a boss.
   const int32_t finished = SaveData::GetTotalFinishLevelTimes();
+  const int32_t coming = GameConfig::NextLevelNumber(finished);
   int32_t bossId = 0;
-  if (GameConfig::IsBossLevel(finished + 1, bossId) && GameConfig::BossNotificationIsOpening())
+  if (GameConfig::IsBossLevel(coming, bossId) && GameConfig::BossNotificationIsOpening())
     queue->AddBossAttack(false);
 
   // The rate-us offer, once per installation.
   if (GameConfig::IsGoogleChannel() && !Halden::LocalSettings::GetBool(Halden::BoolPrefKey::pop_up_rate_us) &&
-      GameConfig::POP_RATE_UP_LEVEL_FACTOR < finished + 1 &&
+      GameConfig::POP_RATE_UP_LEVEL_FACTOR < coming &&
       (GameConfig::IsAmazonApp() || GameConfig::GooglePopUpRateUsFlag)) {
     queue->AddRateUs();
     Halden::LocalSettings::SetBool(Halden::BoolPrefKey::pop_up_rate_us, true, true);

@@ -169,6 +169,15 @@ std::vector<std::vector<std::string>> LanguageManager::ReadLanguageFile() {
   return std::move(table.rows);
 }
 
+std::unordered_map<int32_t, std::string> LanguageManager::ParseLanguageFile(std::string_view bytes,
+                                                                            const std::string& source,
+                                                                            LanguageType languageType) {
+  LanguageManager reader;
+  reader.FillDictionary(Halden::CsvFileReader::ReadAll(bytes, Halden::TextEncoding::Utf8, 1).rows, source,
+                        languageType);
+  return std::move(reader._dictionary);
+}
+
 void LanguageManager::LoadLanguageData(LanguageType languageType) {
   _dictionary.clear();
   const std::vector<std::vector<std::string>> rows = ReadLanguageFile();

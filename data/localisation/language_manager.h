@@ -84,6 +84,10 @@ class LanguageManager {
   // The language file in the packaged content.
   static std::string LanguageFilePath();
   size_t TextCount() const { return _dictionary.size(); }
+  // The texts of one language that a language file's bytes (named `source` in errors) give,
+  // read as a load reads them; engine::FormatError where a load would fail.
+  static std::unordered_map<int32_t, std::string> ParseLanguageFile(std::string_view bytes, const std::string& source,
+                                                                    LanguageType languageType);
 
  private:
   static std::unique_ptr<LanguageManager>& Holder();

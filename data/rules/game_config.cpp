@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "data/services/ab_test.h"
@@ -85,6 +86,10 @@ void GameConfig::RestoreStartValues() {
 // ---- Boss schedule ----
 
 int32_t GameConfig::GetCurrentFinishTimes() { return DataServices::TotalFinishLevelTimes(); }
+
+int32_t GameConfig::NextLevelNumber(int32_t finished) {
+  return finished == std::numeric_limits<int32_t>::max() ? finished : finished + 1;
+}
 
 int32_t GameConfig::CalculateBossLevelNumber(int32_t levelId) {
   if (levelId < FirstBossLevelId || BossLevelFactor <= 0) return 1;

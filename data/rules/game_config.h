@@ -215,6 +215,10 @@ class GameConfig {
 
   // ---- Boss schedule (level numbers count from 1; the coming level is finished + 1) ----
   static int32_t GetCurrentFinishTimes();
+  // The number of the level after `finished` finished ones (the coming level), held at
+  // INT32_MAX: a save may store any count.
+  static int32_t NextLevelNumber(int32_t finished);
+  static int32_t GetComingLevelNumber() { return NextLevelNumber(GetCurrentFinishTimes()); }
   static int32_t CalculateBossLevelNumber(int32_t levelId);
   static int32_t GetCurrentBossLevelNum();
   static int32_t GetFirstBoss();

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "data/save/save_services.h"
 #include "data/save/save_texts.h"
 #include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/json.h"
+#include "engine/io/log.h"
 #include "framework/prefs/player_prefs.h"
 
 namespace Korvane {
@@ -97,17 +102,46 @@ void SaveData::SetCoin(int32_t value) { Store(Data().Coin, value, OnCoinValueCha
 int32_t SaveData::Exp() { return Data().Exp; }
 void SaveData::SetExp(int32_t value) { Store(Data().Exp, value, OnExpChanged); }
 
-int32_t SaveData::DriveMotoId() { return Data().DriveMotoId; }
+// A stored choice that names nothing the tables and the save still hold (a damaged save, a
+// content update that removed the row) is read as the default; the stored value stays in the
+// save, and is logged once.
+int32_t SaveData::ChosenOrDefault(const char* field, int32_t stored, bool usable, int32_t fallback) {
+  if (usable) return stored;
+  static std::mutex mutex;
+  static std::set<std::pair<std::string, int32_t>> logged;
+  std::lock_guard lock(mutex);
+  if (logged.emplace(field, stored).second)
+    engine::Log::Warning("the save's ", field, " ", stored, " names nothing the game has; using ", fallback,
+                         " (the save keeps its value)");
+  return fallback;
+}
+
+int32_t SaveData::DriveMotoId() {
+  const int32_t id = Data().DriveMotoId;
+  return ChosenOrDefault("DriveMotoId", id, Tables().moto.Has(TableColumns::Id, id),
+                         GameConfig::DEFAULT_UNLOCK_MOTO_ID);
+}
 void SaveData::SetDriveMotoId(int32_t value) {
   Store(Data().DriveMotoId, value, OnDriveMotoChanged);
 }
 
-int32_t SaveData::CurrentSelectRole() { return Data().CurrentSelectRole; }
+int32_t SaveData::CurrentSelectRole() {
+  const auto& d = Data();
+  const int32_t id = d.CurrentSelectRole;
+  return ChosenOrDefault("CurrentSelectRole", id, Tables().role.Has(TableColumns::Id, id) && d.RolesV2.Contains(id),
+                         GameConfig::FirstRoleID);
+}
 void SaveData::SetCurrentSelectRole(int32_t value) {
   Store(Data().CurrentSelectRole, value, OnRoleChanged);
 }
 
-int32_t SaveData::CurrentEquipPet() { return Data().EquipPet; }
+int32_t SaveData::CurrentEquipPet() {
+  const auto& d = Data();
+  const int32_t id = d.EquipPet;
+  if (id == -1) return id;
+  const PetData* pet = d.Pets.Find(id);
+  return ChosenOrDefault("EquipPet", id, pet && pet->IsUnlocked && Tables().pet.Has(TableColumns::Id, id), -1);
+}
 void SaveData::SetCurrentEquipPet(int32_t value) { Store(Data().EquipPet, value, OnPetChanged); }
 
 std::vector<MusicData> SaveData::MusicDataList() {

@@ -55,6 +55,9 @@ class SaveData : public SaveDataTool {
   static void SetCoin(int32_t value);
   static int32_t Exp();
   static void SetExp(int32_t value);
+  // The motorbike, rider and pet in use: a stored id that names no table row (or a rider the
+  // save has no record of, a pet it does not own) reads as the default motorbike, the first
+  // rider or no pet, logged once; the stored value is left in the save.
   static int32_t DriveMotoId();
   static void SetDriveMotoId(int32_t value);
   static int32_t CurrentSelectRole();
@@ -156,6 +159,7 @@ class SaveData : public SaveDataTool {
 
  private:
   static void SaveIf(bool save);
+  static int32_t ChosenOrDefault(const char* field, int32_t stored, bool usable, int32_t fallback);
 };
 
 }  // namespace Korvane

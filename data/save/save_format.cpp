@@ -361,8 +361,27 @@ serial::ReadOptions SaveReadOptions() {
   return options;
 }
 
+std::optional<int32_t> StoredClassVersion(std::string_view bytes) {
+  const std::optional<std::string> name = serial::PeekRootClassName(bytes);
+  constexpr std::string_view kPrefix = "SaveDataV";
+  if (!name || name->size() <= kPrefix.size() || name->size() > kPrefix.size() + 9 ||
+      std::string_view(*name).substr(0, kPrefix.size()) != kPrefix)
+    return std::nullopt;
+  int32_t version = 0;
+  for (char c : std::string_view(*name).substr(kPrefix.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    version = version * 10 + (c - '0');  // nine digits at most: no overflow
+  }
+  return version;
+}
+
 std::unique_ptr<BaseSaveData> ReadSaveBytes(std::string_view bytes) {
   static const serial::ReadOptions options = SaveReadOptions();
+  constexpr int32_t kNewest = static_cast<int32_t>(SaveDataVersion::Version16);
+  if (const std::optional<int32_t> stored = StoredClassVersion(bytes); stored && *stored > kNewest) {
+    throw SaveVersionError("the stored save is of version " + std::to_string(*stored) + ", newer than version " +
+                           std::to_string(kNewest) + " of this game: it is left as it is");
+  }
   try {
     const serial::Graph graph = serial::Read(bytes, options);
     const Value& root = graph.Root();

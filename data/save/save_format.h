@@ -8,7 +8,10 @@
 // earlier builds load), the Boolean, Int32, Int64 and Single primitives, strings and the
 // dictionaries of those; it looks members up by name, so their order does not matter.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -26,11 +29,24 @@ class SaveFormatError : public engine::FormatError {
   using engine::FormatError::FormatError;
 };
 
+// A stored save this build cannot take: its version is newer than the current one. Not a
+// damaged save: whoever meets it leaves the files as they are.
+class SaveVersionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The version a stream's root class names ("SaveDataV17" names 17), when the stream opens with
+// a class of that name pattern; read before anything else, so that a save of a newer build is
+// told apart from a damaged one whatever else it holds.
+std::optional<int32_t> StoredClassVersion(std::string_view bytes);
+
 // The stream of a save object of any version (no zero tail).
 std::string WriteSaveBytes(const BaseSaveData& data,
                            std::string_view library = SaveTexts::SaveLibrary);
 // The save object a stream holds, of the version its root class names. Bytes after the end
-// record must be zero. SaveFormatError for anything else.
+// record must be zero. SaveVersionError when the root class is of a version newer than this
+// build's; SaveFormatError for anything else.
 std::unique_ptr<BaseSaveData> ReadSaveBytes(std::string_view bytes);
 // The reader's settings for save files.
 engine::serial::ReadOptions SaveReadOptions();

@@ -55,7 +55,7 @@ class SaveDictionary {
 
   // Adds the entry at the end, or replaces the value in place (its position stays).
   void Set(const K& key, V value) {
-    ++Version;
+    BumpVersion();
     if (V* v = Find(key)) {
       *v = std::move(value);
       return;
@@ -68,7 +68,7 @@ class SaveDictionary {
   }
   void Clear() {
     if (entries_.empty()) return;
-    ++Version;
+    BumpVersion();
     entries_.clear();
     index_.clear();
   }
@@ -89,12 +89,14 @@ class SaveDictionary {
            a.HasPairs == b.HasPairs;
   }
 
-  // The platform dictionary's bookkeeping (see engine/serial/dictionary.h).
+  // The platform dictionary's bookkeeping (see engine/serial/dictionary.h). The change count
+  // wraps as the platform's unchecked counter does: a stored INT32_MAX goes on to INT32_MIN.
   int32_t Version = 0;
   int32_t HashSize = 0;
   bool HasPairs = false;
 
  private:
+  void BumpVersion() { Version = static_cast<int32_t>(static_cast<uint32_t>(Version) + 1u); }
   static std::string KeyText(const K& key) {
     if constexpr (std::is_same_v<K, std::string>) {
       return "\"" + key + "\"";

@@ -205,6 +205,9 @@ void SaveDataTool::Load() {
   const fs::path dataPath = SaveDataConfig::SaveDataFilePath();
   const std::string dataName(SaveDataConfig::SAVE_DATA_FILE_NAME);
   const std::string versionName(SaveDataConfig::SAVE_DATA_VERSION_FILE);
+  // What writes of these two files cut short by a kill left behind; nothing else is touched.
+  engine::RemoveLeftoverTemporariesOf(dataPath);
+  engine::RemoveLeftoverTemporariesOf(SaveDataConfig::VersionFilePath());
   std::error_code ec;
   if (!fs::exists(dataPath, ec)) {
     // A version file alone holds no progress.
@@ -215,12 +218,18 @@ void SaveDataTool::Load() {
   std::optional<int32_t> stored;
   bool versionUnreadable = false;
   if (fs::exists(SaveDataConfig::VersionFilePath(), ec)) {
-    try {
-      stored = GetVersion();
-    } catch (const engine::FormatError& e) {
+    // Not a version record, or a file that cannot be read at all (a folder in its place).
+    const auto unusable = [&](const std::exception& e) {
       versionUnreadable = true;
       engine::Log::Warning(versionName, " cannot be read (", e.what(),
                            "); the version is taken from ", dataName);
+    };
+    try {
+      stored = GetVersion();
+    } catch (const engine::FormatError& e) {
+      unusable(e);
+    } catch (const engine::IoError& e) {
+      unusable(e);
     }
     if (stored && *stored > kTarget) {
       throw SaveVersionError("the stored save is of version " + VersionText(*stored) +
@@ -230,10 +239,17 @@ void SaveDataTool::Load() {
   }
 
   std::unique_ptr<BaseSaveData> obj;
+  // A save of a newer build (SaveVersionError) passes through: both files stay as they are.
+  std::string unreadable;
   try {
     obj = Read();
   } catch (const SaveFormatError& e) {
-    const std::string problem = dataName + " cannot be read: " + e.what();
+    unreadable = e.what();
+  } catch (const engine::IoError& e) {
+    unreadable = e.what();
+  }
+  if (!obj) {
+    const std::string problem = dataName + " cannot be read: " + unreadable;
     engine::Log::Error(problem);
     s.recovery = KeepAside(problem);
     engine::Log::Error("the unreadable save was kept as \"", s.recovery->keptDataFile.string(),

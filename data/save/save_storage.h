@@ -12,8 +12,9 @@
 // - a data file that cannot be read is kept aside under a new name (with its version file),
 //   the problem is logged as an error and kept in LastRecovery(), and only then is a fresh
 //   save started;
-// - a version file naming a version newer than this build fails the load and leaves both
-//   files untouched.
+// - a save newer than this build (its data file's root class, or the version file, names a
+//   later version) fails the load with SaveVersionError and leaves both files untouched;
+// - the temporaries of both files that killed writes left behind are removed on load.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,12 +33,6 @@
 #include "engine/core/event.h"
 
 namespace Korvane {
-
-// A stored save this build cannot take: its version is newer than the current one.
-class SaveVersionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The class that holds a save of one version.
 struct SaveDataBinder {

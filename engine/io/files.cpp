@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,10 +102,29 @@ std::optional<std::string> TryReadFile(const fs::path& path) {
 }
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IoError(ErrnoText("cannot open", path));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw IoError(ErrnoText("cannot read", path));
+  // POSIX calls rather than a stream: a stream opens a folder and then throws from deep in
+  // its buffer without the path; every failure here names the file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw IoError(ErrnoText("cannot open", path));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw IoError(ErrnoText("cannot read", path));
+  if (S_ISDIR(info.st_mode)) throw IoError("cannot read \"" + path.string() + "\": it is a folder, not a file");
+  std::string bytes;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(ErrnoText("cannot read", path));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
   return bytes;
 }
 
@@ -160,7 +180,11 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   }
 }
 
-size_t RemoveLeftoverTemporaries(const fs::path& folder) {
+namespace {
+
+// Removes the temporaries in `folder` whose writer is gone; with `only`, those of that file
+// name alone.
+size_t RemoveLeftovers(const fs::path& folder, const std::string* only) {
   constexpr std::string_view kMark = ".tmp-";
   size_t removed = 0;
   std::error_code ec;
@@ -169,6 +193,7 @@ size_t RemoveLeftoverTemporaries(const fs::path& folder) {
     const std::string name = it->path().filename().string();
     const size_t mark = name.rfind(kMark);
     if (mark == std::string::npos || mark == 0) continue;
+    if (only && std::string_view(name).substr(0, mark) != *only) continue;
     // "<pid>-<n>" and nothing else after the mark.
     const std::string_view tail = std::string_view(name).substr(mark + kMark.size());
     const size_t dash = tail.find('-');
@@ -187,6 +212,16 @@ size_t RemoveLeftoverTemporaries(const fs::path& folder) {
     }
   }
   return removed;
+}
+
+}  // namespace
+
+size_t RemoveLeftoverTemporaries(const fs::path& folder) { return RemoveLeftovers(folder, nullptr); }
+
+size_t RemoveLeftoverTemporariesOf(const fs::path& file) {
+  const std::string name = file.filename().string();
+  if (name.empty()) return 0;
+  return RemoveLeftovers(file.has_parent_path() ? file.parent_path() : fs::path("."), &name);
 }
 
 fs::path MoveAside(const fs::path& path, std::string_view reason, std::string_view kind) {

@@ -31,7 +31,8 @@ class Paths {
   static const std::string& ApplicationName();
 };
 
-// The whole file as bytes; IoError when it cannot be read.
+// The whole file as bytes; IoError naming the file when it cannot be opened or read (a folder
+// in its place, a disk error).
 std::string ReadFile(const fs::path& path);
 // The whole file, or nothing when it does not exist; IoError on any other failure.
 std::optional<std::string> TryReadFile(const fs::path& path);
@@ -44,6 +45,9 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes);
 // siblings ("name.tmp-<pid>-<n>") whose writing process no longer runs. Those of this process
 // and of any running one stay. Returns how many were removed.
 size_t RemoveLeftoverTemporaries(const fs::path& folder);
+// The same for the temporaries of one file ("file.tmp-<pid>-<n>" beside it): a loader calls it
+// for the files it owns and touches nothing else in their folder.
+size_t RemoveLeftoverTemporariesOf(const fs::path& file);
 // Moves a file out of the way ("name.<kind>-<unix seconds>[-n]") and returns the new path;
 // the original bytes are kept, never deleted. A file that failed to load is "corrupt" (logged
 // as a warning); a healthy one put aside on purpose gets a kind of its own ("replaced").

@@ -10,6 +10,9 @@ J ParseAs(std::string_view text, std::string_view source) {
   } catch (const nlohmann::json::parse_error& e) {
     throw FormatError(std::string(source) + ": not valid JSON at byte " + std::to_string(e.byte) +
                       " (" + e.what() + ")");
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for any type ("1e999") is not a parse error to the library.
+    throw FormatError(std::string(source) + ": not valid JSON (" + e.what() + ")");
   }
 }
 }  // namespace

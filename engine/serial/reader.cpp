@@ -660,6 +660,33 @@ class Reader {
 
 }  // namespace
 
+std::optional<std::string> PeekRootClassName(std::string_view bytes) {
+  try {
+    Cursor c(bytes);
+    if (c.U8("the header") != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) return std::nullopt;
+    const std::int32_t rootId = c.I32("the header");
+    for (int i = 0; i < 3; ++i) c.I32("the header");
+    // Library records may come first; the root's class record is the first object.
+    for (int libraries = 0; libraries < 64; ++libraries) {
+      const std::uint8_t rt = c.U8("a record type");
+      if (rt == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+        c.I32("a library id");
+        c.String("a library name");
+        continue;
+      }
+      if (rt != static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes) &&
+          rt != static_cast<std::uint8_t>(RecordType::ClassWithMembers))
+        return std::nullopt;
+      const std::int32_t id = c.I32("an object id");
+      std::string name = c.String("a class name");
+      if (id != rootId) return std::nullopt;
+      return name;
+    }
+  } catch (const SerialError&) {
+  }
+  return std::nullopt;
+}
+
 Graph Read(std::string_view bytes, const ReadOptions& options) {
   return Reader(bytes, options).Run();
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -58,5 +59,10 @@ struct ReadOptions {
 
 // Reads a whole stream. The root is the object the header names.
 Graph Read(std::string_view bytes, const ReadOptions& options);
+
+// The class name of the root object when the stream opens with it (after the header and any
+// library records), as writers do; nothing otherwise. Reads only that far and accepts any
+// class: a caller learns what a stream holds before deciding whether it may read it.
+std::optional<std::string> PeekRootClassName(std::string_view bytes);
 
 }  // namespace engine::serial

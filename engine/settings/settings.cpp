@@ -12,53 +12,63 @@ namespace engine {
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
+std::map<std::string, Settings::Value> Settings::ParseStore(std::string_view text, const std::string& source) {
+  if (text.size() > kMaxFileBytes) throw FormatError(source + ": file too large");
+  const Json doc = json::Parse(text, source);
+  if (!doc.is_object()) throw FormatError(source + ": not an object");
+  std::map<std::string, Value> loaded;
+  auto section = [&](const char* name) -> const Json* {
+    auto it = doc.find(name);
+    if (it == doc.end()) return nullptr;
+      if (!it->is_object()) throw FormatError(std::string("\"") + name + "\" is not an object");
+    return &*it;
+  };
+  if (const Json* ints = section("int")) {
+    for (auto it = ints->begin(); it != ints->end(); ++it) {
+      if (!it->is_number_integer()) throw FormatError("int \"" + it.key() + "\" is not an integer");
+      const auto v = it->get<int64_t>();
+      if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw FormatError("int \"" + it.key() + "\" is out of range");
+      loaded[it.key()] = static_cast<int32_t>(v);
+    }
+  }
+  if (const Json* floats = section("float")) {
+    for (auto it = floats->begin(); it != floats->end(); ++it) {
+      if (!it->is_number()) throw FormatError("float \"" + it.key() + "\" is not a number");
+      loaded[it.key()] = static_cast<float>(it->get<double>());
+    }
+  }
+  if (const Json* strings = section("string")) {
+    for (auto it = strings->begin(); it != strings->end(); ++it) {
+      if (!it->is_string()) throw FormatError("string \"" + it.key() + "\" is not a string");
+      loaded[it.key()] = it->get<std::string>();
+    }
+  }
+  return loaded;
+}
+
 void Settings::Load() {
+  // Temporaries of this file that a killed write left behind; nothing else is touched.
+  RemoveLeftoverTemporariesOf(file_);
   std::optional<std::string> text;
   try {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_, ec);
+    if (!ec && size > kMaxFileBytes) throw FormatError("file too large");
     text = TryReadFile(file_);
-  } catch (const IoError& e) {
-    Log::Warning("stored settings unreadable, starting empty: ", e.what());
-    return;
-  }
-  if (!text) return;
-  try {
+    if (!text) return;
     if (text->size() > kMaxFileBytes) throw FormatError("file too large");
-    const Json doc = json::Parse(*text, file_.filename().string());
-    if (!doc.is_object()) throw FormatError("not an object");
-    std::map<std::string, Value> loaded;
-    auto section = [&](const char* name) -> const Json* {
-      auto it = doc.find(name);
-      if (it == doc.end()) return nullptr;
-      if (!it->is_object()) throw FormatError(std::string("\"") + name + "\" is not an object");
-      return &*it;
-    };
-    if (const Json* ints = section("int")) {
-      for (auto it = ints->begin(); it != ints->end(); ++it) {
-        if (!it->is_number_integer()) throw FormatError("int \"" + it.key() + "\" is not an integer");
-        const auto v = it->get<int64_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-          throw FormatError("int \"" + it.key() + "\" is out of range");
-        loaded[it.key()] = static_cast<int32_t>(v);
-      }
-    }
-    if (const Json* floats = section("float")) {
-      for (auto it = floats->begin(); it != floats->end(); ++it) {
-        if (!it->is_number()) throw FormatError("float \"" + it.key() + "\" is not a number");
-        loaded[it.key()] = static_cast<float>(it->get<double>());
-      }
-    }
-    if (const Json* strings = section("string")) {
-      for (auto it = strings->begin(); it != strings->end(); ++it) {
-        if (!it->is_string()) throw FormatError("string \"" + it.key() + "\" is not a string");
-        loaded[it.key()] = it->get<std::string>();
-      }
-    }
-    values_ = std::move(loaded);
+    values_ = ParseStore(*text, file_.filename().string());
   } catch (const std::exception& e) {
+    // Unreadable (a folder in its place, a disk error) or corrupt: kept aside, and the game
+    // starts with defaults.
     try {
-      MoveAside(file_, std::string("stored settings are corrupt (") + e.what() + ")");
+      MoveAside(file_, std::string("stored settings cannot be used (") + e.what() + ")");
     } catch (const std::exception& moveError) {
-      Log::Warning("stored settings are corrupt and could not be kept aside: ", moveError.what());
+      // What cannot be kept aside must not be written over either.
+      keepOff_ = true;
+      Log::Warning("stored settings cannot be used and could not be kept aside (", moveError.what(),
+                   "); starting with defaults, which are not written to \"", file_.string(), "\"");
     }
     values_.clear();
   }
@@ -137,7 +147,7 @@ void Settings::Flush() {
   std::string text;
   {
     std::lock_guard lock(mutex_);
-    if (!dirty_) return;
+    if (!dirty_ || keepOff_) return;
     Json doc = {{"int", Json::object()}, {"float", Json::object()}, {"string", Json::object()}};
     for (const auto& [key, value] : values_) {
       switch (value.index()) {

@@ -3,14 +3,16 @@
 //
 // Values are readable at once after a write; they reach the disk only on Flush, which
 // replaces the file atomically. A key holds one type at a time: writing another type
-// replaces the value. A store file that cannot be read is moved aside with a warning and the
-// store starts empty; the program goes on.
+// replaces the value. A store file that cannot be read or parsed is moved aside with a warning
+// and the store starts empty; the program goes on. Loading removes the temporaries of the
+// store file that killed writes left.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace engine {
@@ -50,14 +52,21 @@ class Settings {
   // Upper bound on a store file; a larger file counts as corrupt.
   static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
- private:
+ public:
   using Value = std::variant<int32_t, float, std::string>;
+  // The values a store file's text holds, as a load reads them; FormatError naming `source`
+  // when it is not a store.
+  static std::map<std::string, Value> ParseStore(std::string_view text, const std::string& source);
+
+ private:
   void Load();
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  // The file could not be used nor kept aside: this store never writes over it.
+  bool keepOff_ = false;
 };
 
 }  // namespace engine

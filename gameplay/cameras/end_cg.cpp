@@ -1,6 +1,7 @@
 #include "gameplay/cameras/end_cg.h"
 
 #include "data/localisation/language_manager.h"
+#include "data/save/tutorial_record.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/log.h"
@@ -64,8 +65,8 @@ void EndCG::Playing() {
     if (services.ShowNpcTip)
       services.ShowNpcTip(CameraTexts::TUTORIAL_FINISH_TIP_KEY,
                           CameraTexts::TUTORIAL_FINISH_TIP_SECONDS);
-    Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1,
-                                               true);
+    // Flushed with a note of the save, so that a kill before the win undoes it at the next start.
+    TutorialRecord::MarkDone();
   }
 
   winTimer_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(WIN_DELAY, [] {

@@ -83,8 +83,9 @@ std::vector<SteerEvent> SteerRecording::Parse(std::string_view text, std::string
     line = line.substr(first);
     const size_t gap = line.find_first_of(" \t");
     const std::string_view timeText = line.substr(0, gap);
-    std::string_view dragText =
-        gap == std::string_view::npos ? std::string_view() : line.substr(line.find_first_not_of(" \t", gap));
+    // Blanks after the time alone leave no drag (and no position to cut at).
+    const size_t dragAt = gap == std::string_view::npos ? gap : line.find_first_not_of(" \t", gap);
+    std::string_view dragText = dragAt == std::string_view::npos ? std::string_view() : line.substr(dragAt);
     while (!dragText.empty() && (dragText.back() == ' ' || dragText.back() == '\t')) dragText.remove_suffix(1);
     const std::string where = std::string(source) + ":" + std::to_string(lineNo) + ": ";
     SteerEvent e;

@@ -95,7 +95,7 @@ std::optional<LevelDifficulty> StartIn::ReadTableDifficulty(const std::string& m
 int32_t StartIn::ChooseLevelHp() {
   int32_t hp = 3;
   int32_t bossId = 0;
-  if (!GameConfig::IsBossLevel(GameConfig::GetCurrentFinishTimes() + 1, bossId)) {
+  if (!GameConfig::IsBossLevel(GameConfig::GetComingLevelNumber(), bossId)) {
     const ABTest* remote = Remote();
     if (remote && remote->rc_max_heart_in_normal_level > 0) hp = remote->rc_max_heart_in_normal_level;
     hp = std::min(hp, 3);

@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "data/rules/game_config.h"
+#include "data/services/app_channel.h"
+#include "data/services/game_services.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
@@ -43,6 +45,18 @@ void InstallSongContent(const SongContent& content, const std::function<void()>&
       center.Initialize(text, nullptr);
     } catch (const engine::FormatError& e) {
       throw engine::FormatError(content.songList.string() + ": " + e.what());
+    }
+    // A catalogue with nothing to play: say so here, naming the file, rather than fail every
+    // level later with an empty song id.
+    if (center.ValidMusic.empty()) {
+      const size_t listed = center.MusicInfos ? center.MusicInfos->size() : 0;
+      center.MusicInfos.reset();  // not installed: a later install reads a list again
+      if (listed == 0) throw engine::FormatError(content.songList.string() + ": the song list holds no song");
+      const std::string country = center.CountryCode.empty() ? "none" : center.CountryCode;
+      throw engine::FormatError(content.songList.string() + ": none of its " + std::to_string(listed) +
+                                " songs may be played on the " + Halden::EnumToString(DataServices::BuildChannel()) +
+                                " channel (country " + country +
+                                "): each is hidden (ex_show), has no musicId, or is not cleared for the channel");
     }
   }
   SetPackagedClipFolders(content.clipFolders);

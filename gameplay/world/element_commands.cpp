@@ -63,7 +63,7 @@ int32_t LoadBossCommand::BossHpOf(int32_t bossLevelNumber) {
 
 void LoadBossCommand::OnExecute(WorldCache& cache) {
   int32_t bossId = 0;
-  if (!GameConfig::IsBossLevel(GameConfig::GetCurrentFinishTimes() + 1, bossId)) {
+  if (!GameConfig::IsBossLevel(GameConfig::GetComingLevelNumber(), bossId)) {
     NoticeComplete();
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
+#include "data/save/tutorial_record.h"
 #include "data/save/save_services.h"
 #include "data/tables/table_helper.h"
 #include "engine/io/files.h"
@@ -16,6 +17,8 @@ void LoadCoreSourcesCommand::LoadNow() {
   Halden::Excel2Json::Export::TableHelper::Build();
   SaveDataTool::Build();
   SaveServices::ConnectDataServices();
+  // A tutorial marked done whose win a kill kept from the save comes again.
+  TutorialRecord::Reconcile();
   InstallSongContent(content_ ? *content_
                               : SongContent::Bundled(engine::Paths::PackagedFolder(),
                                                      engine::Paths::PackagedFolder()),

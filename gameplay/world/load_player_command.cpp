@@ -2,6 +2,7 @@
 
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
+#include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
@@ -86,7 +87,14 @@ void LoadPlayerCommand::LoadPet(WorldCache& cache) {
 void LoadPlayerCommand::LoadRole(WorldCache& cache) {
   const auto& tables = TableHelper::AllTables();
   const auto& roleRow = tables.FindTableRoleById(SaveData::CurrentSelectRole());
-  const int32_t skinId = SaveData::GetRoleData(roleRow.Id).SkinId;
+  int32_t skinId = SaveData::GetRoleData(roleRow.Id).SkinId;
+  if (!tables.roleSkin.Has(Halden::Excel2Json::Export::TableColumns::Id, skinId)) {
+    // A skin the tables no longer have: the rider wears its default one.
+    const int32_t fallback = Halden::Excel2Json::Export::TableExtension::GetDefaultSkin(roleRow).Id;
+    engine::Log::Warning("player build: the save's skin ", skinId, " of rider ", roleRow.Id,
+                         " has no table row; the rider wears skin ", fallback);
+    skinId = fallback;
+  }
   LoadAsset<RoleDatabase>(cache, roleRow.Database, [this, &cache, skinId](std::shared_ptr<RoleDatabase> db) {
     CacheParameter& p = *Parameter;
     cache.RoleDatabase = db;

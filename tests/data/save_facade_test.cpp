@@ -1,8 +1,10 @@
 // The save facade's economy and records: coins and analytics, buying, songs, motors, riders,
 // skins, pets, the level reward, the counters with the tutorial bit and the login day.
+#include <functional>
 #include <limits>
 
 #include "data/rules/game_config.h"
+#include "engine/io/log.h"
 #include "framework/prefs/player_prefs.h"
 #include "tests/data/save_test_support.h"
 
@@ -378,6 +380,59 @@ TEST_F(SaveFacadeTest, CountersWalkTheRecordsAndAddTheTutorialBit) {
   }
   save.MusicData.Set("d", {"d", true, 0, false, 0.f, kMax});
   EXPECT_EQ(SaveData::GetTotalFinishLevelTimes(), kMax) << "never overflows";
+  EXPECT_EQ(GameConfig::GetComingLevelNumber(), kMax) << "the coming level is held, not overflowed";
+}
+
+// A stored id that names nothing (a damaged save, a content update that removed the row) is
+// read as the default and logged once; the save keeps what it stored, and the rest of it.
+TEST_F(SaveFacadeTest, ChoicesThatNameNothingReadAsTheDefaults) {
+  SaveDataV16& save = SaveDataTool::Data();
+  save.Pets.At(1002, "pets").IsUnlocked = true;
+  struct Case {
+    const char* field;
+    std::function<void()> spoil;
+    std::function<int32_t()> read;
+    int32_t fallback;
+  };
+  const Case cases[] = {
+      {"DriveMotoId", [&] { save.DriveMotoId = 9999; }, [] { return SaveData::DriveMotoId(); },
+       GameConfig::DEFAULT_UNLOCK_MOTO_ID},
+      {"CurrentSelectRole", [&] { save.CurrentSelectRole = 9999; }, [] { return SaveData::CurrentSelectRole(); },
+       GameConfig::FirstRoleID},
+      {"EquipPet", [&] { save.EquipPet = 9999; }, [] { return SaveData::CurrentEquipPet(); }, -1},
+      // A pet of the tables that the player does not own.
+      {"EquipPet", [&] { save.EquipPet = 1003; }, [] { return SaveData::CurrentEquipPet(); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    c.spoil();
+    const SaveDataV16 before = save;
+    engine::ScopedLogCapture log;
+    EXPECT_EQ(c.read(), c.fallback);
+    EXPECT_EQ(c.read(), c.fallback);
+    EXPECT_EQ(log.sink().Count(engine::LogLevel::Warning), 1u) << "logged once";
+    EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Warning, c.field));
+    EXPECT_EQ(WriteSaveBytes(save), WriteSaveBytes(before)) << "the save is left as it was";
+  }
+  save.EquipPet = 1002;
+  EXPECT_EQ(SaveData::CurrentEquipPet(), 1002) << "an owned pet stays";
+  save.DriveMotoId = 3;
+  EXPECT_EQ(SaveData::DriveMotoId(), 3);
+}
+
+// The platform dictionary's change count wraps unchecked; a stored INT32_MAX must go on
+// without undefined behaviour, and the save writes and reads back.
+TEST_F(SaveFacadeTest, ADictionaryVersionAtItsLimitWraps) {
+  SaveDataV16& save = SaveDataTool::Data();
+  save.LevelEnterTimes.Version = kMax;
+  SaveData::AddLevelEnterTimes("tr_neon_drive", false);
+  EXPECT_EQ(save.LevelEnterTimes.Version, std::numeric_limits<int32_t>::min());
+  save.RoleData.Set(1, {1, true});
+  save.RoleData.Version = kMax;
+  save.RoleData.Clear();
+  EXPECT_EQ(save.RoleData.Version, std::numeric_limits<int32_t>::min());
+  const auto back = ReadSaveBytes(WriteSaveBytes(save));
+  EXPECT_EQ(static_cast<SaveDataV16&>(*back).LevelEnterTimes.Version, std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(SaveFacadeTest, ThePlayerLevelFollowsTheExperienceTable) {

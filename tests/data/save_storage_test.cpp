@@ -405,5 +405,116 @@ TEST_F(SaveStorageTest, InspectReadsWithoutChangingAnything) {
   EXPECT_TRUE(FilesStartingWith("SAVE_DATA.DAT.").empty());
 }
 
+// A write killed before its rename leaves its temporary file; the next load removes those of
+// the two save files and nothing else in the folder.
+TEST_F(SaveStorageTest, ALoadRemovesTheTemporariesOfKilledSaveWritesOnly) {
+  Store(*OldProgress<SaveDataV16>());
+  ASSERT_EQ(SaveDataTool::Data().Coin, 1234);
+  const int status = test_support::RunWithFileSizeLimit(Bytes(DataPath()).size() / 2, [] {
+    SaveData::ModifyCoin(1000, CoinChangeReason::winsettle, false);
+    SaveDataTool::SaveWithVersion();
+  });
+  ASSERT_TRUE(test_support::DiedWriting(status));
+  const std::vector<fs::path> left = FilesStartingWith("SAVE_DATA.DAT.tmp-");
+  ASSERT_EQ(left.size(), 1u) << "the killed write left its temporary";
+  // The same dead writer's temporary of a file that is not the save's, and one of a live process.
+  const std::string deadPid = left[0].filename().string().substr(std::string("SAVE_DATA.DAT.tmp-").size());
+  const fs::path other = engine::Paths::PersistentFolder() / ("notes.txt.tmp-" + deadPid);
+  const fs::path live = engine::Paths::PersistentFolder() / ("VERSION.DAT.tmp-" + std::to_string(::getppid()) + "-1");
+  engine::WriteFile(other, "x");
+  engine::WriteFile(live, "x");
+  const fs::path deadVersion = engine::Paths::PersistentFolder() / ("VERSION.DAT.tmp-" + deadPid);
+  engine::WriteFile(deadVersion, "x");
+
+  SaveDataTool::DataSetNull();
+  EXPECT_EQ(SaveDataTool::Data().Coin, 1234);
+  EXPECT_TRUE(FilesStartingWith("SAVE_DATA.DAT.tmp-").empty());
+  EXPECT_FALSE(fs::exists(deadVersion));
+  EXPECT_TRUE(fs::exists(other)) << "another file's temporary is not the save's to remove";
+  EXPECT_TRUE(fs::exists(live)) << "a running process may still rename it";
+}
+
+// A save written by a newer build: its root class names the version, whatever the version file
+// says or whether it can be read. The load refuses; both files stay byte for byte and nothing is
+// kept aside (it is not damaged).
+std::string SaveOfVersion17() {
+  serial::Graph g;
+  serial::ClassObject* root = g.NewClass(std::string(SaveTexts::SaveLibrary), "SaveDataV17");
+  root->Add("Coin", serial::Value::Int32(5786));
+  // A record class this build has never heard of.
+  serial::ClassObject* trophy = g.NewClass(std::string(SaveTexts::SaveLibrary), "TrophyData");
+  trophy->Add("TrophyId", serial::Value::Int32(3));
+  root->Add("Trophy", serial::MemberType::Class("TrophyData", std::string(SaveTexts::SaveLibrary)), trophy);
+  g.SetRoot(root);
+  return serial::Write(g);
+}
+
+TEST_F(SaveStorageTest, AVersion17DataFileRefusesWhateverTheVersionFileSays) {
+  struct Case {
+    const char* name;
+    std::function<void()> versionFile;
+  };
+  const Case cases[] = {
+      {"missing", [] {}},
+      {"16", [] { WriteVersionFile(16); }},
+      {"17", [] { WriteVersionFile(17); }},
+      {"not a record", [] { engine::WriteFile(VersionPath(), "{\"Version\":"); }},
+      {"a folder", [] { fs::create_directories(VersionPath()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveDataTool::DataSetNull();
+    fs::remove_all(engine::Paths::PersistentFolder());
+    fs::create_directories(engine::Paths::PersistentFolder());
+    const std::string data = SaveOfVersion17();
+    engine::WriteFile(DataPath(), data);
+    c.versionFile();
+    const bool versionIsFile = fs::is_regular_file(VersionPath());
+    const std::string version = versionIsFile ? Bytes(VersionPath()) : "";
+
+    try {
+      SaveDataTool::Data();
+      ADD_FAILURE() << "loaded a save of version 17";
+    } catch (const SaveVersionError& e) {
+      EXPECT_NE(std::string(e.what()).find("version 17"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(SaveDataTool::HasInstance());
+    EXPECT_EQ(Bytes(DataPath()), data);
+    if (versionIsFile) {
+      EXPECT_EQ(Bytes(VersionPath()), version);
+    }
+    EXPECT_TRUE(FilesStartingWith("SAVE_DATA.DAT.").empty());
+    EXPECT_TRUE(FilesStartingWith("VERSION.DAT.").empty());
+  }
+}
+
+// Files that open but cannot be read: the error names the file; an unreadable data file is
+// kept aside like a damaged one, an unreadable version file costs nothing.
+TEST_F(SaveStorageTest, FilesThatCannotBeReadAreNamedAndKeptAside) {
+  fs::create_directories(DataPath());
+  WriteVersionFile(16);
+  const SaveDataV16& fresh = SaveDataTool::Data();
+  EXPECT_EQ(fresh.Coin, 0);
+  const auto& recovery = SaveDataTool::LastRecovery();
+  ASSERT_TRUE(recovery);
+  EXPECT_NE(recovery->problem.find(DataPath().string()), std::string::npos) << recovery->problem;
+  EXPECT_TRUE(fs::is_directory(recovery->keptDataFile)) << "the folder was kept aside, not removed";
+  EXPECT_TRUE(fs::is_regular_file(DataPath()));
+
+  SaveDataTool::DataSetNull();
+  Store(*OldProgress<SaveDataV16>());
+  fs::remove(VersionPath());
+  fs::create_directories(VersionPath());
+  EXPECT_EQ(SaveDataTool::Data().Coin, 1234) << "the progress of the data file";
+  EXPECT_EQ(VersionInfo::ReadVersion(Bytes(VersionPath())), 16);
+
+  try {
+    engine::ReadFile(engine::Paths::PersistentFolder());
+    ADD_FAILURE() << "read a folder";
+  } catch (const engine::IoError& e) {
+    EXPECT_NE(std::string(e.what()).find(engine::Paths::PersistentFolder().string()), std::string::npos) << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace save_test

@@ -1,11 +1,18 @@
 // Files, digests, JSON and the stored settings.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include <filesystem>
 #include <sstream>
 
 #include "engine/io/digest.h"
 #include "engine/io/files.h"
+#include "engine/io/folder_lock.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
@@ -148,6 +155,15 @@ TEST(Json, ParseErrorsNameTheSource) {
   EXPECT_EQ(json::ValueOr(doc, "s", 0), 0) << "wrong type gives the fallback";
   EXPECT_THROW(json::Require<int>(doc, "missing", "doc"), FormatError);
   EXPECT_THROW(json::ParseBounded("[1,2,3]", "big", 3), FormatError);
+  // A number no type holds is a format error too, naming its source (not the library's own).
+  for (const char* huge : {"1e999", "{\"Version\": -85e344}"}) {
+    try {
+      json::Parse(huge, "VERSION.DAT");
+      ADD_FAILURE() << huge;
+    } catch (const FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("VERSION.DAT"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(TempDir, StoredSettingsSurviveAReopenOnlyAfterFlush) {
@@ -204,6 +220,111 @@ TEST_F(TempDir, ACorruptSettingsFileIsMovedAsideAndReadsAsEmpty) {
   for (const auto& e : fs::directory_iterator(dir))
     kept += e.path().filename().string().find(".corrupt-") != std::string::npos;
   EXPECT_EQ(kept, 4u);
+}
+
+// Every way a read can fail names the file (a stream's own error names none).
+TEST_F(TempDir, ReadErrorsNameTheFile) {
+  fs::create_directories(dir / "a folder");
+  for (const fs::path& path : {dir / "a folder", dir / "missing"}) {
+    try {
+      ReadFile(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const IoError& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(TryReadFile(dir / "a folder"), IoError);
+  WriteFile(dir / "empty", "");
+  EXPECT_EQ(ReadFile(dir / "empty"), "");
+}
+
+// A settings file that cannot be read at all (here a folder in its place) is kept aside like
+// a corrupt one: the store starts empty and saves again.
+TEST_F(TempDir, AnUnreadableSettingsFileIsKeptAsideAndTheStoreStartsEmpty) {
+  const fs::path file = dir / "settings.json";
+  fs::create_directories(file / "inside");
+  ScopedLogCapture capture;
+  Settings s(file);
+  EXPECT_EQ(s.Count(), 0u);
+  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning, file.string()));
+  s.SetInt("runs", 1);
+  s.Flush();
+  EXPECT_EQ(Settings(file).GetInt("runs"), 1);
+  size_t keptFolders = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    keptFolders += e.is_directory() && e.path().filename().string().rfind("settings.json.corrupt-", 0) == 0;
+  EXPECT_EQ(keptFolders, 1u) << "the folder and what it holds were kept";
+}
+
+// The settings' load removes the temporaries of its own file that killed flushes left, and no
+// other file's.
+TEST_F(TempDir, OpeningTheSettingsRemovesTheTemporariesOfKilledFlushes) {
+  const fs::path file = dir / "settings.json";
+  {
+    Settings s(file);
+    s.SetInt("runs", 4);
+    s.Flush();
+  }
+  ASSERT_TRUE(test_support::DiedWriting(test_support::RunWithFileSizeLimit(4096, [&] {
+    Settings s(file);
+    s.SetString("history", std::string(64 * 1024, 'h'));
+    s.Flush();
+  })));
+  std::string dead;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("settings.json.tmp-", 0) == 0) dead = name.substr(std::string("settings.json.tmp-").size());
+  }
+  ASSERT_FALSE(dead.empty()) << "the killed flush left its temporary";
+  WriteFile(dir / ("SAVE_DATA.DAT.tmp-" + dead), "not the settings'");
+
+  EXPECT_EQ(Settings(file).GetInt("runs"), 4);
+  EXPECT_FALSE(fs::exists(dir / ("settings.json.tmp-" + dead)));
+  EXPECT_TRUE(fs::exists(dir / ("SAVE_DATA.DAT.tmp-" + dead)));
+  EXPECT_EQ(RemoveLeftoverTemporariesOf(dir / "SAVE_DATA.DAT"), 1u);
+  EXPECT_EQ(RemoveLeftoverTemporariesOf(dir / "missing" / "SAVE_DATA.DAT"), 0u);
+}
+
+// One holder at a time, named to the one refused; a holder that dies lets go.
+TEST_F(TempDir, AFolderLockRefusesASecondHolderAndDiesWithItsHolder) {
+  {
+    FolderLock first = FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0));
+    try {
+      FolderLock second = FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0));
+      ADD_FAILURE() << "two holders";
+    } catch (const FolderBusyError& e) {
+      EXPECT_EQ(e.Holder(), ::getpid());
+      EXPECT_NE(std::string(e.what()).find(dir.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("process " + std::to_string(::getpid())), std::string::npos) << e.what();
+    }
+    FolderLock moved = std::move(first);
+    EXPECT_THROW(FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0)), FolderBusyError);
+  }
+  EXPECT_NO_THROW(FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0)));
+
+  // A child takes the lock and is killed holding it.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      FolderLock held = FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0));
+      [[maybe_unused]] const ssize_t n = ::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    } catch (...) {
+      ::_exit(1);
+    }
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_THROW(FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0)), FolderBusyError);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_NO_THROW(FolderLock::Acquire(dir, "app.lock", std::chrono::milliseconds(0)));
 }
 
 }  // namespace

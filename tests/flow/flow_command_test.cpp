@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "data/save/save_format.h"
 #include "data/save/save_versions.h"
 #include "engine/io/files.h"
+#include "engine/io/folder_lock.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -282,6 +284,46 @@ TEST_F(FlowCommandTest, SaveNewStartsANewPlayerKeepingTheSettings) {
   ExpectHas(kept, "\"PLAYER_PREF_MUSIC_VOLUME\": 0.25");
   ExpectHas(kept, "\"PLAYER_PREF_SENSITIVE\": 0.75");
   ExpectHas(kept, "\"HALDEN_LANGUAGE_TYPE\"");
+}
+
+// One run at a time on a data folder: while another process holds it, a run waits briefly and
+// refuses, naming the folder and the holder, and changes nothing; once it is free the run goes on.
+TEST_F(FlowCommandTest, ARunRefusesAFolderAnotherRunHolds) {
+  ASSERT_EQ(Flow("--seed 7").first, 0);
+  const std::string before = engine::ReadFile(root_ / "SAVE_DATA.DAT");
+  {
+    engine::FolderLock held = engine::FolderLock::Acquire(root_, "tonerun.lock", std::chrono::milliseconds(0));
+    const auto [status, output] = Flow("--seed 7");
+    EXPECT_EQ(status, 1) << output;
+    ExpectHas(output, "\"" + root_.string() + "\" is in use by another process (process " + std::to_string(::getpid()) + ")");
+    EXPECT_EQ(engine::ReadFile(root_ / "SAVE_DATA.DAT"), before);
+  }
+  const auto [status, output] = Flow("--seed 7");
+  EXPECT_EQ(status, 0) << output;
+  ExpectHas(output, "Returning player: level 2, 400 coins");
+}
+
+// A save whose motorbike, rider and pet name nothing the game has still plays: the defaults
+// ride, and the save keeps its values.
+TEST_F(FlowCommandTest, ASaveNamingUnknownChoicesStillPlays) {
+  ASSERT_EQ(Flow("--seed 7").first, 0);
+  std::unique_ptr<Korvane::SaveDataV16> save = StoredSave();
+  ASSERT_TRUE(save);
+  save->DriveMotoId = 9999;
+  save->CurrentSelectRole = 9999;
+  save->EquipPet = 1003;  // a pet of the tables the player does not own
+  engine::WriteFileAtomic(root_ / "SAVE_DATA.DAT", Korvane::WriteSaveBytes(*save));
+
+  const auto [status, output] = Flow("--seed 7");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "motorbike Rookie");
+  ExpectHas(output, "Ride: autoplay");
+  save = StoredSave();
+  ASSERT_TRUE(save);
+  EXPECT_EQ(save->DriveMotoId, 9999);
+  EXPECT_EQ(save->CurrentSelectRole, 9999);
+  EXPECT_EQ(save->EquipPet, 1003);
+  EXPECT_GT(save->Coin, 400) << "the win was saved";
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // the level reward against the three-choose-one offer, the next song, and what the result
 // screen is given.
 #include <cmath>
+#include <functional>
+
+#include "data/save/tutorial_record.h"
+#include "engine/settings/settings.h"
+#include "framework/prefs/player_prefs.h"
 
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/level/world_cache.h"
@@ -98,6 +103,65 @@ TEST_F(WinSettlementTest, ATutorialWinIsSavedAndUnlocksTheNextSong) {
   EXPECT_EQ(SaveData::FindMusicData(kFirstRide).FinishTime, 1);  // no song win counted
   EXPECT_EQ(SaveData::FindMusicData(kFirstRide).Score, 0);
   EXPECT_TRUE(SaveData::FindMusicData(kCityLights).IsUnlock);
+}
+
+// The end cut-scene marks the tutorial done 1.5 s before its win reaches the save. A process
+// stopped anywhere in between must leave the two in agreement at the next start: done with its
+// reward, or not done and the tutorial comes again.
+TEST_F(WinSettlementTest, ATutorialMarkAndItsWinAgreeAfterAStopAnywhereBetweenThem) {
+  using Halden::LocalSettings;
+  using Halden::TutorialProgress;
+  // What the next start reads: the settings and the save from the disk, then the reconciling.
+  const auto restart = [] {
+    engine::Settings::ResetStored();
+    SaveDataTool::DataSetNull();
+    return TutorialRecord::Reconcile();
+  };
+  const auto win = [] {
+    const NoteJson notes = Chart(30);
+    WinSettlement::Settle(WonLevel{Board(30, 0, 0), &notes, kRookie, 30.f, 30.f});
+  };
+  struct Case {
+    const char* name;
+    // Runs after the mark, given the settings file as the mark left it; then the process "dies".
+    std::function<void(const std::string& settingsAfterMark)> stop;
+    bool tutorialDone;
+    int32_t coins;
+  };
+  const Case cases[] = {
+      {"before the win", [](const std::string&) {}, false, 0},
+      {"as the win's save is written",
+       [&](const std::string&) {
+         SaveDataTool::SetFileWriter([](const std::filesystem::path&, std::string_view) { throw engine::IoError("killed"); });
+         EXPECT_THROW(win(), engine::IoError);
+       },
+       false, 0},
+      {"after the win's save, before the settings lose the note",
+       [&](const std::string& settingsAfterMark) {
+         win();
+         // The settings' flush that cleared the note never reached the disk.
+         engine::WriteFile(engine::Settings::Stored().File(), settingsAfterMark);
+       },
+       true, 400},
+      {"after the whole win", [&](const std::string&) { win(); }, true, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveDataTool::SetFileWriter(nullptr);
+    LocalSettings::SetTutorialProgress(TutorialProgress::None, true);
+    SaveData::SetCoin(0);
+    SaveData::SetExp(0);
+    SaveDataTool::SaveWithVersion();
+    PlayAs(kFirstRide, /*tutorial=*/true);
+    TutorialRecord::MarkDone();  // as the end cut-scene does
+    c.stop(engine::ReadFile(engine::Settings::Stored().File()));
+    SaveDataTool::SetFileWriter(nullptr);
+    restart();
+    EXPECT_EQ(LocalSettings::GetTutorialProgress() == TutorialProgress::CompleteTutorialLevel1, c.tutorialDone);
+    EXPECT_EQ(SaveData::Coin(), c.coins);
+    EXPECT_FALSE(restart()) << "a second start finds them agreeing";
+    EXPECT_EQ(Halden::PlayerPrefTools::GetString(TutorialRecord::WIN_PENDING_KEY, ""), "");
+  }
 }
 
 TEST_F(WinSettlementTest, OnlyTheFirstWinOfASongUnlocksTheNext) {

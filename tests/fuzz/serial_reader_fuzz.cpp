@@ -1,9 +1,6 @@
-// libFuzzer target for the object-graph reader: any bytes either read or raise SerialError;
-// what reads must write out, and that must read back to the same bytes.
-//
-//   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTONERUN_SANITIZE=ON
-//   cmake --build build/fuzz --target fuzz_serial_reader
-//   build/fuzz/tests/fuzz/fuzz_serial_reader -max_len=65536 [corpus folder]
+// libFuzzer target for the object-graph reader with the save's classes: any bytes either read
+// or raise SerialError; what reads must write out, and that must read back to the same bytes.
+// (scripts/fuzz builds and runs every target; see tests/fuzz/CMakeLists.txt.)
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/save/save_format.h"
 #include "engine/serial/dictionary.h"
 #include "engine/serial/reader.h"
 #include "engine/serial/writer.h"
@@ -19,21 +17,16 @@ namespace {
 
 namespace serial = engine::serial;
 
-const serial::ClassWhitelist& Classes() {
-  static const serial::ClassWhitelist list = [] {
-    serial::ClassWhitelist l;
-    l.Allow("Game", "Progress").Allow("Game", "SongRecord").Allow("Game", "BikeRecord");
-    return l;
-  }();
-  return list;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  serial::ReadOptions options;
-  options.acceptClass = Classes().Filter();
-  options.maxValues = 1 << 16;
+  // The save's classes, and every primitive (the save itself takes four).
+  static const serial::ReadOptions options = [] {
+    serial::ReadOptions o = Korvane::SaveReadOptions();
+    o.primitives = serial::PrimitiveSet::AllFixedSize();
+    o.maxValues = 1 << 16;
+    return o;
+  }();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   serial::Graph graph;
   try {

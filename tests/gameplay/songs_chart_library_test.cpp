@@ -139,6 +139,32 @@ TEST_F(SongContentInstall, AMissingOrBrokenListNamesTheFileAndInstallsNothing) {
   }
 }
 
+// A list that reads but leaves nothing to play says which file and why, at install, rather
+// than every level failing later on an empty song id.
+TEST_F(SongContentInstall, AListWithNoPlayableSongNamesTheFileAndWhy) {
+  const fs::path fixtures = fs::path(TONERUN_TEST_SUITE_DIR) / "fixtures" / "songs";
+  struct Case {
+    const char* list;
+    const char* why;
+  };
+  for (const Case& c : {Case{"[]", "the song list holds no song"},
+                        Case{R"([{"musicId": "a", "ex_show": "no"}, {"musicName": "B"}])",
+                             "none of its 2 songs may be played on the "}}) {
+    SCOPED_TRACE(c.list);
+    const fs::path list = root_ / "song_list.json";
+    engine::WriteFile(list, c.list);
+    try {
+      Korvane::InstallSongContent({list, fixtures / "charts", {root_}}, nullptr);
+      ADD_FAILURE() << "installed";
+    } catch (const engine::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(list.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Korvane::MusicCenter::Instance()->IsInitialized());
+    EXPECT_EQ(Korvane::NoteJsonLibrary::Instance()->Database(), nullptr);
+  }
+}
+
 TEST_F(SongContentInstall, ABuildThatPackagesEveryBundlePlaysItsClipsFromItsClipFolders) {
   const fs::path fixtures = fs::path(TONERUN_TEST_SUITE_DIR) / "fixtures" / "songs";
   LocalClips({{"song_a.ogg", "LocalClips/base/song_a", "base"}});

@@ -352,6 +352,7 @@ TEST_F(LevelBuildTest, ThePlayerBuildReportsWhatItFallsBackFrom) {
 TEST_F(LevelBuildTest, AnEquippedPetRidesTheMotorbikeAndAHiddenRiderItsOwnLayer) {
   LoadTablesHidingRiderOf(2);
   Prepare(10.0);
+  SaveData::GetPetData(1002).IsUnlocked = true;  // only an owned pet rides along
   SaveData::EquipPet(1002, false);
   ASSERT_TRUE(Build()) << Failure();
   WorldCache& cache = Cache();
@@ -367,6 +368,7 @@ TEST_F(LevelBuildTest, AnEquippedPetRidesTheMotorbikeAndAHiddenRiderItsOwnLayer)
 TEST_F(LevelBuildTest, AMotorSwapMovesRiderAndPetOntoTheNewMotorbike) {
   LoadTablesHidingRiderOf(5);
   Prepare(10.0);
+  SaveData::GetPetData(1001).IsUnlocked = true;
   SaveData::EquipPet(1001, false);
   ASSERT_TRUE(Build()) << Failure();
   WorldCache& cache = Cache();
