@@ -43,8 +43,8 @@ std::shared_ptr<const engine::TextAsset> TextMember(const LoadContext& c, std::s
   return address.empty() ? nullptr : c.SharedDependency<engine::TextAsset>(address);
 }
 
-void FillTemplates(const LoadContext& c, const Json& object, std::string_view key, TemplateDatabase& out) {
-  out.Name = c.Name() + "." + std::string(key);
+void FillUiTemplates(const LoadContext& c, const Json& object, std::string_view key, UITemplateDatabase& out) {
+  out = UITemplateDatabase(c.Name() + "." + std::string(key));
   const std::string label = Address(c, object, key);
   if (label.empty()) return;
   for (const auto& [address, t] : c.Dependencies<engine::SceneObject>(label))
@@ -56,10 +56,10 @@ void FillUi(const LoadContext& c, UIDatabase& ui) {
   static const Json kEmpty = Json::object();
   if (m && !m->is_object()) throw AssetError(c.Where() + ": \"ui\" must be an object");
   const Json& object = m ? *m : kEmpty;
-  FillTemplates(c, object, "panels", ui.Panels);
-  FillTemplates(c, object, "components", ui.Components);
-  FillTemplates(c, object, "basic", ui.Basic);
-  ui.Icons.Name = c.Name() + ".icons";
+  FillUiTemplates(c, object, "panels", ui.Panels);
+  FillUiTemplates(c, object, "components", ui.Components);
+  FillUiTemplates(c, object, "basic", ui.Basic);
+  ui.Icons = UISpriteDatabase(c.Name() + ".icons");
 }
 
 // The members both application sets have.
