@@ -3,6 +3,8 @@
 // the periodic release check and releasing all but the current songs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -458,16 +460,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The game dies while it writes a downloaded song to the cache (stopped here by a file-size
 // limit below the song's size): no cut-off song is left under the cache's name, so the next
 // load fetches the whole song again instead of playing a part of it, and the cache's next
-// start removes the partial temporary file.
+// start removes the partial temporary file. The dying game is a fresh run of this program
+// (the test below), started with the data folder and the server's address: the server's
+// threads make a plain fork unsafe.
 TEST_F(SongDownloads, ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache) {
   const std::string bytes = SongBytes("a", 1.0);
   server.Put("a.wav", bytes);
   Songs({{"a", "/songs/a.wav"}});
 
-  EXPECT_TRUE(test_support::DiedWriting(test_support::RunWithFileSizeLimit(bytes.size() / 4, [this] {
-    Load("a", "child");
-    Answered();
-  })));
+  EXPECT_TRUE(test_support::DiedWriting(test_support::RunTestWithFileSizeLimit(
+      bytes.size() / 4, "SongDownloads.DISABLED_TheGameThatDiesWritingTheCache",
+      {{"TONERUN_TEST_FOLDER", root_.string()}, {"TONERUN_TEST_SONG_URL", server.Url("/songs/a.wav")}})));
   EXPECT_EQ(server.Count("/songs/a.wav"), 1) << "the child downloaded the song";
   EXPECT_FALSE(fs::exists(CacheOf("a")));
   EXPECT_EQ(FilesInCache(), 1u) << "the cut-off temporary file";
@@ -479,6 +482,20 @@ TEST_F(SongDownloads, ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache) 
   EXPECT_EQ(server.Count("/songs/a.wav"), 2);
   EXPECT_EQ(engine::ReadFile(CacheOf("a")), bytes);
   EXPECT_EQ(FilesInCache(), 1u) << "the cache removed the dead game's temporary file";
+}
+
+// The child of the test above: loads song "a" from the given address into the given data
+// folder's cache, and dies while it writes it. Run only by that test.
+TEST_F(SongDownloads, DISABLED_TheGameThatDiesWritingTheCache) {
+  const char* folder = std::getenv("TONERUN_TEST_FOLDER");
+  const char* url = std::getenv("TONERUN_TEST_SONG_URL");
+  if (!folder || !url) GTEST_SKIP() << "run by ACacheWriteCutShortByADyingProcessLeavesNoSongInTheCache";
+  fs::remove_all(root_);  // this run's own folders are not used
+  engine::Paths::SetPersistentFolder(fs::path(folder) / "persistent");
+  engine::Paths::SetPackagedFolder(fs::path(folder) / "packaged");
+  Songs({{"a", url}});
+  Load("a", "child");
+  Answered();
 }
 
 TEST_F(SongDownloads, AFailedDownloadIsTriedAgainOnTheNextLoad) {
