@@ -64,6 +64,14 @@ void RideTrace::OnPlatform(float durationMs, float distance, bool high, bool spe
 
 void RideTrace::OnDropDown() { song_("drop-down: the motorbike comes down; the rider lands"); }
 
+void RideTrace::TellPendingJump(const Role& role) {
+  if (!jumpPending_) return;
+  jumpPending_ = false;
+  const RoleActions* actions = role.RoleActions.Get();
+  const TableJumpAnimation* pick = actions && actions->RoleJump ? actions->RoleJump->LastPick() : nullptr;
+  song_(pendingJump_ + "; rider clip " + (pick ? pick->AnimtionName : std::string("none (no row fits)")));
+}
+
 void RideTrace::Frame() {
   Character* carrier = CurrentCarrier();
   Moto* moto = carrier ? carrier->Moto.Get() : nullptr;
@@ -76,8 +84,10 @@ void RideTrace::Frame() {
     animator_ = animator;
     states_.Reset();
     if (animator)
-      states_ = animator->StateEntered.Subscribe([this, animator](int layer, const std::string& state) {
+      states_ = animator->StateEntered.Subscribe([this, animator, role](int layer, const std::string& state) {
         if (layer != 0 || state == RoleAnimController::STATE_DRIVING) return;
+        // The jump comes before the clip it started.
+        TellPendingJump(*role);
         std::string line = "rider: " + state;
         // The clip of the state entered (the animator's current clip is the one being left).
         if (const auto& controller = animator->Controller())
@@ -87,19 +97,15 @@ void RideTrace::Frame() {
       });
   }
 
-  if (jumpPending_) {
-    jumpPending_ = false;
-    const RoleActions* actions = role->RoleActions.Get();
-    const TableJumpAnimation* pick = actions && actions->RoleJump ? actions->RoleJump->LastPick() : nullptr;
-    song_(pendingJump_ + "; rider clip " + (pick ? pick->AnimtionName : std::string("none (no row fits)")));
-  }
+  TellPendingJump(*role);
 
   if (const MotoJump* jump = moto->MotoJump.Get(); jump && jumping_ && !jump->IsActive) {
     jumping_ = false;
     char text[96];
     const MotoBody* body = moto->MotoBody.Get();
-    std::snprintf(text, sizeof text, "landed: height %.2f, pitch %.1f degrees", moto->GetTransform().LocalPosition().y,
-                  body ? body->Angle : 0.f);
+    std::snprintf(text, sizeof text, "landed: height %.2f, pitch %.1f degrees", moto->GetTransform().LocalPosition().y + 0.f,
+                  (body ? body->Angle : 0.f) + 0.f);  // + 0: no "-0.0"
+
     song_(text);
   }
 

@@ -20,6 +20,8 @@ class Animator;
 
 namespace Korvane {
 
+class Role;
+
 class RideTrace {
  public:
   using Teller = std::function<void(std::string)>;
@@ -36,6 +38,7 @@ class RideTrace {
   class Listener;
   void OnPlatform(float durationMs, float distance, bool high, bool special, float airSeconds);
   void OnDropDown();
+  void TellPendingJump(const Role& role);
 
   Teller song_, level_;
   std::unique_ptr<Listener> listener_;

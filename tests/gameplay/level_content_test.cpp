@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render_assets.h"
 #include "engine/spline/spline_component.h"
+#include "gameplay/actors/actors_layout.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/play/level_components.h"
 #include "gameplay/scenery/map.h"
@@ -102,7 +103,13 @@ TEST_F(LevelContentTest, EveryBundledEntryLoads) {
   EXPECT_TRUE(core.Result()->ToneDatabase.Has("ToneLight_Style2"));
   EXPECT_TRUE(core.Result()->MusicRoadClipPrefab->Get<MusicRoadClip>());
   EXPECT_TRUE(core.Result()->PlayerTrigger->CompareTag("Player"));
-  EXPECT_EQ(core.Result()->MotoCurve.JumpHighCurve.Evaluate(0.5f), 1.f);
+  const Korvane::MotoCurveData& curves = core.Result()->MotoCurve;
+  EXPECT_EQ(curves.JumpHighCurve.Evaluate(0.5f), 1.f);
+  // Every curve ends at 0: the motorbike lands flat.
+  for (const engine::Curve* c : {&curves.JumpHighCurve, &curves.AngleCurveLowPlatform, &curves.AngleCurveHighPlatform}) {
+    EXPECT_EQ(c->Evaluate(1.f), 0.f);
+    EXPECT_GT(c->Evaluate(0.3f), 0.5f);
+  }
 }
 
 TEST_F(LevelContentTest, ALayoutBuildsItsObjectsAndComponents) {
@@ -139,6 +146,7 @@ TEST_F(LevelContentTest, ALayoutBuildsItsObjectsAndComponents) {
 
 TEST_F(LevelContentTest, BrokenLayoutsAreRefusedWithTheirPlace) {
   ObjectLayout::RegisterEngineComponents();
+  Korvane::RegisterActorLayoutComponents();
   struct Case {
     const char* layout;
     const char* message;
@@ -152,6 +160,14 @@ TEST_F(LevelContentTest, BrokenLayoutsAreRefusedWithTheirPlace) {
        "A: MeshRenderer: a material (M) can only be set in a catalogue template"},
       {R"({"name": "A", "components": [{"type": "Spline", "splineType": "Wobbly"}]})",
        "unknown spline type \"Wobbly\""},
+      {R"({"name": "A", "components": [{"type": "Animator", "controller": {"layers": [{"states": [{"name": "S", "clip": "Gone"}]}]}}]})",
+       "state \"S\": no clip \"Gone\""},
+      {R"({"name": "A", "components": [{"type": "Animator", "controller": {"clips": [{"name": "C", "length": 1}, {"name": "C", "length": 2}], "layers": [{"states": [{"name": "S"}]}]}}]})",
+       "two clips are named \"C\""},
+      {R"({"name": "A", "components": [{"type": "Animator", "controller": {"layers": [{"states": [{"name": "S"}], "transitions": [{"to": "S", "conditions": [["Go", "if"]]}]}]}}]})",
+       "a condition names no parameter \"Go\""},
+      {R"({"name": "A", "components": [{"type": "MotoEngine", "clip": {"firingHz": 0}}]})",
+       "\"firingHz\" must lie in"},
   };
   for (const Case& c : cases) {
     try {
