@@ -232,15 +232,25 @@ MotoEngine::MotoEngine(const MotoEngine& other)
 
 engine::AudioSource* MotoEngine::Source() const { return Owner().Get<engine::AudioSource>(); }
 
-float MotoEngine::NormalVolume() const { return Halden::LocalSettings::GetSoundVolume() * VOLUME_FACTOR; }
+float MotoEngine::NormalVolume() const { return soundSetting_ * VOLUME_FACTOR; }
 
 void MotoEngine::OnAdded() {
   engine::AudioSource* source = Owner().GetOrAdd<engine::AudioSource>();
   source->SetPlayOnEnable(false);
   source->SetLoop(true);
+  // The setting is read here and kept in step by its change event (reading the stored
+  // settings on every boost would cost a lookup by name each time).
+  soundSetting_ = Halden::LocalSettings::GetSoundVolume();
   SetVolume(NormalVolume());
   volumeSubscription_ = Halden::LocalSettings::OnSoundVolumeChangedEvent().Subscribe(
       [this](float volume) { OnSoundVolumeChanged(volume); });
+  // The engine's one pitch tween and boost timer are made here, idle, and re-aimed from then on:
+  // a ride allocates nothing for them.
+  PitchTween = engine::Tween::To([this] { return Pitch; }, [this](float v) { Pitch = v; }, Pitch, 1.f)
+                   .SetLink(&Owner());
+  PitchTween.Kill();
+  BoostTimer = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(BOOST_TIME, nullptr);
+  BoostTimer->ClearAction();
 }
 
 void MotoEngine::OnDestroyed() {
@@ -250,7 +260,6 @@ void MotoEngine::OnDestroyed() {
 }
 
 void MotoEngine::SetVolume(float volume) {
-  volume_ = volume;
   if (engine::AudioSource* source = Source()) source->SetVolume(volume);
 }
 
@@ -307,7 +316,10 @@ void MotoEngine::Land() {
   TweenPitch(CruisePitch, 0.5f);
 }
 
-void MotoEngine::OnSoundVolumeChanged(float volume) { SetVolume(volume * VOLUME_FACTOR); }
+void MotoEngine::OnSoundVolumeChanged(float volume) {
+  soundSetting_ = volume;
+  SetVolume(NormalVolume());
+}
 
 void MotoEngine::CancelBoost() {
   if (BoostTimer) BoostTimer->ClearAction();
@@ -319,12 +331,8 @@ void MotoEngine::TweenPitch(float target, float duration) {
     Pitch = target;
     return;
   }
-  // One tween for the engine's life, re-aimed at every change.
-  if (!PitchTween.Valid())
-    PitchTween = engine::Tween::To([this] { return Pitch; }, [this](float v) { Pitch = v; }, target, duration)
-                     .SetLink(&Owner());
-  else
-    PitchTween.Retarget(target, duration);
+  // One tween for the engine's life (made idle when the engine sound is added), re-aimed.
+  PitchTween.Retarget(target, duration);
 }
 
 void MotoEngine::OnUpdate() {

@@ -278,7 +278,7 @@ class MotoEngine : public engine::Component, public Halden::IInitialize<> {
   void CancelBoost();
   void SetVolume(float volume);
 
-  float volume_ = 0.f;
+  float soundSetting_ = 1.f;  // the sound-effect volume setting, as last read or raised
   engine::Subscription volumeSubscription_;
 };
 
