@@ -45,7 +45,8 @@ class ObjectLayout {
   static void RegisterComponent(std::string type, Maker maker);
   static bool HasComponent(std::string_view type);
   // The engine's own components ("MeshRenderer", "SkinnedMeshRenderer", "MeshFilter", "BoxCollider",
-  // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline").
+  // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline", and the
+  // animation's).
   static void RegisterEngineComponents();
   // The UI's components ("RectTransform", "Canvas", "CanvasGroup", "Image", "RawImage",
   // "Text", "Mask", "RectMask", "Button", "Toggle", "ToggleGroup", "Slider", "Dropdown",
