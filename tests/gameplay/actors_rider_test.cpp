@@ -318,4 +318,27 @@ TEST_F(RiderTest, TheCutScenesRideTriggerReachesTheRidersAnimator) {
   EXPECT_EQ(SetTriggers(role), std::vector<std::string>{RoleAnimController::TRIGGER_DRIVING});
 }
 
+TEST_F(RiderTest, AJumpClipCutShortByTheLandingStillEndsItsShow) {
+  Moto* moto = BuildMoto();
+  Role* role = Rider(moto);
+  // 700 ms fits the hop and the tuck: a draw that picks the tuck. The motorbike drops down
+  // after 0.68 s, before the tuck's show closes at 0.8 of its clip.
+  const Korvane::OnTriggerPlatformMsg msg = Platform(700.f);
+  Korvane::RoleJumpAction& jump = *role->RoleActions->RoleJump;
+  for (int seed = 0; seed < 64 && !(jump.LastPick() && jump.LastPick()->Name == "Jump_Tuck"); ++seed) {
+    engine::Random::Shared().InitState(seed);
+    jump.Execute(std::any(msg));
+  }
+  ASSERT_EQ(jump.LastPick()->Name, "Jump_Tuck");
+  moto->MotoJump->Jump(msg);
+  Run(0.5);
+  ASSERT_TRUE(Anim(role).IsInJumpShowing);
+  Run(0.5);
+  EXPECT_FALSE(Anim(role).IsInJumpShowing) << "the landing ended the show";
+  Run(1.0);
+  Anim(role).ResetAllTriggers();
+  Lean(-1.f);
+  EXPECT_EQ(SetTriggers(role), std::vector<std::string>{RoleAnimController::TRIGGER_TURN_L}) << "the rider turns again";
+}
+
 }  // namespace

@@ -33,6 +33,9 @@ void RoleAnimController::Setup(const TableMoto& /*row*/) {
                                 clip->name + "\"");
   AnimatorEvent = Halden::AnimatorEventLoader::BuildBind(*animator, true);
   CollectClips();
+  statesEntered_ = animator->StateEntered.Subscribe([this](int layer, const std::string&) {
+    if (layer == 0) IsInJumpShowing = false;
+  });
 }
 
 void RoleAnimController::OnMotorChanged(const TableMoto& /*row*/) {

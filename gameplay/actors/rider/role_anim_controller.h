@@ -8,6 +8,10 @@
 // never reach another rider. A controller with two clips of one name, or a clip asked for that
 // the controller lacks, is an error of the rider's content and fails the rider's build.
 //
+// A jump show is opened and closed by events of the jump clip; it also ends when the base layer
+// enters another state, so a jump clip cut short by the landing or a crash before its close
+// event cannot leave the rider unable to turn for the rest of the level.
+//
 // BikeAnimation, in each inverse-kinematics pass of the rider's animator, reaches the hands and
 // feet for the motorbike's target points, bends the knees toward theirs and turns the spine
 // bones as their points are turned. The points are children of the motorbike's "IKPoints"
@@ -84,6 +88,8 @@ class RoleAnimController : public engine::Component, public IMotorChanged<const 
  private:
   void Trigger(const std::string& trigger);
   void CollectClips();
+
+  engine::Subscription statesEntered_;
 };
 
 // The motorbike's target points of the rider's limbs and spine; any may be absent.
