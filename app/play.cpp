@@ -77,6 +77,7 @@ int RunPlay(const Args& args) {
   }
 
   LevelPlayer::Options options;
+  options.TraceRide = trace;
   if (args.Has("--autoplay")) options.Input = PlayInput::Autoplay;
   if (args.Has("--steer")) {
     options.Input = PlayInput::Steer;
@@ -140,7 +141,7 @@ int RunPlay(const Args& args) {
   HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
   LevelPlayer player(eng, std::move(options));
   engine::ProgressBar bar;
-  engine::Subscription traced, moments, sounds, debris;
+  engine::Subscription traced, moments, sounds, debris, ride;
   if (trace) {
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
       std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, j.RiderX);
@@ -158,6 +159,10 @@ int RunPlay(const Args& args) {
     // Moments in level time since the boot, judgements in song time.
     moments = player.Moment.Subscribe([](const PlayMoment& m) {
       std::printf("  [%7.3f s] %s\n", m.Time, m.What.c_str());
+    });
+    // The motorbike's and the rider's moments, in song time as the judgements.
+    ride = player.RideMoment.Subscribe([](const PlayMoment& m) {
+      std::printf("  %8.3f s  %s\n", m.Time, m.What.c_str());
     });
   }
   try {
@@ -251,7 +256,7 @@ const CommandRegistrar registrar{Command{
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
-     {"--trace", "", "print the start, each judgement, the sounds, the debris and the finish"},
+     {"--trace", "", "print the start, each judgement, the sounds, the debris, the jumps, turns and landings, and the finish"},
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
      {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"}},

@@ -55,6 +55,11 @@ std::vector<AnimClipPtr> AnimatorController::Clips() const {
 
 // --- Animator ----------------------------------------------------------------------------
 
+Animator::Animator(const Animator& other)
+    : Component(other), speed(other.speed), unscaledTime(other.unscaledTime), ikPass(other.ikPass) {
+  SetController(other.controller_);
+}
+
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);
   params_.clear();
@@ -122,15 +127,36 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   Enter(layer, s, clip ? normalizedTime * clip->length : 0.f);
 }
 
-void Animator::Enter(int layer, int state, float time) {
-  layers_[static_cast<size_t>(layer)] = {state, time};
-  const AnimatorState* s = StateOf(layer);
-  StateEntered.Raise(layer, s->name);
+void Animator::Enter(int layer, int state, float time, float fadeDuration) {
+  LayerState& ls = layers_[static_cast<size_t>(layer)];
+  if (fadeDuration > 0.f && ls.state >= 0) {
+    ls.next = state;
+    ls.nextTime = time;
+    ls.fadeElapsed = 0.f;
+    ls.fadeDuration = fadeDuration;
+  } else {
+    ls = LayerState{state, time};
+  }
+  StateEntered.Raise(layer, State(layer, state)->name);
+}
+
+const AnimatorState* Animator::State(int layer, int state) const {
+  if (!controller_ || layer < 0 || layer >= LayerCount() || state < 0) return nullptr;
+  return &controller_->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
 }
 
 bool Animator::IsInState(int layer, const std::string& state) const {
   const AnimatorState* s = StateOf(layer);
   return s && s->name == state;
+}
+
+bool Animator::IsInTransition(int layer) const {
+  return layer >= 0 && layer < LayerCount() && layers_[static_cast<size_t>(layer)].next >= 0;
+}
+
+std::string Animator::NextStateName(int layer) const {
+  if (!IsInTransition(layer)) return std::string();
+  return State(layer, layers_[static_cast<size_t>(layer)].next)->name;
 }
 
 std::string Animator::CurrentStateName(int layer) const {
@@ -163,6 +189,7 @@ bool Animator::Check(const AnimatorCondition& c) const {
 }
 
 void Animator::EvaluateTransitions(int layer) {
+  if (IsInTransition(layer)) return;
   const auto& def = controller_->Layers()[static_cast<size_t>(layer)];
   const AnimatorState* current = StateOf(layer);
   auto tryTake = [&](const AnimatorTransition& t) {
@@ -176,7 +203,7 @@ void Animator::EvaluateTransitions(int layer) {
       for (const auto& p : controller_->Parameters())
         if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) params_[p.name] = 0.f;
     }
-    Enter(layer, target, 0.f);
+    Enter(layer, target, 0.f, t.duration);
     return true;
   };
   for (const auto& t : def.transitions)
@@ -197,40 +224,104 @@ void Animator::RaiseEvents(const AnimationClip& clip, float from, float to) {
   }
 }
 
+void Animator::RunState(const AnimatorState& s, float& time, float seconds) {
+  const AnimClipPtr clip = controller_->Resolve(s.clip);
+  const float before = time;
+  time += seconds * speed * s.speed;
+  if (!clip || clip->length <= 0.f) return;
+  if (clip->loop) {
+    // Raise the events of every loop passed in this step.
+    float from = std::fmod(before, clip->length);
+    float remaining = time - before;
+    while (remaining > 0.f) {
+      const float to = std::min(clip->length, from + remaining);
+      RaiseEvents(*clip, from, to);
+      remaining -= to - from;
+      from = 0.f;  // a new loop: an event at time 0 belongs to it
+    }
+  } else {
+    RaiseEvents(*clip, before, std::min(time, clip->length));
+  }
+}
+
+namespace {
+float ClipTime(const AnimationClip& clip, float time) {
+  return clip.loop && clip.length > 0.f ? std::fmod(time, clip.length) : std::min(time, clip.length);
+}
+}  // namespace
+
+void Animator::Pose(int layer) {
+  const LayerState& ls = layers_[static_cast<size_t>(layer)];
+  const AnimatorState* s = StateOf(layer);
+  const AnimClipPtr clip = s ? controller_->Resolve(s->clip) : nullptr;
+  const AnimatorState* n = State(layer, ls.next);
+  const AnimClipPtr nextClip = n ? controller_->Resolve(n->clip) : nullptr;
+  if (!nextClip) {
+    if (clip && !clip->tracks.empty()) clip->Sample(Owner(), ClipTime(*clip, ls.time));
+    return;
+  }
+  // A cross-fade: the tracks both clips drive blend by the fade's progress; a track of only
+  // one of them holds that clip's value.
+  const float w = ls.fadeDuration > 0.f ? std::min(ls.fadeElapsed / ls.fadeDuration, 1.f) : 1.f;
+  const float at = clip ? ClipTime(*clip, ls.time) : 0.f;
+  const float nextAt = ClipTime(*nextClip, ls.nextTime);
+  if (clip)
+    for (const PropertyTrack& track : clip->tracks)
+      if (!nextClip->FindTrack(track.path, track.property))
+        AnimationClip::Apply(Owner(), track, track.Evaluate(at));
+  for (const PropertyTrack& track : nextClip->tracks) {
+    Vec4 v = track.Evaluate(nextAt);
+    if (const PropertyTrack* from = clip ? clip->FindTrack(track.path, track.property) : nullptr)
+      v = from->Evaluate(at) + (v - from->Evaluate(at)) * w;
+    AnimationClip::Apply(Owner(), track, v);
+  }
+}
+
 void Animator::Advance(float seconds) {
   if (!controller_) return;
   for (int layer = 0; layer < LayerCount(); ++layer) {
     EvaluateTransitions(layer);
     const AnimatorState* s = StateOf(layer);
     if (!s) continue;
-    const AnimClipPtr clip = controller_->Resolve(s->clip);
-    auto& ls = layers_[static_cast<size_t>(layer)];
-    const float before = ls.time;
-    ls.time += seconds * speed * s->speed;
-    if (clip && clip->length > 0.f) {
-      if (clip->loop) {
-        // Raise the events of every loop passed in this step.
-        float from = std::fmod(before, clip->length);
-        float remaining = ls.time - before;
-        while (remaining > 0.f) {
-          const float to = std::min(clip->length, from + remaining);
-          RaiseEvents(*clip, from, to);
-          remaining -= to - from;
-          from = 0.f;  // a new loop: an event at time 0 belongs to it
-        }
-      } else {
-        RaiseEvents(*clip, before, std::min(ls.time, clip->length));
-      }
+    LayerState& ls = layers_[static_cast<size_t>(layer)];
+    RunState(*s, ls.time, seconds);
+    if (const AnimatorState* n = State(layer, ls.next)) {
+      RunState(*n, ls.nextTime, seconds);
+      ls.fadeElapsed += seconds * speed;
     }
-    if (clip && !clip->tracks.empty()) {
-      const float at = clip->loop && clip->length > 0.f ? std::fmod(ls.time, clip->length)
-                                                       : std::min(ls.time, clip->length);
-      clip->Sample(Owner(), at);
-    }
+    Pose(layer);
+    if (ls.next >= 0 && ls.fadeElapsed >= ls.fadeDuration) ls = LayerState{ls.next, ls.nextTime};
     EvaluateTransitions(layer);
   }
   if (ikPass)
-    for (int layer = 0; layer < LayerCount(); ++layer) IKPass.Raise(layer);
+    for (int layer = 0; layer < LayerCount(); ++layer) {
+      for (IKTarget& t : goals_) t.positionWeight = t.rotationWeight = 0.f;
+      for (IKTarget& t : hints_) t.positionWeight = 0.f;
+      for (auto& b : bones_) b.reset();
+      IKPass.Raise(layer);
+    }
+}
+
+void Animator::SetIKPositionWeight(IKGoal goal, float weight) {
+  goals_[static_cast<size_t>(goal)].positionWeight = std::clamp(weight, 0.f, 1.f);
+}
+void Animator::SetIKRotationWeight(IKGoal goal, float weight) {
+  goals_[static_cast<size_t>(goal)].rotationWeight = std::clamp(weight, 0.f, 1.f);
+}
+void Animator::SetIKPosition(IKGoal goal, const Vec3& position) {
+  goals_[static_cast<size_t>(goal)].position = position;
+}
+void Animator::SetIKRotation(IKGoal goal, const Quat& rotation) {
+  goals_[static_cast<size_t>(goal)].rotation = rotation;
+}
+void Animator::SetIKHintPositionWeight(IKHint hint, float weight) {
+  hints_[static_cast<size_t>(hint)].positionWeight = std::clamp(weight, 0.f, 1.f);
+}
+void Animator::SetIKHintPosition(IKHint hint, const Vec3& position) {
+  hints_[static_cast<size_t>(hint)].position = position;
+}
+void Animator::SetBoneLocalRotation(HumanBone bone, const Quat& rotation) {
+  bones_[static_cast<size_t>(bone)] = rotation;
 }
 
 void Animator::OnUpdate() {
@@ -313,39 +404,42 @@ Vec4 PropertyTrack::Evaluate(float time) const {
   return keys.back().value;
 }
 
+const PropertyTrack* AnimationClip::FindTrack(const std::string& path, AnimatedProperty property) const {
+  for (const PropertyTrack& t : tracks)
+    if (t.property == property && t.path == path) return &t;
+  return nullptr;
+}
+
+bool AnimationClip::Apply(SceneObject& root, const PropertyTrack& track, const Vec4& v) {
+  Transform* node = track.path.empty() ? &root.GetTransform() : root.GetTransform().Find(track.path);
+  if (!node) return false;
+  SceneObject& o = node->Owner();
+  switch (track.property) {
+    case AnimatedProperty::Active:
+      o.SetActive(v.x > 0.5f);
+      return true;
+    case AnimatedProperty::Scale:
+      node->SetLocalScale(Vec3(v));
+      return true;
+    case AnimatedProperty::Rotation:
+      node->SetLocalEulerAngles(Vec3(v));
+      return true;
+    default:
+      break;
+  }
+  for (size_t i = 0; i < o.ComponentCount(); ++i)
+    if (auto* target = dynamic_cast<AnimatedTarget*>(o.ComponentAt(i)))
+      if (target->ApplyAnimated(track.property, v)) return true;
+  if (track.property == AnimatedProperty::Position) {
+    node->SetLocalPosition(Vec3(v));
+    return true;
+  }
+  return false;
+}
+
 int AnimationClip::Sample(SceneObject& root, float time) const {
   int applied = 0;
-  for (const PropertyTrack& track : tracks) {
-    Transform* node = track.path.empty() ? &root.GetTransform() : root.GetTransform().Find(track.path);
-    if (!node) continue;
-    SceneObject& o = node->Owner();
-    const Vec4 v = track.Evaluate(time);
-    bool done = false;
-    switch (track.property) {
-      case AnimatedProperty::Active:
-        o.SetActive(v.x > 0.5f);
-        done = true;
-        break;
-      case AnimatedProperty::Scale:
-        node->SetLocalScale(Vec3(v));
-        done = true;
-        break;
-      case AnimatedProperty::Rotation:
-        node->SetLocalEulerAngles(Vec3(v));
-        done = true;
-        break;
-      default:
-        for (size_t i = 0; i < o.ComponentCount() && !done; ++i)
-          if (auto* target = dynamic_cast<AnimatedTarget*>(o.ComponentAt(i)))
-            done = target->ApplyAnimated(track.property, v);
-        if (!done && track.property == AnimatedProperty::Position) {
-          node->SetLocalPosition(Vec3(v));
-          done = true;
-        }
-        break;
-    }
-    applied += done ? 1 : 0;
-  }
+  for (const PropertyTrack& track : tracks) applied += Apply(root, track, track.Evaluate(time)) ? 1 : 0;
   return applied;
 }
 

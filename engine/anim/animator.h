@@ -54,6 +54,10 @@ class AnimationClip {
   // Applies every track at `time` to the hierarchy under `root`; tracks whose object is
   // missing are skipped. Returns how many tracks were applied.
   int Sample(SceneObject& root, float time) const;
+  // Applies one value of a track as Sample does; false when the track's object is missing.
+  static bool Apply(SceneObject& root, const PropertyTrack& track, const Vec4& value);
+  // The track of that object and property; nullptr when the clip has none.
+  const PropertyTrack* FindTrack(const std::string& path, AnimatedProperty property) const;
 
   // Events stay ordered by time; two at one time keep the order they were added in.
   void AddEvent(AnimationEvent e);
@@ -90,6 +94,7 @@ struct AnimatorTransition {
   bool hasExitTime = false;
   float exitTime = 1.f;  // normalised time of the source state
   bool canTransitionToSelf = false;
+  float duration = 0.f;  // seconds of cross-fade; 0 switches at once
 };
 
 struct AnimatorState {
@@ -133,13 +138,39 @@ class AnimatorController {
   std::map<const AnimationClip*, AnimClipPtr> overrides_;
 };
 
+// The four limbs inverse kinematics reaches for, the two joints it bends toward a hint, and
+// the bones whose rotation may be set in the pass.
+enum class IKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
+enum class IKHint { LeftKnee, RightKnee, LeftElbow, RightElbow };
+enum class HumanBone { Hips, Spine, Chest, UpperChest, Neck };
+
+struct IKTarget {
+  Vec3 position{0.f};
+  Quat rotation{1.f, 0.f, 0.f, 0.f};
+  float positionWeight = 0.f;
+  float rotationWeight = 0.f;
+};
+
 // Plays a controller on its scene object, advancing with the frame's scaled time (or the
 // unscaled time). Clip events are raised through ClipEvent as their times are passed
-// (a looping state raises them again every loop). Transitions are taken at once, in the
-// order: transitions from any state, then those of the current state; a trigger is consumed
-// by the transition that uses it.
+// (a looping state raises them again every loop). Transitions are looked for in the order:
+// transitions from any state, then those of the current state; a trigger is consumed by the
+// transition that uses it. A transition with a duration cross-fades: for that long the state
+// left stays current (and plays on, raising its events), the state entered plays from its
+// start beside it (raising its events too), the poses blend from one to the other, and no
+// other transition is taken; then the state entered becomes current. Play() ends a
+// cross-fade at once.
+//
+// Inverse kinematics: with ikPass set, IKPass is raised after every advance, once per layer;
+// its handlers set the goals, hints and bone rotations of that pass, which start each pass
+// with no weight. No skeleton is posed headless: the goals are kept for the game to read.
 class Animator : public Component {
  public:
+  Animator() = default;
+  // A template's copy: the controller (shared) and the settings; its parameters and states
+  // start afresh and it has no subscribers.
+  Animator(const Animator& other);
+
   std::shared_ptr<AnimatorController> Controller() const { return controller_; }
   // Assigning a controller (nullptr clears it) resets parameters and states.
   void SetController(std::shared_ptr<AnimatorController> controller);
@@ -156,7 +187,11 @@ class Animator : public Component {
 
   // Jumps to a state; unknown states are ignored with a warning.
   void Play(const std::string& state, int layer = 0, float normalizedTime = 0.f);
+  // The current state (during a cross-fade: the state being left).
   bool IsInState(int layer, const std::string& state) const;
+  bool IsInTransition(int layer = 0) const;
+  // The state a cross-fade leads to; empty when none runs.
+  std::string NextStateName(int layer = 0) const;
   std::string CurrentStateName(int layer = 0) const;
   AnimClipPtr CurrentClip(int layer = 0) const;
   // Time in the current state as a fraction of its clip (above 1 after loops).
@@ -166,12 +201,27 @@ class Animator : public Component {
   // Advances by `seconds` now (tests and tools); the frame loop calls it with the frame time.
   void Advance(float seconds);
 
+  // --- Inverse kinematics (within an IKPass) ---
+  void SetIKPositionWeight(IKGoal goal, float weight);
+  void SetIKRotationWeight(IKGoal goal, float weight);
+  void SetIKPosition(IKGoal goal, const Vec3& position);
+  void SetIKRotation(IKGoal goal, const Quat& rotation);
+  void SetIKHintPositionWeight(IKHint hint, float weight);
+  void SetIKHintPosition(IKHint hint, const Vec3& position);
+  void SetBoneLocalRotation(HumanBone bone, const Quat& rotation);
+  const IKTarget& Goal(IKGoal goal) const { return goals_[static_cast<size_t>(goal)]; }
+  // A hint's rotation is unused.
+  const IKTarget& Hint(IKHint hint) const { return hints_[static_cast<size_t>(hint)]; }
+  // The rotation set for the bone in the last pass, if any.
+  std::optional<Quat> BoneLocalRotation(HumanBone bone) const { return bones_[static_cast<size_t>(bone)]; }
+
   float speed = 1.f;
   bool unscaledTime = false;
   bool ikPass = false;  // raise IKPass each frame
 
   Event<const AnimationEvent&> ClipEvent;
   Event<int> IKPass;  // layer index
+  // A state begins (at the start of its cross-fade, when it has one).
   Event<int, const std::string&> StateEntered;
 
  protected:
@@ -181,10 +231,18 @@ class Animator : public Component {
   struct LayerState {
     int state = -1;
     float time = 0.f;  // seconds in the current state
+    int next = -1;     // the state a cross-fade leads to
+    float nextTime = 0.f;
+    float fadeElapsed = 0.f;
+    float fadeDuration = 0.f;
   };
   const AnimatorState* StateOf(int layer) const;
+  const AnimatorState* State(int layer, int state) const;
   int FindState(int layer, const std::string& name) const;
-  void Enter(int layer, int state, float time);
+  void Enter(int layer, int state, float time, float fadeDuration = 0.f);
+  // Moves a state's time on by `seconds`, raising the clip events passed.
+  void RunState(const AnimatorState& state, float& time, float seconds);
+  void Pose(int layer);
   bool Check(const AnimatorCondition& c) const;
   void EvaluateTransitions(int layer);
   void RaiseEvents(const AnimationClip& clip, float from, float to);
@@ -192,11 +250,23 @@ class Animator : public Component {
   std::shared_ptr<AnimatorController> controller_;
   std::map<std::string, float> params_;
   std::vector<LayerState> layers_;
+  IKTarget goals_[4];
+  IKTarget hints_[4];
+  std::optional<Quat> bones_[5];
 };
 
 // Plays named clips one at a time (the legacy animation component).
 class ClipPlayer : public Component {
  public:
+  ClipPlayer() = default;
+  // A template's copy: the clips (shared) and the settings, playing nothing.
+  ClipPlayer(const ClipPlayer& other)
+      : Component(other),
+        speed(other.speed),
+        playAutomatically(other.playAutomatically),
+        unscaledTime(other.unscaledTime),
+        clips_(other.clips_) {}
+
   void AddClip(AnimClipPtr clip);
   AnimClipPtr GetClip(const std::string& name) const;
   const std::vector<AnimClipPtr>& Clips() const { return clips_; }

@@ -39,6 +39,7 @@ class TweenCore {
   bool started = false;
   bool complete = false;
   bool inSequence = false;
+  bool inRunner = false;  // held by the runner (its list or its intake)
   float delayElapsed = 0.f;
   float position = 0.f;
   int completedLoops = 0;
@@ -156,6 +157,7 @@ class ValueTween final : public TweenCore {
  public:
   ValueTween(std::function<T()> get, std::function<void(T)> set, T end)
       : get_(std::move(get)), set_(std::move(set)), endArg_(end) {}
+  void SetEnd(T end) { endArg_ = end; }
 
  protected:
   void Startup() override {
@@ -319,13 +321,29 @@ TweenRunner::~TweenRunner() = default;
 TweenRunner& TweenRunner::Current() { return Engine::Current().Service<TweenRunner>(); }
 
 void TweenRunner::Add(std::shared_ptr<TweenCore> tween) {
+  if (!tween) return;
+  tween->inRunner = true;
   (updating_ ? added_ : tweens_).push_back(std::move(tween));
 }
+
+namespace {
+// Drops the killed tweens of a list; they are no longer the runner's.
+void EraseKilled(std::vector<std::shared_ptr<TweenCore>>& list) {
+  std::erase_if(list, [](const auto& t) {
+    if (t && !t->killed) return false;
+    if (t) t->inRunner = false;
+    return true;
+  });
+}
+}  // namespace
 
 void TweenRunner::Remove(const TweenCore* tween) {
   auto drop = [tween](std::vector<std::shared_ptr<TweenCore>>& list) {
     for (auto& t : list)
-      if (t.get() == tween) t.reset();
+      if (t.get() == tween) {
+        t->inRunner = false;
+        t.reset();
+      }
   };
   drop(tweens_);
   drop(added_);
@@ -350,7 +368,7 @@ void TweenRunner::Update(float scaledDelta, float unscaledDelta) {
     }
   }
   updating_ = false;
-  std::erase_if(tweens_, [](const auto& t) { return !t || t->killed; });
+  EraseKilled(tweens_);
   for (auto& t : added_)
     if (t) tweens_.push_back(std::move(t));
   added_.clear();
@@ -367,7 +385,7 @@ int TweenRunner::KillTarget(const void* target, bool complete) {
       }
     }
   }
-  if (!updating_) std::erase_if(tweens_, [](const auto& t) { return !t || t->killed; });
+  if (!updating_) EraseKilled(tweens_);
   return n;
 }
 
@@ -375,7 +393,7 @@ void TweenRunner::KillAll(bool complete) {
   const auto snapshot = tweens_;
   for (auto& t : snapshot)
     if (t) t->Kill(complete);
-  if (!updating_) tweens_.clear();
+  if (!updating_) EraseKilled(tweens_);
 }
 
 size_t TweenRunner::ActiveCount() const {
@@ -540,9 +558,24 @@ void Tween::Play() {
 }
 void Tween::Restart() {
   if (!core_) return;
-  const bool wasKilled = core_->killed;
   core_->Rewind();
-  if (wasKilled && !core_->inSequence) TweenRunner::Current().Add(core_);
+  if (!core_->inRunner && !core_->inSequence) TweenRunner::Current().Add(core_);
+}
+bool Tween::Retarget(float end, float duration) {
+  auto* value = dynamic_cast<detail::ValueTween<float>*>(core_.get());
+  if (!value || core_->inSequence) return false;
+  value->SetEnd(end);
+  TweenCore& c = *core_;
+  c.duration = std::max(duration, 0.f);
+  c.killed = false;
+  c.complete = false;
+  c.playing = true;
+  c.started = false;  // the start value is read afresh
+  c.delayElapsed = 0.f;
+  c.position = 0.f;
+  c.completedLoops = 0;
+  if (!c.inRunner) TweenRunner::Current().Add(core_);
+  return true;
 }
 void Tween::Goto(float seconds, bool andPlay) {
   if (!core_ || core_->killed) return;

@@ -95,6 +95,11 @@ class Tween {
   void Play();
   // Back to the start (value included) and playing.
   void Restart();
+  // Aims a float tween made by To at `end` over `duration` seconds from the value its getter
+  // gives when it next advances, and plays it from the beginning; a killed or completed tween
+  // comes back with its settings. Nothing is allocated, so a part that keeps moving one value
+  // keeps one tween. False, changing nothing, for any other kind of tween.
+  bool Retarget(float end, float duration);
   // Moves to `seconds` of the tween's own time (loops included, delay excluded).
   void Goto(float seconds, bool andPlay = false);
 

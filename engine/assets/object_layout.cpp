@@ -309,6 +309,7 @@ void ObjectLayout::RegisterEngineComponents() {
       });
     RegisterComponent("Spline", MakeSpline);
   });
+  RegisterAnimationComponents();
 }
 
 void ObjectLayout::Fill(engine::SceneObject& root, const Json& document,

@@ -47,15 +47,19 @@ class ObjectLayout {
   static void RegisterComponent(std::string type, Maker maker);
   static bool HasComponent(std::string_view type);
   // The engine's own components ("MeshRenderer", "SkinnedMeshRenderer", "MeshFilter", "BoxCollider",
-  // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline").
+  // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline", and the
+  // animation's).
   static void RegisterEngineComponents();
   // The UI's components ("RectTransform", "Canvas", "CanvasGroup", "Image", "RawImage",
   // "Text", "Mask", "RectMask", "Button", "Toggle", "ToggleGroup", "Slider", "Dropdown",
   // "InputField", "ScrollRect", "LayoutElement", "HorizontalLayout", "VerticalLayout",
-  // "GridLayout", "ContentSizeFitter", "ClipPlayer"). A component names another object by its
+  // "GridLayout", "ContentSizeFitter", and the animation's). A component names another object by its
   // path from its own object ("Viewport/Content", "../Label"); sprites come from the engine's
   // sprite catalogue, which must hold every name used.
   static void RegisterUiComponents();
+  // The animation's components, which the UI and the engine's own lists both include:
+  // "ClipPlayer" (named clips) and "Animator" (a state machine with its controller).
+  static void RegisterAnimationComponents();
   // For makers: runs `fn` once every maker of the document has run (references to
   // components of other objects resolve there); its errors carry the maker's place.
   static void AfterMakers(std::function<void()> fn);

@@ -2,6 +2,8 @@
 // reads numbers as finite values, names sprites from the engine's catalogue and resolves
 // references to other objects once the whole document is made.
 #include <cmath>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "engine/anim/animator.h"
@@ -537,13 +539,16 @@ engine::AnimClipPtr ReadClip(const Json& c) {
     const Json keys = t.value("keys", Json::array());
     if (!keys.is_array() || keys.empty() || keys.size() > 1024)
       throw FormatError("clip \"" + name + "\": \"keys\" must hold 1 to 1024 keys");
+    // A position outside the UI is a 3-D local position: it may give z as well.
+    const bool spatial = track.property == engine::AnimatedProperty::Position;
     for (const Json& k : keys) {
-      if (!k.is_array() || k.size() != channels + 1)
+      const bool fits = k.is_array() && (k.size() == channels + 1 || (spatial && k.size() == 4));
+      if (!fits)
         throw FormatError("clip \"" + name + "\": a " + property + " key is [time, " +
-                          std::to_string(channels) + " value(s)]");
+                          std::to_string(channels) + " value(s)]" + (spatial ? " or [time, x, y, z]" : ""));
       engine::PropertyKey key;
       key.time = Finite(k[0], "keys");
-      for (size_t i = 0; i < channels; ++i) key.value[static_cast<int>(i)] = Finite(k[i + 1], "keys");
+      for (size_t i = 0; i + 1 < k.size(); ++i) key.value[static_cast<int>(i)] = Finite(k[i + 1], "keys");
       if (!track.keys.empty() && key.time < track.keys.back().time)
         throw FormatError("clip \"" + name + "\": keys must be in time order");
       track.keys.push_back(key);
@@ -568,6 +573,132 @@ void MakeClipPlayer(SceneObject& o, const Json& f, const LayoutContext&) {
       if (engine::ClipPlayer* p = ref.Get()) p->Play(name);
     });
   }
+}
+
+// A state machine: "parameters" [{"name", "type": float|int|bool|trigger, "default"}],
+// "clips" (as a ClipPlayer's), "layers" [{"name", "defaultState", "weight", "states" [{"name",
+// "clip", "speed"}], "transitions" [{"from" (none: any state), "to", "conditions" [[parameter,
+// if|ifNot|greater|less|equals|notEqual, threshold]], "exitTime", "duration", "toSelf"}]}].
+std::shared_ptr<engine::AnimatorController> ReadController(const Json& c) {
+  if (!c.is_object()) throw FormatError("\"controller\" must be an object");
+  Members(c, {"name", "parameters", "clips", "layers"}, "a controller");
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->name = String(c, "name", "");
+  const Json params = c.value("parameters", Json::array());
+  if (!params.is_array() || params.size() > 256) throw FormatError("\"parameters\" must be up to 256 parameters");
+  for (const Json& p : params) {
+    if (!p.is_object()) throw FormatError("a parameter must be an object");
+    Members(p, {"name", "type", "default"}, "a parameter");
+    engine::AnimatorParameter param;
+    param.name = String(p, "name", "");
+    if (param.name.empty()) throw FormatError("a parameter needs a \"name\"");
+    for (const auto& known : controller->parameters)
+      if (known.name == param.name) throw FormatError("two parameters are named \"" + param.name + "\"");
+    param.type = Choice(p, "type", engine::AnimatorParameterType::Float,
+                        {{"float", engine::AnimatorParameterType::Float},
+                         {"int", engine::AnimatorParameterType::Int},
+                         {"bool", engine::AnimatorParameterType::Bool},
+                         {"trigger", engine::AnimatorParameterType::Trigger}});
+    param.defaultValue = Float(p, "default", 0.f);
+    controller->parameters.push_back(std::move(param));
+  }
+  std::map<std::string, engine::AnimClipPtr> clips;
+  const Json clipList = c.value("clips", Json::array());
+  if (!clipList.is_array() || clipList.size() > 256) throw FormatError("\"clips\" must be up to 256 clips");
+  for (const Json& j : clipList) {
+    engine::AnimClipPtr clip = ReadClip(j);
+    const std::string name = clip->name;
+    if (!clips.emplace(name, std::move(clip)).second) throw FormatError("two clips are named \"" + name + "\"");
+  }
+  const Json layers = c.value("layers", Json::array());
+  if (!layers.is_array() || layers.empty() || layers.size() > 16) throw FormatError("\"layers\" must hold 1 to 16 layers");
+  for (const Json& l : layers) {
+    if (!l.is_object()) throw FormatError("a layer must be an object");
+    Members(l, {"name", "defaultState", "weight", "states", "transitions"}, "a layer");
+    engine::AnimatorLayer layer;
+    layer.name = String(l, "name", layer.name);
+    layer.weight = Float(l, "weight", 1.f);
+    const Json states = l.value("states", Json::array());
+    if (!states.is_array() || states.empty() || states.size() > 256)
+      throw FormatError("layer \"" + layer.name + "\": \"states\" must hold 1 to 256 states");
+    auto hasState = [&](const std::string& name) {
+      for (const auto& st : layer.states)
+        if (st.name == name) return true;
+      return false;
+    };
+    for (const Json& st : states) {
+      if (!st.is_object()) throw FormatError("a state must be an object");
+      Members(st, {"name", "clip", "speed"}, "a state");
+      engine::AnimatorState state;
+      state.name = String(st, "name", "");
+      if (state.name.empty() || hasState(state.name))
+        throw FormatError("layer \"" + layer.name + "\": each state needs a name of its own");
+      state.speed = Float(st, "speed", 1.f);
+      if (st.contains("clip")) {
+        const std::string clip = String(st, "clip", "");
+        auto it = clips.find(clip);
+        if (it == clips.end()) throw FormatError("state \"" + state.name + "\": no clip \"" + clip + "\"");
+        state.clip = it->second;
+      }
+      layer.states.push_back(std::move(state));
+    }
+    layer.defaultState = String(l, "defaultState", layer.states.front().name);
+    if (!hasState(layer.defaultState)) throw FormatError("no default state \"" + layer.defaultState + "\"");
+    const Json transitions = l.value("transitions", Json::array());
+    if (!transitions.is_array() || transitions.size() > 1024)
+      throw FormatError("layer \"" + layer.name + "\": \"transitions\" must be up to 1024 transitions");
+    for (const Json& t : transitions) {
+      if (!t.is_object()) throw FormatError("a transition must be an object");
+      Members(t, {"from", "to", "conditions", "exitTime", "duration", "toSelf"}, "a transition");
+      engine::AnimatorTransition tr;
+      tr.from = String(t, "from", "");
+      tr.to = String(t, "to", "");
+      if ((!tr.from.empty() && !hasState(tr.from)) || !hasState(tr.to))
+        throw FormatError("a transition \"" + tr.from + "\" -> \"" + tr.to + "\" names a state the layer lacks");
+      tr.hasExitTime = t.contains("exitTime");
+      tr.exitTime = Float(t, "exitTime", 1.f);
+      tr.duration = Float(t, "duration", 0.f);
+      if (tr.duration < 0.f) throw FormatError("a transition's \"duration\" must not be negative");
+      tr.canTransitionToSelf = Bool(t, "toSelf", false);
+      const Json conditions = t.value("conditions", Json::array());
+      if (!conditions.is_array() || conditions.size() > 16) throw FormatError("\"conditions\" must be up to 16 conditions");
+      for (const Json& k : conditions) {
+        if (!k.is_array() || k.size() < 2 || k.size() > 3 || !k[0].is_string() || !k[1].is_string())
+          throw FormatError("a condition is [parameter, mode] or [parameter, mode, threshold]");
+        engine::AnimatorCondition cond;
+        cond.parameter = k[0].get<std::string>();
+        bool known = false;
+        for (const auto& p : controller->parameters) known = known || p.name == cond.parameter;
+        if (!known) throw FormatError("a condition names no parameter \"" + cond.parameter + "\"");
+        static const std::pair<const char*, engine::ConditionMode> kModes[] = {
+            {"if", engine::ConditionMode::If},           {"ifNot", engine::ConditionMode::IfNot},
+            {"greater", engine::ConditionMode::Greater}, {"less", engine::ConditionMode::Less},
+            {"equals", engine::ConditionMode::Equals},   {"notEqual", engine::ConditionMode::NotEqual}};
+        const std::string mode = k[1].get<std::string>();
+        bool found = false;
+        for (const auto& [name, value] : kModes)
+          if (mode == name) {
+            cond.mode = value;
+            found = true;
+          }
+        if (!found) throw FormatError("unknown condition mode \"" + mode + "\"");
+        cond.threshold = k.size() == 3 ? Finite(k[2], "conditions") : 0.f;
+        tr.conditions.push_back(std::move(cond));
+      }
+      layer.transitions.push_back(std::move(tr));
+    }
+    controller->layers.push_back(std::move(layer));
+  }
+  return controller;
+}
+
+void MakeAnimator(SceneObject& o, const Json& f, const LayoutContext&) {
+  Members(f, {"controller", "ikPass", "unscaledTime", "speed"}, "an Animator");
+  auto* animator = o.Add<engine::Animator>();
+  animator->ikPass = Bool(f, "ikPass", false);
+  animator->unscaledTime = Bool(f, "unscaledTime", false);
+  animator->speed = Float(f, "speed", 1.f);
+  if (f.contains("controller")) animator->SetController(ReadController(f["controller"]));
 }
 
 }  // namespace
@@ -602,7 +733,15 @@ void ObjectLayout::RegisterUiComponents() {
     RegisterComponent("VerticalLayout", MakeLinear<engine::VerticalLayoutGroup>);
     RegisterComponent("GridLayout", MakeGrid);
     RegisterComponent("ContentSizeFitter", MakeFitter);
+  });
+  RegisterAnimationComponents();
+}
+
+void ObjectLayout::RegisterAnimationComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
     RegisterComponent("ClipPlayer", MakeClipPlayer);
+    RegisterComponent("Animator", MakeAnimator);
   });
 }
 

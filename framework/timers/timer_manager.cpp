@@ -10,10 +10,34 @@ void TimerManager::Init() {
 }
 
 TimerManager::Handle TimerManager::Schedule(Handle entry, List& queue, bool runNow) {
-  if (runNow)
+  if (runNow) {
     entry->Invoke();
-  else
+  } else {
+    entry->InList = true;
     queue.push_back(entry);
+  }
+  return entry;
+}
+
+const TimerManager::Handle& TimerManager::RewaitUpdateTimeToDo(Handle& entry, float waitTime,
+                                                               Action action) {
+  if (!entry || entry->WaitType != WaitType::Update) {
+    if (entry) entry->ClearAction();
+    entry = WaitUpdateTimeToDo(waitTime, std::move(action));
+    return entry;
+  }
+  WaitTimeActionInstance& e = *entry;
+  e.Action = std::move(action);
+  e.WaitTime = waitTime;
+  e.CurWaitTIme = 0.0;
+  e.IsComplete = false;
+  e.IsClear = false;
+  if (waitTime <= 0.f) {
+    e.Invoke();
+  } else if (!e.InList) {
+    e.InList = true;
+    _queueUpdate.push_back(entry);
+  }
   return entry;
 }
 
@@ -73,7 +97,11 @@ void TimerManager::AdvanceFrames(List& active) {
 
 void TimerManager::RemoveComplete(List& active) {
   // Stable: the remaining entries keep their order.
-  std::erase_if(active, [](const Handle& entry) { return entry->IsComplete; });
+  std::erase_if(active, [](const Handle& entry) {
+    if (!entry->IsComplete) return false;
+    entry->InList = false;
+    return true;
+  });
 }
 
 void TimerManager::OnUpdate() {

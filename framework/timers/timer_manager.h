@@ -36,6 +36,10 @@ class TimerManager final : public MonoSingleton<TimerManager> {
   Handle WaitFixedUpdateTimeToDo(float waitTime, Action action);
   Handle WaitUnScaleFixedUpdateTimeToDo(float waitTime, Action action);
   Handle WaitFrameToDo(int frame, Action action);
+  // WaitUpdateTimeToDo on the caller's own entry, made on first use and reused after: a wait
+  // still pending on it is cancelled (its callback never runs), so a part that reschedules
+  // often allocates nothing. A re-armed entry still in an active list keeps its place there.
+  const Handle& RewaitUpdateTimeToDo(Handle& entry, float waitTime, Action action);
 
   // Raised after the timer entries of their tick. A raise calls the subscribers present when
   // it began, in subscription order; one unsubscribed during a raise is not called after that.

@@ -60,6 +60,7 @@ class WaitTimeActionInstance {
   int CurFrame = 0;           // frames counted so far
   bool IsComplete = false;
   bool IsClear = false;
+  bool InList = false;        // held by the manager (its intake queue or an active list)
 
  private:
   static constexpr double kTimeSlack = 1e-6;

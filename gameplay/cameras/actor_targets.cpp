@@ -1,6 +1,8 @@
 #include "gameplay/cameras/actor_targets.h"
 
 #include "engine/core/scene_object.h"
+#include "gameplay/actors/rider/role.h"
+#include "gameplay/actors/rider/role_anim_controller.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_body.h"
@@ -80,6 +82,12 @@ void CarrierTarget::StopMoving() {
 
 void CarrierTarget::PoseOnRoad() {
   if (Character* carrier = Carrier()) carrier->PoseOnRoad();
+}
+
+void CarrierTarget::TriggerRide() {
+  Character* carrier = Carrier();
+  Role* role = carrier ? carrier->Role.Get() : nullptr;
+  if (RoleAnimController* anim = role ? role->AnimController.Get() : nullptr) anim->TriggerRide();
 }
 
 }  // namespace Korvane

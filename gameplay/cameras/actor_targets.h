@@ -42,8 +42,8 @@ class CarrierTarget final : public engine::Component, public CutSceneCarrier {
   CutSceneMoto* RideMoto() override;
   void StopMoving() override;
   void PoseOnRoad() override;
-  // The rider's ride animation comes with the rider's animator.
-  void TriggerRide() override {}
+  // The rider's ride animation.
+  void TriggerRide() override;
 
  private:
   Character* Carrier() const;

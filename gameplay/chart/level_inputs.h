@@ -13,13 +13,17 @@ namespace Korvane {
 // How the level's road is made: generated (normal) or a closed map ridden lap after lap.
 enum class LoadSceneType : int32_t { NormalScene = 0, LoopScene = 1 };
 
-// The motorbike's curves. JumpHighCurve runs over 0..1, the fraction of a platform passed; its
-// value, clamped to 0..1, scales a tone's height over the platform.
+// The motorbike's curves, each over 0..1, the fraction of a platform passed, and each clamped
+// to 0..1 where it is used. JumpHighCurve scales the jump's height (and a tone's height over
+// the platform); the angle curves scale the jump's pitch from a low or a high platform. They
+// end at 0, so the motorbike lands flat.
 struct MotoCurveData {
   engine::Curve JumpHighCurve;
+  engine::Curve AngleCurveLowPlatform;
+  engine::Curve AngleCurveHighPlatform;
 
-  // A jump arc rising from 0 to 1 at mid-platform and back: what the bundled motorbikes use
-  // until their curve assets exist.
+  // The bundled curves: an arc peaking at mid-platform; the nose up early and down before the
+  // landing, held longer from a high platform.
   static MotoCurveData Default();
 };
 

@@ -164,23 +164,39 @@ void CheckObject(const LoadContext& c) {
   if (!c.Data().is_object()) throw AssetError(c.Where() + ": the document must be an object");
 }
 
-MotoCurveData ReadMotoCurve(const LoadContext& c) {
-  const Json& data = c.Data();
-  auto it = data.find("motoCurve");
-  if (it == data.end()) return MotoCurveData::Default();
-  auto keys = it->find("JumpHighCurve");
-  if (!it->is_object() || keys == it->end() || !keys->is_array() || keys->empty())
-    throw AssetError(c.Where() + ": \"motoCurve\" must hold a \"JumpHighCurve\" of keys");
+engine::Curve ReadCurveKeys(const LoadContext& c, const Json& keys, std::string_view name) {
+  if (!keys.is_array() || keys.empty() || keys.size() > 256)
+    throw AssetError(c.Where() + ": \"" + std::string(name) + "\" must hold 1 to 256 curve keys");
   std::vector<engine::CurveKey> out;
-  for (const Json& k : *keys) {
+  for (const Json& k : keys) {
     if (!k.is_array() || k.size() != 4)
       throw AssetError(c.Where() + ": a curve key is [time, value, in tangent, out tangent]");
     for (const Json& v : k)
       if (!v.is_number()) throw AssetError(c.Where() + ": a curve key holds numbers only");
     out.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
   }
-  MotoCurveData curve;
-  curve.JumpHighCurve = engine::Curve(std::move(out));
+  return engine::Curve(std::move(out));
+}
+
+// The motorbike's curves: "JumpHighCurve" is required; an angle curve left out keeps the
+// bundled one.
+MotoCurveData ReadMotoCurve(const LoadContext& c) {
+  const Json& data = c.Data();
+  auto it = data.find("motoCurve");
+  if (it == data.end()) return MotoCurveData::Default();
+  if (!it->is_object() || !it->contains("JumpHighCurve"))
+    throw AssetError(c.Where() + ": \"motoCurve\" must hold a \"JumpHighCurve\" of keys");
+  MotoCurveData curve = MotoCurveData::Default();
+  for (const auto& [key, value] : it->items()) {
+    if (key == "JumpHighCurve")
+      curve.JumpHighCurve = ReadCurveKeys(c, value, key);
+    else if (key == "AngleCurveLowPlatform")
+      curve.AngleCurveLowPlatform = ReadCurveKeys(c, value, key);
+    else if (key == "AngleCurveHighPlatform")
+      curve.AngleCurveHighPlatform = ReadCurveKeys(c, value, key);
+    else
+      throw AssetError(c.Where() + ": \"motoCurve\" has no curve \"" + key + "\"");
+  }
   return curve;
 }
 

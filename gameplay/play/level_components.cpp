@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/assets/object_layout.h"
+#include "gameplay/actors/actors_layout.h"
 #include "gameplay/cameras/camera_layout.h"
 #include "gameplay/effects/effects_layout.h"
 #include "gameplay/scenery/scenery_layout.h"
@@ -15,6 +16,7 @@ void RegisterLevelComponents() {
   std::call_once(once, [] {
     engine::ObjectLayout::RegisterEngineComponents();
     RegisterEffectsLayoutComponents();
+    RegisterActorLayoutComponents();
     RegisterSceneryLayoutComponents();
     RegisterCameraLayoutComponents();
     RegisterWorldLayoutComponents();

@@ -30,6 +30,7 @@
 #include "gameplay/level/level_texts.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/play/ride_trace.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/world_lookup.h"
@@ -194,6 +195,10 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
 LevelPlayer::LevelPlayer(engine::Engine& eng, Options options)
     : eng_(eng), options_(std::move(options)) {
   listener_ = std::make_unique<Listener>(*this);
+  if (options_.TraceRide)
+    rideTrace_ = std::make_unique<RideTrace>(
+        [this](std::string what) { RideMoment.Raise(PlayMoment{SongTime(), std::move(what)}); },
+        [this](std::string what) { Tell(std::move(what)); });
   input_ = eng_.InputPhase.Subscribe([this] { OnInput(); });
   sceneLoaded_ = eng_.SceneLoaded.Subscribe([this](engine::Scene& scene) { OnSceneLoaded(scene); });
   for (float lane : TableHelper::AllTables().FindTableToneById(ElementResolver::kLightToneRow).XOffsetStyle.XValue)
@@ -404,6 +409,7 @@ PlayResult LevelPlayer::Result() const {
 
 void LevelPlayer::OnInput() {
   WatchCutScenes();
+  if (rideTrace_) rideTrace_->Frame();
   if (inEntry_ && failure_.empty()) {
     const double dt = eng_.Time().Delta();
     entryElapsed_ += dt;

@@ -36,6 +36,8 @@ class Scene;
 
 namespace Korvane {
 
+class RideTrace;
+
 class PointerHandleEvent;
 class InputController;
 
@@ -111,6 +113,8 @@ class LevelPlayer {
     float EntrySeconds = 6.f;
     // The tap comes from the player (TapToStart) instead of after EntrySeconds.
     bool WaitForTap = false;
+    // Tell what the motorbike and the rider do (RideMoment and Moment; see ride_trace.h).
+    bool TraceRide = false;
   };
 
   LevelPlayer(engine::Engine& eng, Options options);
@@ -154,9 +158,12 @@ class LevelPlayer {
   // Raised for each moment of the start and the finish: the build steps, the entry
   // cut-scene and its views, the tap, the run-up, StartMoving, FinishCG, the slide, GameWin.
   engine::Event<const PlayMoment&> Moment;
+  // With Options::TraceRide: the motorbike's and the rider's moments, at song time (seconds).
+  engine::Event<const PlayMoment&> RideMoment;
 
  private:
   class Listener;
+  friend class RideTrace;
   struct PlanEntry {
     float TimeMs;
     bool IsObstacle;
@@ -181,6 +188,7 @@ class LevelPlayer {
   engine::Engine& eng_;
   Options options_;
   std::unique_ptr<Listener> listener_;
+  std::unique_ptr<RideTrace> rideTrace_;
   engine::Subscription input_;
   engine::Subscription sceneLoaded_;
   engine::Ref<PointerHandleEvent> dragArea_;

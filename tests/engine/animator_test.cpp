@@ -113,4 +113,79 @@ TEST(ClipPlayer, PlaysByNameAndStopsAtTheEnd) {
   EXPECT_FALSE(player->IsPlaying());
 }
 
+TEST(Animator, ACrossFadeKeepsTheStateLeftCurrentBlendsThePoseAndTakesNoOtherTransition) {
+  Engine eng;
+  SceneObject* rider = eng.CreateObject("Rider");
+  SceneObject* mesh = eng.CreateObject("Mesh", &rider->GetTransform());
+  auto still = std::make_shared<AnimationClip>("still", 1.f, true);
+  still->tracks.push_back({"Mesh", AnimatedProperty::Position, {{0.f, Vec4(0.f)}}});
+  auto lean = std::make_shared<AnimationClip>("lean", 1.f);
+  lean->tracks.push_back({"Mesh", AnimatedProperty::Position, {{0.f, Vec4(2.f, 0.f, 0.f, 0.f)}}});
+  lean->AddEvent({0.05f, "LeanEvent"});
+  still->AddEvent({0.5f, "StillEvent"});
+  auto c = std::make_shared<AnimatorController>();
+  c->parameters = {{"Go", AnimatorParameterType::Trigger}, {"Dead", AnimatorParameterType::Trigger}};
+  AnimatorLayer layer;
+  layer.states = {{"Still", still}, {"Lean", lean}, {"Dead", nullptr}};
+  layer.defaultState = "Still";
+  AnimatorTransition go{"Still", "Lean", {{"Go", ConditionMode::If}}};
+  go.duration = 0.4f;
+  layer.transitions = {{"", "Dead", {{"Dead", ConditionMode::If}}}, go};
+  c->layers = {layer};
+  auto* animator = rider->Add<Animator>();
+  animator->SetController(c);
+  std::vector<std::string> events, entered;
+  auto e = animator->ClipEvent.Subscribe([&](const AnimationEvent& ev) { events.push_back(ev.functionName); });
+  auto s = animator->StateEntered.Subscribe([&](int, const std::string& n) { entered.push_back(n); });
+
+  animator->Advance(0.4f);
+  animator->SetTrigger("Go");
+  animator->Advance(0.2f);  // halfway through the fade
+  EXPECT_TRUE(animator->IsInTransition(0));
+  EXPECT_EQ(animator->CurrentStateName(0), "Still");
+  EXPECT_EQ(animator->NextStateName(0), "Lean");
+  EXPECT_EQ(entered, std::vector<std::string>{"Lean"}) << "raised when the fade begins";
+  EXPECT_NEAR(mesh->GetTransform().LocalPosition().x, 1.f, 1e-5f);
+  EXPECT_EQ(events, (std::vector<std::string>{"StillEvent", "LeanEvent"})) << "both states play on";
+  animator->SetTrigger("Dead");
+  animator->Advance(0.1f);
+  EXPECT_EQ(animator->NextStateName(0), "Lean") << "no interruption";
+  EXPECT_EQ(animator->CurrentStateName(0), "Still");
+  animator->Advance(0.1f);
+  EXPECT_FLOAT_EQ(mesh->GetTransform().LocalPosition().x, 2.f) << "the fade ran to its end";
+  EXPECT_TRUE(animator->IsInState(0, "Dead")) << "the waiting trigger fires as the fade ends";
+  EXPECT_EQ(entered, (std::vector<std::string>{"Lean", "Dead"}));
+
+  animator->Play("Still");
+  animator->SetTrigger("Go");
+  animator->Advance(0.1f);
+  ASSERT_TRUE(animator->IsInTransition(0));
+  animator->Play("Still");
+  EXPECT_FALSE(animator->IsInTransition(0)) << "Play ends a fade at once";
+}
+
+TEST(Animator, ATemplateCopyHasItsOwnStateAndTheSharedController) {
+  Engine eng;
+  auto idle = std::make_shared<AnimationClip>("idle", 1.f, true);
+  auto turn = std::make_shared<AnimationClip>("turn", 0.5f);
+  auto jump = std::make_shared<AnimationClip>("jump", 1.f);
+  SceneObject* t = eng.CreateTemplate("Rider");
+  auto* source = t->Add<Animator>();
+  source->SetController(RiderController(idle, turn, jump));
+  source->ikPass = true;
+  source->SetInteger("JumpId", 2);
+  SceneObject* copy = eng.Clone(*t);
+  auto* animator = copy->Get<Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ(animator->Controller(), source->Controller());
+  EXPECT_TRUE(animator->ikPass);
+  EXPECT_EQ(animator->GetInteger("JumpId"), 0) << "parameters start afresh";
+  EXPECT_TRUE(animator->IsInState(0, "Idle"));
+
+  SceneObject* mt = eng.CreateTemplate("Moto");
+  mt->Add<ClipPlayer>()->AddClip(jump);
+  SceneObject* moto = eng.Clone(*mt);
+  EXPECT_TRUE(moto->Get<ClipPlayer>()->Play("jump"));
+}
+
 }  // namespace

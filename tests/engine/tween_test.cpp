@@ -173,4 +173,30 @@ TEST_F(TweenTest, DelayedCallAndThrowingCallbacks) {
   EXPECT_EQ(engine::TweenRunner::Current().ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, ARetargetedTweenStartsFromTheCurrentValueAndComesBackAfterItsEnd) {
+  Tween t = Make(10.f, 1.f).SetEase(Ease::Linear);
+  eng.RunFrames(5, 0.1);
+  EXPECT_NEAR(value, 5.f, 1e-4f);
+  const auto* core = t.Core().get();
+  ASSERT_TRUE(t.Retarget(0.f, 0.5f));
+  eng.RunFrames(1, 0.1);
+  EXPECT_NEAR(value, 4.f, 1e-4f) << "from 5 toward 0 over 0.5 s";
+  eng.RunFrames(10, 0.1);
+  EXPECT_FLOAT_EQ(value, 0.f);
+  EXPECT_FALSE(t.IsActive()) << "completed and killed";
+  // Killed and retargeted before the runner dropped it: still one tween, advanced once a frame.
+  ASSERT_TRUE(t.Retarget(2.f, 0.2f));
+  t.Kill();
+  ASSERT_TRUE(t.Retarget(2.f, 0.2f));
+  EXPECT_EQ(t.Core().get(), core);
+  eng.RunFrames(1, 0.1);
+  EXPECT_NEAR(value, 1.f, 1e-4f) << "advanced once per frame, not twice";
+  eng.RunFrames(2, 0.1);
+  EXPECT_FLOAT_EQ(value, 2.f);
+  EXPECT_EQ(engine::TweenRunner::Current().ActiveCount(), 0u);
+
+  Tween other = Tween::DelayedCall(1.f, [] {});
+  EXPECT_FALSE(other.Retarget(1.f, 1.f)) << "only float tweens";
+}
+
 }  // namespace

@@ -217,4 +217,36 @@ TEST_F(TimerTest, TheManagerAndItsPendingEntriesSurviveSceneLoads) {
   EXPECT_EQ(Take(), Strings{"after load"});
 }
 
+TEST_F(TimerTest, ARewaitReusesItsEntryAndCancelsTheEarlierWait) {
+  TimerManager::Handle entry;
+  Timers().RewaitUpdateTimeToDo(entry, 0.3f, Note("first"));
+  ASSERT_TRUE(entry);
+  const auto* made = entry.get();
+  eng.RunFrames(2, 0.1);
+  Timers().RewaitUpdateTimeToDo(entry, 0.3f, Note("second"));  // counts again from here
+  EXPECT_EQ(entry.get(), made);
+  eng.RunFrames(2, 0.1);
+  EXPECT_TRUE(Take().empty()) << "the first wait was cancelled";
+  eng.RunFrames(1, 0.1);
+  EXPECT_EQ(Take(), Strings{"second"});
+  eng.RunFrames(5, 0.1);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(Timers().PendingCount(WaitType::Update), 0u);
+  // Fired and gone from the list: re-armed into the intake, once.
+  Timers().RewaitUpdateTimeToDo(entry, 0.1f, Note("third"));
+  EXPECT_EQ(entry.get(), made);
+  EXPECT_EQ(Timers().PendingCount(WaitType::Update), 1u);
+  eng.RunFrames(3, 0.1);
+  EXPECT_EQ(Take(), Strings{"third"});
+  // Re-armed from its own callback: it waits again in its place.
+  Timers().RewaitUpdateTimeToDo(entry, 0.1f, [&] {
+    journal.push_back("again");
+    if (journal.size() < 3) Timers().RewaitUpdateTimeToDo(entry, 0.1f, [&] { journal.push_back("again"); });
+  });
+  eng.RunFrames(5, 0.1);
+  EXPECT_EQ(Take(), (Strings{"again", "again"}));
+  Timers().RewaitUpdateTimeToDo(entry, 0.f, Note("now"));
+  EXPECT_EQ(Take(), Strings{"now"}) << "no delay runs inside the call";
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gameplay/effects/effect_messages.h"
 #include "gameplay/effects/sound_database.h"
 #include "gameplay/level/core_sources.h"
+#include "gameplay/actors/actors_layout.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/play/level_components.h"
 #include "gameplay/scenery/broken_object.h"
@@ -127,7 +128,13 @@ TEST_F(LevelContentTest, EveryBundledEntryLoads) {
   EXPECT_TRUE(core.Result()->ToneDatabase.Has("ToneLight_Style2"));
   EXPECT_TRUE(core.Result()->MusicRoadClipPrefab->Get<MusicRoadClip>());
   EXPECT_TRUE(core.Result()->PlayerTrigger->CompareTag("Player"));
-  EXPECT_EQ(core.Result()->MotoCurve.JumpHighCurve.Evaluate(0.5f), 1.f);
+  const Korvane::MotoCurveData& curves = core.Result()->MotoCurve;
+  EXPECT_EQ(curves.JumpHighCurve.Evaluate(0.5f), 1.f);
+  // Every curve ends at 0: the motorbike lands flat.
+  for (const engine::Curve* c : {&curves.JumpHighCurve, &curves.AngleCurveLowPlatform, &curves.AngleCurveHighPlatform}) {
+    EXPECT_EQ(c->Evaluate(1.f), 0.f);
+    EXPECT_GT(c->Evaluate(0.3f), 0.5f);
+  }
   // The planes: the template, its 5 × 10 grid and a texture for every plane texture name.
   ASSERT_TRUE(core.Result()->RoadFollowPlane);
   ASSERT_TRUE(core.Result()->RoadFollowPlaneAsset);
@@ -201,6 +208,7 @@ TEST_F(LevelContentTest, ALayoutBuildsItsObjectsAndComponents) {
 
 TEST_F(LevelContentTest, BrokenLayoutsAreRefusedWithTheirPlace) {
   ObjectLayout::RegisterEngineComponents();
+  Korvane::RegisterActorLayoutComponents();
   struct Case {
     const char* layout;
     const char* message;
@@ -214,6 +222,14 @@ TEST_F(LevelContentTest, BrokenLayoutsAreRefusedWithTheirPlace) {
        "A: MeshRenderer: a material (M) can only be set in a catalogue template"},
       {R"({"name": "A", "components": [{"type": "Spline", "splineType": "Wobbly"}]})",
        "unknown spline type \"Wobbly\""},
+      {R"({"name": "A", "components": [{"type": "Animator", "controller": {"layers": [{"states": [{"name": "S", "clip": "Gone"}]}]}}]})",
+       "state \"S\": no clip \"Gone\""},
+      {R"({"name": "A", "components": [{"type": "Animator", "controller": {"clips": [{"name": "C", "length": 1}, {"name": "C", "length": 2}], "layers": [{"states": [{"name": "S"}]}]}}]})",
+       "two clips are named \"C\""},
+      {R"({"name": "A", "components": [{"type": "Animator", "controller": {"layers": [{"states": [{"name": "S"}], "transitions": [{"to": "S", "conditions": [["Go", "if"]]}]}]}}]})",
+       "a condition names no parameter \"Go\""},
+      {R"({"name": "A", "components": [{"type": "MotoEngine", "clip": {"firingHz": 0}}]})",
+       "\"firingHz\" must lie in"},
   };
   for (const Case& c : cases) {
     try {

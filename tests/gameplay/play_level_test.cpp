@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
 #include "tests/gameplay/actors_event_log.h"
+#include "tests/gameplay/gameplay_test_support.h"
 #include "tests/gameplay/play_test_support.h"
 
 namespace {
@@ -217,6 +219,59 @@ TEST_F(LevelPlayTest, ALoopSceneStartsMovingWithinTheStartNotice) {
   EXPECT_TRUE(Carrier().IsMoving);
   PlayToTheEnd();
   EXPECT_GT(player_->Result().Perfect, 0);
+}
+
+TEST_F(LevelPlayTest, TheRideTraceTellsTheJumpItsClipDropDownAndLandingTheWheelieAndTheGlide) {
+  // A high stretch of 800 ms among lights.
+  gameplay_test::TimedKeys keys;
+  for (float t = 500.f; t < 9000.f; t += 500.f)
+    if (t < 2900.f || t > 4000.f) keys.emplace_back(t, "light");
+  keys.emplace_back(3000.f, "startHigh");
+  keys.emplace_back(3800.f, "endHigh");
+  std::sort(keys.begin(), keys.end());
+  std::vector<Korvane::PlayMoment> ride, moments;
+  LevelPlayer* player = nullptr;
+  {
+    Prepare(10.0);
+    Korvane::GameManager::Instance()->MusicJsonTxt = gameplay_test::ChartText(keys);
+    LevelPlayer::Options options;
+    options.Input = PlayInput::Autoplay;
+    options.TraceRide = true;
+    player_ = std::make_unique<LevelPlayer>(eng, std::move(options));
+    player = player_.get();
+  }
+  auto r = player->RideMoment.Subscribe([&](const Korvane::PlayMoment& m) { ride.push_back(m); });
+  auto m = player->Moment.Subscribe([&](const Korvane::PlayMoment& m) { moments.push_back(m); });
+  player->Begin();
+  for (int i = 0; i < 30000 && !player->HasWon() && player->Failure().empty(); ++i) eng.Step(1.0 / 60.0);
+  ASSERT_TRUE(player->HasWon()) << player->Failure();
+
+  auto find = [](const std::vector<Korvane::PlayMoment>& list, const std::string& text) -> const Korvane::PlayMoment* {
+    for (const auto& x : list)
+      if (x.What.find(text) != std::string::npos) return &x;
+    return nullptr;
+  };
+  const auto* jump = find(ride, "jump: platform ");
+  std::string told;
+  for (const auto& x : ride) told += std::to_string(x.Time) + " " + x.What + "\n";
+  ASSERT_NE(jump, nullptr) << told;
+  // The layout cuts the stretch into platforms of at most 100 units; each is long enough for
+  // the tuck and no other row.
+  float ms = 0.f;
+  ASSERT_EQ(std::sscanf(jump->What.c_str(), "jump: platform %f ms", &ms), 1);
+  EXPECT_GE(ms, 800.f);
+  EXPECT_LE(ms, 1200.f);
+  EXPECT_NE(jump->What.find("rider clip Anim_Jump_Tuck"), std::string::npos) << told;
+  const auto* clip = find(ride, "rider: Jump_Tuck (Anim_Jump_Tuck)");
+  const auto* drop = find(ride, "drop-down");
+  const auto* landed = find(ride, "landed: height 0.00, pitch 0.0 degrees");
+  ASSERT_TRUE(clip && drop && landed);
+  EXPECT_LT(jump->Time, drop->Time);
+  EXPECT_LT(drop->Time, landed->Time);
+  EXPECT_NE(find(ride, "rider: Land (Anim_Land)"), nullptr);
+  EXPECT_NE(find(moments, "the wheelie reaches -40.0 degrees"), nullptr);
+  EXPECT_NE(find(moments, "finish: Moto_Finish_01 plays"), nullptr);
+  EXPECT_NE(find(moments, "finish: the motorbike is on the centre line"), nullptr);
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/services/game_services.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/io/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/spline/spline_follower.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/rider/role.h"
+#include "gameplay/actors/rider/role_anim_controller.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_body.h"
@@ -107,6 +110,19 @@ TEST_F(LevelBuildTest, ANormalLevelIsBuiltUpToThePlayerOnTheRoad) {
   EXPECT_EQ(rider->Owner().Layer(), LoadPlayerCommand::kPlayerLayer);
   ASSERT_NE(rider->RoleSkin->Material(), nullptr);
   EXPECT_EQ(rider->RoleSkin->Material()->Name(), "Kai_Classic_Mat");
+  // The bundled bike and rider carry what their parts play.
+  EXPECT_TRUE(moto->MotorPowerRush->Fx) << "the power-rush effect from the level's pools";
+  ASSERT_TRUE(moto->Animation);
+  EXPECT_TRUE(moto->Animation->GetClip("Moto_Finish_01"));
+  EXPECT_TRUE(moto->Animation->GetClip("Moto_Dead_01"));
+  ASSERT_TRUE(moto->MotoEngine->Source()->Clip());
+  EXPECT_NEAR(moto->MotoEngine->Source()->Clip()->Length(), 2.0, 1e-3);
+  EXPECT_TRUE(rider->AnimController->HasController());
+  for (const char* clip : {"Anim_Jump_Hop", "Anim_Jump_Tuck", "Anim_Jump_Spin", "Anim_Jump_Superman"})
+    EXPECT_EQ(rider->AnimController->GetClip(clip)->name, clip);
+  const auto* ik = rider->Owner().Get<BikeAnimation>();
+  ASSERT_NE(ik, nullptr);
+  EXPECT_TRUE(ik->IKPoints.rightHand && ik->IKPoints.leftFoot && ik->IKPoints.chest) << "the bike's target points";
   EXPECT_FALSE(cache.Pet) << "no pet equipped";
   ASSERT_TRUE(cache.PlayerBoard);
   EXPECT_EQ(cache.PlayerBoard->Hp, 3);
