@@ -60,7 +60,9 @@ TEST_F(FacadeTest, EveryChannelValueBindsItsRowsClassAndArchive) {
     // whose SDK cannot be created without its native side (none is installed here).
     const bool pavli = value == Halden::EnumValue(AppChannel::PavliGoogle);
     EXPECT_EQ(log_.sink().Count(engine::LogLevel::Error), value == 0 || pavli ? 1u : 0u);
-    if (pavli) EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Error, "\"Orvex.PavliGoogleSdk\" could not be created"));
+    if (pavli) {
+      EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Error, "\"Orvex.PavliGoogleSdk\" could not be created"));
+    }
     if (value == 0) {
       EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Error, "value 0 "));
     }
