@@ -30,6 +30,7 @@
 #include "gameplay/songs/song_services.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "platform/google/desktop_store_device.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/platform_sdk_service.h"
@@ -70,6 +71,9 @@ void RegisterProgramTypes() {
   engine::TypeRegistry& registry = engine::TypeRegistry::Current();
   engine::AssetSettings::Register(registry);
   Orvex::RegisterPlatformTypes(registry);
+  // The store channel's native side on this machine: an offline phone. Only a PavliGoogle
+  // build binds the SDK that reaches it.
+  Orvex::InstallDesktopStoreDevice();
 }
 
 void ApplyChannelOption(const std::optional<std::string>& name) {

@@ -11,6 +11,11 @@
 //             a channel SDK: the server-time chains and the geo-lookup service, addressed by
 //             the stored settings platform.web.*) and prints the answer, or the failure text
 //             with exit 1
+//   login     initialises the channel SDK and logs in as start-up does, then prints the outcome
+//             (on PavliGoogle: the desktop device, an offline phone without an account)
+//   analytics [--last N]
+//             the latest reports the store channel's native side kept (the desktop device's
+//             rotating report file in the data folder)
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -25,6 +30,8 @@
 #include "engine/settings/settings.h"
 #include "platform/archive/archive_texts.h"
 #include "platform/archive/local_host_cloud_archive.h"
+#include "platform/google/desktop_store_device.h"
+#include "platform/google/pavli_google_sdk.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/common_tool.h"
 #include "platform/sdk/platform_sdk.h"
@@ -225,6 +232,44 @@ int RunNetworkQuery(const Args& args, const std::string& what) {
   return 1;
 }
 
+int RunLogin(const Args& args) {
+  ExpectArguments(args, 1, "login [--channel NAME]");
+  ApplyChannelOption(args.Get("--channel"));
+  engine::Log::SetThreshold(engine::LogLevel::Warning);
+  AppConfigAsset::Instance();
+  engine::Engine eng;
+  PlatformSdk& sdk = *PlatformSdk::Instance();
+  std::printf("Channel: %s%s\n", ChannelText(sdk.Channel()).c_str(), AppConfig::ChannelOverride() ? " (--channel)" : "");
+  std::optional<bool> initialised, loggedIn;
+  sdk.InitSdk([&] { initialised = true; }, [&] { initialised = false; });
+  RunUntil(eng, [&] { return initialised.has_value(); });
+  std::printf("Initialisation: %s\n", *initialised ? "succeeded" : "failed");
+  // Every path answers: the channel SDK's own wait ends a login nobody answers.
+  sdk.Login([&] { loggedIn = true; }, [&] { loggedIn = false; });
+  RunUntil(eng, [&] { return loggedIn.has_value(); });
+  std::printf("Login: %s\n", *loggedIn         ? "succeeded"
+                             : sdk.Sdk()       ? "failed (no account answered)"
+                                               : "failed (no channel SDK is bound)");
+  if (auto* google = dynamic_cast<PavliGoogleSdk*>(sdk.Sdk())) {
+    const PavliCloudArchiveLoader* archive = google->ArchiveLoader();
+    std::printf("Cloud archive: %s\n", archive && archive->IsInitialize() ? "a user's archive" : "no archive user");
+  }
+  return 0;
+}
+
+int RunAnalytics(const Args& args) {
+  ExpectArguments(args, 1, "analytics [--last N]");
+  const long long last = args.Integer("--last", 20);
+  if (last < 1) throw UsageError("--last must be at least 1");
+  const auto lines = StoreReportFile::Last(static_cast<size_t>(last));
+  if (lines.empty()) {
+    std::printf("No store reports in %s (a PavliGoogle run writes them).\n", StoreReportFile::Path(0).string().c_str());
+    return 0;
+  }
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  return 0;
+}
+
 int RunPlatform(const Args& args) {
   const std::string& what = args.Positional()[0];
   if (what == "config") {
@@ -234,13 +279,18 @@ int RunPlatform(const Args& args) {
   if (what == "status") return RunStatus(args);
   if (what == "archive") return RunArchive(args);
   if (what == "time" || what == "ip" || what == "area") return RunNetworkQuery(args, what);
-  throw UsageError("unknown platform command \"" + what + "\" (try config, status, archive, time, ip or area)");
+  if (what == "login") return RunLogin(args);
+  if (what == "analytics") return RunAnalytics(args);
+  throw UsageError("unknown platform command \"" + what +
+                   "\" (try config, status, archive, time, ip, area, login or analytics)");
 }
 
 const CommandRegistrar registrar{Command{
     "platform",
-    "show the platform layer: the build configuration, the bound SDK, the archive, network time and address",
-    "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT | time | ip | area",
+    "show the platform layer: the build configuration, the bound SDK, the archive, network time and address, "
+    "login, the store's reports",
+    "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT | time | ip | area | login | "
+    "analytics",
     "config   prints the build configuration (resources/config/AppConfigAsset.json of the\n"
     "         bundled content): the channel, build type, version, ids, whether the build is\n"
     "         the overseas edition, and for each secret of the secrets file in the data\n"
@@ -260,8 +310,15 @@ const CommandRegistrar registrar{Command{
     "area     prints the client's area from the geo-lookup service.\n"
     "         The endpoints are stored settings (platform.web.* in the data folder's\n"
     "         settings.json); unset, they name hosts that do not exist, so a desktop run is\n"
-    "         offline. Exits 1 with the last failure text when nothing answers.",
-    {{"--channel", "NAME", "run as this store channel instead of the configured one"}},
+    "         offline. Exits 1 with the last failure text when nothing answers.\n"
+    "login    initialises the channel SDK and logs in as the game's start-up does, and\n"
+    "         prints the outcome (on PavliGoogle the desktop device answers as an offline\n"
+    "         phone: no account, so the login fails).\n"
+    "analytics prints the latest event and user-property reports the store channel's\n"
+    "         native side kept (store_reports.jsonl in the data folder, written by\n"
+    "         PavliGoogle runs), oldest first.",
+    {{"--channel", "NAME", "run as this store channel instead of the configured one"},
+     {"--last", "N", "analytics: how many of the latest reports (default 20)"}},
     1,
     5,
     RunPlatform}};

@@ -4,6 +4,9 @@
 # reaches up a floor does not link. A folder nested in another one listed here (ui/framework
 # in ui) is a library of its own. A new folder gets its place here before it builds.
 set(TONERUN_FLOORS
+  # The engine is one library of facilities (engine/core, time, io, ..., native: the stand-ins
+  # of a phone's object bridge and native message channel); engine/desktop is linked only
+  # into the app.
   "engine"
   "framework"
   "data"

@@ -90,7 +90,10 @@ const TrackValue* TrackDictionary::Find(std::string_view key) const {
 
 TrackDictionary KVItemsExtension::ToTrackDictionaryData(const KVItems& items) {
   TrackDictionary out;
-  for (const auto& [key, value] : items) {
+  for (const auto& entry : items) {
+    // Named members rather than a structured binding: the lambda below uses `value`.
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     TrackValue flat = std::visit(
         [&](const auto& v) -> TrackValue {
           using V = std::decay_t<decltype(v)>;

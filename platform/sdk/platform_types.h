@@ -6,7 +6,7 @@
 namespace Orvex {
 
 // Registers them under their full names ("Orvex.WXTouchInputAdapter", the channel SDKs
-// "Orvex.DemoSdk" and "Orvex.OrvexTestSdk" as BaseSdk); the composition calls
+// "Orvex.DemoSdk", "Orvex.OrvexTestSdk" and "Orvex.PavliGoogleSdk" as BaseSdk); the composition calls
 // it once at start. Calling it again changes nothing.
 void RegisterPlatformTypes(engine::TypeRegistry& registry);
 

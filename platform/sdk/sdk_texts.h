@@ -208,6 +208,7 @@ inline constexpr BindingRow BindingRows[] = {
 // The classes of this build that a row may name.
 inline constexpr std::string_view DemoSdkClass = "Orvex.DemoSdk";
 inline constexpr std::string_view TestSdkClass = "Orvex.OrvexTestSdk";
+inline constexpr std::string_view PavliGoogleSdkClass = "Orvex.PavliGoogleSdk";
 
 // --- Reading outside JSON ---
 // Bounds checked before a document is parsed.

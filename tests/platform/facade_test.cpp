@@ -56,8 +56,13 @@ TEST_F(FacadeTest, EveryChannelValueBindsItsRowsClassAndArchive) {
     const bool local = value == 0 || std::find(localArchive.begin(), localArchive.end(), value) != localArchive.end();
     EXPECT_EQ(facade.LocalHostCloudArchive() != nullptr, local);
     EXPECT_EQ(facade.UseLocalHostCloudArchiveServer(), local);
-    // One error line, for the value outside the enumeration only, naming it.
-    EXPECT_EQ(log_.sink().Count(engine::LogLevel::Error), value == 0 ? 1u : 0u);
+    // One error line, for the value outside the enumeration, naming it, and for PavliGoogle,
+    // whose SDK cannot be created without its native side (none is installed here).
+    const bool pavli = value == Halden::EnumValue(AppChannel::PavliGoogle);
+    EXPECT_EQ(log_.sink().Count(engine::LogLevel::Error), value == 0 || pavli ? 1u : 0u);
+    if (pavli) {
+      EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Error, "\"Orvex.PavliGoogleSdk\" could not be created"));
+    }
     if (value == 0) {
       EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Error, "value 0 "));
     }

@@ -232,3 +232,39 @@ TEST_F(PlatformCommandTest, TheNetworkQueriesAnswerFromTheEndpointsTheSettingsNa
 #endif
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlatformCommandTest, LoginAndAnalyticsRunOnTheDesktopDeviceAndTezNeverTouchesIt) {
+  auto [status, output] = Run("platform login");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Login: failed (no channel SDK is bound)");
+  EXPECT_FALSE(fs::exists(root_ / "data" / "store_reports.jsonl")) << "a Tez run writes no store report";
+
+  std::tie(status, output) = Run("platform login --channel PavliGoogle");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Initialisation: succeeded");
+  ExpectHas(output, "Login: failed (no account answered)");
+  ExpectHas(output, "Cloud archive: no archive user");
+
+  std::tie(status, output) = Run("platform analytics --last 2");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "\"eventName\":\"pavli_login_answer\"");
+  ExpectHas(output, "\"eventName\":\"pavli_login_failure\"");
+  EXPECT_EQ(output.find("pavli_login_request"), std::string::npos) << "only the last two";
+
+  std::tie(status, output) = Run("platform analytics --last 0");
+  EXPECT_EQ(status, 2) << output;
+}
+
+TEST_F(PlatformCommandTest, TheLevelFlowPlaysToTheResultOnThePavliGoogleChannel) {
+  auto [status, output] = Run("flow --channel PavliGoogle");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Score: ");
+  ExpectHas(output, "Saved: ");
+  std::tie(status, output) = Run("platform analytics");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "pavli_sdk_created");
+}
+
+}  // namespace

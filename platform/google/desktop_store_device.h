@@ -1,0 +1,46 @@
+#pragma once
+// The native side of the PavliGoogle channel on a desktop: it answers as a phone that is
+// offline and has no account, each answer a message on a later frame, so nothing waits for
+// ever:
+//
+//   login                     both login messages empty (a failed login)
+//   remote configuration      the empty text
+//   network type              "no" while the device is unreachable (every headless run is)
+//   region                    not in the EU
+//   archive load / upload     failed
+//   pack request              the failure code GoogleTexts::PackUnavailableCode; no pack path
+//   ads                       never ready; showing one does nothing
+//   event, user properties    one JSON line each in a rotating report file of the persistent
+//                             folder (StoreReportFile)
+//   the rest                  nothing
+//
+// It is installed into the process's object bridge by the program's composition; only a
+// PavliGoogle build binds the SDK that calls it.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Orvex {
+
+// Defines the desktop device's classes (the activity's player class and the ad bridge) in
+// engine::native::NativeBridge::Current(), replacing what was there under those names.
+void InstallDesktopStoreDevice();
+
+// The report file: GoogleTexts::ReportFile in the persistent folder, at most
+// GoogleTexts::ReportFileLimit bytes; a full one moves to ".1" (and that one to ".2", the
+// oldest dropped). One JSON object a line: {"time_ms", "kind", "payload"}.
+class StoreReportFile {
+ public:
+  // The file of the given age (0 the current one).
+  static std::filesystem::path Path(int age);
+  // Appends one report; a failure to write is logged once per run, never raised.
+  static void Append(std::string_view kind, const std::string& payload);
+  // The latest `count` reports, oldest first, as their lines; a line cut short by a crash (the
+  // last of a file, without its end) or one that is not a JSON object is skipped.
+  static std::vector<std::string> Last(size_t count);
+};
+
+}  // namespace Orvex
