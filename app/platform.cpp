@@ -25,6 +25,7 @@
 
 #include "app/cli.h"
 #include "app/game_setup.h"
+#include "app/platform_audio.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
@@ -281,8 +282,9 @@ int RunPlatform(const Args& args) {
   if (what == "time" || what == "ip" || what == "area") return RunNetworkQuery(args, what);
   if (what == "login") return RunLogin(args);
   if (what == "analytics") return RunAnalytics(args);
+  if (what == "audio") return RunPlatformAudio(args);
   throw UsageError("unknown platform command \"" + what +
-                   "\" (try config, status, archive, time, ip, area, login or analytics)");
+                   "\" (try config, status, archive, time, ip, area, login, analytics or audio)");
 }
 
 const CommandRegistrar registrar{Command{
@@ -290,7 +292,7 @@ const CommandRegistrar registrar{Command{
     "show the platform layer: the build configuration, the bound SDK, the archive, network time and address, "
     "login, the store's reports",
     "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT | time | ip | area | login | "
-    "analytics",
+    "analytics | audio fetch URL... | audio play URL | audio clear",
     "config   prints the build configuration (resources/config/AppConfigAsset.json of the\n"
     "         bundled content): the channel, build type, version, ids, whether the build is\n"
     "         the overseas edition, and for each secret of the secrets file in the data\n"
@@ -316,11 +318,18 @@ const CommandRegistrar registrar{Command{
     "         phone: no account, so the login fails).\n"
     "analytics prints the latest event and user-property reports the store channel's\n"
     "         native side kept (store_reports.jsonl in the data folder, written by\n"
-    "         PavliGoogle runs), oldest first.",
+    "         PavliGoogle runs), oldest first.\n"
+    "audio    the mini-game audio module's cache (_orvex_h5_audio in the data folder):\n"
+    "         fetch URL... downloads each clip once and prints its outcome and the cache\n"
+    "         size; play URL [--seconds N] fetches a clip and plays it headless, printing its\n"
+    "         position and length; clear [--keep URL...] empties the cache but for the kept\n"
+    "         clips. Accepted clips end in .mp3, .wav or .ogg. Exits 1 when a URL fails.",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"},
-     {"--last", "N", "analytics: how many of the latest reports (default 20)"}},
+     {"--last", "N", "analytics: how many of the latest reports (default 20)"},
+     {"--seconds", "N", "audio play: how many seconds of the clip to play (default: all of it)"},
+     {"--keep", "URL", "audio clear: keep this clip (more URLs may follow)"}},
     1,
-    5,
+    40,
     RunPlatform}};
 
 }  // namespace

@@ -20,7 +20,10 @@ set(TONERUN_FLOORS
   "gameplay/play"
   "startup"
   "flow"
-  "ui platform console")
+  "ui platform console"
+  # The mini-game audio module stands on the platform layer (its channel, JSON helpers and
+  # workers) and is reached by nothing but the app's commands.
+  "platform/minigame_audio")
 
 # The library of a folder: tonerun_ and the folder with "_" for "/" (tonerun_gameplay_songs).
 function(tonerun_floor_target out folder)

@@ -1,0 +1,7 @@
+#pragma once
+#include "app/cli.h"
+
+namespace tonerun_app {
+// `tonerun platform audio ...` (app/platform_audio.cpp).
+int RunPlatformAudio(const Args& args);
+}  // namespace tonerun_app
