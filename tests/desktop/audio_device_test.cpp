@@ -135,7 +135,8 @@ TEST(AudioDevice, TheSongIsHeardOnTimeFromStartMovingAndAOneShotSoundsOverIt) {
   fs::remove(file);
 
   // At half a second and at two seconds of song, a quarter second of what was played lines up
-  // with the clip at the heard frame, within one fixed step.
+  // with the clip at the heard frame, within one fixed step (the song time moves in fixed steps)
+  // and the 2 ms the heard-frame estimate may be off by when a frame starts late.
   for (const double at : {0.5, 2.0}) {
     const Sync* s = nullptr;
     for (const Sync& sync : syncs)
@@ -147,7 +148,7 @@ TEST(AudioDevice, TheSongIsHeardOnTimeFromStartMovingAndAOneShotSoundsOverIt) {
     const std::vector<float> expected = ClipAt(*song->Clip(), s->position, static_cast<size_t>(rate / 4), rate);
     const auto [lag, correlation] = BestLag(stream, static_cast<size_t>(s->heard), expected, rate / 20);
     EXPECT_GT(correlation, 0.8) << "at song time " << s->position;
-    EXPECT_LE(std::abs(lag), rate / 100) << "heard " << lag << " frames off the judged song time " << s->position;
+    EXPECT_LE(std::abs(lag), rate / 100 + rate / 500) << "heard " << lag << " frames off the judged song time " << s->position;
   }
 
   // The one-shot: its tone is in the stream from the frame it started at, not before.
