@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "ui/framework/pointer_handle_event.h"
@@ -82,7 +83,7 @@ TEST_F(PointerRelayTest, TheTouchAreaIsHitButDrawsNothing) {
   EXPECT_EQ(hit.graphic.Get(), cast);
   cast->SetVerticesDirty();
   eng.Step(1.0 / 60.0);
-  for (const auto& item : ui->Draw().items) EXPECT_NE(item.graphic.Get(), cast);
+  for (const auto& item : ui->Draw().items) EXPECT_NE(item.graphic, cast);
 }
 
 // One gesture state, one cut, and what the interrupt handlers hear.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "framework/singleton/errors.h"
 #include "tests/gameplay/ui_stub_support.h"

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/io/log.h"
 #include "engine/math/guid.h"
 #include "engine/ui/canvas.h"
@@ -143,7 +144,9 @@ TEST_F(WidgetTest, APresetCapturedFromARectangleRestoresItAndABlankNameGetsAGuid
       << blank.LayoutName;
   auto* selector = o->Add<RectTransformLayoutSelector>();
   EXPECT_EQ(selector->TargetRect.Get(), rect) << "its own rectangle by default";
+  // Presets of one rectangle share its pivot, so the offsets of the one applied land exactly.
   LayoutData small;
+  small.Pivot = {0.f, 1.f};
   small.SizeDelta = {10.f, 10.f};
   selector->Layouts = {small, wide};
   selector->SetLayout(0);
@@ -276,13 +279,13 @@ TEST_F(WidgetTest, SpectrumBarsAreBuiltAlongTheRowAndRiseFastSinkSlowly) {
   // Samples past the spectrum read as silence, never outside it.
   view->BassOffset = 5000;
   view->TrebleOffset = 1020;
-  view->TrebleHorizontalScale = 3;
+  view->TrebleHorizontalScale = 5;
   view->left = view->right = 1.f;
   view->TurnOn();
   view->Step(0.1f);
   EXPECT_EQ(y(0), 1.f);
   EXPECT_GT(y(2), 1.f) << "sample 1020 lies inside";
-  EXPECT_EQ(y(3), 1.f) << "sample 1023 lies inside too";
+  EXPECT_EQ(y(3), 1.f) << "sample 1025 lies past the 1024";
 }
 
 TEST_F(WidgetTest, SpectrumBarsFollowARealSourceWithoutAllocatingPerFrame) {
