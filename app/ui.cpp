@@ -5,6 +5,7 @@
 
 #include "app/cli.h"
 #include "app/ui_build.h"
+#include "app/ui_widget_walk.h"
 #include "data/localisation/language_manager.h"
 #include "ui/framework/ui_manager.h"
 #include "engine/assets/object_layout.h"
@@ -184,6 +185,7 @@ int RunUi(const Args& args) {
   }
   engine::ObjectLayout::RegisterEngineComponents();
   engine::ObjectLayout::RegisterUiComponents();
+  RegisterWidgetWalkComponents();
   try {
     const engine::Json doc = engine::ObjectLayout::ReadFile(*layoutPath, *layoutPath);
     engine::ObjectLayout::Build(doc, engine::LayoutContext{*layoutPath, nullptr});
@@ -192,6 +194,7 @@ int RunUi(const Args& args) {
     return 1;
   }
   engine::UiDriver driver(eng);
+  driver.SetExtension([&driver](const std::vector<std::string>& t, std::ostream& out) { return WidgetLine(driver, t, out); });
   driver.Advance(0.0);  // one frame: starts, layouts, the first draw list
   std::printf("UI %s on a %dx%d screen: %zu canvases, %zu drawn items\n", layoutPath->c_str(),
               width, height, ui.Draw().canvases.size(), ui.Draw().items.size());

@@ -11,6 +11,9 @@ set(TONERUN_FLOORS
   "framework"
   "data"
   "ui/framework"
+  # The widgets the screens and the level's screens carry (lists, fitters, tickers, shop
+  # buttons); they stand on the framework's pools and relay.
+  "ui/widgets"
   "gameplay/songs gameplay/road gameplay/bosses gameplay/pets"
   "gameplay/chart gameplay/effects"
   "gameplay/level gameplay/tones"

@@ -11,7 +11,7 @@ void InputController::SwitchOn() {
   dragSubscription_.Reset();
   if (PointerHandleEvent* source = Source.Get())
     dragSubscription_ =
-        source->DragEvent.Subscribe([this](const PointerEventData& data) { OnDrag(data); });
+        source->OnDragEvent.Subscribe([this](PointerEventData& data) { OnDrag(data); });
 }
 
 float InputController::DragValue(float pixels, int screenWidth) {

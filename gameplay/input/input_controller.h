@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "framework/singleton/interfaces.h"
 #include "gameplay/actors/actor_interfaces.h"
-#include "gameplay/input/pointer_handle_event.h"
+#include "ui/framework/pointer_handle_event.h"
 
 namespace Korvane {
 

@@ -26,7 +26,7 @@
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/input/input_controller.h"
-#include "gameplay/input/pointer_handle_event.h"
+#include "ui/framework/pointer_handle_event.h"
 #include "gameplay/level/level_texts.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
@@ -373,7 +373,7 @@ void LevelPlayer::Drag(float x, float y, float dx, float dy) {
   PointerEventData data;
   data.position = {x, y};
   data.delta = {dx, dy};
-  area->Drag(data);
+  area->OnDragged(data);
   ++totals_.Drags;
 }
 
@@ -490,7 +490,7 @@ void LevelPlayer::DragBy(float screenWidths) {
   PointerEventData data;
   data.position = {width * 0.5f, 0.f};
   data.delta = {screenWidths * width, 0.f};
-  area->Drag(data);
+  area->OnDragged(data);
   ++totals_.Drags;
 }
 

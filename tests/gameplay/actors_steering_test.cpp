@@ -5,7 +5,7 @@
 #include "framework/prefs/local_settings.h"
 #include "engine/math/mathf.h"
 #include "gameplay/input/input_controller.h"
-#include "gameplay/input/pointer_handle_event.h"
+#include "ui/framework/pointer_handle_event.h"
 #include "tests/gameplay/actors_test_support.h"
 
 namespace {
@@ -33,7 +33,7 @@ class SteeringTest : public ActorsTest {
     engine::PointerEventData data;
     data.position = {540.f, 960.f};
     data.delta = {pixels, 0.f};
-    area_->Drag(data);
+    area_->OnDragged(data);
   }
   static void DragInput(float value) {
     Halden::EventCenter::Instance()->Notice(EventID::OnDragInput, std::any(value));
@@ -91,7 +91,7 @@ TEST_F(SteeringTest, InputSwitchedOnTwiceAndOffOnceIsOff) {
   input->SwitchOff();
   DragPixels(100.f);
   EXPECT_EQ(log.Count(EventID::OnDragInput), 1u);
-  EXPECT_EQ(area_->DragEvent.Count(), 0u);
+  EXPECT_EQ(area_->OnDragEvent.Count(), 0u);
 }
 
 TEST_F(SteeringTest, DragsAreIgnoredEntirelyWhileSteeringIsOff) {

@@ -11,10 +11,10 @@ namespace {
 
 const std::filesystem::path kSource = std::filesystem::path(TONERUN_TEST_FIXTURES).parent_path().parent_path();
 
-void ExpectGolden(const std::string& walk, int status) {
+void ExpectGolden(const std::string& walk, int status, const std::string& layout = "basics") {
   const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY +
-      " ui --layout tests/ui/layouts/basics.json --script tests/ui/walks/" + walk + ".walk");
+      "cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --layout tests/ui/layouts/" + layout +
+      ".json --script tests/ui/walks/" + walk + ".walk");
   EXPECT_EQ(code, status) << output;
   EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
 }
@@ -22,6 +22,10 @@ void ExpectGolden(const std::string& walk, int status) {
 TEST(UiCommand, BasicsWalkMatchesItsTranscript) { ExpectGolden("basics", 0); }
 
 TEST(UiCommand, ClickingACoveredButtonFailsNamingTheCover) { ExpectGolden("covered", 1); }
+
+// The widgets: a list of 200 rows in a dozen views dragged and jumped, a fitted label, a
+// ticker, and the yellow button's rings.
+TEST(UiCommand, TheWidgetsWalkMatchesItsTranscript) { ExpectGolden("widgets", 0, "widgets"); }
 
 // The game's own UI: 7 canvases and 21 hidden screens in order; a Mid screen closes the other
 // Mid screen and leaves Low open; Notice screens stand side by side; fields name elements.

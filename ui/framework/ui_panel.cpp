@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
 #include "engine/ui/graphic.h"
+#include "ui/framework/pointer_handle_event.h"
 #include "ui/framework/ui_manager.h"
 
 namespace Korvane {
@@ -126,6 +127,7 @@ void LoadKeyedTexts(engine::SceneObject& root) {
 }
 
 void RegisterUIFrameworkComponents() {
+  RegisterPointerRelayComponents();
   static std::once_flag once;
   std::call_once(once, [] {
     engine::ObjectLayout::RegisterComponent(
