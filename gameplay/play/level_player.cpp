@@ -175,8 +175,8 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
         const ScoreBlackboard* board = world ? world->ScoreBlackboard.get() : nullptr;
         const PlayerBoard* hp = world ? world->PlayerBoard.Get() : nullptr;
         std::snprintf(text, sizeof text,
-                      "resume: the ride goes on at song %.3f s; %d tones of the crash skipped as misses, combo %d, "
-                      "hit points %d",
+                      "resume: the ride goes on at song %.3f s; tones of the crash skipped as silent misses: %d; "
+                      "combo %d; hit points %d",
                       player_.SongTime(), board ? board->Miss - player_.missAtDead_ : 0, board ? board->Combo : 0,
                       hp ? hp->Hp : 0);
         player_.Tell(text);
@@ -308,8 +308,10 @@ void LevelPlayer::OnBuilt() {
     failure_ = e.what();
     return;
   }
-  char text[96];
-  std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones", totals_.Elements, totals_.LightTones);
+  char text[128];
+  const PlayerBoard* board = WorldCache::Instance()->PlayerBoard.Get();
+  std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones, %d hit points", totals_.Elements,
+                totals_.LightTones, board ? board->Hp : 0);
   Tell(text);
   // The start prompt shows while the entry cut-scene plays; the tap comes after a while.
   inEntry_ = true;
