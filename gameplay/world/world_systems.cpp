@@ -88,7 +88,7 @@ void PlayerDeathSystem::StopRun() {
 void PlayerDeathSystem::HandleEvent(EventID eventId, const std::any&) {
   if (eventId != EventID::Dead) return;
   if (GameManager::HasInstance() && GameManager::Instance()->LevelDone) return;
-  if (Sounds::HasInstance()) Sounds::Instance()->Play(SoundNames::explode, 0.f);
+  Sounds::Instance()->Play(SoundNames::explode, 0.f);
   StopRun();
   if (WorldCache* cache = Cache()) {
     Moto* moto = cache->Moto.Get();
@@ -551,7 +551,7 @@ void BossDeadSystem::HandleEvent(EventID eventId, const std::any&) {
     }
   EventCenter::Instance()->Notice(EventID::ShakeCamera,
                                   ShakeCameraData({0.1f, 0.1f, 0.1f}, {1.f, 1.f, 1.f}, 3.f));
-  if (Sounds::HasInstance()) Sounds::Instance()->Play(SoundNames::explode, 0.f);
+  Sounds::Instance()->Play(SoundNames::explode, 0.f);
 }
 
 // ---- SongProgressTriggerSystem ----
