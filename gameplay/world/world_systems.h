@@ -33,14 +33,15 @@ class ToneFxPoolObject;
 class CameraRushFx;
 class Character;
 
-// The crash on Dead (sound, the run stopped, the crash clip, sparks, the rider thrown), then
-// the 2-second follow-up (revival, tip or failure).
+// One spark of the crash: where it lands and when.
 struct DeadSparkFxData {
   engine::Vec3 Offset{0.f};  // in the carrier's local space
   float Delay = 0.f;         // seconds after the death
   DeadSparkFxData(const engine::Vec3& offset, float delay) : Offset(offset), Delay(delay) {}
 };
 
+// The crash on Dead (sound, the run stopped, the crash clip, sparks, the rider thrown), then
+// the 2-second follow-up (revival, tip or failure).
 class PlayerDeathSystem final : public BaseSystem {
  public:
   static constexpr int32_t kSparkFxId = 7;
