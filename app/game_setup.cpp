@@ -146,6 +146,18 @@ void ConnectGameServices() {
     level.PanelOpener = [](int32_t panel) { OpenIfBuilt(static_cast<PanelType>(panel)); };
     // The world hands its won level to the level flow's settlement, and a retry to the flow.
     level.SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
+    level.SettleFail = [](const LostLevel& lost) { WinSettlement::SettleFail(lost); };
+    // The level's result report goes to the flow's analytics events.
+    level.LevelResultReporter = [](const SongResultEventReportData& r) {
+      FlowServices::ReportEvent("level_result",
+                                {{"trigger_scene", static_cast<double>(r.TriggerScene)},
+                                 {"revive_num", static_cast<double>(r.ReviveNum)},
+                                 {"is_break_return", r.IsBreakReturn ? 1.0 : 0.0},
+                                 {"is_win", r.IsWin ? 1.0 : 0.0},
+                                 {"current_duration", r.CurrentDuration},
+                                 {"total_duration", r.TotalDuration},
+                                 {"miss_rate", r.MissRate}});
+    };
     level.RetryLevel = [](RetryFrom from) { GameLogic::RetryLevel(from); };
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,

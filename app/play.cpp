@@ -1,5 +1,5 @@
-// `tonerun play --song ID [--autoplay | --steer FILE] [--seed N] [--trace]`: plays a bundled
-// song's level headless from the start to the win: the game scene's start-up builds it, the
+// `tonerun play --song ID [--autoplay | --steer FILE] [--revive] [--seed N] [--trace]`: plays
+// a bundled song's level headless from the start to the win or the loss: the game scene's start-up builds it, the
 // entry cut-scene plays, a tap starts the run-up and the ride, and at the road's end the end
 // cut-scene slides to a stop before the win is settled. The finger is a driver: --autoplay
 // steers onto the next light tone's lane and clear of obstacles, --steer FILE replays a
@@ -7,8 +7,10 @@
 // the middle lane. --seed seeds the run (the shared random generator, the fresh ids and the
 // reseeds), so a run repeats exactly; without it a seed is drawn, used the same way and shown.
 // A progress bar shows while it plays; at the end the counts of perfect, great and miss, the
-// best combo, the score, the win's earnings and where the save went. A locked song plays as a
-// try-out: the win is not settled and the save is not written.
+// best combo, the score, the earnings and where the save went. A rider out of hit points
+// crashes; the level is then lost (a result, not an error) unless --revive takes each revival
+// offer as if its video were watched. A locked song plays as a try-out: the win or the loss is
+// not settled and the save is not written.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -62,6 +64,7 @@ int RunPlay(const Args& args) {
     throw UsageError("--autoplay and --steer are two fingers: choose one");
   const std::optional<uint32_t> seedOption = SeedOption(args);
   const bool trace = args.Has("--trace");
+  const bool revive = args.Has("--revive");
   const bool windowed = args.Has("--window");
   WindowPlayOptions windowOptions;
   windowOptions.trace = trace;
@@ -124,6 +127,7 @@ int RunPlay(const Args& args) {
   } writerReset;
   if (tryOut) {
     LevelServices::Current().SettleWin = nullptr;
+    LevelServices::Current().SettleFail = nullptr;
     const MusicInfo* info = MusicCenter::Instance()->FindMusicInfo(musicId);
     std::printf("A try-out: %s is locked for this player (%d coins to unlock): the win earns nothing and the "
                 "save is left as it was\n",
@@ -138,7 +142,7 @@ int RunPlay(const Args& args) {
     std::fprintf(stderr, "tonerun: the interface cannot be built: %s\n", e.what());
     return 1;
   }
-  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
+  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}, revive});
   LevelPlayer player(eng, std::move(options));
   engine::ProgressBar bar;
   engine::Subscription traced, moments, sounds, debris, ride;
@@ -191,7 +195,7 @@ int RunPlay(const Args& args) {
     if (windowOptions.screenshotAt && player.HasWon())
       return Fail("the song ended before song time " + std::to_string(*windowOptions.screenshotAt) + " s");
   } else {
-    for (long i = 0; i < limit && !player.HasWon() && player.Failure().empty(); ++i) {
+    for (long i = 0; i < limit && !player.HasWon() && !player.HasLost() && player.Failure().empty(); ++i) {
       eng.Step(kSessionFrame);
       if (player.IsPlaying() && !trace) bar.Show(player.Progress());
     }
@@ -199,17 +203,26 @@ int RunPlay(const Args& args) {
     bar.End();
   }
   if (!player.Failure().empty()) return Fail("the level failed: " + player.Failure());
-  if (!player.IsFinished()) return Fail("the level did not reach its finish");
-  if (!player.HasWon()) return Fail("the level reached its finish but the win never came");
-
   const PlayResult r = player.Result();
-  std::printf("Finished %s\n", musicId.c_str());
+  if (!r.Lost && !player.IsFinished()) return Fail("the level did not reach its finish");
+  if (!r.Lost && !player.HasWon()) return Fail("the level reached its finish but the win never came");
+
+  if (r.Lost)
+    std::printf("Lost %s at %d %% of the song\n", musicId.c_str(), static_cast<int>(r.Progress * 100.f));
+  else
+    std::printf("Finished %s\n", musicId.c_str());
   std::printf("  perfect %d, great %d, miss %d\n", r.Perfect, r.Great, r.Miss);
   std::printf("  best combo %d, score %d\n", r.MaxCombo, GameLogic::CalculateScore(r.Board()));
   std::printf("  %zu elements, %zu light tones, %d obstacle hits, %zu drags\n", r.Elements,
               r.LightTones, r.ObstacleHits, r.Drags);
-  if (const auto& won = HeadlessScreens::LastResult())
-    std::printf("  won: %d coins, %d experience\n", won->CoinNum, won->ExpNum);
+  if (r.Deaths > 0)
+    std::printf("  %d crash%s, %d revival%s\n", r.Deaths, r.Deaths == 1 ? "" : "es", r.Revivals,
+                r.Revivals == 1 ? "" : "s");
+  std::printf("  effects: %d tone effects, %d road planes, %d rim flashes, %d rushes\n", r.ToneEffects,
+              r.Planes, r.RimFlashes, r.Rushes);
+  if (const auto& result = HeadlessScreens::LastResult())
+    std::printf("  %s: %d coins, %d experience\n", result->GameWinFlag ? "won" : "lost", result->CoinNum,
+                result->ExpNum);
   for (const std::string& line : screens) std::printf("  screen: %s\n", line.c_str());
   if (tryOut)
     std::printf("Nothing saved: a try-out of a locked song\n");
@@ -229,7 +242,11 @@ const CommandRegistrar registrar{Command{
     "the ride and the end cut-scene to the win, in frames of 1/60 s. `tonerun songs` lists the\n"
     "music ids (a wrong one is answered with the ids that play here).\n\n"
     "The win is settled as in the game (coins, experience, the song's record) into the save of\n"
-    "the data folder, and the last line says where it was saved. A song this player has not\n"
+    "the data folder, and the last line says where it was saved. An obstacle or an attack costs\n"
+    "a hit point; with none left the rider crashes and, 2 s later, the level is lost (settled\n"
+    "as in the game, \"Lost\" with the share of the song reached; still exit 0) or, past the\n"
+    "revival share of the song, a revival is offered for a video: declined headless, taken\n"
+    "with --revive (one more hit point, the ride goes on). A song this player has not\n"
     "unlocked plays as a try-out: the ride is the same, but the win earns nothing and the save\n"
     "is left as it was (`tonerun flow --song` refuses such a song).\n\n"
     "The finger is a driver that steers through the same drag path as a touch: --autoplay\n"
@@ -255,6 +272,7 @@ const CommandRegistrar registrar{Command{
     {{"--song", "ID", "the song by its music id (required; `tonerun songs` lists them)"},
      {"--autoplay", "", "steer by autoplay"},
      {"--steer", "FILE", "replay a steering recording"},
+     {"--revive", "", "take each revival offer as if its video were watched"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
      {"--trace", "", "print the start, each judgement, the sounds, the debris, the jumps, turns and landings, and the finish"},
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},

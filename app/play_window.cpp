@@ -136,7 +136,7 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
   // Game time, not frames: a window without vsync (a virtual display) draws far more than 60 a second.
   double played = 0.0;
   clock.Next();
-  while (!player.HasWon() && player.Failure().empty()) {
+  while (!player.HasWon() && !player.HasLost() && player.Failure().empty()) {
     window.PollEvents();
     if (window.QuitRequested()) return End::Closed;
     if (window.Tapped()) player.TapToStart();
@@ -185,7 +185,7 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     }
     window.Present();
   }
-  return player.HasWon() ? End::Won : End::Failed;
+  return player.HasWon() || player.HasLost() ? End::Won : End::Failed;
 }
 
 }  // namespace tonerun_app

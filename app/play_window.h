@@ -32,6 +32,7 @@ struct WindowPlayOptions {
 
 class WindowPlay {
  public:
+  // Won: the level ended with its result (won, or lost and settled).
   enum class End { Won, Failed, Screenshot, Closed, Stuck };
 
   // Opens the window (and the sound device unless a screenshot is asked for). nullptr with a

@@ -225,6 +225,65 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   return data;
 }
 
+WinFailData WinSettlement::SettleFail(const LostLevel& level) {
+  if (!level.Notes) throw Halden::ArgumentError("fail settlement: the level has no chart");
+  const NoteJson& notes = *level.Notes;
+  const ScoreBlackboard& board = level.Score;
+  GameManager& request = *GameManager::Instance();
+
+  const float progress =
+      level.ClipLength > 0.f ? Clamp01(level.FollowTime / level.ClipLength) : 0.f;
+  const int32_t coin = GameLogic::CalculateCoin(board, notes);
+  const int32_t exp = GameLogic::CalculateExp(board, notes, progress);
+  const int32_t score = GameLogic::CalculateScore(board);
+  if (exp > 0) SaveData::ModifyExp(exp, false);
+  const auto& motors = TableHelper::AllTables().moto;
+  float buff = 0.f;
+  if (motors.Has(TableColumns::Id, level.MotorId))
+    buff = motors(TableColumns::Id, level.MotorId).Buff;
+  else
+    engine::Log::Error("fail settlement: motorbike ", level.MotorId, " has no table row; no coin bonus");
+  const int32_t coins = static_cast<int32_t>(buff * static_cast<float>(coin) + static_cast<float>(coin));
+  SaveData::ModifyCoin(coins, CoinChangeReason::failsettle, false);
+  if (!request.IsTutorialLevel) SaveData::SettleFailMusicData(request.LevelMusicId, score, true);
+  else SaveData::Save();
+
+  FlowServices::SetUserProperties(
+      {{"level_total_finish_times", SaveData::GetTotalFinishLevelTimes()},
+       {"level_total_finish_times_with_diff_song", SaveData::GetTotalFinishLevelTimesWithDiffSong()},
+       {"level_total_enter_times", SaveData::GetTotalEnterTimes()},
+       {"level_total_enter_times_with_diff_song", SaveData::GetTotalEnterTimesWithDiffSong()}});
+  UIManager::Instance().ClosePanel(PanelType::Game);
+
+  // The same song again when the catalogue has it, else the next one proposed.
+  std::string nextSong = request.LevelMusicId;
+  if (!MusicCenter::Instance()->HasMusic(nextSong)) {
+    const NextSongSelector* selector = MusicCenter::Instance()->NextSongSelector;
+    nextSong = selector ? selector->GetNextSong() : std::string();
+  }
+  Halden::EventCenter::Instance()->Notice(Halden::EventID::OnGameFail);
+
+  const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
+  WinFailData data;
+  data.GameWinFlag = false;
+  data.NewRecordFlag = false;
+  data.PerfectNum = board.Perfect;
+  data.GreatNum = board.Great;
+  data.MissNum = board.Miss;
+  data.CoinNum = coins;
+  data.ExpNum = exp;
+  data.PercentNum = static_cast<int32_t>(progress * 100.f);
+  data.CurentMusicID = request.LevelMusicId;
+  data.Score = score;
+  data.TpRatio = 0.f;
+  data.NextSong = nextSong;
+  data.IsTutorial = request.IsTutorialLevel;
+  data.TutorialLevelId = request.TutorialLevelId;
+  data.MissRatio = judged < 1 ? 0.f : static_cast<float>(board.Miss) / static_cast<float>(judged);
+  UIManager::Instance().OpenPanel(PanelType::WinFaill, data);
+  return data;
+}
+
 GameWinSettler::GameWinSettler(Source source)
     : source_(std::move(source)), listener_(std::make_unique<Halden::EventListener>(this, true)) {}
 

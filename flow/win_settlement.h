@@ -64,6 +64,10 @@ class WinSettlement {
   // The whole settlement; opens the result screen and returns what it was given.
   // Halden::ArgumentError when the level has no chart.
   static WinFailData Settle(const WonLevel& level);
+  // The settlement of a lost level: the experience of the share ridden, the coins (granted
+  // even when 0), the song's failed attempt (not in the tutorial), the in-game screen closed,
+  // OnGameFail, and the result screen. Halden::ArgumentError when the level has no chart.
+  static WinFailData SettleFail(const LostLevel& level);
 };
 
 // Settles on GameWin, for a run that has no level world to do it.

@@ -25,6 +25,10 @@ void BossAbility::Build() {
   Initialize();
 }
 
+void BossAbility::DisableListener() {
+  if (listener_) listener_->DisableAll();
+}
+
 void BossAbility::OnDestroyed() {
   if (listener_) listener_->Dispose();
   listener_.reset();

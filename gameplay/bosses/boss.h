@@ -54,6 +54,8 @@ class BossAbility : public engine::Component, public Halden::IHandleEvent {
   std::vector<Halden::EventID> EventList() override { return {}; }
   void HandleEvent(Halden::EventID, const std::any&) override {}
   Halden::EventListener* Listener() const { return listener_.get(); }
+  // Mutes the ability's listener (the beaten boss hears nothing more).
+  void DisableListener();
 
  protected:
   void OnDestroyed() override;
@@ -66,16 +68,24 @@ class Boss : public engine::Component {
  public:
   std::vector<BossAbility*> Abilities;  // in hierarchy order
   BossBlackboard* Blackboard = nullptr;
+  // The point the boss bursts from, and its break-apart template (none: it only disappears).
+  engine::Ref<engine::SceneObject> BodyCenter;
+  engine::Ref<engine::SceneObject> Broken;
 
   Boss() = default;
-  Boss(const Boss& other) : engine::Component(other) {}
+  Boss(const Boss& other) : engine::Component(other), BodyCenter(other.BodyCenter), Broken(other.Broken) {}
 
   // Finds the blackboard and the abilities below the boss (inactive ones included).
   void CollectAbilities();
   void BindBlackboard();
 
  protected:
-  void OnRemapAfterClone(const engine::CloneMap&) override { CollectAbilities(); }
+  // The body centre of a copy is the copy's; a template outside the boss stays shared.
+  void OnRemapAfterClone(const engine::CloneMap& map) override {
+    BodyCenter = map.Map(BodyCenter);
+    Broken = map.Map(Broken);
+    CollectAbilities();
+  }
 };
 
 }  // namespace Korvane

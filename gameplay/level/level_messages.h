@@ -43,5 +43,7 @@ struct WonLevel {
   float FollowTime = 0.f;    // seconds ridden
   float ClipLength = 0.f;    // the song clip's length in seconds
 };
+// What the fail settlement reads of a lost level: the same share.
+using LostLevel = WonLevel;
 
 }  // namespace Korvane

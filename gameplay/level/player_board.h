@@ -27,12 +27,13 @@ class PlayerBoard final : public engine::Component, public Halden::IHandleEvent 
 
   std::vector<Halden::EventID> EventList() override { return {Halden::EventID::DamagePlayer}; }
   void HandleEvent(Halden::EventID eventId, const std::any& data) override;
+  // Sets the hit points (a revival gives one more); OnPlayerHpChanged when they change.
+  void SetHp(int32_t hp);
 
  protected:
   void OnDestroyed() override { listener_.reset(); }
 
  private:
-  void SetHp(int32_t hp);
   std::unique_ptr<Halden::EventListener> listener_;
 };
 

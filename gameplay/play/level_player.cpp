@@ -28,12 +28,15 @@
 #include "gameplay/input/input_controller.h"
 #include "ui/framework/pointer_handle_event.h"
 #include "gameplay/level/level_texts.h"
+#include "gameplay/level/player_board.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/play/ride_trace.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/world_lookup.h"
+#include "gameplay/world/world_systems.h"
+#include "ui/framework/ui_types.h"
 
 namespace Korvane {
 
@@ -130,22 +133,65 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
   std::vector<EventID> EventList() override {
     return {EventID::TriggerPerfect, EventID::TriggerGreat, EventID::TriggerMiss,
             EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin,
-            EventID::Dead, EventID::GameFail};
+            EventID::Dead, EventID::GameFail, EventID::OnPlayerHpChanged, EventID::GameRevivel,
+            EventID::TutorialNotice, EventID::PlayToneFx, EventID::PlayRoadFollowPlaneEffect,
+            EventID::PlayRimEffect, EventID::OnTriggerRushTone};
   }
-  void HandleEvent(EventID id, const std::any&) override {
+  void HandleEvent(EventID id, const std::any& data) override {
+    WorldCache* world = CurrentWorldCache();
+    char text[160];
     switch (id) {
       case EventID::StartMoving:
         if (player_.playing_) player_.Tell("StartMoving: the ride and the song start");
         return;
+      case EventID::PlayToneFx: ++player_.totals_.ToneEffects; return;
+      case EventID::PlayRoadFollowPlaneEffect: ++player_.totals_.Planes; return;
+      case EventID::PlayRimEffect: ++player_.totals_.RimFlashes; return;
+      case EventID::OnTriggerRushTone: ++player_.totals_.Rushes; return;
+      case EventID::OnPlayerHpChanged: {
+        const PlayerBoard* board = world ? world->PlayerBoard.Get() : nullptr;
+        if (!board || !player_.playing_) return;
+        std::snprintf(text, sizeof text, "hit points %d (song %.3f s)", board->Hp, player_.SongTime());
+        player_.Tell(text);
+        return;
+      }
       case EventID::Dead:
-        player_.Tell("Dead: the rider has no hit point left");
+        ++player_.totals_.Deaths;
+        player_.deadTime_ = player_.eng_.Time().Now();
+        player_.missAtDead_ = world && world->ScoreBlackboard ? world->ScoreBlackboard->Miss : 0;
+        std::snprintf(text, sizeof text, "Dead: the rider crashes at song %.3f s (%.1f %% of the song)",
+                      player_.SongTime(), player_.Progress() * 100.f);
+        player_.Tell(text);
         return;
-      case EventID::GameFail:
-        // The level is lost; what a failure settles comes with the fail screen.
+      case EventID::GameRevivel:
+        ++player_.totals_.Revivals;
+        std::snprintf(text, sizeof text, "GameRevivel: %.2f s after Dead",
+                      player_.eng_.Time().Now() - player_.deadTime_);
+        player_.Tell(text);
+        return;
+      case EventID::TutorialNotice: {
+        const auto* type = std::any_cast<TutorialNoticeType>(&data);
+        if (!type || *type != TutorialNoticeType::OnResumeByRevival) return;
+        const ScoreBlackboard* board = world ? world->ScoreBlackboard.get() : nullptr;
+        const PlayerBoard* hp = world ? world->PlayerBoard.Get() : nullptr;
+        std::snprintf(text, sizeof text,
+                      "resume: the ride goes on at song %.3f s; tones of the crash skipped as silent misses: %d; "
+                      "combo %d; hit points %d",
+                      player_.SongTime(), board ? board->Miss - player_.missAtDead_ : 0, board ? board->Combo : 0,
+                      hp ? hp->Hp : 0);
+        player_.Tell(text);
+        return;
+      }
+      case EventID::GameFail: {
+        // The level is lost: a result, which the world's fail settlement has recorded.
+        if (player_.lost_ || player_.won_) return;
         player_.playing_ = false;
-        player_.Tell("GameFail: the level is lost");
-        player_.failure_ = "the rider ran out of hit points: the level is lost";
+        player_.lost_ = true;
+        std::snprintf(text, sizeof text, "GameFail: the level is lost at %.1f %% of the song",
+                      player_.Progress() * 100.f);
+        player_.Tell(text);
         return;
+      }
       case EventID::FinishCG:
         if (player_.finished_) return;
         player_.finished_ = true;
@@ -171,8 +217,7 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
     Moto* moto = carrier ? carrier->Moto.Get() : nullptr;
     j.Time = carrier ? carrier->FollowTime : 0.f;
     j.RiderX = moto ? moto->GetTransform().LocalPosition().x : 0.f;
-    WorldCache* cache = CurrentWorldCache();
-    j.Combo = cache && cache->ScoreBlackboard ? cache->ScoreBlackboard->Combo : 0;
+    j.Combo = world && world->ScoreBlackboard ? world->ScoreBlackboard->Combo : 0;
     switch (id) {
       case EventID::TriggerPerfect: j.Result = "perfect"; break;
       case EventID::TriggerGreat: j.Result = "great"; break;
@@ -200,6 +245,12 @@ LevelPlayer::LevelPlayer(engine::Engine& eng, Options options)
         [this](std::string what) { RideMoment.Raise(PlayMoment{SongTime(), std::move(what)}); },
         [this](std::string what) { Tell(std::move(what)); });
   input_ = eng_.InputPhase.Subscribe([this] { OnInput(); });
+  sparks_ = PlayerDeathSystem::SparkPlayed().Subscribe([this](const DeadSparkFxData& row) {
+    char text[96];
+    std::snprintf(text, sizeof text, "spark at (%.2f, %.2f, %.2f) of the carrier, %.3f s after Dead", row.Offset.x,
+                  row.Offset.y, row.Offset.z, eng_.Time().Now() - deadTime_);
+    Tell(text);
+  });
   sceneLoaded_ = eng_.SceneLoaded.Subscribe([this](engine::Scene& scene) { OnSceneLoaded(scene); });
   for (float lane : TableHelper::AllTables().FindTableToneById(ElementResolver::kLightToneRow).XOffsetStyle.XValue)
     lanes_.push_back(lane);
@@ -213,6 +264,7 @@ void LevelPlayer::Begin() {
   playing_ = false;
   finished_ = false;
   won_ = false;
+  lost_ = false;
   paused_ = false;
   bootTime_ = eng_.Time().Now();
   viewIndex_ = -1;
@@ -256,8 +308,10 @@ void LevelPlayer::OnBuilt() {
     failure_ = e.what();
     return;
   }
-  char text[96];
-  std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones", totals_.Elements, totals_.LightTones);
+  char text[128];
+  const PlayerBoard* board = WorldCache::Instance()->PlayerBoard.Get();
+  std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones, %d hit points", totals_.Elements,
+                totals_.LightTones, board ? board->Hp : 0);
   Tell(text);
   // The start prompt shows while the entry cut-scene plays; the tap comes after a while.
   inEntry_ = true;
@@ -404,6 +458,8 @@ PlayResult LevelPlayer::Result() const {
     r.MaxCombo = board.MaxCombo;
   }
   r.Finished = finished_;
+  r.Lost = lost_;
+  r.Progress = Progress();
   return r;
 }
 

@@ -6,7 +6,10 @@
 // cut-scenes and the element generator. While the entry cut-scene plays, the player looks at
 // the start prompt; after EntrySeconds the driver taps (StartGame): the run-up carries the rider
 // onto the level road and StartMoving starts the ride. At the road's end FinishCG starts the
-// end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. The input
+// end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. A rider out
+// of hit points crashes (Dead); 2 s later the level fails (GameFail, settled by the world) or
+// the revival screen offers to ride on (GameRevivel, then the start tips resume the ride). The
+// input
 // drivers act at
 // the start of each frame, before its fixed steps, and steer through the same drag path as a
 // touch: a drag on the drag area, OnDragInput, the motorbike's steering.
@@ -92,6 +95,15 @@ struct PlayResult {
   size_t Drags = 0;         // drag steps the driver made
   uint32_t Runs = 0;        // builds started (a retry adds one)
   bool Finished = false;    // the song's end was reached
+  bool Lost = false;        // GameFail: the level is lost
+  int32_t Deaths = 0;
+  int32_t Revivals = 0;
+  float Progress = 0.f;     // 0..1 of the song reached
+  // The effects the ride played: tone hit effects, road planes, rim flashes, rushes.
+  int32_t ToneEffects = 0;
+  int32_t Planes = 0;
+  int32_t RimFlashes = 0;
+  int32_t Rushes = 0;
 
   // The judgement counters as a score board (the level flow's rules score it).
   ScoreBlackboard Board() const {
@@ -134,6 +146,8 @@ class LevelPlayer {
   bool IsFinished() const { return finished_; }
   // GameWin has been noticed: the level is won and settled.
   bool HasWon() const { return won_; }
+  // GameFail has been noticed: the level is lost and settled.
+  bool HasLost() const { return lost_; }
   const std::string& Failure() const;
   // 0..1 of the song.
   float Progress() const;
@@ -156,7 +170,9 @@ class LevelPlayer {
   // Raised when a run has started: StartGame has been noticed.
   engine::Event<> Started;
   // Raised for each moment of the start and the finish: the build steps, the entry
-  // cut-scene and its views, the tap, the run-up, StartMoving, FinishCG, the slide, GameWin.
+  // cut-scene and its views, the tap, the run-up, StartMoving, FinishCG, the slide, GameWin;
+  // and of a loss: the hit points after each change, Dead, the crash's sparks, GameRevivel,
+  // the resumed ride, GameFail.
   engine::Event<const PlayMoment&> Moment;
   // With Options::TraceRide: the motorbike's and the rider's moments, at song time (seconds).
   engine::Event<const PlayMoment&> RideMoment;
@@ -202,6 +218,10 @@ class LevelPlayer {
   bool playing_ = false;
   bool finished_ = false;
   bool won_ = false;
+  bool lost_ = false;
+  double deadTime_ = 0.0;   // level time of the last Dead
+  int32_t missAtDead_ = 0;  // misses counted when the rider crashed
+  engine::Subscription sparks_;
   bool paused_ = false;
   double pausedScale_ = 1.0;
   double bootTime_ = 0.0;

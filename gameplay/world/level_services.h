@@ -4,7 +4,8 @@
 // showing an NPC tip (the UI), and the level flow's settlement of a won level and its retry.
 // Each is a hook the composition fills once those exist; until then the calls below answer:
 // analytics values are remembered (and readable) but go nowhere, a screen or a tip is only
-// logged, a win is not settled and a retry is not made (each logged).
+// logged, a win or a failure is not settled and a retry is not made (each logged), a result
+// report goes nowhere.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "data/tables/table_rows.h"
+#include "gameplay/input/level_records.h"
 #include "gameplay/level/level_messages.h"
 
 namespace Korvane {
@@ -25,6 +27,11 @@ struct LevelServices {
   std::function<void(int32_t languageKey, float seconds)> NpcTipsShower;
   // The level flow's settlement of the won level (WinSettlement::Settle).
   std::function<void(const WonLevel& level)> SettleWin;
+  // The level flow's settlement of the lost level (coins, experience, the song's record, the
+  // result screen).
+  std::function<void(const LostLevel& level)> SettleFail;
+  // AnalyticsHelper.ReportLevelResult: the level's result report as it stands.
+  std::function<void(const SongResultEventReportData& report)> LevelResultReporter;
   // The level flow's retry of the level (GameLogic::RetryLevel).
   std::function<void(RetryFrom from)> RetryLevel;
   // The last analytics value set under each key.

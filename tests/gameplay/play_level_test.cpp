@@ -142,7 +142,7 @@ TEST_F(LevelPlayTest, TheFinishSlidesTheRiderToTheEndMarkStopsTheEngineAndWinsOn
   EXPECT_EQ(log.Count(EventID::GameWin), 1u);
 }
 
-TEST_F(LevelPlayTest, ALostLevelEndsThePlayWithAReason) {
+TEST_F(LevelPlayTest, ALostLevelIsAResultNotAFailureOfThePlay) {
   LevelPlayer& player = Player(PlayInput::Autoplay);
   std::vector<std::string> moments;
   engine::Subscription told = player.Moment.Subscribe([&](const Korvane::PlayMoment& m) { moments.push_back(m.What); });
@@ -150,9 +150,12 @@ TEST_F(LevelPlayTest, ALostLevelEndsThePlayWithAReason) {
   EventCenter::Instance()->Notice(EventID::GameFail, Korvane::GameFailMessage{true});
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_FALSE(player.HasWon());
-  EXPECT_NE(player.Failure().find("hit points"), std::string::npos) << player.Failure();
+  EXPECT_TRUE(player.HasLost());
+  EXPECT_TRUE(player.Failure().empty()) << player.Failure();
+  EXPECT_TRUE(player.Result().Lost);
+  EXPECT_GT(player.Result().Progress, 0.f);
   ASSERT_FALSE(moments.empty());
-  EXPECT_EQ(moments.back(), "GameFail: the level is lost");
+  EXPECT_EQ(moments.back().rfind("GameFail: the level is lost at ", 0), 0u) << moments.back();
 }
 
 TEST_F(LevelPlayTest, PauseHoldsTheSongAndResumeContinuesAtTheCarriersTime) {

@@ -38,6 +38,7 @@
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/road_commands.h"
 #include "gameplay/world/world_texts.h"
+#include "tests/gameplay/actors_event_log.h"
 #include "tests/gameplay/level_test_support.h"
 
 namespace {
@@ -407,24 +408,101 @@ TEST_F(LevelBuildTest, AMotorSwapMovesRiderAndPetOntoTheNewMotorbike) {
   EXPECT_EQ(cache.Pet->GetTransform().Parent(), &moto->GetTransform());
 }
 
+// The pets of the scene with this id (built ones, shown or put away).
+size_t PetsWithId(engine::Engine& eng, int32_t id) {
+  size_t n = 0;
+  for (Pet* pet : eng.FindAll<Pet>(true)) n += pet->PetId == id;
+  return n;
+}
+
 TEST_F(LevelBuildTest, APetChangeBuildsEachPetOnceAndShowsIt) {
+  Prepare(10.0);
+  SaveData::GetPetData(1002).IsUnlocked = true;
+  SaveData::EquipPet(1002, false);
+  ASSERT_TRUE(Build()) << Failure();
+  WorldCache& cache = Cache();
+  Pet* loaded = cache.Pet.Get();
+  ASSERT_NE(loaded, nullptr);
+  auto* events = Halden::EventCenter::Instance();
+  actors_test::EventLog log({Halden::EventID::OnChangedPetLoadingStart, Halden::EventID::OnChangedPetLoadingEnd});
+
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1003});
+  EXPECT_FALSE(loaded->Owner().ActiveSelf()) << "the pet shown before is put away at once";
+  EXPECT_FALSE(cache.Pet) << "no pet while the new one loads";
+  EXPECT_EQ(log.Count(Halden::EventID::OnChangedPetLoadingStart), 1u);
+  for (int i = 0; i < 5 && !cache.Pet; ++i) eng.Step(0.02);
+  ASSERT_TRUE(cache.Pet);
+  Pet* built = cache.Pet.Get();
+  EXPECT_EQ(built->PetId, 1003);
+  EXPECT_EQ(built->GetTransform().Parent(), &cache.Moto->GetTransform());
+  EXPECT_EQ(log.Count(Halden::EventID::OnChangedPetLoadingEnd), 1u);
+
+  // Back to the pet of the build: shown from the kept ones within the notice.
+  log.Clear();
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1002});
+  EXPECT_EQ(cache.Pet.Get(), loaded);
+  EXPECT_TRUE(loaded->Owner().ActiveSelf());
+  EXPECT_EQ(loaded->GetTransform().LocalPosition(), GameConfig::PetOffset);
+  EXPECT_EQ(log.entries.size(), 2u);
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1003});
+  EXPECT_EQ(cache.Pet.Get(), built);
+  for (int i = 0; i < 5; ++i) eng.Step(0.02);
+  EXPECT_EQ(PetsWithId(eng, 1002), 1u);
+  EXPECT_EQ(PetsWithId(eng, 1003), 1u);
+
+  // The pet shown already: nothing happens.
+  log.Clear();
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1003});
+  EXPECT_TRUE(log.entries.empty());
+  // No pet: taken away within the notice, both events sent.
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{-1});
+  EXPECT_FALSE(cache.Pet);
+  EXPECT_FALSE(built->Owner().ActiveSelf());
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[0].id, Halden::EventID::OnChangedPetLoadingStart);
+  EXPECT_EQ(log.entries[1].id, Halden::EventID::OnChangedPetLoadingEnd);
+}
+
+TEST_F(LevelBuildTest, TheLatestPetRequestWinsAndEachIdIsBuiltOnce) {
   Prepare(10.0);
   ASSERT_TRUE(Build()) << Failure();
   WorldCache& cache = Cache();
   auto* events = Halden::EventCenter::Instance();
+  // Three requests before any pet arrives: 1003 again while it loads starts no second build.
   events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1003});
-  for (int i = 0; i < 5 && !cache.Pet; ++i) eng.Step(0.02);
-  ASSERT_TRUE(cache.Pet);
-  Pet* first = cache.Pet.Get();
-  EXPECT_EQ(first->PetId, 1003);
-  EXPECT_EQ(first->GetTransform().Parent(), &cache.Moto->GetTransform());
   events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1004});
-  for (int i = 0; i < 5 && cache.Pet.Get() == first; ++i) eng.Step(0.02);
-  EXPECT_EQ(cache.Pet->PetId, 1004);
-  EXPECT_FALSE(first->Owner().ActiveSelf()) << "the pet shown before is put away";
   events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1003});
-  EXPECT_EQ(cache.Pet.Get(), first) << "a pet built once is shown at once";
-  EXPECT_TRUE(first->Owner().ActiveSelf());
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1004});
+  for (int i = 0; i < 10; ++i) eng.Step(0.02);
+  ASSERT_TRUE(cache.Pet);
+  EXPECT_EQ(cache.Pet->PetId, 1004);
+  EXPECT_EQ(PetsWithId(eng, 1003), 1u);
+  EXPECT_EQ(PetsWithId(eng, 1004), 1u);
+  for (Pet* pet : eng.FindAll<Pet>(true))
+    if (pet->PetId == 1003) {
+      EXPECT_FALSE(pet->Owner().ActiveSelf()) << "an older request's pet is kept hidden";
+    }
+}
+
+TEST_F(LevelBuildTest, TwoQuickMotorRequestsLeaveTheLastMotorbikeOnly) {
+  LoadTablesHidingRiderOf(5);
+  Prepare(10.0);
+  ASSERT_TRUE(Build()) << Failure();
+  WorldCache& cache = Cache();
+  engine::Ref<Moto> old = cache.Moto;
+  std::vector<int> called;
+  auto* events = Halden::EventCenter::Instance();
+  events->Notice(Halden::EventID::TryMotor, TryMotorMsg{3, [&] { called.push_back(3); }});
+  events->Notice(Halden::EventID::TryMotor, TryMotorMsg{5, [&] { called.push_back(5); }});
+  for (int i = 0; i < 10; ++i) eng.Step(0.02);
+  EXPECT_EQ(called, std::vector<int>{5});
+  std::vector<Moto*> motos = eng.FindAll<Moto>(true);
+  ASSERT_EQ(motos.size(), 1u) << "the motorbike of the older request is destroyed on arrival";
+  EXPECT_EQ(motos[0], cache.Moto.Get());
+  EXPECT_EQ(cache.Moto->MotorId, 5);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(cache.Role->GetTransform().Parent(), &cache.Moto->MotoBody->Body->GetTransform());
+  EXPECT_EQ(cache.Role->Owner().Layer(), LoadPlayerCommand::kHiddenRiderLayer);
 }
 
 }  // namespace

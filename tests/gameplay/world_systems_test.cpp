@@ -261,6 +261,7 @@ TEST_F(LevelWorldTest, TheDeathFollowUpRevivesFailsOrOffersARevival) {
     ABTest::ClearInstance();
     if (c.revivalPercent >= 0.f) ABTest::Instance().rc_revival_percent = c.revivalPercent;
     GameManager::Instance()->IsTutorialLevel = c.tutorial;
+    GameManager::Instance()->LevelDone = false;  // a failure before settled its level
     auto* carrier = eng.CreateObject("Character")->Add<Character>();
     carrier->Setup(nullptr, 70.f, 100.f);
     carrier->FollowTime = c.followTime;

@@ -19,7 +19,7 @@ void BindGameUI() {
   // The screens, in the order the manager builds them. Every row is preloaded and never
   // destroyed; the rows without a generated view yet stand on the plain view base.
   UIBinder::BindPanel<StandInMainPanel, UIPanelObject>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
+  UIBinder::BindPanel<StandInGamePanel, UIPanelObject>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInOfferPanel, UIPanelObject>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);

@@ -185,9 +185,24 @@ void StandInRewardPopup::AfterHide() {
 
 void StandInRevivalPanel::AfterShow() {
   StandInPanel::AfterShow();
-  Say("revival: offered for a video (no video here: declined)");
+  const bool accept = S().options.acceptRevival;
+  Say(accept ? "revival: offered for a video; watched, the rider rides on"
+             : "revival: offered for a video (no video here: declined)");
   Close({});
-  Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
+  if (accept) Halden::EventCenter::Instance()->Notice(Halden::EventID::GameRevivel);
+  else Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
+}
+
+void StandInGamePanel::Init() {
+  StandInPanel::Init();
+  listener_ = std::make_unique<Halden::EventListener>(this, true);
+}
+
+void StandInGamePanel::HandleEvent(Halden::EventID id, const std::any& data) {
+  if (id != Halden::EventID::ShowStartTips) return;
+  const auto* resume = std::any_cast<std::function<void()>>(&data);
+  Say("start tips: tapped, the ride goes on");
+  if (resume && *resume) (*resume)();
 }
 
 void StandInOfferPanel::AfterShow() {

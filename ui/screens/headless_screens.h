@@ -30,6 +30,7 @@ class HeadlessScreens {
     Narrator narrator;             // told one line per screen shown (may be empty)
     size_t threeOnePick = 0;       // the offer the player takes (the last when out of range)
     std::function<void()> onResultClosed;  // the result screen's queue has finished
+    bool acceptRevival = false;    // each revival offer is taken, as if its video were watched
   };
 
   // How the stand-ins behave from now on (the UI itself is built by the start-up).
@@ -64,10 +65,23 @@ class StandInRewardPopup : public StandInPanel {
   std::function<void()> callback_;
 };
 
-// The revival offer: no video headless, so declined; the level is lost.
+// The revival offer: no video headless, so declined and the level is lost; or, when the
+// options say so, taken as if the video were watched (GameRevivel).
 class StandInRevivalPanel : public StandInPanel {
  protected:
   void AfterShow() override;
+};
+
+// The in-game screen: its start tips (ShowStartTips after a revival) are tapped at once, so
+// their action resumes the ride.
+class StandInGamePanel : public StandInPanel, public Halden::IHandleEvent {
+ public:
+  void Init() override;
+  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::ShowStartTips}; }
+  void HandleEvent(Halden::EventID id, const std::any& data) override;
+
+ private:
+  std::unique_ptr<Halden::EventListener> listener_;
 };
 
 // The new-motorbike offer: claimed through a video, which a headless run has not.
