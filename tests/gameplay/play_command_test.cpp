@@ -77,7 +77,10 @@ TEST_F(PlayCommandTest, ASeedAndARecordingThatHitsObstaclesGiveOneTranscript) {
   ASSERT_EQ(second.first, 0) << second.second;
   std::smatch hits;
   ASSERT_TRUE(std::regex_search(first.second, hits, std::regex("(\\d+) obstacle hits"))) << first.second;
-  EXPECT_GE(std::stoi(hits[1]), 5) << "the recording no longer meets the obstacles:\n" << first.second;
+  // Three hits take the rider's three hit points: the ride ends in the crash, which the
+  // transcript must repeat as well.
+  EXPECT_GE(std::stoi(hits[1]), 3) << "the recording no longer meets the obstacles:\n" << first.second;
+  EXPECT_NE(first.second.find("Lost tr_thunder_road at"), std::string::npos) << first.second;
   EXPECT_EQ(Transcript(first.second), Transcript(second.second));
 }
 
