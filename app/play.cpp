@@ -11,6 +11,7 @@
 // crashes; the level is then lost (a result, not an error) unless --revive takes each revival
 // offer as if its video were watched. A locked song plays as a try-out: the win or the loss is
 // not settled and the save is not written.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -148,7 +149,9 @@ int RunPlay(const Args& args) {
   engine::Subscription traced, moments, sounds, debris, ride;
   if (trace) {
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
-      std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, j.RiderX);
+      // A rider a hair left of the middle lane reads +0.00, not -0.00.
+      const float x = std::fabs(j.RiderX) < 0.005f ? 0.f : j.RiderX;
+      std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, x);
     });
     // The one-shots by name and the debris of each break, in song time.
     sounds = Sounds::Played().Subscribe([&player](SoundNames name, float delay) {
