@@ -30,7 +30,9 @@
 #include "gameplay/songs/song_services.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "platform/ads_analytics/analytics_helper.h"
 #include "platform/google/desktop_store_device.h"
+#include "gameplay/world/world_texts.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/platform_sdk_service.h"
@@ -52,6 +54,34 @@ namespace {
 bool Built(PanelType type) {
   return UIManager::HasInstance() && UIManager::Instance().IsInitialized() && UIManager::Instance().Panel(type);
 }
+// The save's analytics calls, answered by the analytics helpers.
+class SaveAnalytics final : public ISaveAnalytics {
+ public:
+  void BuildObtain(std::string_view currency, int32_t amount, std::string_view reason) override {
+    Orvex::AnalyticsHelper::BuildObtain(Currency(currency), amount, std::string(reason));
+  }
+  void ReportConsume(std::string_view currency, int32_t amount, std::string_view reason) override {
+    Orvex::AnalyticsHelper::ReportConsume(Currency(currency), amount, std::string(reason));
+  }
+  void BuildUnlockMotor(int32_t id, MotorUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockMotor(id, static_cast<Orvex::MotorUnlockReason>(reason), level);
+  }
+  void BuildUnlockPet(int32_t id, PetUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockPet(id, static_cast<Orvex::PetUnlockReason>(reason), level);
+  }
+  void BuildUnlockSkin(int32_t id, SkinUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockSkin(id, static_cast<Orvex::SkinUnlockReason>(reason), level);
+  }
+  void SetUserProperties(const std::vector<std::pair<std::string, int64_t>>& items) override {
+    Orvex::KVItems bag;
+    for (const auto& [key, value] : items) bag.Set(key, value);
+    Orvex::PlatformSdk::Instance()->SetUserProperty(bag);
+  }
+
+ private:
+  static Orvex::CurrencyType Currency(std::string_view) { return Orvex::CurrencyType::coin; }
+};
+
 void OpenIfBuilt(PanelType type, const std::any& data = {}) {
   if (Built(type)) UIManager::Instance().OpenPanel(type, data);
   else engine::Log::Info("ui: no screen ", PanelTypeName(type), " here");
@@ -162,6 +192,35 @@ void ConnectGameServices() {
     start.PreloadSongClip = [](const std::string& musicId) { GameLogic::PreloadSongClip(musicId); };
     start.HideLoadingView = [] {
       if (LoadingView::IsShow()) LoadingView::Hide();
+    };
+
+    // Analytics: the save, the level flow, the songs and the level's build steps report
+    // through the analytics helpers and the facade.
+    SaveServices::Current().AnalyticsSink = std::make_shared<SaveAnalytics>();
+    FlowServices::Current().EventReporter = [](std::string_view name, const FlowServices::EventParameters& parameters) {
+      Orvex::KVItems bag;
+      for (const auto& [key, value] : parameters) bag.Set(key, value);
+      Orvex::PlatformSdk::Instance()->DoEventMultiple(std::string(name), bag, Orvex::EventLevel::Level_10);
+    };
+    FlowServices::Current().UserPropertySink = [](const FlowServices::UserProperties& properties) {
+      Orvex::KVItems bag;
+      for (const auto& [key, value] : properties) bag.Set(key, value);
+      Orvex::PlatformSdk::Instance()->SetUserProperty(bag);
+    };
+    SongServices::Current().UserPropertySink = [](int32_t property, const std::string& value) {
+      Orvex::PlatformSdk::Instance()->SetUserProperty(
+          Orvex::KVItems{{static_cast<Orvex::UserPropertyKey>(property), value}});
+    };
+    SongServices::Current().CdnReporter = [](const SongServices::CdnReport& report) {
+      Orvex::AnalyticsHelper::ReportEvent(Orvex::AnalyticsEventId::cdn,
+                                          {{Orvex::AnalyticsParam::cdn_name, report.MusicId},
+                                           {Orvex::AnalyticsParam::cdn_action, report.Action},
+                                           {Orvex::AnalyticsParam::cdn_time, report.Seconds},
+                                           {Orvex::AnalyticsParam::has_network, report.Network}});
+    };
+    LevelServices::Current().AnalyticsSink = [](std::string_view key, std::string_view value) {
+      if (key == WorldTexts::AnalyticsSkyBox) Orvex::AnalyticsHelper::SkyBox = std::string(value);
+      if (key == WorldTexts::AnalyticsSceneStyle) Orvex::AnalyticsHelper::SceneStyle = std::string(value);
     };
 
     Halden::GlobalCommands::Install();

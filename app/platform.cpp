@@ -24,6 +24,8 @@
 #include <thread>
 
 #include "app/cli.h"
+#include "data/localisation/language_manager.h"
+#include "platform/ads_analytics/orvex_sdk_extension.h"
 #include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
@@ -270,6 +272,36 @@ int RunAnalytics(const Args& args) {
   return 0;
 }
 
+// `platform ad video SCENE`: what a screen asking for a rewarded video in SCENE gets.
+int RunAdVideo(const Args& args) {
+  ExpectArguments(args, 3, "ad video SCENE [--channel NAME]");
+  if (args.Positional()[1] != "video") throw UsageError("usage: tonerun platform ad video SCENE [--channel NAME]");
+  const std::string& name = args.Positional()[2];
+  const auto scene = Halden::EnumParse<RewardedVideoScene>(name);
+  if (!scene) {
+    std::string names;
+    for (const auto& entry : Halden::EnumTraits<RewardedVideoScene>::kEntries)
+      names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    throw UsageError("unknown rewarded-video scene \"" + name + "\" (the scenes are " + names + ")");
+  }
+  ApplyChannelOption(args.Get("--channel"));
+  engine::Engine eng;
+  ConnectGameServices();
+  try {
+    Korvane::LanguageManager::Instance().Build();
+  } catch (const std::exception&) {
+    // Without the texts the toast shows its key.
+  }
+  StartPlatform();
+  int outcome = 0;  // 1 success, -1 failure
+  OrvexSdkExtension::ShowRewardedVideo(PlatformSdk::Instance(), *scene, [&outcome] { outcome = 1; },
+                                       [&outcome] { outcome = -1; });
+  // Long enough for a late answer of the native side and the close grace.
+  eng.RunFrames(120, 1.0 / 60.0);
+  std::printf("%s\n", outcome > 0 ? "success callback" : outcome < 0 ? "failure callback" : "no callback");
+  return 0;
+}
+
 int RunPlatform(const Args& args) {
   const std::string& what = args.Positional()[0];
   if (what == "config") {
@@ -281,8 +313,9 @@ int RunPlatform(const Args& args) {
   if (what == "time" || what == "ip" || what == "area") return RunNetworkQuery(args, what);
   if (what == "login") return RunLogin(args);
   if (what == "analytics") return RunAnalytics(args);
+  if (what == "ad") return RunAdVideo(args);
   throw UsageError("unknown platform command \"" + what +
-                   "\" (try config, status, archive, time, ip, area, login or analytics)");
+                   "\" (try config, status, archive, time, ip, area, login, analytics or ad)");
 }
 
 const CommandRegistrar registrar{Command{
@@ -290,7 +323,7 @@ const CommandRegistrar registrar{Command{
     "show the platform layer: the build configuration, the bound SDK, the archive, network time and address, "
     "login, the store's reports",
     "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT | time | ip | area | login | "
-    "analytics",
+    "analytics | ad video SCENE",
     "config   prints the build configuration (resources/config/AppConfigAsset.json of the\n"
     "         bundled content): the channel, build type, version, ids, whether the build is\n"
     "         the overseas edition, and for each secret of the secrets file in the data\n"
@@ -316,7 +349,10 @@ const CommandRegistrar registrar{Command{
     "         phone: no account, so the login fails).\n"
     "analytics prints the latest event and user-property reports the store channel's\n"
     "         native side kept (store_reports.jsonl in the data folder, written by\n"
-    "         PavliGoogle runs), oldest first.",
+    "         PavliGoogle runs), oldest first.\n"
+    "ad       video SCENE asks for a rewarded video as a screen of that scene does\n"
+    "         (Revive, GetCoins, ...) and prints what the screen gets: on this machine no\n"
+    "         video is ever loaded, so the no-video toast and \"no callback\".",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"},
      {"--last", "N", "analytics: how many of the latest reports (default 20)"}},
     1,
