@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "data/localisation/language_manager.h"
 #include "data/services/ab_test.h"
+#include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "framework/prefs/player_prefs.h"
 #include "framework/timers/timer_manager.h"
@@ -86,6 +88,10 @@ TEST_F(AdsTest, ARewardedVideoHasOneOutcome) {
 }
 
 TEST_F(AdsTest, WithoutAVideoThePlayerGetsTheToastAndNoCallback) {
+  engine::WriteFile(Packaged() / "lang" / "Language.tsv",
+                    "Key\tNote\tSimpleChinese\tTraditionalChinese\tEnglish\n"
+                    "1024001\tno video\t-\t-\tNo video right now\n");
+  Korvane::LanguageManager::ClearToNull();
   std::vector<std::pair<std::string, float>> toasts;
   const auto id = Orvex::ToastGUI::ToastShown.Connect(
       [&toasts](int, const std::string& text, float seconds) { toasts.emplace_back(text, seconds); });
@@ -95,7 +101,9 @@ TEST_F(AdsTest, WithoutAVideoThePlayerGetsTheToastAndNoCallback) {
                                        [this] { outcomes_.push_back("fail"); });
   Step(120);
   Orvex::ToastGUI::ToastShown.Unsubscribe(id);
+  Korvane::LanguageManager::ClearToNull();
   ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].first, "No video right now");
   EXPECT_FLOAT_EQ(toasts[0].second, 1.5f);
   EXPECT_TRUE(outcomes_.empty());
   EXPECT_EQ(device_.CountOf(std::string(G::ShowRewardedVideo)), 0u);
@@ -199,7 +207,7 @@ TEST_F(AdsTest, InterstitialGate) {
   for (const Case& c : {Case{"every try", 0, -1, {1, 2, 3, 4, 5, 6, 7}}, Case{"gap 2", 2, -1, {1, 4, 7}},
                         Case{"new install 3", 0, 3, {3, 4, 5, 6, 7}}}) {
     SCOPED_TRACE(c.name);
-    engine::Settings::ResetStored();
+    engine::Settings::Stored().DeleteAll();
     OrvexSdkExtension::ResetForTests();
     device_ = ScriptedStoreDevice{};
     device_.Install();
@@ -219,7 +227,7 @@ TEST_F(AdsTest, InterstitialGate) {
   }
 
   // An excluded scene leaves no trace; a cancelled delayed try neither.
-  engine::Settings::ResetStored();
+  engine::Settings::Stored().DeleteAll();
   OrvexSdkExtension::ResetForTests();
   Facade(Orvex::AppChannel::PavliGoogle);
   const size_t reported = reports();
