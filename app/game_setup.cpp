@@ -19,6 +19,7 @@
 #include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"
+#include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/core_sources.h"
@@ -30,9 +31,9 @@
 #include "gameplay/songs/song_services.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/world/world_texts.h"
 #include "platform/ads_analytics/analytics_helper.h"
 #include "platform/google/desktop_store_device.h"
-#include "gameplay/world/world_texts.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/platform_sdk_service.h"
@@ -221,6 +222,19 @@ void ConnectGameServices() {
     LevelServices::Current().AnalyticsSink = [](std::string_view key, std::string_view value) {
       if (key == WorldTexts::AnalyticsSkyBox) Orvex::AnalyticsHelper::SkyBox = std::string(value);
       if (key == WorldTexts::AnalyticsSceneStyle) Orvex::AnalyticsHelper::SceneStyle = std::string(value);
+    };
+    // The level start takes the values the layout and the boss rules left for it.
+    LevelServices::Current().LevelStartReporter = [] {
+      Orvex::AnalyticsHelper::HardFactor = LayoutReport::ObstacleFactor();
+      const BossReportValues& boss = DataServices::BossReport();
+      Orvex::AnalyticsHelper::BossAttackTime = boss.AttackInterval;
+      Orvex::AnalyticsHelper::BossAppearTime = boss.AppearFraction;
+      Orvex::AnalyticsHelper::BossDisappearTime = boss.DisappearFraction;
+      Orvex::AnalyticsHelper::ReportLevelStart();
+      Orvex::AnalyticsHelper::ReportLevelStartUserProperties();
+    };
+    LevelServices::Current().LevelResultReporter = [](const SongResultEventReportData& data) {
+      Orvex::AnalyticsHelper::ReportLevelResult(data);
     };
 
     Halden::GlobalCommands::Install();

@@ -24,12 +24,11 @@
 #include <thread>
 
 #include "app/cli.h"
-#include "data/localisation/language_manager.h"
-#include "platform/ads_analytics/orvex_sdk_extension.h"
 #include "app/game_setup.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
+#include "platform/ads_analytics/orvex_sdk_extension.h"
 #include "platform/archive/archive_texts.h"
 #include "platform/archive/local_host_cloud_archive.h"
 #include "platform/google/desktop_store_device.h"
@@ -287,11 +286,6 @@ int RunAdVideo(const Args& args) {
   ApplyChannelOption(args.Get("--channel"));
   engine::Engine eng;
   ConnectGameServices();
-  try {
-    Korvane::LanguageManager::Instance().Build();
-  } catch (const std::exception&) {
-    // Without the texts the toast shows its key.
-  }
   StartPlatform();
   int outcome = 0;  // 1 success, -1 failure
   OrvexSdkExtension::ShowRewardedVideo(PlatformSdk::Instance(), *scene, [&outcome] { outcome = 1; },

@@ -3,7 +3,8 @@
 // elsewhere: analytics values (the platform SDK's analytics helper), opening a screen and
 // showing an NPC tip (the UI), and the level flow's settlement of a won level and its retry.
 // Each is a hook the composition fills once those exist; until then the calls below answer:
-// analytics values are remembered (and readable) but go nowhere, a screen or a tip is only
+// analytics values are remembered (and readable) but go nowhere, the level's start and result
+// reports are dropped, a screen or a tip is only
 // logged, a win is not settled and a retry is not made (each logged).
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "data/tables/table_rows.h"
+#include "gameplay/input/level_records.h"
 #include "gameplay/level/level_messages.h"
 
 namespace Korvane {
@@ -27,6 +29,10 @@ struct LevelServices {
   std::function<void(const WonLevel& level)> SettleWin;
   // The level flow's retry of the level (GameLogic::RetryLevel).
   std::function<void(RetryFrom from)> RetryLevel;
+  // The analytics reports of a level's start and of each of its results (a win, a failure, a
+  // retry or leave from the pause screen).
+  std::function<void()> LevelStartReporter;
+  std::function<void(const SongResultEventReportData& data)> LevelResultReporter;
   // The last analytics value set under each key.
   std::map<std::string, std::string, std::less<>> AnalyticsValues;
 
@@ -37,6 +43,8 @@ struct LevelServices {
   static void SetAnalyticsValue(std::string_view key, std::string_view value);
   // The last value set under the key (empty when none).
   static std::string AnalyticsValue(std::string_view key);
+  static void ReportLevelStart();
+  static void ReportLevelResult(const SongResultEventReportData& data);
   static void OpenPanel(int32_t panelType);
   static void ShowNpcTipsById(int32_t languageKey, float seconds);
 

@@ -15,6 +15,7 @@
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/chart/score_blackboard.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/game_manager.h"
@@ -216,6 +217,7 @@ void GameStartSystem::HandleEvent(EventID eventId, const std::any&) {
     pet->EnableBehaviour();
   }
   center->Notice(EventID::OnStartGame);
+  LevelServices::ReportLevelStart();
 }
 
 void BackToMainSystem::HandleEvent(EventID eventId, const std::any&) {
@@ -328,9 +330,65 @@ void MotorSwapSystem::HandleEvent(EventID eventId, const std::any& data) {
 
 // ---- SongResultReportSystem ----
 
+namespace {
+
+SongEntryScene EntryScene(StartFromType from) {
+  switch (from) {
+    case StartFromType::SplashRecommend: return SongEntryScene::splashRecommend;
+    case StartFromType::Main: return SongEntryScene::songMain;
+    case StartFromType::MusicList: return SongEntryScene::songList;
+    case StartFromType::PauseRetry: return SongEntryScene::again;
+    case StartFromType::FailRetry: return SongEntryScene::failagain;
+    case StartFromType::WinNext: return SongEntryScene::winnext;
+    case StartFromType::FailNext: return SongEntryScene::failnext;
+    case StartFromType::Tutorial: return SongEntryScene::tutorial;
+    case StartFromType::RandomOldLevel: return SongEntryScene::random_old;
+    case StartFromType::Test:
+    case StartFromType::Unknown: break;
+  }
+  return SongEntryScene::unknown;
+}
+
+}  // namespace
+
 void SongResultReportSystem::OnCreate() {
   WorldCache* cache = WorldCache::Instance();
   cache->SongResultReportData = std::make_shared<SongResultEventReportData>();
+  if (GameManager::HasInstance()) cache->SongResultReportData->TriggerScene = EntryScene(GameManager::Instance()->StartFromType);
+}
+
+void SongResultReportSystem::HandleEvent(EventID eventId, const std::any&) {
+  WorldCache* cache = Cache();
+  if (!cache || !cache->SongResultReportData) return;
+  SongResultEventReportData& data = *cache->SongResultReportData;
+  switch (eventId) {
+    case EventID::GameRevivel:
+      ++data.ReviveNum;
+      return;
+    case EventID::OnPauseRetry:
+    case EventID::OnPauseBackMain:
+      data.IsBreakReturn = true;
+      break;
+    case EventID::OnGameWin:
+      data.IsWin = true;
+      break;
+    case EventID::OnGameFail:
+      data.IsWin = false;
+      break;
+    default:
+      return;
+  }
+  Report(*cache, data);
+}
+
+void SongResultReportSystem::Report(WorldCache& cache, SongResultEventReportData& data) {
+  if (GameManager::HasInstance()) data.MusicId = GameManager::Instance()->LevelMusicId;
+  if (const Character* carrier = cache.Character.Get()) {
+    data.CurrentDuration = carrier->FollowTime;
+    data.TotalDuration = carrier->Duration;
+  }
+  if (cache.ScoreBlackboard) data.MissRate = cache.ScoreBlackboard->MissRate();
+  LevelServices::ReportLevelResult(data);
 }
 
 // ---- PetChangeSystem ----

@@ -19,6 +19,8 @@
 namespace Korvane {
 
 class Pet;
+class WorldCache;
+struct SongResultEventReportData;
 
 // Crash effects on Dead, then the 2-second follow-up (revival, tip or failure).
 struct DeadSparkFxData {
@@ -158,7 +160,9 @@ class MotorSwapSystem final : public BaseSystem {
   void HandleEvent(EventID eventId, const std::any& data) override;
 };
 
-// Creates the level's result report in the world cache when it is made.
+// The level's result report: created in the world cache with the level, it counts revivals
+// and is filled and reported at a win, a failure, and a retry or leave from the pause screen
+// (each event its own report with the values of that moment).
 class SongResultReportSystem final : public BaseSystem {
  public:
   std::vector<EventID> EventList() override {
@@ -166,6 +170,10 @@ class SongResultReportSystem final : public BaseSystem {
             EventID::OnGameWin, EventID::OnGameFail};
   }
   void OnCreate() override;
+  void HandleEvent(EventID eventId, const std::any& data) override;
+
+ private:
+  static void Report(WorldCache& cache, SongResultEventReportData& data);
 };
 
 class RoleSkinChangeSystem final : public BaseSystem {  // a shell
