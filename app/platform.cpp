@@ -16,6 +16,9 @@
 //   analytics [--last N]
 //             the latest reports the store channel's native side kept (the desktop device's
 //             rotating report file in the data folder)
+//   ad video SCENE
+//             asks for a rewarded video as a screen of that scene does and prints what the
+//             screen gets (here: the no-video toast and "no callback")
 #include <chrono>
 #include <cstdio>
 #include <ctime>
