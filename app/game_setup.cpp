@@ -201,7 +201,11 @@ void ConnectGameServices() {
     FlowServices::Current().EventReporter = [](std::string_view name, const FlowServices::EventParameters& parameters) {
       Orvex::KVItems bag;
       for (const auto& [key, value] : parameters) bag.Set(key, value);
-      Orvex::PlatformSdk::Instance()->DoEventMultiple(std::string(name), bag, Orvex::EventLevel::Level_10);
+      // The flow names events of the vocabulary; a name outside it still goes out as given.
+      if (const auto id = Halden::EnumParse<Orvex::AnalyticsEventId>(name))
+        Orvex::AnalyticsHelper::ReportEvent(*id, bag);
+      else
+        Orvex::PlatformSdk::Instance()->DoEventMultiple(std::string(name), bag, Orvex::EventLevel::Level_10);
     };
     FlowServices::Current().UserPropertySink = [](const FlowServices::UserProperties& properties) {
       Orvex::KVItems bag;
