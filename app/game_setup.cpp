@@ -19,6 +19,7 @@
 #include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/cameras/cut_scene_targets.h"
+#include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/core_sources.h"
@@ -30,6 +31,8 @@
 #include "gameplay/songs/song_services.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/world/world_texts.h"
+#include "platform/ads_analytics/analytics_helper.h"
 #include "platform/google/desktop_store_device.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
@@ -52,6 +55,34 @@ namespace {
 bool Built(PanelType type) {
   return UIManager::HasInstance() && UIManager::Instance().IsInitialized() && UIManager::Instance().Panel(type);
 }
+// The save's analytics calls, answered by the analytics helpers.
+class SaveAnalytics final : public ISaveAnalytics {
+ public:
+  void BuildObtain(std::string_view currency, int32_t amount, std::string_view reason) override {
+    Orvex::AnalyticsHelper::BuildObtain(Currency(currency), amount, std::string(reason));
+  }
+  void ReportConsume(std::string_view currency, int32_t amount, std::string_view reason) override {
+    Orvex::AnalyticsHelper::ReportConsume(Currency(currency), amount, std::string(reason));
+  }
+  void BuildUnlockMotor(int32_t id, MotorUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockMotor(id, static_cast<Orvex::MotorUnlockReason>(reason), level);
+  }
+  void BuildUnlockPet(int32_t id, PetUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockPet(id, static_cast<Orvex::PetUnlockReason>(reason), level);
+  }
+  void BuildUnlockSkin(int32_t id, SkinUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockSkin(id, static_cast<Orvex::SkinUnlockReason>(reason), level);
+  }
+  void SetUserProperties(const std::vector<std::pair<std::string, int64_t>>& items) override {
+    Orvex::KVItems bag;
+    for (const auto& [key, value] : items) bag.Set(key, value);
+    Orvex::PlatformSdk::Instance()->SetUserProperty(bag);
+  }
+
+ private:
+  static Orvex::CurrencyType Currency(std::string_view) { return Orvex::CurrencyType::coin; }
+};
+
 void OpenIfBuilt(PanelType type, const std::any& data = {}) {
   if (Built(type)) UIManager::Instance().OpenPanel(type, data);
   else engine::Log::Info("ui: no screen ", PanelTypeName(type), " here");
@@ -147,17 +178,6 @@ void ConnectGameServices() {
     // The world hands its won level to the level flow's settlement, and a retry to the flow.
     level.SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
     level.SettleFail = [](const LostLevel& lost) { WinSettlement::SettleFail(lost); };
-    // The level's result report goes to the flow's analytics events.
-    level.LevelResultReporter = [](const SongResultEventReportData& r) {
-      FlowServices::ReportEvent("level_result",
-                                {{"trigger_scene", static_cast<double>(r.TriggerScene)},
-                                 {"revive_num", static_cast<double>(r.ReviveNum)},
-                                 {"is_break_return", r.IsBreakReturn ? 1.0 : 0.0},
-                                 {"is_win", r.IsWin ? 1.0 : 0.0},
-                                 {"current_duration", r.CurrentDuration},
-                                 {"total_duration", r.TotalDuration},
-                                 {"miss_rate", r.MissRate}});
-    };
     level.RetryLevel = [](RetryFrom from) { GameLogic::RetryLevel(from); };
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
@@ -174,6 +194,52 @@ void ConnectGameServices() {
     start.PreloadSongClip = [](const std::string& musicId) { GameLogic::PreloadSongClip(musicId); };
     start.HideLoadingView = [] {
       if (LoadingView::IsShow()) LoadingView::Hide();
+    };
+
+    // Analytics: the save, the level flow, the songs and the level's build steps report
+    // through the analytics helpers and the facade.
+    SaveServices::Current().AnalyticsSink = std::make_shared<SaveAnalytics>();
+    FlowServices::Current().EventReporter = [](std::string_view name, const FlowServices::EventParameters& parameters) {
+      Orvex::KVItems bag;
+      for (const auto& [key, value] : parameters) bag.Set(key, value);
+      // The flow names events of the vocabulary; a name outside it still goes out as given.
+      if (const auto id = Halden::EnumParse<Orvex::AnalyticsEventId>(name))
+        Orvex::AnalyticsHelper::ReportEvent(*id, bag);
+      else
+        Orvex::PlatformSdk::Instance()->DoEventMultiple(std::string(name), bag, Orvex::EventLevel::Level_10);
+    };
+    FlowServices::Current().UserPropertySink = [](const FlowServices::UserProperties& properties) {
+      Orvex::KVItems bag;
+      for (const auto& [key, value] : properties) bag.Set(key, value);
+      Orvex::PlatformSdk::Instance()->SetUserProperty(bag);
+    };
+    SongServices::Current().UserPropertySink = [](int32_t property, const std::string& value) {
+      Orvex::PlatformSdk::Instance()->SetUserProperty(
+          Orvex::KVItems{{static_cast<Orvex::UserPropertyKey>(property), value}});
+    };
+    SongServices::Current().CdnReporter = [](const SongServices::CdnReport& report) {
+      Orvex::AnalyticsHelper::ReportEvent(Orvex::AnalyticsEventId::cdn,
+                                          {{Orvex::AnalyticsParam::cdn_name, report.MusicId},
+                                           {Orvex::AnalyticsParam::cdn_action, report.Action},
+                                           {Orvex::AnalyticsParam::cdn_time, report.Seconds},
+                                           {Orvex::AnalyticsParam::has_network, report.Network}});
+    };
+    LevelServices::Current().AnalyticsSink = [](std::string_view key, std::string_view value) {
+      if (key == WorldTexts::AnalyticsSkyBox) Orvex::AnalyticsHelper::SkyBox = std::string(value);
+      if (key == WorldTexts::AnalyticsSceneStyle) Orvex::AnalyticsHelper::SceneStyle = std::string(value);
+    };
+    // The level start takes the values the layout and the boss rules left for it.
+    LevelServices::Current().LevelStartReporter = [] {
+      Orvex::AnalyticsHelper::HardFactor = LayoutReport::ObstacleFactor();
+      const BossReportValues& boss = DataServices::BossReport();
+      Orvex::AnalyticsHelper::BossAttackTime = boss.AttackInterval;
+      Orvex::AnalyticsHelper::BossAppearTime = boss.AppearFraction;
+      Orvex::AnalyticsHelper::BossDisappearTime = boss.DisappearFraction;
+      Orvex::AnalyticsHelper::ReportLevelStart();
+      Orvex::AnalyticsHelper::ReportLevelStartUserProperties();
+    };
+    LevelServices::Current().LevelResultReporter = [](const SongResultEventReportData& data) {
+      Orvex::AnalyticsHelper::ReportLevelResult(data);
     };
 
     Halden::GlobalCommands::Install();

@@ -41,6 +41,8 @@ namespace Korvane {
   X(int32_t, rc_rate_us_popup_level, -1)                                \
   X(int32_t, rc_local_max_level_num, -1)                                \
   X(int32_t, rc_inter_show_after, 0)                                    \
+  X(int32_t, rc_inters_gap_times_show, 0)                               \
+  X(int32_t, rc_ad_newuser_intershow, -1)                               \
   X(float, rc_revival_percent, 0.7f)                                    \
   X(double, rc_splash_hard_obstacle_factor, -1.0)                       \
   X(double, rc_difficulty_add_factor, static_cast<double>(0.01f))       \
