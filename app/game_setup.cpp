@@ -38,6 +38,9 @@
 #include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "startup/splash_commands.h"
+#include "startup/startup_sdk.h"
+#include "engine/device/device.h"
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
@@ -59,6 +62,52 @@ void OpenIfBuilt(PanelType type, const std::any& data = {}) {
 void ShowTipIfBuilt(int32_t key, float seconds, std::vector<TutorialNoticeType> interrupt) {
   if (Built(PanelType::NPCTips)) UIHelper::ShowNpcTipsById(key, seconds, interrupt);
   else engine::Log::Info("ui: no screen NPCTips here for the tip ", key);
+}
+// A user property or event parameter in the facade's bag.
+Orvex::KVItems Bag(const UserProperties& properties) {
+  Orvex::KVItems items;
+  for (const UserProperty& p : properties) {
+    const engine::Json& v = p.value;
+    if (v.is_boolean()) items.Set(p.key, v.get<bool>());
+    else if (v.is_number_integer()) items.Set(p.key, v.get<int64_t>());
+    else if (v.is_number()) items.Set(p.key, v.get<double>());
+    else if (v.is_string()) items.Set(p.key, v.get<std::string>());
+  }
+  return items;
+}
+
+// The start-up's questions to the platform go to the facade.
+void ConnectStartupSdk() {
+  using Orvex::PlatformSdk;
+  StartupSdk& sdk = StartupSdk::Current();
+  sdk.GetNetworkType = [] { return static_cast<int32_t>(PlatformSdk::Instance()->GetNetworkType()); };
+  sdk.HasGameCounsel = [] { return PlatformSdk::Instance()->HasGameCounsel(); };
+  // Without a channel SDK the facade declines the sign-in; the fallback SDK's answer is success.
+  sdk.InitSdk = [](StartupSdk::Action success, StartupSdk::Action fail) {
+    if (!PlatformSdk::Instance()->Sdk()) return success();
+    PlatformSdk::Instance()->InitSdk(std::move(success), std::move(fail));
+  };
+  sdk.Login = [](StartupSdk::Action success, StartupSdk::Action fail) {
+    if (!PlatformSdk::Instance()->Sdk()) return success();
+    PlatformSdk::Instance()->Login(std::move(success), std::move(fail));
+  };
+  sdk.RequestRemoteConfig = [](std::function<void(const std::string&)> complete, float timeOut) {
+    PlatformSdk::Instance()->RequestRemoteConfig([complete = std::move(complete)](const std::string& text) { complete(text); },
+                                                 timeOut);
+  };
+  sdk.SetUserProperty = [](const UserProperties& properties) { PlatformSdk::Instance()->SetUserProperty(Bag(properties)); };
+  sdk.GetNTP = [](std::function<void(int64_t)> success, StartupSdk::Action fail) {
+    PlatformSdk::Instance()->GetNTP(std::move(success), [fail = std::move(fail)](const std::string&) {
+      if (fail) fail();
+    });
+  };
+  sdk.HasInters = [] { return PlatformSdk::Instance()->HasInters(); };
+  sdk.HasBigNative = [] { return PlatformSdk::Instance()->HasBigNative(); };
+  sdk.HasVideo = [] { return PlatformSdk::Instance()->HasVideo(); };
+  sdk.ReportEvent = [](const std::string& event, const UserProperties& parameters) {
+    PlatformSdk::Instance()->Track(event, Bag(parameters), Orvex::EventLevel::Level_0);
+  };
+  sdk.IsReachable = [] { return engine::Device::Facts().reachability != engine::NetworkReachability::NotReachable; };
 }
 }  // namespace
 
@@ -164,6 +213,8 @@ void ConnectGameServices() {
       if (LoadingView::IsShow()) LoadingView::Hide();
     };
 
+    ConnectStartupSdk();
+
     Halden::GlobalCommands::Install();
   });
 }
@@ -184,6 +235,15 @@ CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& gene
   return result;
 }
 
+CoreResources StartedCoreResources() {
+  CoreResources result;
+  result.freshSave = SaveDataTool::CreatedNew();
+  result.recovery = SaveDataTool::LastRecovery();
+  result.saveFile = SaveDataConfig::SaveDataFilePath();
+  result.validSongs = MusicCenter::Instance()->ValidMusic.size();
+  return result;
+}
+
 void RegisterGameScenes(engine::Engine& eng) {
   // The main screen keeps the song clips trimmed while the player browses.
   if (const std::string main(SceneLoader::MainSceneAddress); !eng.HasScene(main))
@@ -191,7 +251,10 @@ void RegisterGameScenes(engine::Engine& eng) {
       if (SongClips::HasInstance()) SongClips::Instance()->EnableAutoRelease();
     });
   if (const std::string game(SceneLoader::GameSceneAddress); !eng.HasScene(game))
-    eng.RegisterScene(game, [](engine::Scene&) {});
+    eng.RegisterScene(game, [](engine::Scene&) {
+      // A remote answer that came after the start-up moved on takes effect before this build.
+      RemoteConfigCommand::ApplyPendingOverrides();
+    });
 }
 
 }  // namespace tonerun_app

@@ -1,6 +1,7 @@
-// The game's start-up to the home screen, as `tonerun` runs it: the configuration tables, the
-// save, the bundled song content (catalogue, charts, clip folders), the save refreshed from the
-// songs, the language texts, and the main scene loaded. Once on a new data folder (a fresh save
+// The game's start-up to the home screen, as `tonerun` runs it: the start-up screen's queue
+// (remote configuration, core resources: the configuration tables, the save, the bundled song
+// content, the save refreshed from the songs; the daily count and sign-in) and its gate, the
+// language texts, the UI, and the main scene loaded. Once on a new data folder (a fresh save
 // is written) and once on a stored save of a player who has played every song.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "engine/io/log.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "startup/splash.h"
 #include "bench/alloc_counter.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_services.h"
@@ -47,8 +49,14 @@ size_t StartUp() {
   LoadCoreSourcesCommand::ResetLoaded();
   SaveDataTool::DataSetNull();
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
-  LoadCoreSourcesCommand::LoadNow();
   LanguageManager::Instance().Build();
+  {
+    Splash splash;
+    splash.StopBeforeEntry = true;
+    splash.Start();
+    for (int i = 0; i < 10 && !splash.Ready; ++i) eng.Step(1.0 / 60.0);
+    if (!splash.Ready) return 0;
+  }
   BuildUI(eng);
   eng.RegisterScene("Scenes/Main", [](engine::Scene&) {});
   auto load = eng.LoadSceneAsync("Scenes/Main");

@@ -115,7 +115,8 @@ LevelDifficulty StartIn::ChooseDifficulty(const DifficultyInputs& in) {
   if (text == kDifficultyTexts[3]) return LevelDifficulty::Hard;
   if (text == kDifficultyTexts[4]) {
     const int32_t first = in.ChangeDif1 == -1 ? 3 : in.ChangeDif1;
-    const int32_t second = in.ChangeDif2 == -1 ? 6 : in.ChangeDif2;
+    // The remote default of the second bound is -2: it means 6 like -1, or no song would be Normal.
+    const int32_t second = in.ChangeDif2 == -1 || in.ChangeDif2 == -2 ? 6 : in.ChangeDif2;
     if (in.SongPosition < first) return LevelDifficulty::Easy;
     if (in.SongPosition < second) return LevelDifficulty::Normal;
     return LevelDifficulty::Hard;

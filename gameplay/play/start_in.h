@@ -54,7 +54,7 @@ struct DifficultyInputs {
   std::optional<LevelDifficulty> TableValue;  // the song's row of the chart difficulty table
   std::string DifficultyTypeText;             // rc_difficulty_type
   int32_t ChangeDif1 = -1;                    // rc_change_dif_1 (-1: 3)
-  int32_t ChangeDif2 = -1;                    // rc_change_dif_2 (-1: 6)
+  int32_t ChangeDif2 = -1;                    // rc_change_dif_2 (-1 or -2: 6)
   int32_t SongPosition = 0;                   // in the valid song list
 };
 
