@@ -276,18 +276,16 @@ void DailyLoginSdkInitCommand::Guarded(const std::function<void(std::function<vo
   const int attempt = ++*attempt_;
   auto counter = attempt_;
   std::weak_ptr<LoadCommand> weak = weak_from_this();
-  auto settle = [weak, counter, attempt](bool succeeded, void (DailyLoginSdkInitCommand::*then)()) {
+  auto settle = [weak, counter, attempt](bool succeeded, void (DailyLoginSdkInitCommand::*then)(), bool timedOut = false) {
     if (*counter != attempt) return;
+    if (timedOut) engine::Log::Warning("start-up: the SDK did not answer in time");
     ++*counter;
     auto step = std::static_pointer_cast<DailyLoginSdkInitCommand>(weak.lock());
     if (!step || !step->IsPending()) return;
     if (succeeded) (step.get()->*then)();
     else step->RetryLater();
   };
-  Halden::TimerManager::Instance()->WaitUpdateTimeToDo(kSdkAnswerSeconds, [settle, next] {
-    engine::Log::Warning("start-up: the SDK did not answer in time");
-    settle(false, next);
-  });
+  Halden::TimerManager::Instance()->WaitUpdateTimeToDo(kSdkAnswerSeconds, [settle, next] { settle(false, next, true); });
   call([settle, next] { settle(true, next); }, [settle, next] { settle(false, next); });
 }
 

@@ -74,6 +74,7 @@ class StartupTest : public ::testing::Test {
   }
   // Runs the step; true once it completed.
   bool Run(const std::shared_ptr<LoadCommand>& step) {
+    step_ = step;  // held as the queue holds its running step
     auto done = std::make_shared<bool>(false);
     step->Execute([done] { *done = true; });
     done_ = done;
@@ -88,6 +89,7 @@ class StartupTest : public ::testing::Test {
   engine::Engine eng;
   fs::path root_;
   std::shared_ptr<bool> done_;
+  std::shared_ptr<LoadCommand> step_;
 };
 
 // --- The remote configuration ----------------------------------------------------------------
@@ -96,6 +98,9 @@ class RemoteConfigTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
+    ScriptSdk();
+  }
+  void ScriptSdk() {
     OnChannel(AppChannel::Google);
     StartupSdk::Current().RequestRemoteConfig = [this](std::function<void(const std::string&)> complete, float timeOut) {
       ++requests;
@@ -186,7 +191,7 @@ TEST_F(RemoteConfigTest, EmptyAndMalformedAnswersCompleteWithTheCurrentValues) {
   for (const std::string text : {"", "{}", "{\"rc_speed_rate\": ", "[1, 2]", "not json"}) {
     SCOPED_TRACE(text);
     Reset();
-    OnChannel(AppChannel::Google);
+    ScriptSdk();
     reported.clear();
     Run(std::make_shared<RemoteConfigCommand>(nullptr));
     AnswerAfter(0.5, text);
@@ -293,9 +298,18 @@ class FreeUnlockTest : public StartupTest {};
 TEST_F(FreeUnlockTest, TheFirstTruncatedShareOfTheValidSongsIsUnlocked) {
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
   LoadCoreSourcesCommand::LoadNow();
+  // Ten valid songs with their save records, made from the first bundled one.
   std::vector<MusicInfo>& songs = MusicCenter::Instance()->ValidMusic;
-  const std::vector<MusicInfo> all = songs;
-  ASSERT_GE(all.size(), 10u);
+  ASSERT_FALSE(songs.empty());
+  std::vector<MusicInfo> all;
+  std::vector<SongSaveInfo> records;
+  for (int i = 0; i < 10; ++i) {
+    MusicInfo song = songs.front();
+    song.musicId = "free_" + std::to_string(i);
+    all.push_back(song);
+    records.push_back(SongSaveInfo::From(song));
+  }
+  SaveData::UpdateData(records);
   struct Case {
     size_t valid;
     float percent;
