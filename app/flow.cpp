@@ -209,7 +209,16 @@ int RunFlow(const Args& args) {
   } catch (const std::exception& e) {
     return Fail(std::string("the game cannot start: ") + e.what());
   }
-  if (!PacedUntil(eng, [&] { return splash.Ready || !splash.Failure.empty(); }, kLoadLimitSeconds))
+  // The network error overlay's retry button, pressed as a waiting player would, every 3 s.
+  long overlayFrames = 0;
+  auto started = [&] {
+    if (splash.NetworkErrorShown && ++overlayFrames % 180 == 1) {
+      if (overlayFrames == 1) std::printf("Splash: no network; retrying\n");
+      splash.RetryNetwork();
+    }
+    return splash.Ready || !splash.Failure.empty();
+  };
+  if (!PacedUntil(eng, started, kLoadLimitSeconds))
     return Fail("the start-up did not finish" + (splash.TxtContent.empty() ? "" : " (\"" + splash.TxtContent + "\")"));
   if (!splash.Failure.empty()) return Fail("the game cannot start: " + splash.Failure);
   CoreResources core = StartedCoreResources();

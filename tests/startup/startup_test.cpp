@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/save/save_storage.h"
@@ -361,6 +362,99 @@ TEST_F(TutorialChoiceTest, TheRemoteSongForItsCountryElseTheCountrysLevelElse127
     ABTest::Instance().rc_new_play_song = c.rcSong;
     EXPECT_EQ(Splash::ChooseTutorialLevel(c.country), c.expected) << c.what;
   }
+}
+
+// --- The start-up screen ----------------------------------------------------------------------
+
+class SplashTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    LanguageManager::Instance().Build();
+    LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
+    splash.StopBeforeEntry = true;
+    text_ = splash.TextChanged.Subscribe([this](const std::string& t) { lines.push_back(t); });
+  }
+  void TearDown() override {
+    Halden::Excel2Json::Export::TableHelper::Unload();
+    StartupTest::TearDown();
+  }
+  static std::string T(int32_t key) { return LanguageManager::Instance().GetValue(key); }
+
+  Splash splash;
+  std::vector<std::string> lines;
+  engine::Subscription text_;
+};
+
+TEST_F(SplashTest, ChannelsWithEverythingInstalledSkipTheDownloadAndRunTheQueue) {
+  for (AppChannel channel : {AppChannel::Tez, AppChannel::Google, AppChannel::PavliGoogle}) {
+    SCOPED_TRACE(static_cast<int>(channel));
+    OnChannel(channel);
+    lines.clear();
+    Splash one;
+    one.StopBeforeEntry = true;
+    auto sub = one.TextChanged.Subscribe([this](const std::string& t) { lines.push_back(t); });
+    one.Start();
+    Advance(0.5);
+    EXPECT_FALSE(one.ProcessBar.Visible);
+    EXPECT_EQ(one.downloader, nullptr);
+    EXPECT_TRUE(one.Ready) << one.Failure;
+    EXPECT_EQ(lines, (std::vector<std::string>{T(SplashTexts::RemoteConfigStep), T(SplashTexts::CoreResourcesStep),
+                                               T(SplashTexts::SignInStep)}));
+    LoadCoreSourcesCommand::ResetLoaded();
+  }
+}
+
+TEST_F(SplashTest, ADownloadErrorShowsTheRetryTextAndStartsAgainThreeSecondsLater) {
+  OnChannel(AppChannel::IOSOverseas);
+  engine::AssetCatalog catalog(eng);
+  catalog.LoadManifestText(R"({"catalog":1,"entries":[]})", "test");
+  catalog.Faults().failInitialize = true;
+  splash.Start();
+  Advance(0.5);
+  EXPECT_TRUE(splash.ProcessBar.Visible);
+  EXPECT_EQ(lines, (std::vector<std::string>{T(SplashTexts::DownloadAboutToBegin), T(SplashTexts::DownloadStarted),
+                                             T(SplashTexts::StepFailedRetry)}));
+  splash.ProcessBar.SetValue(0.6f);
+  Advance(2.0);
+  EXPECT_EQ(lines.size(), 3u);
+  Advance(1.0);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], T(SplashTexts::DownloadStarted));
+  EXPECT_FLOAT_EQ(splash.ProcessBar.Fill, 0.f);
+  EXPECT_FALSE(splash.Ready);
+  splash.downloader->ClearAllEvent();
+}
+
+TEST_F(SplashTest, TheNetworkGateWaitsOnlyWhenTheRemoteConfigurationAsksForIt) {
+  OnChannel(AppChannel::Tez);
+  bool online = false;
+  StartupSdk::Current().IsReachable = [&] { return online; };
+  // At its default the gate never waits, offline or not.
+  splash.Start();
+  Advance(0.2);
+  EXPECT_TRUE(splash.Ready);
+  EXPECT_FALSE(splash.NetworkErrorShown);
+
+  // Asked for remotely: offline, the overlay stays until a retry finds the network.
+  Splash::SkipNetworkConnect = false;
+  ABTest::Instance().rc_network_check_time = "30";
+  Splash gated;
+  gated.StopBeforeEntry = true;
+  gated.Start();
+  Advance(0.2);
+  EXPECT_FALSE(gated.Ready);
+  EXPECT_TRUE(gated.NetworkErrorShown);
+  gated.RetryNetwork();
+  Advance(1.2);
+  EXPECT_TRUE(gated.NetworkErrorShown);
+  online = true;
+  gated.RetryNetwork();
+  Advance(0.5);
+  EXPECT_FALSE(gated.Ready) << "the gate runs again 1 s after the retry";
+  Advance(0.7);
+  EXPECT_TRUE(gated.Ready);
+  EXPECT_FALSE(gated.NetworkErrorShown);
 }
 
 // --- The downloaders -------------------------------------------------------------------------
