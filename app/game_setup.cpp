@@ -37,6 +37,7 @@
 #include "platform/sdk/platform_types.h"
 #include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
+#include "startup/main_start_in.h"
 #include "startup/scene_loader.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
@@ -245,10 +246,15 @@ CoreResources StartedCoreResources() {
 }
 
 void RegisterGameScenes(engine::Engine& eng) {
-  // The main screen keeps the song clips trimmed while the player browses.
+  // The main scene: its camera, the model stage of the screens and its bootstrap.
   if (const std::string main(SceneLoader::MainSceneAddress); !eng.HasScene(main))
     eng.RegisterScene(main, [](engine::Scene&) {
-      if (SongClips::HasInstance()) SongClips::Instance()->EnableAutoRelease();
+      engine::Engine& e = engine::Engine::Current();
+      engine::SceneObject* camera = e.CreateObject("Main Camera");
+      engine::SceneObject* stage = e.CreateObject("ModelStage");
+      auto* start = e.CreateObject("MainStartIn")->Add<MainStartIn>();
+      start->Camera = engine::Ref<engine::Camera>(camera->Add<engine::Camera>());
+      start->ModelStage = engine::Ref<engine::SceneObject>(stage);
     });
   if (const std::string game(SceneLoader::GameSceneAddress); !eng.HasScene(game))
     eng.RegisterScene(game, [](engine::Scene&) {

@@ -6,13 +6,19 @@
 #include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
 #include "data/services/game_services.h"
+#include "data/services/device_facts.h"
 #include "data/tables/table_helper.h"
+#include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "engine/render/render_settings.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/player_prefs.h"
+#include "gameplay/effects/ui_trail_particle.h"
+#include "gameplay/level/game_manager.h"
 #include "gameplay/actors/tutorial/tutorial_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_command.h"
+#include "startup/cheat_engine.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
 
@@ -66,12 +72,21 @@ void Splash::Start() {
   const int32_t network = sdk.NetworkType();
   if (BoolPlayerPref::Get(BoolPrefKey::is_new_user))
     sdk.Event("user_data", {{"network_type", network}});
+  if (ScreenClickVFX* vfx = ScreenClickVfx.Get(); vfx && !vfx->IsInitialized) vfx->Initialize();
+  if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+    GameManager::AppStartLoadingTime = static_cast<float>(eng->Time().RealtimeSinceStartup());
   sdk.Event("first_frame", {{"frame", 1}, {"has_network", network != kNetworkTypeNo}});
   HealthTipsVisible = sdk.GameCounsel();
   EventCenter::Instance()->Build();
   if (LanguageManager::HasInstance()) LanguageManager::Instance().Build();
   NetworkErrorShown = false;
   ReloadNetworkConnect();
+  // A low-memory device draws at a lower resolution from the first frame.
+  if (GameConfig::IsLowDevice())
+    if (engine::Engine* eng = engine::Engine::CurrentOrNull()) {
+      engine::RenderPipelineSettings& pipeline = engine::RenderPipelineSettings::Of(*eng);
+      if (pipeline.SetRenderScale(kLowDeviceRenderScale)) pipeline.Apply();
+    }
   const AppChannel channel = DataServices::BuildChannel();
   if (channel == AppChannel::Tez || channel == AppChannel::Google || channel == AppChannel::PavliGoogle) {
     ProcessBar.Visible = false;
@@ -126,6 +141,7 @@ void Splash::OnLoadQueueComplete() {
   const StartupSdk& sdk = StartupSdk::Current();
   sdk.AskAdsReady();
   ABTest::Instance();
+  if (engine::Engine::CurrentOrNull()) CheatEngine::Build();
   const std::string country = MusicCenter::HasInstance() ? MusicCenter::Instance()->CountryCode : std::string();
   engine::Log::Info("start-up: country ", country);
   sdk.UserProperty({{std::string(UserPropertyName(UserPropertyKey::google_country_code)), country}});
@@ -188,7 +204,7 @@ int32_t Splash::ChooseTutorialLevel(const std::string& country) {
 
 void Splash::EnterGame() {
   const StartupSdk& sdk = StartupSdk::Current();
-  sdk.UserProperty({{std::string(UserPropertyName(UserPropertyKey::device_memory)), engine::Json(0)}});
+  sdk.UserProperty({{std::string(UserPropertyName(UserPropertyKey::device_memory)), DeviceFacts::GetSystemMemorySizeMb()}});
   const std::string country = MusicCenter::HasInstance() ? MusicCenter::Instance()->CountryCode : std::string();
   if (TutorialManager::NeedTutorial()) {
     SetText(Text(SplashTexts::EnteringTutorial));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/math/types.h"
 #include "framework/timers/timer_manager.h"
 #include "startup/aa_downloader.h"
@@ -20,6 +21,7 @@
 namespace Korvane {
 
 class LoadCommandQueue;
+class ScreenClickVFX;
 
 // The progress bar: a fill and a motorbike icon riding from CarRange.x (0) to CarRange.y (1).
 struct SplashProcessBar {
@@ -43,6 +45,10 @@ class Splash : public IAADownloaderListener {
   std::string TxtContent;
   bool NetworkErrorShown = false;
   std::shared_ptr<AADownloader> downloader;
+  // The touch-effect component of the scene, made ready by Start.
+  engine::Ref<ScreenClickVFX> ScreenClickVfx;
+  // The render scale a low-memory device draws at.
+  static constexpr float kLowDeviceRenderScale = 0.8f;
   // Set before Start: the gate passed, the entry is left to the caller (a chosen song).
   bool StopBeforeEntry = false;
   // The gate has passed (with StopBeforeEntry, nothing was entered).

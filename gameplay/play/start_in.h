@@ -172,6 +172,10 @@ class StartIn : public engine::Component {
   // The style database's buildings and the music road of the built level, as the style's
   // scene scripts are given them (what is missing stays empty).
   static SceneScriptLevel ScriptLevelOf(const WorldCache& cache);
+  // While GameConfig::IsFirstLoad (the start-up loaded the application's core set): loads the
+  // first-level core set in the background and hands its level UI to the screens. A load
+  // that fails is logged and tried again at the next level start.
+  static void LoadFirstLevelCoreSources();
 
   // ---- Without a scene component (tools, benchmarks, build tests) ----
   // Fills the world cache (engine::EngineError when the level request has no song and chart)
