@@ -44,6 +44,7 @@
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "startup/splash.h"
+#include "startup/splash_commands.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "app/ui_build.h"
@@ -61,6 +62,8 @@ using Halden::Excel2Json::Export::TableHelper;
 
 // Real seconds a load may take before the run gives up (a stalled download fails sooner).
 constexpr double kLoadLimitSeconds = 120.0;
+// Failed sign-ins in a row after which a headless start-up gives up.
+constexpr int kSignInAttempts = 3;
 // Frames a screen may take to close (its popups answer at once headless).
 constexpr long kScreenFrameLimit = 3600;
 
@@ -196,9 +199,17 @@ int RunFlow(const Args& args) {
   // built (unless a song was chosen).
   Splash splash;
   splash.StopBeforeEntry = true;
-  engine::Subscription splashText = splash.TextChanged.Subscribe([](const std::string& text) {
+  // The game signs in again every 3 s without end; a headless run stops once the channel has
+  // declined a few times in a row (a desktop run of a store channel has no account).
+  const std::string signingIn = LanguageManager::Instance().GetValue(SplashTexts::SignInStep);
+  const std::string retrying = LanguageManager::Instance().GetValue(SplashTexts::StepFailedRetry);
+  std::string lastText;
+  int signInFailures = 0;
+  engine::Subscription splashText = splash.TextChanged.Subscribe([&](const std::string& text) {
     std::printf("Splash: %s\n", text.c_str());
     std::fflush(stdout);
+    if (text == retrying && lastText == signingIn) ++signInFailures;
+    lastText = text;
   });
   splash.RecommendFallback = [] {
     IProgressProvider* progress = nullptr;
@@ -216,11 +227,14 @@ int RunFlow(const Args& args) {
       if (overlayFrames == 1) std::printf("Splash: no network; retrying\n");
       splash.RetryNetwork();
     }
-    return splash.Ready || !splash.Failure.empty();
+    return splash.Ready || !splash.Failure.empty() || signInFailures >= kSignInAttempts;
   };
   if (!PacedUntil(eng, started, kLoadLimitSeconds))
     return Fail("the start-up did not finish" + (splash.TxtContent.empty() ? "" : " (\"" + splash.TxtContent + "\")"));
   if (!splash.Failure.empty()) return Fail("the game cannot start: " + splash.Failure);
+  if (!splash.Ready)
+    return Fail("the sign-in failed " + std::to_string(signInFailures) +
+                " times in a row; the game keeps trying every 3 s, this run stops (the channel's SDK has no account here)");
   CoreResources core = StartedCoreResources();
   std::printf("Days played: %d\n", Halden::IntPlayerPref::Get(Halden::IntPrefKey::user_lifenum));
 

@@ -72,9 +72,12 @@ void Splash::Start() {
   const int32_t network = sdk.NetworkType();
   if (BoolPlayerPref::Get(BoolPrefKey::is_new_user))
     sdk.Event("user_data", {{"network_type", network}});
-  if (ScreenClickVFX* vfx = ScreenClickVfx.Get(); vfx && !vfx->IsInitialized) vfx->Initialize();
-  if (engine::Engine* eng = engine::Engine::CurrentOrNull())
+  if (engine::Engine* eng = engine::Engine::CurrentOrNull()) {
+    // The scene's touch effect; a scene that holds none gets one of its own.
+    if (!ScreenClickVfx) ScreenClickVfx = engine::Ref<ScreenClickVFX>(eng->CreateObject("ScreenClickVfx")->Add<ScreenClickVFX>());
+    if (!ScreenClickVfx->IsInitialized) ScreenClickVfx->Initialize();
     GameManager::AppStartLoadingTime = static_cast<float>(eng->Time().RealtimeSinceStartup());
+  }
   sdk.Event("first_frame", {{"frame", 1}, {"has_network", network != kNetworkTypeNo}});
   HealthTipsVisible = sdk.GameCounsel();
   EventCenter::Instance()->Build();

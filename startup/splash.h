@@ -45,7 +45,8 @@ class Splash : public IAADownloaderListener {
   std::string TxtContent;
   bool NetworkErrorShown = false;
   std::shared_ptr<AADownloader> downloader;
-  // The touch-effect component of the scene, made ready by Start.
+  // The touch-effect component of the scene, made ready by Start (which makes one when none
+  // is given).
   engine::Ref<ScreenClickVFX> ScreenClickVfx;
   // The render scale a low-memory device draws at.
   static constexpr float kLowDeviceRenderScale = 0.8f;
