@@ -26,6 +26,7 @@
 #include "engine/settings/settings.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
+#include "framework/prefs/local_settings.h"
 #include "gameplay/effects/ui_trail_particle.h"
 #include "gameplay/level/core_sources.h"
 #include "gameplay/play/level_components.h"
@@ -33,6 +34,7 @@
 #include "gameplay/world/load_core_sources_command.h"
 #include "startup/cheat_engine.h"
 #include "startup/splash.h"
+#include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
 
 namespace {
@@ -157,6 +159,8 @@ class FirstLevelLoadTest : public StartupScenesTest, public Halden::IHandleEvent
         {"address": "Db", "kind": "data", "type": "SoundDatabase", "file": "db.json"},
         {"address": "Charts/a", "kind": "text", "file": "chart.json", "labels": ["charts"]},
         {"address": "FirstLevelCoreSources", "kind": "data", "type": "FirstLevelCoreSources", "file": "first.json",
+         "dependencies": ["List", "Db", "charts"]},
+        {"address": "AppCoreSources", "kind": "data", "type": "AppCoreSources", "file": "first.json",
          "dependencies": ["List", "Db", "charts"]}]})");
     engine::CatalogOptions options;
     options.manifest = folder_ / "catalog.json";
@@ -203,6 +207,33 @@ TEST_F(FirstLevelLoadTest, AFailedLoadIsLoggedAndTriedAgainAtTheNextLevelStart) 
   StartIn::LoadFirstLevelCoreSources();
   eng.Step(0.02);
   EXPECT_EQ(succeeded, 1);
+}
+
+TEST_F(FirstLevelLoadTest, TheStartUpLoadsTheFirstLevelSetOnlyAfterTheFirstTutorialLevel) {
+  struct Case {
+    Halden::TutorialProgress progress;
+    bool firstLevelSet;
+  };
+  for (const Case& c : {Case{Halden::TutorialProgress::None, false},
+                        Case{Halden::TutorialProgress::CompleteTutorialLevel1, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.progress));
+    GameConfig::RestoreStartValues();
+    AppCoreSources::SetInstance(nullptr);
+    FirstLevelCoreSources::SetInstance(nullptr);
+    LoadCoreSourcesCommand::ResetLoaded();
+    LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
+    succeeded = 0;
+    Halden::LocalSettings::SetTutorialProgress(c.progress, false);
+    auto step = std::make_shared<SplashCoreSourcesCommand>(nullptr);
+    bool done = false;
+    step->Execute([&done] { done = true; });
+    eng.Step(0.02);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(FirstLevelCoreSources::IsLoaded(), c.firstLevelSet);
+    EXPECT_EQ(AppCoreSources::IsLoaded(), !c.firstLevelSet);
+    EXPECT_EQ(GameConfig::IsFirstLoad, !c.firstLevelSet) << "a level start loads the first-level set later";
+    EXPECT_EQ(succeeded, c.firstLevelSet ? 1 : 0);
+  }
 }
 
 }  // namespace
