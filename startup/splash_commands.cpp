@@ -247,7 +247,8 @@ void DailyLoginSdkInitCommand::CountLoginDay() {
   const std::string stamp = std::to_string(Halden::DateTimeExtension::ToTimeStamp(today));
   if (StringPlayerPref::Has(StringPrefKey::last_login_day) && StringPlayerPref::Get(StringPrefKey::last_login_day) == stamp)
     return;
-  StringPlayerPref::Set(StringPrefKey::last_login_day, stamp, true);
+  // The day and its count are written together, in one save.
+  StringPlayerPref::Set(StringPrefKey::last_login_day, stamp, false);
   IntPlayerPref::Set(IntPrefKey::user_lifenum, IntPlayerPref::Get(IntPrefKey::user_lifenum) + 1, true);
 }
 
