@@ -5,17 +5,17 @@
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
-#include "data/services/game_services.h"
 #include "data/services/device_facts.h"
+#include "data/services/game_services.h"
 #include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/render/render_settings.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/player_prefs.h"
+#include "gameplay/actors/tutorial/tutorial_manager.h"
 #include "gameplay/effects/ui_trail_particle.h"
 #include "gameplay/level/game_manager.h"
-#include "gameplay/actors/tutorial/tutorial_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_command.h"
 #include "startup/cheat_engine.h"
@@ -74,7 +74,8 @@ void Splash::Start() {
     sdk.Event("user_data", {{"network_type", network}});
   if (engine::Engine* eng = engine::Engine::CurrentOrNull()) {
     // The scene's touch effect; a scene that holds none gets one of its own.
-    if (!ScreenClickVfx) ScreenClickVfx = engine::Ref<ScreenClickVFX>(eng->CreateObject("ScreenClickVfx")->Add<ScreenClickVFX>());
+    if (!ScreenClickVfx)
+      ScreenClickVfx = engine::Ref<ScreenClickVFX>(eng->CreateObject("ScreenClickVfx")->Add<ScreenClickVFX>());
     if (!ScreenClickVfx->IsInitialized) ScreenClickVfx->Initialize();
     GameManager::AppStartLoadingTime = static_cast<float>(eng->Time().RealtimeSinceStartup());
   }
