@@ -40,7 +40,11 @@
 #include "platform/sdk/platform_types.h"
 #include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
+#include "startup/main_start_in.h"
 #include "startup/scene_loader.h"
+#include "startup/splash_commands.h"
+#include "startup/startup_sdk.h"
+#include "engine/device/device.h"
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
@@ -90,6 +94,52 @@ void OpenIfBuilt(PanelType type, const std::any& data = {}) {
 void ShowTipIfBuilt(int32_t key, float seconds, std::vector<TutorialNoticeType> interrupt) {
   if (Built(PanelType::NPCTips)) UIHelper::ShowNpcTipsById(key, seconds, interrupt);
   else engine::Log::Info("ui: no screen NPCTips here for the tip ", key);
+}
+// A user property or event parameter in the facade's bag.
+Orvex::KVItems Bag(const UserProperties& properties) {
+  Orvex::KVItems items;
+  for (const UserProperty& p : properties) {
+    const engine::Json& v = p.value;
+    if (v.is_boolean()) items.Set(p.key, v.get<bool>());
+    else if (v.is_number_integer()) items.Set(p.key, v.get<int64_t>());
+    else if (v.is_number()) items.Set(p.key, v.get<double>());
+    else if (v.is_string()) items.Set(p.key, v.get<std::string>());
+  }
+  return items;
+}
+
+// The start-up's questions to the platform go to the facade.
+void ConnectStartupSdk() {
+  using Orvex::PlatformSdk;
+  StartupSdk& sdk = StartupSdk::Current();
+  sdk.GetNetworkType = [] { return static_cast<int32_t>(PlatformSdk::Instance()->GetNetworkType()); };
+  sdk.HasGameCounsel = [] { return PlatformSdk::Instance()->HasGameCounsel(); };
+  // Without a channel SDK the facade declines the sign-in; the fallback SDK's answer is success.
+  sdk.InitSdk = [](StartupSdk::Action success, StartupSdk::Action fail) {
+    if (!PlatformSdk::Instance()->Sdk()) return success();
+    PlatformSdk::Instance()->InitSdk(std::move(success), std::move(fail));
+  };
+  sdk.Login = [](StartupSdk::Action success, StartupSdk::Action fail) {
+    if (!PlatformSdk::Instance()->Sdk()) return success();
+    PlatformSdk::Instance()->Login(std::move(success), std::move(fail));
+  };
+  sdk.RequestRemoteConfig = [](std::function<void(const std::string&)> complete, float timeOut) {
+    PlatformSdk::Instance()->RequestRemoteConfig([complete = std::move(complete)](const std::string& text) { complete(text); },
+                                                 timeOut);
+  };
+  sdk.SetUserProperty = [](const UserProperties& properties) { PlatformSdk::Instance()->SetUserProperty(Bag(properties)); };
+  sdk.GetNTP = [](std::function<void(int64_t)> success, StartupSdk::Action fail) {
+    PlatformSdk::Instance()->GetNTP(std::move(success), [fail = std::move(fail)](const std::string&) {
+      if (fail) fail();
+    });
+  };
+  sdk.HasInters = [] { return PlatformSdk::Instance()->HasInters(); };
+  sdk.HasBigNative = [] { return PlatformSdk::Instance()->HasBigNative(); };
+  sdk.HasVideo = [] { return PlatformSdk::Instance()->HasVideo(); };
+  sdk.ReportEvent = [](const std::string& event, const UserProperties& parameters) {
+    PlatformSdk::Instance()->Track(event, Bag(parameters), Orvex::EventLevel::Level_0);
+  };
+  sdk.IsReachable = [] { return engine::Device::Facts().reachability != engine::NetworkReachability::NotReachable; };
 }
 }  // namespace
 
@@ -241,6 +291,7 @@ void ConnectGameServices() {
     LevelServices::Current().LevelResultReporter = [](const SongResultEventReportData& data) {
       Orvex::AnalyticsHelper::ReportLevelResult(data);
     };
+    ConnectStartupSdk();
 
     Halden::GlobalCommands::Install();
   });
@@ -262,14 +313,31 @@ CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& gene
   return result;
 }
 
+CoreResources StartedCoreResources() {
+  CoreResources result;
+  result.freshSave = SaveDataTool::CreatedNew();
+  result.recovery = SaveDataTool::LastRecovery();
+  result.saveFile = SaveDataConfig::SaveDataFilePath();
+  result.validSongs = MusicCenter::Instance()->ValidMusic.size();
+  return result;
+}
+
 void RegisterGameScenes(engine::Engine& eng) {
-  // The main screen keeps the song clips trimmed while the player browses.
+  // The main scene: its camera, the model stage of the screens and its bootstrap.
   if (const std::string main(SceneLoader::MainSceneAddress); !eng.HasScene(main))
     eng.RegisterScene(main, [](engine::Scene&) {
-      if (SongClips::HasInstance()) SongClips::Instance()->EnableAutoRelease();
+      engine::Engine& e = engine::Engine::Current();
+      engine::SceneObject* camera = e.CreateObject("Main Camera");
+      engine::SceneObject* stage = e.CreateObject("ModelStage");
+      auto* start = e.CreateObject("MainStartIn")->Add<MainStartIn>();
+      start->Camera = engine::Ref<engine::Camera>(camera->Add<engine::Camera>());
+      start->ModelStage = engine::Ref<engine::SceneObject>(stage);
     });
   if (const std::string game(SceneLoader::GameSceneAddress); !eng.HasScene(game))
-    eng.RegisterScene(game, [](engine::Scene&) {});
+    eng.RegisterScene(game, [](engine::Scene&) {
+      // A remote answer that came after the start-up moved on takes effect before this build.
+      RemoteConfigCommand::ApplyPendingOverrides();
+    });
 }
 
 }  // namespace tonerun_app
