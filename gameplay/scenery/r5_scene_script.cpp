@@ -3,6 +3,8 @@
 #include "data/rules/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "gameplay/effects/scenery_moments.h"
+#include "gameplay/tones/tone_interfaces.h"
 
 namespace Korvane {
 
@@ -41,16 +43,25 @@ void R5SceneScript::Initialize() {
     engine::Log::Error("R5 scene script: the music view has no music bars");
     return;
   }
-  R5MusicBarController->BarCount = MUSIC_BAR_COUNT;
-  R5MusicBarController->Gap = MUSIC_BAR_GAP;
-  R5MusicBarController->Build();
+  R5MusicBarController->Road = Level.Road;
+  R5MusicBarController->FollowTimeSource = [] { return ToneStage::CarrierFollowTime(); };
+  try {
+    R5MusicBarController->Build(Level.Audio);
+  } catch (const MusicBarError& e) {
+    engine::Log::Error("R5 scene script: ", e.what(), "; the level goes on without music bars");
+    R5MusicBarController = nullptr;
+    return;
+  }
+  if (SceneryMoments::IsTelling())
+    SceneryMoments::Tell("music bars: " + std::to_string(R5MusicBarController->Bars.size()) + " built");
 }
 
 void R5SceneScript::AfterInitialize() {
   SceneScript::AfterInitialize();
   if (!R5MusicBarController) return;
-  R5MusicBarController->Reset(0.f);
+  R5MusicBarController->FollowRoad(0.f);
   R5MusicBarController->SwitchOn();
+  SceneryMoments::Tell("music bars: switched on");
 }
 
 std::vector<EventID> R5SceneScript::EventList() { return {EventID::ZValueChanged}; }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 #include "engine/render/material.h"
 #include "framework/events/event_interfaces.h"
@@ -43,6 +44,7 @@ struct SceneScriptLevel {
   engine::SceneObject* RoadObject = nullptr;    // the music road's object
   engine::MaterialRef BlueMat;                  // the road's own materials
   engine::MaterialRef RedMat;
+  engine::AudioSource* Audio = nullptr;         // the song's source (the music bars follow it)
 };
 
 class SceneScript : public engine::Component,

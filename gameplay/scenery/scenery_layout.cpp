@@ -112,6 +112,87 @@ void MakeBroken(engine::SceneObject& o, const Json& f, const LayoutContext& cont
   if (debris->AutoAlphaDuration < 0.f) throw FormatError("\"autoAlphaDuration\" must not be negative");
 }
 
+bool ReadBool(const Json& fields, std::string_view key, bool fallback) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_boolean()) throw FormatError("\"" + std::string(key) + "\" must be true or false");
+  return it->get<bool>();
+}
+
+int ReadInt(const Json& fields, std::string_view key, int fallback, int lo, int hi) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
+    throw FormatError("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi));
+  return it->get<int>();
+}
+
+// An object named by its path below `o` (none when the member is absent).
+engine::Ref<engine::SceneObject> ReadPath(engine::SceneObject& o, const Json& fields, std::string_view key) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return {};
+  engine::Transform* t = it->is_string() ? o.GetTransform().Find(it->get<std::string>()) : nullptr;
+  if (!t) throw FormatError("no object " + it->dump() + " below \"" + o.Name() + "\" for \"" + std::string(key) + "\"");
+  return engine::Ref<engine::SceneObject>(&t->Owner());
+}
+
+// {"type": "RoadMusicBar", "left": PATH, "right": PATH, "leftMesh": PATH?, "rightMesh": PATH?,
+//  "meshWidth": W?, "limitHeight": B?, "maxHeight": H?}
+void MakeMusicBar(engine::SceneObject& o, const Json& f) {
+  CheckMembers(f, {"type", "left", "right", "leftMesh", "rightMesh", "meshWidth", "limitHeight", "maxHeight"},
+               "a RoadMusicBar");
+  auto* bar = o.Add<RoadMusicBar>();
+  bar->Left = ReadPath(o, f, "left");
+  bar->Right = ReadPath(o, f, "right");
+  bar->LeftMesh = ReadPath(o, f, "leftMesh");
+  bar->RightMesh = ReadPath(o, f, "rightMesh");
+  bar->MeshWidth = ReadFloat(f, "meshWidth", bar->MeshWidth);
+  bar->LimitHeight = ReadBool(f, "limitHeight", bar->LimitHeight);
+  bar->MaxHeight = ReadFloat(f, "maxHeight", bar->MaxHeight);
+}
+
+// {"type": "RoadMusicBarController", "barPrefab": PATH (an inactive child holding a
+//  RoadMusicBar), "barCount": N?, "gap": G?, "offset": O?, "closeRenderer": B?,
+//  "mode": "ShowInNormal" | "ShowInHigh"?, "channel": 256 | 512 | 1024 | 2048?, "minHeight"?,
+//  "limitHeight"?, "maxHeight"?, "level"?, "upSpeed"?, "downSpeed"?, "bassOffset"?, "bassScale"?,
+//  "trebleOffset"?, "trebleScale"?}
+void MakeMusicBarController(engine::SceneObject& o, const Json& f) {
+  CheckMembers(f,
+               {"type", "barPrefab", "barCount", "gap", "offset", "closeRenderer", "mode", "channel", "minHeight",
+                "limitHeight", "maxHeight", "level", "upSpeed", "downSpeed", "bassOffset", "bassScale",
+                "trebleOffset", "trebleScale"},
+               "a RoadMusicBarController");
+  auto* c = o.Add<RoadMusicBarController>();
+  c->BarPrefab = ReadPath(o, f, "barPrefab");
+  c->BarCount = ReadInt(f, "barCount", c->BarCount, 0, 1000);
+  c->Gap = ReadFloat(f, "gap", c->Gap);
+  c->Offset = ReadFloat(f, "offset", c->Offset);
+  c->ActiveCloseRendererAbility = ReadBool(f, "closeRenderer", c->ActiveCloseRendererAbility);
+  if (auto it = f.find("mode"); it != f.end()) {
+    if (*it == "ShowInNormal")
+      c->Mode = RoadMusicBarController::ShowMode::ShowInNormal;
+    else if (*it == "ShowInHigh")
+      c->Mode = RoadMusicBarController::ShowMode::ShowInHigh;
+    else
+      throw FormatError("\"mode\" must be \"ShowInNormal\" or \"ShowInHigh\"");
+  }
+  const int channel = ReadInt(f, "channel", static_cast<int>(c->Channel), 256, 2048);
+  if (channel != 256 && channel != 512 && channel != 1024 && channel != 2048)
+    throw FormatError("\"channel\" must be 256, 512, 1024 or 2048");
+  c->Channel = static_cast<SpectrumSize>(channel);
+  c->MinHeight = ReadFloat(f, "minHeight", c->MinHeight);
+  c->IsLimitHeight = ReadBool(f, "limitHeight", c->IsLimitHeight);
+  c->MaxHeight = ReadFloat(f, "maxHeight", c->MaxHeight);
+  c->Level = ReadFloat(f, "level", c->Level);
+  c->UpSpeed = ReadFloat(f, "upSpeed", c->UpSpeed);
+  c->DownSpeed = ReadFloat(f, "downSpeed", c->DownSpeed);
+  c->BassOffset = ReadInt(f, "bassOffset", c->BassOffset, 0, 4096);
+  c->BassHorizontalScale = ReadInt(f, "bassScale", c->BassHorizontalScale, 0, 64);
+  c->TrebleOffset = ReadInt(f, "trebleOffset", c->TrebleOffset, 0, 4096);
+  c->TrebleHorizontalScale = ReadInt(f, "trebleScale", c->TrebleHorizontalScale, 0, 64);
+}
+
 template <typename T>
 void Plain(const char* type) {
   ObjectLayout::RegisterComponent(type, [type](engine::SceneObject& o, const Json& f, const LayoutContext&) {
@@ -128,7 +209,10 @@ void RegisterSceneryLayoutComponents() {
   ObjectLayout::RegisterComponent("R6SceneScript", [](engine::SceneObject& o, const Json& f,
                                                       const LayoutContext&) { MakeR6(o, f); });
   Plain<ColorBuildingGapAppearZ>("ColorBuildingGapAppearZ");
-  Plain<RoadMusicBarController>("RoadMusicBarController");
+  ObjectLayout::RegisterComponent("RoadMusicBar", [](engine::SceneObject& o, const Json& f,
+                                                     const LayoutContext&) { MakeMusicBar(o, f); });
+  ObjectLayout::RegisterComponent("RoadMusicBarController", [](engine::SceneObject& o, const Json& f,
+                                                               const LayoutContext&) { MakeMusicBarController(o, f); });
   Plain<BossBlackboard>("BossBlackboard");
   ObjectLayout::RegisterComponent("Boss", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type"}, "a Boss");
