@@ -12,6 +12,7 @@
 #include "engine/assets/catalog.h"
 #include "engine/render/renderer.h"
 #include "gameplay/bosses/boss.h"
+#include "gameplay/scenery/begin.h"
 #include "gameplay/scenery/broken_object.h"
 #include "gameplay/scenery/building_object.h"
 #include "gameplay/scenery/map.h"
@@ -213,6 +214,10 @@ void RegisterSceneryLayoutComponents() {
                                                      const LayoutContext&) { MakeMusicBar(o, f); });
   ObjectLayout::RegisterComponent("RoadMusicBarController", [](engine::SceneObject& o, const Json& f,
                                                                const LayoutContext&) { MakeMusicBarController(o, f); });
+  ObjectLayout::RegisterComponent("Begin", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "disappearDistance"}, "a Begin");
+    o.Add<Begin>()->DisappearDistance = ReadFloat(f, "disappearDistance", 600.f);
+  });
   Plain<BossBlackboard>("BossBlackboard");
   ObjectLayout::RegisterComponent("Boss", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type"}, "a Boss");
