@@ -71,6 +71,8 @@ class R6SceneScript : public SceneScript {
 
  private:
   void SendColor();
+  // Tells the trace what the colour followers do.
+  void TellColors(const char* what);
 };
 
 }  // namespace Korvane
