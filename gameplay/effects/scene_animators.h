@@ -47,7 +47,7 @@ class EmissionEffect final : public engine::Component {
  private:
   float duration_ = 0.f;
   float elapsed_ = 0.f;
-  bool forward_ = true;
+  bool forward_ = false;  // the 0 s first leg shows Left, then the flip runs Left → Right
 };
 
 class MatEffect final : public engine::Component {
