@@ -72,7 +72,7 @@ TEST_F(AnimatorsTest, EmissionStartsAtLeftAndSwingsTowardRight) {
   EXPECT_LE(leg, 5.f);
   Frames(100);
   c = effect->Material->GetColor(Korvane::EffectTexts::EMISSION_COLOR_PROPERTY);
-  const float t = 1.f / leg;
+  const float t = 1.01f / leg;  // the second frame and the next 100 of the leg
   EXPECT_NEAR(c.r, 2.f * t, 2e-3f);
   EXPECT_NEAR(c.b, 2.f * (1.f - t), 2e-3f);
   EXPECT_NEAR(c.a, 1.f - 0.5f * t, 2e-3f) << "alpha is not scaled";
