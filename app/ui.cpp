@@ -102,6 +102,25 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
 }
 
 // `tonerun ui` without --layout: the game's own UI, built as the start-up builds it.
+// Runs the walk script at `path` on the driver, printing its transcript; 1 when the file cannot
+// be read, is over 1 MiB, or a line of the walk fails.
+int RunWalk(engine::UiDriver& driver, const std::string& path) {
+  std::string script;
+  try {
+    script = engine::ReadFile(path);
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun ui: cannot read " << path << ": " << e.what() << "\n";
+    return 1;
+  }
+  if (script.size() > (1u << 20)) {
+    std::cerr << "tonerun ui: " << path << " is larger than 1 MiB\n";
+    return 1;
+  }
+  const bool ok = driver.RunScript(script, path, std::cout);
+  std::cout.flush();
+  return ok ? 0 : 1;
+}
+
 int RunBundledUi(const Args& args, engine::Engine& eng) {
   try {
     Korvane::LanguageManager::Instance().Build();
@@ -126,20 +145,7 @@ int RunBundledUi(const Args& args, engine::Engine& eng) {
     PrintScreens(std::cout);
     return 0;
   }
-  std::string script;
-  try {
-    script = engine::ReadFile(*scriptPath);
-  } catch (const std::exception& e) {
-    std::cerr << "tonerun ui: cannot read " << *scriptPath << ": " << e.what() << "\n";
-    return 1;
-  }
-  if (script.size() > (1u << 20)) {
-    std::cerr << "tonerun ui: " << *scriptPath << " is larger than 1 MiB\n";
-    return 1;
-  }
-  const bool ok = driver.RunScript(script, *scriptPath, std::cout);
-  std::cout.flush();
-  return ok ? 0 : 1;
+  return RunWalk(driver, *scriptPath);
 }
 
 void ParseScreen(const std::string& text, int& width, int& height) {
@@ -194,20 +200,7 @@ int RunUi(const Args& args) {
     std::cout << driver.Dump();
     return 0;
   }
-  std::string script;
-  try {
-    script = engine::ReadFile(*scriptPath);
-  } catch (const std::exception& e) {
-    std::cerr << "tonerun ui: cannot read " << *scriptPath << ": " << e.what() << "\n";
-    return 1;
-  }
-  if (script.size() > (1u << 20)) {
-    std::cerr << "tonerun ui: " << *scriptPath << " is larger than 1 MiB\n";
-    return 1;
-  }
-  const bool ok = driver.RunScript(script, *scriptPath, std::cout);
-  std::cout.flush();
-  return ok ? 0 : 1;
+  return RunWalk(driver, *scriptPath);
 }
 
 const CommandRegistrar registrar{Command{

@@ -11,7 +11,7 @@
 
 namespace Korvane {
 
-class NoteJson;
+struct NoteJson;
 
 // TutorialNotice carries a TutorialNoticeType (ui/framework/ui_types.h): what the guide's tips wait for.
 

@@ -152,7 +152,10 @@ void PavliGoogleSdk::TrackPlatformSdkEvent(std::string_view eventName) {
 
 engine::OrderedJson PavliGoogleSdk::ToEventData(const KVItems& items) {
   engine::OrderedJson data = engine::OrderedJson::object();
-  for (const auto& [key, value] : items) {
+  for (const auto& entry : items) {
+    // Named members rather than a structured binding: the lambda below uses `value`.
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     engine::OrderedJson& slot = data[key.Text()];
     std::visit(
         [&](const auto& v) {

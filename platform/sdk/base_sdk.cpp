@@ -81,6 +81,28 @@ std::string B() { return std::string(SdkTexts::DeclineB); }
 
 }  // namespace
 
+void LookUpArea(const std::string& address,
+                const std::function<void(const std::string& url, HttpGetSuccess, HttpFail)>& get,
+                std::function<void(const AreaData&)> success, TextAction fail) {
+  if (!Halden::ToolsUtil::IsIpAddressLiteral(address)) {
+    Call(fail, std::string(SdkTexts::AreaNotLiteral));
+    return;
+  }
+  get(
+      HttpApi::SettingValue(WebTexts::AreaLookupAddress) + address,
+      [success = std::move(success), fail](const HttpGetSuccessResult& answer) {
+        AreaData area;
+        try {
+          area = XJson::FromJson<AreaData>(answer.Data);
+        } catch (const JsonReadError&) {
+          Call(fail, std::string(SdkTexts::AreaNotObject));
+          return;
+        }
+        Call(success, area);
+      },
+      fail);
+}
+
 std::vector<std::string> SelectBundleFileNames(const std::vector<std::string>& entries) {
   std::vector<std::string> out;
   std::set<std::string> seen;
@@ -265,25 +287,12 @@ XHttpClient* BaseSdk::GetXHttpClient() {
   }
   GetIp(
       [this, success, fail](const std::string& address) {
-        // Only an address literal goes into the lookup's address: a forged answer must not
-        // steer the request elsewhere.
-        if (!Halden::ToolsUtil::IsIpAddressLiteral(address)) {
-          Call(fail, std::string(SdkTexts::AreaNotLiteral));
-          return;
-        }
-        HttpGet(
-            HttpApi::SettingValue(WebTexts::AreaLookupAddress) + address,
-            [success, fail](const HttpGetSuccessResult& answer) {
-              AreaData area;
-              try {
-                area = XJson::FromJson<AreaData>(answer.Data);
-              } catch (const JsonReadError&) {
-                Call(fail, std::string(SdkTexts::AreaNotObject));
-                return;
-              }
-              Call(success, area);
+        LookUpArea(
+            address,
+            [this](const std::string& url, HttpGetSuccess ok, HttpFail failed) {
+              HttpGet(url, std::move(ok), std::move(failed), nullptr, SdkTexts::AreaTimeOutSeconds);
             },
-            fail, nullptr, SdkTexts::AreaTimeOutSeconds);
+            success, fail);
       },
       fail);
 }

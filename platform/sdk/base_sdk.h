@@ -52,6 +52,14 @@ enum class PatchAdType : int32_t { Center = 0, Bottom = 1, Custom = 2 };
 
 using Action = std::function<void()>;
 using TextAction = std::function<void(const std::string&)>;
+
+// Looks up the area of a client address through `get` (an HTTP GET the caller sends with the
+// area time-out). Anything but an address literal fails at once with no request: a forged
+// answer, or the placeholder, must not steer the lookup elsewhere. An answer that is not an
+// area record fails too.
+void LookUpArea(const std::string& address,
+                const std::function<void(const std::string& url, HttpGetSuccess, HttpFail)>& get,
+                std::function<void(const AreaData&)> success, TextAction fail);
 using BoolTextAction = std::function<void(bool, const std::string&)>;
 // A list of loose values (analytics pairs, property pairs).
 using ObjectArray = std::vector<KVValue>;

@@ -204,25 +204,12 @@ void PlatformSdk::GetArea(std::function<void(const AreaData&)> success, TextActi
       [self = engine::Ref<PlatformSdk>(this), success, fail](const std::string& address) {
         PlatformSdk* facade = self.Get();
         if (!facade) return;  // the facade went away with its engine: nobody waits any more
-        // Only an address literal goes into the lookup's address: a forged answer (or the
-        // placeholder) must not steer the request elsewhere.
-        if (!Halden::ToolsUtil::IsIpAddressLiteral(address)) {
-          Call(fail, std::string(SdkTexts::AreaNotLiteral));
-          return;
-        }
-        facade->HttpGet(
-            HttpApi::SettingValue(WebTexts::AreaLookupAddress) + address,
-            [success, fail](const HttpGetSuccessResult& answer) {
-              AreaData area;
-              try {
-                area = XJson::FromJson<AreaData>(answer.Data);
-              } catch (const JsonReadError&) {
-                Call(fail, std::string(SdkTexts::AreaNotObject));
-                return;
-              }
-              Call(success, area);
+        LookUpArea(
+            address,
+            [facade](const std::string& url, HttpGetSuccess ok, HttpFail failed) {
+              facade->HttpGet(url, std::move(ok), std::move(failed), nullptr, SdkTexts::AreaTimeOutSeconds);
             },
-            fail, nullptr, SdkTexts::AreaTimeOutSeconds);
+            success, fail);
       },
       fail);
 }
