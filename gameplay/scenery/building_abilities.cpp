@@ -125,7 +125,8 @@ void BuildingChangeColor::OnAppear() {
   ask.Success = [ref = engine::Ref<BuildingChangeColor>(this)](const engine::Color& color) {
     if (BuildingChangeColor* self = ref.Get()) self->SetColor(color);
   };
-  Halden::EventCenter::Instance()->Notice(EventID::AskChangeColor, std::any(std::move(ask)));
+  // Every placement asks: the message goes in the centre's reused box, not a fresh one.
+  Halden::EventCenter::Instance()->NoticeMessage(EventID::AskChangeColor, ask);
 }
 
 void BuildingChangeColor::SetColor(const engine::Color& color) {

@@ -17,6 +17,8 @@ void R5SceneScript::Initialize() {
   NormalBuildings = ByDepth(BuildPlacements(BUILDING_1_GAP, BUILDING_1_ANGLE, Buildings01));
   HighBuildings = ByDepth(BuildPlacements(BUILDING_2_GAP, BUILDING_2_ANGLE, Buildings02));
   PreloadBuildings({&NormalBuildings, &HighBuildings});
+  AppearBuilding.reserve(MostStanding(NormalBuildings) + 1);
+  AppearHighBuilding.reserve(MostStanding(HighBuildings) + 1);
   if (lowDevice) return;
 
   for (const std::string& name : RibbonBuilding) {

@@ -39,8 +39,8 @@ class R5SceneScript : public SceneScript {
   float BUILDING_2_GAP = BUILDING_2_GAP_DEFAULT;
   std::deque<BuildingPlacement> NormalBuildings;
   std::deque<BuildingPlacement> HighBuildings;
-  std::deque<engine::Ref<BuildingObjectV2>> AppearBuilding;      // of the first row
-  std::deque<engine::Ref<BuildingObjectV2>> AppearHighBuilding;  // of the second row
+  StandingBuildings AppearBuilding;      // of the first row
+  StandingBuildings AppearHighBuilding;  // of the second row
   RoadMusicBarController* R5MusicBarController = nullptr;
 
   R5SceneScript() = default;

@@ -167,18 +167,40 @@ void HideBuilding::OnAppear() {
   Hide(std::min(a, b), std::max(a, b));
 }
 
+template <typename Message>
+void HideBuilding::Announce(EventID eventId, std::any& box, RangeZPtr range) {
+  if (announcing_) {  // raised again from inside a handler: a box of its own
+    Halden::EventCenter::Instance()->Notice(eventId, std::any(Message{std::move(range)}));
+    return;
+  }
+  std::any_cast<Message&>(box).Range = std::move(range);
+  announcing_ = true;
+  struct Done {
+    HideBuilding& self;
+    std::any& box;
+    ~Done() {
+      std::any_cast<Message&>(box).Range = nullptr;
+      self.announcing_ = false;
+    }
+  } done{*this, box};
+  Halden::EventCenter::Instance()->Notice(eventId, box);
+}
+
 void HideBuilding::Hide(float min, float max) {
   ClearHide();
-  Range = std::make_shared<const RangeZ>(min, max);
-  Halden::EventCenter::Instance()->Notice(EventID::HideBuilding, std::any(HideBuildingMessage{Range}));
+  if (own_ && own_.use_count() == 1)
+    *own_ = RangeZ(min, max);
+  else
+    own_ = std::make_shared<RangeZ>(min, max);
+  Range = own_;
+  Announce<HideBuildingMessage>(EventID::HideBuilding, hideBox_, Range);
 }
 
 void HideBuilding::ClearHide() {
   if (!Range) return;
   RangeZPtr range = std::move(Range);
   Range = nullptr;
-  Halden::EventCenter::Instance()->Notice(EventID::RemoveHideBuildingRange,
-                                          std::any(RemoveHideBuildingRangeMessage{std::move(range)}));
+  Announce<RemoveHideBuildingRangeMessage>(EventID::RemoveHideBuildingRange, removeBox_, std::move(range));
 }
 
 void HideBuilding::OnDisappear() {

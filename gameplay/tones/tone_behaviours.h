@@ -11,8 +11,10 @@
 //
 // Blue is the normal look, red the high state's (or a high tone's that switches it on).
 
+#include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "framework/events/event_id.h"
 #include "gameplay/effects/scenery_messages.h"
 #include "gameplay/songs/object_database.h"
 #include "gameplay/tones/tone_ability.h"
@@ -131,6 +134,16 @@ class HideBuilding final : public ToneAbility {
 
  private:
   bool Recovers(RecoveryType type) const;
+  // Sends the range in this tone's own box of that message, emptied again afterwards.
+  template <typename Message>
+  void Announce(Halden::EventID eventId, std::any& box, RangeZPtr range);
+
+  // A tone hides on every appearance: the range object and the notices' boxes are made once
+  // and refilled. The object is taken again only when nothing else holds it.
+  std::shared_ptr<RangeZ> own_;
+  std::any hideBox_{HideBuildingMessage{}};
+  std::any removeBox_{RemoveHideBuildingRangeMessage{}};
+  bool announcing_ = false;
 };
 
 }  // namespace Korvane

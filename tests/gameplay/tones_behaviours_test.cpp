@@ -230,6 +230,44 @@ TEST_F(ToneBehavioursTest, HideBuildingAnnouncesOneRangeAndWithdrawsThatSameObje
   EXPECT_FALSE(hide->CanRecovery());
 }
 
+// A tone hides again at each appearance. The withdrawn range is refilled only when nobody else
+// keeps it: a range a listener kept never changes under it.
+TEST_F(ToneBehavioursTest, HideBuildingNeverChangesARangeSomeoneKeeps) {
+  struct Values : Halden::IHandleEvent {
+    Values() : listener(std::make_unique<Halden::EventListener>(this, true)) {}
+    ~Values() override { listener->Dispose(); }
+    std::vector<EventID> EventList() override { return {EventID::HideBuilding}; }
+    void HandleEvent(EventID, const std::any& data) override {
+      const RangeZPtr& range = std::any_cast<const Korvane::HideBuildingMessage&>(data).Range;
+      seen.push_back({range->MinZ, range->MaxZ});
+      if (keep) kept = range;
+    }
+    std::unique_ptr<Halden::EventListener> listener;
+    std::vector<std::pair<float, float>> seen;
+    bool keep = false;
+    RangeZPtr kept;
+  } values;
+  engine::SceneObject* object = Object();
+  auto* hide = object->Add<HideBuilding>();
+  hide->Recovery = {HideBuilding::RecoveryType::RecoveryOnDisappear};
+  Korvane::TonePoolObject* tone = Make(object);
+  const auto appearAt = [&](float z) {
+    object->GetTransform().SetPosition({0.f, 0.f, z});
+    tone->Bind(Light(z / 70.f * 1000.f, z));
+    tone->Appear();
+    tone->Disappear();
+  };
+  values.keep = true;
+  appearAt(1000.f);
+  values.keep = false;
+  appearAt(2000.f);
+  appearAt(3000.f);
+  EXPECT_EQ(values.seen, (std::vector<std::pair<float, float>>{{900.f, 1100.f}, {1900.f, 2100.f}, {2900.f, 3100.f}}));
+  ASSERT_TRUE(values.kept);
+  EXPECT_EQ(values.kept->MinZ, 900.f) << "a kept range is never refilled";
+  EXPECT_EQ(values.kept->MaxZ, 1100.f);
+}
+
 TEST_F(ToneBehavioursTest, HideBuildingBetweenNodesOrdersItsEnds) {
   RangeLog log;
   engine::SceneObject* object = Object();
