@@ -84,12 +84,7 @@ void RoadSampleData::FillByDistance(const engine::Spline& spline, const std::vec
   // threads; a short one on this thread.
   const auto fill = [&](size_t from, size_t to) {
     engine::SplineCursor cursor(spline);
-    engine::SplineSample sample;
-    for (size_t i = from; i < to; ++i) {
-      cursor.Evaluate(static_cast<double>(distances[i]), sample);
-      Points[i] = sample.position;
-      Rotations[i] = sample.rotation;
-    }
+    for (size_t i = from; i < to; ++i) cursor.EvaluatePose(static_cast<double>(distances[i]), Points[i], Rotations[i]);
   };
   (void)spline.Length();  // builds the spline's tables here, before any thread reads them
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
