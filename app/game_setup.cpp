@@ -18,18 +18,24 @@
 #include "framework/prefs/local_settings.h"
 #include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
+#include "gameplay/actors/vehicle/character.h"
 #include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/core_sources.h"
 #include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/play/start_in.h"
+#include "gameplay/scenery/building_abilities.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
+#include "gameplay/tones/tone_behaviours.h"
 #include "gameplay/world/level_services.h"
+#include "gameplay/world/music_road.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/world_texts.h"
 #include "platform/ads_analytics/analytics_helper.h"
@@ -292,6 +298,29 @@ void ConnectGameServices() {
       Orvex::AnalyticsHelper::ReportLevelResult(data);
     };
     ConnectStartupSdk();
+    // The scenery's and the tones' behaviours read the running level: the carrier's depth and
+    // song time, the road's spline, the tone materials and the kind of scene.
+    BuildingServices& buildings = BuildingServices::Current();
+    buildings.CarrierZ = [] {
+      const Character* carrier = WorldCache::HasInstance() ? WorldCache::Instance()->Character.Get() : nullptr;
+      return carrier ? carrier->GetTransform().Position().z : 0.f;
+    };
+    buildings.FollowTime = [] {
+      const Character* carrier = WorldCache::HasInstance() ? WorldCache::Instance()->Character.Get() : nullptr;
+      return carrier ? carrier->FollowTime : 0.f;
+    };
+    buildings.RoadSpline = []() -> engine::SplineComponent* {
+      const MusicRoad* road = WorldCache::HasInstance() ? WorldCache::Instance()->MusicRoad.Get() : nullptr;
+      return road ? road->Spline.Get() : nullptr;
+    };
+    ToneBehaviourServices& tones = ToneBehaviourServices::Current();
+    tones.ToneMaterials = []() -> const MaterialDatabase* {
+      if (!WorldCache::HasInstance() || !WorldCache::Instance()->LevelCoreSources) return nullptr;
+      return &WorldCache::Instance()->LevelCoreSources->ToneMaterialDatabase;
+    };
+    tones.IsLoopScene = [] {
+      return WorldCache::HasInstance() && WorldCache::Instance()->LoadSceneType == LoadSceneType::LoopScene;
+    };
 
     Halden::GlobalCommands::Install();
   });

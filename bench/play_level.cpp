@@ -1,5 +1,5 @@
 // Playing the three-minute bundled level (tr_thunder_road, 179 s, about 600 tones) headless
-// with autoplay, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
+// with autoplay, in its own style and in R5, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
 // the level first (untimed), then times every frame of the ride to the finish. Counters: the
 // mean and the worst cost of a frame in ms and as a share of the 16.7 ms budget of 60 fps, and
 // the heap allocations per frame once the level has started (the goal is none: tones come
@@ -44,10 +44,13 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Session : bench_level::BenchLevel {
   Session() : BenchLevel("play", kSong, kClipSeconds) {}
-  // Loads the game scene afresh and fills the level request.
-  void Reset() {
+  // Loads the game scene afresh and fills the level request (in R5, the style with the music
+  // bars, instead of the song's own R6 when `r5`).
+  void Reset(bool r5) {
     GameManager& request = *GameManager::Instance();
     request.ResetLevelData();
+    request.IsOverrideSceneStyle = r5;
+    request.OverrideSceneStyle = Halden::Excel2Json::Export::EnumSceneStyle::R5;
     request.LevelMusicId = kSong;
     request.LevelClip = clip;
     request.MusicJsonTxt = chart;
@@ -74,7 +77,7 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     engine::SeedRun(7);
-    s.Reset();
+    s.Reset(state.range(0) == 1);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
     LevelPlayer player(s.eng, std::move(options));
@@ -108,7 +111,8 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   state.counters["perfect"] = perfect;
   state.counters["miss"] = miss;
 }
-BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Argument 0: the song's own style (R6); 1: overridden to R5 (100 music bars, two spectra a frame).
+BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->ArgName("r5")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -68,6 +68,7 @@ SceneScriptLevel StartIn::ScriptLevelOf(const WorldCache& cache) {
     level.RoadObject = &road->Owner();
     level.BlueMat = road->BlueMat;
     level.RedMat = road->RedMat;
+    level.Audio = road->AudioSource.Get();
   }
   return level;
 }
