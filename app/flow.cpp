@@ -271,6 +271,20 @@ int RunFlow(const Args& args) {
     inGame = scene.Name() == LevelTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
   });
 
+  // The loading overlay's steps as the player sees them: shown with its background, full, hidden.
+  struct { bool shown = false, full = false; } overlay;
+  engine::Subscription overlayWatch = LoadingView::Changed().Subscribe([&overlay] {
+    if (LoadingView::IsShow() != overlay.shown) {
+      overlay = {LoadingView::IsShow(), false};
+      if (overlay.shown) std::printf("Loading: shown, background %s\n", LoadingView::Overlay().Background.c_str());
+      else std::printf("Loading: hidden\n");
+    }
+    if (overlay.shown && !overlay.full && LoadingView::Progress() >= 1.f) {
+      overlay.full = true;
+      std::printf("Loading: %s\n", LoadingView::ProgressText().c_str());
+    }
+  });
+
   // Into the chosen song; otherwise the start-up screen has entered its level already.
   if (chosen) {
     const MusicInfo* song = MusicCenter::Instance()->FindMusicInfo(*chosen);

@@ -39,14 +39,17 @@
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/world_texts.h"
 #include "platform/ads_analytics/analytics_helper.h"
+#include "platform/ads_analytics/orvex_sdk_extension.h"
 #include "platform/google/desktop_store_device.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/platform_sdk_service.h"
 #include "platform/sdk/platform_types.h"
+#include "platform/sdk/play_asset_delivery_paths.h"
 #include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
 #include "startup/main_start_in.h"
+#include "startup/map_manger.h"
 #include "startup/scene_loader.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
@@ -146,6 +149,16 @@ void ConnectStartupSdk() {
     PlatformSdk::Instance()->Track(event, Bag(parameters), Orvex::EventLevel::Level_0);
   };
   sdk.IsReachable = [] { return engine::Device::Facts().reachability != engine::NetworkReachability::NotReachable; };
+  sdk.ShowLoadingBanner = [](bool show) {
+    if (show) Orvex::OrvexSdkExtension::ShowBanner(PlatformSdk::Instance(), Orvex::BannerScene::LoadingLevel);
+    else Orvex::OrvexSdkExtension::HideBanner(PlatformSdk::Instance(), Orvex::BannerScene::LoadingLevel);
+  };
+  sdk.RequestAssetDelivery = [](const std::string& pack,
+                                std::function<void(const std::string&, const std::string&)> status) {
+    PlatformSdk::Instance()->RequestAssetDelivery(pack, std::move(status));
+  };
+  sdk.GetAssetPath = [](const std::string& pack) { return PlatformSdk::Instance()->GetAssetPath(pack); };
+  sdk.RuntimePathRoot = [] { return Orvex::PlayAssetDeliveryPaths::RuntimePathRoot(); };
 }
 }  // namespace
 
@@ -250,6 +263,13 @@ void ConnectGameServices() {
     start.PreloadSongClip = [](const std::string& musicId) { GameLogic::PreloadSongClip(musicId); };
     start.HideLoadingView = [] {
       if (LoadingView::IsShow()) LoadingView::Hide();
+    };
+    // The loop maps: the missing ones are fetched at each game-scene start, and a level asks
+    // which saved map it may ride.
+    start.AvailableMapIndex = [](int32_t loopSceneIndex) {
+      MapManger& maps = *MapManger::Instance();
+      maps.LoadMapBundle();
+      return maps.IsHasMapData(loopSceneIndex);
     };
 
     // Analytics: the save, the level flow, the songs and the level's build steps report

@@ -10,12 +10,13 @@
 // best combo, the score, the earnings and where the save went. A rider out of hit points
 // crashes; the level is then lost (a result, not an error) unless --revive takes each revival
 // offer as if its video were watched. A locked song plays as a try-out: the win or the loss is
-// not settled and the save is not written.
+// not settled and the save is not written. --loop-scene rides the level on a saved loop map.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,16 @@
 #include "engine/io/console_progress.h"
 #include "engine/io/files.h"
 #include "engine/math/seeding.h"
+#include "data/services/ab_test.h"
 #include "flow/game_logic.h"
+#include "framework/prefs/local_settings.h"
 #include "gameplay/effects/scenery_moments.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/play/level_player.h"
 #include "app/ui_build.h"
 #include "gameplay/scenery/broken_manager.h"
 #include "gameplay/songs/music_center.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/world/level_services.h"
 #include "ui/screens/headless_screens.h"
 
@@ -43,6 +47,21 @@ namespace tonerun_app {
 namespace {
 
 using namespace Korvane;
+
+struct LoopSceneRun {
+  Halden::TutorialProgress before = Halden::LocalSettings::GetTutorialProgress();
+  LoopSceneRun() {
+    ABTest::Instance().rc_new_scene_show_type = std::string(StartIn::kLoopSceneMarker);
+    Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::CompleteTutorialLevel1, false);
+    auto& available = StartInServices::Current().AvailableMapIndex;
+    available = [asked = available](int32_t index) {
+      const int32_t map = asked ? asked(index) : -1;
+      std::printf("Loop map: %d for loop-scene index %d%s\n", map, index, map < 0 ? " (none saved: the normal road)" : "");
+      return map;
+    };
+  }
+  ~LoopSceneRun() { Halden::LocalSettings::SetTutorialProgress(before, false); }
+};
 
 int Fail(const std::string& message) {
   std::cerr << "tonerun play: " << message << "\n";
@@ -149,6 +168,10 @@ int RunPlay(const Args& args) {
     return 1;
   }
   HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}, revive});
+  // --loop-scene: the remote choice of the loop, with the first tutorial level counted done for
+  // this run only; the bootstrap's map answer is shown.
+  std::optional<LoopSceneRun> loop;
+  if (args.Has("--loop-scene")) loop.emplace();
   LevelPlayer player(eng, std::move(options));
   engine::ProgressBar bar;
   engine::Subscription traced, moments, sounds, debris, ride;
@@ -290,7 +313,8 @@ const CommandRegistrar registrar{Command{
      {"--trace", "", "print the start, each judgement, the sounds, the debris, the jumps, turns and landings, the scenery's moments, and the finish"},
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
      {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
-     {"--channel", "NAME", "run as this store channel instead of the configured one"}},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"},
+     {"--loop-scene", "", "ride a saved loop map (the bundled ones count as saved off the store channel)"}},
     0,
     1,
     RunPlay}};

@@ -6,11 +6,15 @@
 
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
+#include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "gameplay/effects/sounds.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
+#include "startup/map_manger.h"
 #include "startup/scene_loader.h"
+#include "startup/startup_sdk.h"
 
 namespace Korvane {
 
@@ -20,6 +24,8 @@ namespace {
 constexpr int32_t kTextLoadingLevel = 1023004;
 constexpr int32_t kTextLoadFailed = 1023006;
 constexpr int32_t kTextAutoRetry = 1023003;
+constexpr int32_t kTextCancel = 1023001;
+constexpr int32_t kTextRetry = 1023002;
 
 std::string Text(int32_t key) {
   if (LanguageManager::HasInstance()) return LanguageManager::Instance().GetValue(key);
@@ -36,6 +42,11 @@ struct ViewState {
   bool retryVisible = false;
   bool processBar = false;
   Halden::TimerManager::Handle autoRetry;
+  LoadingOverlay overlay;
+  float showClipSeconds = LoadingView::DefaultShowClipSeconds;
+  float hideClipSeconds = LoadingView::DefaultHideClipSeconds;
+  engine::Tween fade;
+  engine::Tween rotaStart;
 };
 
 ViewState& View() {
@@ -48,6 +59,63 @@ void CancelAutoRetry() {
   View().autoRetry.reset();
 }
 
+void KillTween(engine::Tween& tween) {
+  if (tween.Valid() && tween.IsActive()) tween.Kill();
+  tween = {};
+}
+
+void Report(const char* action) {
+  StartupSdk::Current().Event("ue", {{"scene", LoadingView::ReportScene}, {"ue_action", action}});
+}
+
+// The failure (and cancel) report: five fixed texts and the song being loaded.
+void ReportFailure(const char* action) {
+  StartupSdk::Current().Event("ue", {{"scene", LoadingView::ReportScene},
+                                     {"ue_action", action},
+                                     {"ue_type", "level"},
+                                     {"ue_reason", "load_failed"},
+                                     {"ue_from", "level_loading"},
+                                     {"music_id", GameConfig::nextMusicId}});
+}
+
+int32_t LoopMapIndex() {
+  if (!engine::Engine::CurrentOrNull()) return -1;
+  return MapManger::Instance()->IsHasMapData(GameConfig::LoopSceneIndex);
+}
+
+void FadeIn() {
+  ViewState& v = View();
+  if (v.show) return;
+  LoadingOverlay& o = v.overlay;
+  o.Background = LoadingView::BackgroundFor(LoopMapIndex());
+  v.show = true;
+  o.Rotas = false;
+  o.ViewVisible = true;
+  o.BlocksInput = true;
+  KillTween(v.fade);
+  KillTween(v.rotaStart);
+  if (!engine::Engine::CurrentOrNull()) {
+    // No frames run: the view is at once where its fade would end.
+    o.Alpha = 1.f;
+    o.Fx = true;
+    o.Clip = LoadingView::ShowClip;
+    o.Rotas = true;
+    return;
+  }
+  v.fade = engine::Tween::Value(o.Alpha, 1.f, LoadingView::FadeInSeconds, [](float a) {
+             View().overlay.Alpha = a;
+             LoadingView::Changed().Raise();
+           }).OnComplete([] {
+    View().overlay.Fx = true;
+    LoadingView::Changed().Raise();
+  });
+  o.Clip = LoadingView::ShowClip;
+  v.rotaStart = engine::Tween::DelayedCall(v.showClipSeconds, [] {
+    View().overlay.Rotas = true;
+    LoadingView::Changed().Raise();
+  });
+}
+
 }  // namespace
 
 // ---- LoadingView ----
@@ -57,9 +125,27 @@ engine::Event<>& LoadingView::Changed() {
   return event;
 }
 
+void LoadingView::Initialize(float showClipSeconds, float hideClipSeconds) {
+  View().showClipSeconds = std::max(0.f, showClipSeconds);
+  View().hideClipSeconds = std::max(0.f, hideClipSeconds);
+  View().overlay.ViewVisible = false;
+  View().overlay.Fx = false;
+  View().overlay.CameraOn = false;
+}
+
+std::string LoadingView::BackgroundFor(int32_t mapIndex) {
+  if (mapIndex < 0) return DefaultBackground;
+  const int32_t k = std::clamp(mapIndex / 5 + 1, 1, 3);
+  return BackgroundPrefix + std::to_string(k);
+}
+
+const LoadingOverlay& LoadingView::Overlay() { return View().overlay; }
+
 void LoadingView::Loading(std::shared_ptr<ILoadingTask> task) {
   ViewState& v = View();
-  v.show = true;
+  v.overlay.CameraOn = true;
+  Report("open");
+  FadeIn();
   v.task = std::move(task);
   v.retryVisible = false;
   v.cancelVisible = false;
@@ -67,6 +153,9 @@ void LoadingView::Loading(std::shared_ptr<ILoadingTask> task) {
   v.error = false;
   v.progress = 0.f;
   v.processBar = v.task && v.task->ShowProcessBar();
+  v.overlay.TxtCancel = Text(kTextCancel);
+  v.overlay.TxtRetry = Text(kTextRetry);
+  v.overlay.FxRenderer = true;
   Changed().Raise();
   Retry();
 }
@@ -74,12 +163,14 @@ void LoadingView::Loading(std::shared_ptr<ILoadingTask> task) {
 void LoadingView::ShowMessage(std::string text) {
   View().message = std::move(text);
   View().error = false;
+  View().overlay.LoadingRing = true;
   Changed().Raise();
 }
 
 void LoadingView::ShowError(std::string text) {
   View().message = std::move(text);
   View().error = true;
+  View().overlay.LoadingRing = false;
   Changed().Raise();
 }
 
@@ -107,6 +198,7 @@ void LoadingView::ShowFailure() {
       break;
   }
   engine::Log::Warning("loading: the load failed (", v.message, ")");
+  ReportFailure("failure");
   Changed().Raise();
 }
 
@@ -121,8 +213,31 @@ void LoadingView::Finish(bool hide) {
 
 void LoadingView::Hide() {
   CancelAutoRetry();
-  if (!View().show) return;
-  View().show = false;
+  ViewState& v = View();
+  if (!v.show) return;
+  Report("close");
+  LoadingOverlay& o = v.overlay;
+  o.CameraOn = false;
+  KillTween(v.rotaStart);
+  v.show = false;
+  o.Clip = HideClip;
+  o.Rotas = false;
+  o.Fx = false;
+  KillTween(v.fade);
+  if (!engine::Engine::CurrentOrNull() || v.hideClipSeconds <= 0.f) {
+    o.Alpha = 0.f;
+    o.ViewVisible = false;
+    o.BlocksInput = false;
+  } else {
+    v.fade = engine::Tween::Value(o.Alpha, 0.f, v.hideClipSeconds, [](float a) {
+               View().overlay.Alpha = a;
+               Changed().Raise();
+             }).OnComplete([] {
+      View().overlay.ViewVisible = false;
+      View().overlay.BlocksInput = false;
+      Changed().Raise();
+    });
+  }
   Changed().Raise();
 }
 
@@ -138,6 +253,8 @@ void LoadingView::Retry() {
 }
 
 void LoadingView::OnCancelClicked() {
+  if (!View().task) return;  // nothing to cancel
+  ReportFailure("cancel");
   CancelAutoRetry();
   Hide();
   std::shared_ptr<ILoadingTask> task = std::move(View().task);
@@ -164,6 +281,10 @@ ILoadingTask* LoadingView::CurrentTask() { return View().task.get(); }
 
 void LoadingView::Reset() {
   CancelAutoRetry();
+  if (engine::Engine::CurrentOrNull()) {
+    KillTween(View().fade);
+    KillTween(View().rotaStart);
+  }
   View() = ViewState{};
 }
 
@@ -212,6 +333,8 @@ std::weak_ptr<LevelLoadingTask> LevelLoadingTask::Weak() {
 }
 
 void LevelLoadingTask::OnRun() {
+  StartupSdk::Current().LoadingBanner(true);
+  if (Sounds::HasInstance()) Sounds::Instance()->Play(SoundNames::GameLoading, 0.f);
   SetMessage(Text(kTextLoadingLevel));
   Halden::TimerManager& timers = *Halden::TimerManager::Instance();
   // Removed first, then added: never registered twice.
@@ -361,12 +484,14 @@ void LevelLoadingTask::OnUpdate() {
 }
 
 void LevelLoadingTask::OnCancel() {
+  StartupSdk::Current().LoadingBanner(false);
   if (cancelled_) return;
   cancelled_ = true;
   if (onCancel_) onCancel_();
 }
 
 void LevelLoadingTask::OnComplete() {
+  StartupSdk::Current().LoadingBanner(false);
   clipProgress_ = nullptr;
   sceneProgress_ = nullptr;
   clipInstance_.Reset();

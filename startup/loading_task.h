@@ -4,15 +4,18 @@
 // (or a substitute song), fills the level request and loads the game scene; the loading view
 // runs it and offers the player the cancel and retry choices the task allows.
 //
-// The view here is the headless one: it keeps what the overlay would show (message,
-// progress, which buttons are visible) for drivers and tests, and the buttons are its
-// OnCancelClicked / Retry calls.
+// The view keeps what the overlay shows as records (its alpha, the visible groups, the
+// background sprite, the effect and the turning marks, the clip played last) until the UI
+// framework draws them; drivers and tests read them, and the buttons are its OnCancelClicked
+// / Retry calls. It fades in over FadeInSeconds, turns the effect on when opaque and the
+// marks once the show clip has played; it hides with the hide clip.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/anim/tween.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
 #include "framework/timers/timer_manager.h"
@@ -21,10 +24,43 @@
 
 namespace Korvane {
 
+// What the overlay shows, as records.
+struct LoadingOverlay {
+  float Alpha = 0.f;         // of the whole view
+  bool ViewVisible = false;  // the view's group is shown
+  bool BlocksInput = false;
+  bool CameraOn = false;     // the overlay camera's object
+  bool Fx = false;           // the particle effect
+  bool FxRenderer = false;   // the effect's renderer
+  bool Rotas = false;        // the turning marks
+  bool LoadingRing = false;  // the busy ring
+  std::string Background;    // the background sprite's name
+  std::string Clip;          // the clip played last
+  std::string TxtCancel;
+  std::string TxtRetry;
+};
+
 // The global loading view (one, across scenes).
 class LoadingView {
  public:
   static constexpr float AutoRetrySeconds = 3.f;
+  static constexpr float FadeInSeconds = 0.3f;
+  static constexpr const char* ShowClip = "LoadingShow";
+  static constexpr const char* HideClip = "LoadingHide";
+  static constexpr float DefaultShowClipSeconds = 0.5f;
+  static constexpr float DefaultHideClipSeconds = 0.3f;
+  // The background for a level without a loop map, and the pattern of the map ones (1..3).
+  static constexpr const char* DefaultBackground = "loading_bg_road";
+  static constexpr const char* BackgroundPrefix = "loading_bg_map_";
+  // The `ue` report's scene value, and its action texts.
+  static constexpr const char* ReportScene = "loading";
+
+  // Registers the overlay made from its template: the lengths of its show and hide clips.
+  // Until then the view uses the default lengths.
+  static void Initialize(float showClipSeconds, float hideClipSeconds);
+  // The background sprite for a map index (-1: none).
+  static std::string BackgroundFor(int32_t mapIndex);
+  static const LoadingOverlay& Overlay();
 
   // Shows the view for the task and runs it (through Retry).
   static void Loading(std::shared_ptr<ILoadingTask> task);

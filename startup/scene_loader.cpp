@@ -7,9 +7,23 @@
 
 namespace Korvane {
 
+namespace {
+bool InCatalogue(const std::string& scene) {
+  engine::AssetCatalog* catalog = engine::AssetCatalog::CurrentOrNull();
+  return catalog && catalog->HasManifest() && catalog->GetManifest().Find(scene);
+}
+}  // namespace
+
 void SceneLoader::Init() {
   MonoSingleton::Init();
   Owner().KeepAcrossScenes();
+}
+
+bool SceneLoader::IsActiveScene(const std::string& scene) const {
+  const std::string& active = Owner().GetEngine().ActiveScene().Name();
+  if (active == scene) return true;
+  // A catalogue scene's engine scene may carry another name than its address.
+  return !current_.empty() && current_ == scene && active == activeName_;
 }
 
 void SceneLoader::LoadScene(const std::string& scene, IProgressProvider*& progress,
@@ -17,27 +31,41 @@ void SceneLoader::LoadScene(const std::string& scene, IProgressProvider*& progre
                             std::function<void(const std::string&)> failed) {
   progress = this;
   engine::Engine& eng = Owner().GetEngine();
-  engine::AssetCatalog* catalog = engine::AssetCatalog::CurrentOrNull();
-  const bool addressable = catalog && catalog->HasManifest() && catalog->GetManifest().Find(scene);
-  if (!addressable && !eng.HasScene(scene))
+  if (!InCatalogue(scene) && !eng.HasScene(scene))
     throw engine::EngineError("no scene is known as \"" + scene + "\"");
-  // The scene loaded before goes (the new single-mode load replaces it).
+  complete_ = std::move(complete);
+  failed_ = std::move(failed);
+  pending_.clear();
+  if (IsActiveScene(scene)) {
+    const std::string transit(TransitSceneAddress);
+    if (!eng.HasScene(transit)) eng.RegisterScene(transit, [](engine::Scene&) {});
+    pending_ = scene;
+    Start(transit);
+    return;
+  }
+  Start(scene);
+}
+
+void SceneLoader::Start(const std::string& scene) {
+  engine::Engine& eng = Owner().GetEngine();
+  engine::AssetCatalog* catalog = engine::AssetCatalog::CurrentOrNull();
+  // The scene loaded before goes (the new single-mode load replaces it): its handle is released.
   if (catalog && handle_.IsValid()) catalog->UnloadSceneAsync(handle_);
   handle_ = {};
   operation_.reset();
-  if (addressable)
+  if (InCatalogue(scene))
     handle_ = catalog->LoadSceneAsync(scene);
   else
     operation_ = eng.LoadSceneAsync(scene);
-  complete_ = std::move(complete);
-  failed_ = std::move(failed);
+  current_ = scene;
   loading_ = true;
 }
 
 float SceneLoader::GetProgress() const {
-  if (!loading_) return 1.f;
-  if (operation_) return operation_->Progress();
-  return handle_.PercentComplete();
+  if (!loading_) return loadedOnce_ ? 1.f : 0.f;
+  // The transit scene counts as the first part of a reload.
+  const float part = operation_ ? operation_->Progress() : handle_.PercentComplete();
+  return pending_.empty() ? part : part * 0.5f;
 }
 
 void SceneLoader::OnUpdate() {
@@ -46,13 +74,20 @@ void SceneLoader::OnUpdate() {
   if (!loading_) return;
   const bool done = operation_ ? operation_->IsDone() : handle_.IsDone();
   if (!done) return;
-  loading_ = false;
   const bool succeeded = operation_ ? true : handle_.Succeeded();
   const std::string error = operation_ || succeeded ? std::string() : handle_.Error();
   operation_.reset();
+  if (succeeded && !pending_.empty()) {
+    Start(std::exchange(pending_, std::string()));
+    return;
+  }
+  loading_ = false;
+  pending_.clear();
   std::function<void()> complete = std::exchange(complete_, nullptr);
   std::function<void(const std::string&)> failed = std::exchange(failed_, nullptr);
   if (succeeded) {
+    loadedOnce_ = true;
+    activeName_ = Owner().GetEngine().ActiveScene().Name();
     if (complete) complete();
     return;
   }

@@ -1,5 +1,7 @@
 #include "startup/startup_sdk.h"
 
+#include "engine/io/files.h"
+
 namespace Korvane {
 
 StartupSdk& StartupSdk::Current() {
@@ -46,5 +48,23 @@ void StartupSdk::Event(const std::string& event, const UserProperties& parameter
 }
 
 bool StartupSdk::Reachable() const { return IsReachable && IsReachable(); }
+
+void StartupSdk::LoadingBanner(bool show) const {
+  if (ShowLoadingBanner) ShowLoadingBanner(show);
+}
+
+void StartupSdk::AssetDelivery(const std::string& pack,
+                               std::function<void(const std::string&, const std::string&)> status) const {
+  if (RequestAssetDelivery) RequestAssetDelivery(pack, std::move(status));
+}
+
+std::string StartupSdk::AssetPath(const std::string& pack) const {
+  return GetAssetPath ? GetAssetPath(pack) : std::string();
+}
+
+std::string StartupSdk::PackRoot() const {
+  if (RuntimePathRoot) return RuntimePathRoot();
+  return engine::Paths::PersistentFolder().string() + "/asset_packs";
+}
 
 }  // namespace Korvane

@@ -3,8 +3,10 @@
 // facade (the start-up sits below the platform layer). An empty hook answers as the fallback
 // SDK does: no channel SDK, unknown network type (6), no health notice, initialisation and login
 // succeed at once, the remote configuration answers the empty text at once, the network time
-// fails, no ads are ready, user properties and events go nowhere. Tests script them (a failure,
-// silence, an answer after a delay) and reset them with `StartupSdk::Current() = {};`.
+// fails, no ads are ready, user properties and events go nowhere, no banner shows, an asset-pack
+// request is never answered, a pack has no path and the pack folder is "asset_packs" in the
+// persistent folder. Tests script them (a failure, silence, an answer after a delay) and reset
+// them with `StartupSdk::Current() = {};`.
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,15 @@ struct StartupSdk {
   std::function<void(const std::string& event, const UserProperties& parameters)> ReportEvent;
   // The device reports carrier data or a local network.
   std::function<bool()> IsReachable;
+  // The bottom banner of the level-loading place: shown (true) or withdrawn (false).
+  std::function<void(bool show)> ShowLoadingBanner;
+  // Asks the store for an asset pack; the answer (status code, message) may come several
+  // times, once per status change, on the main loop.
+  std::function<void(const std::string& pack, std::function<void(const std::string&, const std::string&)>)>
+      RequestAssetDelivery;
+  std::function<std::string(const std::string& pack)> GetAssetPath;
+  // The folder the asset packs are unpacked into.
+  std::function<std::string()> RuntimePathRoot;
 
   static StartupSdk& Current();
 
@@ -49,6 +60,11 @@ struct StartupSdk {
   void AskAdsReady() const;
   void Event(const std::string& event, const UserProperties& parameters) const;
   bool Reachable() const;
+  void LoadingBanner(bool show) const;
+  void AssetDelivery(const std::string& pack,
+                     std::function<void(const std::string&, const std::string&)> status) const;
+  std::string AssetPath(const std::string& pack) const;
+  std::string PackRoot() const;
 };
 
 }  // namespace Korvane

@@ -1,7 +1,10 @@
 #include "gameplay/level/level_assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/assets/catalog.h"
 #include "engine/assets/object_layout.h"
@@ -241,17 +244,119 @@ LevelCoreSources& LevelCoreSources::Instance() {
 
 void MapData::WriteRenderSettings() const {
   engine::RenderSettings& settings = engine::RenderSettings::Current();
-  if (Skybox) settings.skybox = Skybox;
-  if (AmbientLight) {
-    settings.ambientMode = engine::AmbientMode::Flat;
-    settings.ambientLight = *AmbientLight;
-  }
-  if (FogColor) {
-    settings.fog = true;
-    settings.fogColor = *FogColor;
-  }
+  settings.skybox = skybox;
+  settings.subtractiveShadowColor = subtractiveShadowColor;
+  settings.ambientIntensity = ambientIntensity;
+  settings.ambientSkyColor = ambientSkyColor;
+  settings.ambientLight = ambientLight;
+  settings.ambientMode = ambientMode;
+  settings.ambientProbe = ambientProbe;
+  settings.ambientEquatorColor = ambientEquatorColor;
+  settings.ambientGroundColor = ambientGroundColor;
+  settings.fog = fog;
+  settings.fogMode = fogMode;
+  settings.fogColor = fogColor;
+  settings.fogDensity = fogDensity;
+  settings.fogEndDistance = fogEndDistance;
+  settings.fogStartDistance = fogStartDistance;
   settings.UpdateEnvironment();
 }
+
+void MapData::ReadRenderSettings() {
+  const engine::RenderSettings& settings = engine::RenderSettings::Current();
+  skybox = settings.skybox;
+  subtractiveShadowColor = settings.subtractiveShadowColor;
+  ambientIntensity = settings.ambientIntensity;
+  reflectionIntensity = settings.reflectionIntensity;
+  ambientSkyColor = settings.ambientSkyColor;
+  ambientLight = settings.ambientLight;
+  ambientMode = settings.ambientMode;
+  ambientProbe = settings.ambientProbe;
+  ambientEquatorColor = settings.ambientEquatorColor;
+  ambientGroundColor = settings.ambientGroundColor;
+  fog = settings.fog;
+  fogColor = settings.fogColor;
+  fogMode = settings.fogMode;
+  fogDensity = settings.fogDensity;
+  fogStartDistance = settings.fogStartDistance;
+  fogEndDistance = settings.fogEndDistance;
+}
+
+namespace {
+
+float FloatMember(const LoadContext& c, const Json& object, std::string_view key, float fallback) {
+  auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (!it->is_number() || !std::isfinite(it->get<double>()))
+    throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be a finite number");
+  return it->get<float>();
+}
+
+template <typename E, size_t N>
+E NameMember(const LoadContext& c, const Json& object, std::string_view key,
+             const std::pair<const char*, E> (&names)[N], E fallback) {
+  auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (it->is_string())
+    for (const auto& [name, value] : names)
+      if (it->get<std::string>() == name) return value;
+  std::string known;
+  for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + std::string(name);
+  throw AssetError(c.Where() + ": \"" + std::string(key) + "\" must be one of " + known);
+}
+
+void ReadMapRenderSettings(const LoadContext& c, const Json& render, MapData& map) {
+  static constexpr std::pair<const char*, engine::AmbientMode> kAmbient[] = {
+      {"Skybox", engine::AmbientMode::Skybox}, {"Gradient", engine::AmbientMode::Gradient},
+      {"Flat", engine::AmbientMode::Flat}, {"Custom", engine::AmbientMode::Custom}};
+  static constexpr std::pair<const char*, engine::FogMode> kFog[] = {
+      {"Linear", engine::FogMode::Linear}, {"Exponential", engine::FogMode::Exponential},
+      {"ExponentialSquared", engine::FogMode::ExponentialSquared}};
+  static const std::initializer_list<std::string_view> kKeys = {
+      "skybox", "subtractiveShadowColor", "ambientIntensity", "reflectionIntensity", "ambientSkyColor",
+      "ambientLight", "ambientMode", "ambientProbe", "ambientEquatorColor", "ambientGroundColor",
+      "fog", "fogColor", "fogMode", "fogDensity", "fogStartDistance", "fogEndDistance"};
+  for (const auto& [key, value] : render.items())
+    if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
+      throw AssetError(c.Where() + ": unknown render setting \"" + key + "\"");
+  map.skybox = MaterialMember(c, render, "skybox", false);
+  auto color = [&](const char* key, engine::Color& into) {
+    if (auto v = ColorMember(c, render, key)) into = *v;
+  };
+  color("subtractiveShadowColor", map.subtractiveShadowColor);
+  color("ambientSkyColor", map.ambientSkyColor);
+  color("ambientEquatorColor", map.ambientEquatorColor);
+  color("ambientGroundColor", map.ambientGroundColor);
+  color("fogColor", map.fogColor);
+  map.ambientIntensity = FloatMember(c, render, "ambientIntensity", map.ambientIntensity);
+  map.reflectionIntensity = FloatMember(c, render, "reflectionIntensity", map.reflectionIntensity);
+  // A flat colour given alone means the flat ambient source.
+  if (auto v = ColorMember(c, render, "ambientLight")) {
+    map.ambientLight = *v;
+    map.ambientMode = engine::AmbientMode::Flat;
+  }
+  map.ambientMode = NameMember(c, render, "ambientMode", kAmbient, map.ambientMode);
+  if (auto it = render.find("ambientProbe"); it != render.end()) {
+    if (!it->is_array() || it->size() != map.ambientProbe.size())
+      throw AssetError(c.Where() + ": \"ambientProbe\" must hold 27 numbers");
+    for (size_t i = 0; i < map.ambientProbe.size(); ++i) {
+      if (!(*it)[i].is_number()) throw AssetError(c.Where() + ": \"ambientProbe\" must hold 27 numbers");
+      map.ambientProbe[i] = (*it)[i].get<float>();
+    }
+  }
+  if (auto it = render.find("fog"); it != render.end()) {
+    if (!it->is_boolean()) throw AssetError(c.Where() + ": \"fog\" must be true or false");
+    map.fog = it->get<bool>();
+  } else if (render.contains("fogColor")) {
+    map.fog = true;  // a fog colour given alone turns the fog on
+  }
+  map.fogMode = NameMember(c, render, "fogMode", kFog, map.fogMode);
+  map.fogDensity = FloatMember(c, render, "fogDensity", map.fogDensity);
+  map.fogStartDistance = FloatMember(c, render, "fogStartDistance", map.fogStartDistance);
+  map.fogEndDistance = FloatMember(c, render, "fogEndDistance", map.fogEndDistance);
+}
+
+}  // namespace
 
 void RegisterLevelAssets(engine::AssetCatalog& catalog) {
   catalog.RegisterDataType<LevelCoreSources>("LevelCoreSources", [](const LoadContext& c) {
@@ -318,9 +423,12 @@ void RegisterLevelAssets(engine::AssetCatalog& catalog) {
     map->mapPrefab = TemplateMember(c, "mapPrefab", true);
     const Json render = c.Data().value("renderSettings", Json::object());
     if (!render.is_object()) throw AssetError(c.Where() + ": \"renderSettings\" must be an object");
-    map->Skybox = MaterialMember(c, render, "skybox", false);
-    map->AmbientLight = ColorMember(c, render, "ambientLight");
-    map->FogColor = ColorMember(c, render, "fogColor");
+    map->mapName = map->Name;
+    if (auto it = c.Data().find("mapName"); it != c.Data().end()) {
+      if (!it->is_string()) throw AssetError(c.Where() + ": \"mapName\" must be a text");
+      map->mapName = it->get<std::string>();
+    }
+    ReadMapRenderSettings(c, render, *map);
     return map;
   });
   engine::AssetCatalog* owner = &catalog;

@@ -14,6 +14,7 @@
 // (addresses, or labels for the databases). Templates are held as references that read as
 // absent once the catalogue lets them go, so a slot kept past its level never dangles.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/color.h"
 #include "engine/render/material.h"
+#include "engine/render/render_settings.h"
 #include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/road_follow_plane.h"
 #include "gameplay/songs/object_database.h"
@@ -115,17 +117,38 @@ class RoleDatabase {
   Korvane::MaterialDatabase MaterialDatabase;
 };
 
+// A loop-scene map: its template and the scene-wide render settings that belong to it. The
+// settings not given in its file keep the engine's defaults.
 class MapData {
  public:
   std::string Name;
+  std::string mapName;
+  float startPercent = 0.f;
+  engine::Vec3 cameraLocalPosition{0.f};
+  engine::Vec3 cameraLocalEulerAngles{0.f};
   engine::Ref<engine::SceneObject> mapPrefab;
-  // What the map sets in the scene's render settings.
-  engine::MaterialRef Skybox;
-  std::optional<engine::Color> AmbientLight;
-  std::optional<engine::Color> FogColor;
+  engine::MaterialRef skybox;
+  engine::Color subtractiveShadowColor{0.42f, 0.48f, 0.63f, 1.f};
+  float ambientIntensity = 1.f;
+  float reflectionIntensity = 1.f;
+  engine::Color ambientSkyColor{0.21f, 0.23f, 0.26f, 1.f};
+  engine::Color ambientLight{0.21f, 0.23f, 0.26f, 1.f};
+  engine::AmbientMode ambientMode = engine::AmbientMode::Skybox;
+  std::array<float, 27> ambientProbe{};
+  engine::Color ambientEquatorColor{0.11f, 0.13f, 0.13f, 1.f};
+  engine::Color ambientGroundColor{0.05f, 0.04f, 0.03f, 1.f};
+  bool fog = false;
+  engine::Color fogColor{0.5f, 0.5f, 0.5f, 1.f};
+  engine::FogMode fogMode = engine::FogMode::ExponentialSquared;
+  float fogDensity = 0.01f;
+  float fogStartDistance = 0.f;
+  float fogEndDistance = 300.f;
 
-  // Writes the map's render settings into the active scene's settings.
+  // Writes the map's render settings into the active scene's (all but the reflection
+  // intensity) and has the environment lighting recomputed.
   void WriteRenderSettings() const;
+  // Copies the scene's current render settings into the record (authoring).
+  void ReadRenderSettings();
 };
 
 // Registers the data types above and the "layout" template builder (engine/assets/

@@ -1,5 +1,6 @@
 #include "gameplay/scenery/scenery_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -229,6 +230,96 @@ Mode ReadMode(const Json& fields, Mode fallback, std::initializer_list<std::pair
 }
 
 // The building behaviours. Renderers are every renderer on the object and below.
+
+// The records of a map: which spline and mesh settings its Decompress restores.
+template <typename E, size_t N>
+E ReadName(const Json& fields, std::string_view key, const std::pair<const char*, E> (&names)[N], E fallback) {
+  const auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (it->is_string())
+    for (const auto& [name, value] : names)
+      if (it->get<std::string>() == name) return value;
+  std::string known;
+  for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + std::string(name);
+  throw FormatError("\"" + std::string(key) + "\" must be one of " + known);
+}
+
+std::string ReadPath(const Json& fields, std::string_view key, const char* what) {
+  const auto it = fields.find(key);
+  if (it == fields.end() || !it->is_string() || it->get<std::string>().empty())
+    throw FormatError(std::string(what) + " needs \"" + std::string(key) + "\", a path below the map");
+  return it->get<std::string>();
+}
+
+void ReadMapRecords(Map& map, const Json& f) {
+  using engine::SplineMeshChannelType;
+  using engine::SplineSampleMode;
+  using engine::SplineSpace;
+  using engine::SplineType;
+  using engine::SplineUpdateMode;
+  static constexpr std::pair<const char*, SplineType> kTypes[] = {
+      {"CatmullRom", SplineType::CatmullRom}, {"BSpline", SplineType::BSpline}, {"Bezier", SplineType::Bezier},
+      {"Linear", SplineType::Linear}};
+  static constexpr std::pair<const char*, SplineSampleMode> kModes[] = {{"Default", SplineSampleMode::Default},
+                                                                         {"Uniform", SplineSampleMode::Uniform}};
+  static constexpr std::pair<const char*, SplineSpace> kSpaces[] = {{"World", SplineSpace::World},
+                                                                     {"Local", SplineSpace::Local}};
+  static constexpr std::pair<const char*, SplineUpdateMode> kUpdates[] = {
+      {"Update", SplineUpdateMode::Update}, {"FixedUpdate", SplineUpdateMode::FixedUpdate},
+      {"LateUpdate", SplineUpdateMode::LateUpdate}, {"None", SplineUpdateMode::None}};
+  static constexpr std::pair<const char*, SplineMeshChannelType> kChannels[] = {
+      {"Extrude", SplineMeshChannelType::Extrude}, {"Place", SplineMeshChannelType::Place}};
+  auto array = [&f](const char* key) {
+    const Json a = f.value(key, Json::array());
+    if (!a.is_array()) throw FormatError("\"" + std::string(key) + "\" must be an array");
+    return a;
+  };
+  map.useSplit = ReadBool(f, "useSplit", false);
+  map.startPercent = ReadFloat(f, "startPercent", 0.f);
+  for (const Json& path : array("splines")) {
+    if (!path.is_string()) throw FormatError("\"splines\" must be an array of paths");
+    map.splinePaths.push_back(path.get<std::string>());
+  }
+  for (const Json& r : array("computerDatas")) {
+    if (!r.is_object()) throw FormatError("a spline record must be an object");
+    CheckMembers(r, {"spline", "type", "space", "sampleMode", "updateMode", "sampleRate"}, "a spline record");
+    MapData_SplineComputer record;
+    record.path = ReadPath(r, "spline", "a spline record");
+    record.type = ReadName(r, "type", kTypes, SplineType::CatmullRom);
+    record.space = ReadName(r, "space", kSpaces, SplineSpace::World);
+    record.sampleMode = ReadName(r, "sampleMode", kModes, SplineSampleMode::Default);
+    record.updateMode = ReadName(r, "updateMode", kUpdates, SplineUpdateMode::None);
+    const float rate = ReadFloat(r, "sampleRate", 10.f);
+    if (rate < 1.f || rate > 1000.f || rate != static_cast<float>(static_cast<int>(rate)))
+      throw FormatError("\"sampleRate\" must be a whole number from 1 to 1000");
+    record.sampleRate = static_cast<int>(rate);
+    map._computerDatas.push_back(std::move(record));
+  }
+  for (const Json& r : array("meshDatas")) {
+    if (!r.is_object()) throw FormatError("a mesh record must be an object");
+    CheckMembers(r, {"mesh", "channels"}, "a mesh record");
+    MapData_Mesh record;
+    record.path = ReadPath(r, "mesh", "a mesh record");
+    const Json channels = r.value("channels", Json::array());
+    if (!channels.is_array()) throw FormatError("\"channels\" must be an array");
+    for (const Json& c : channels) {
+      if (!c.is_object()) throw FormatError("a channel record must be an object");
+      CheckMembers(c, {"name", "type", "autoCount", "count", "clipFrom", "clipTo"}, "a channel record");
+      MapData_Channel channel;
+      channel.channelName = c.value("name", std::string());
+      channel.type = ReadName(c, "type", kChannels, SplineMeshChannelType::Extrude);
+      channel.autoCount = ReadBool(c, "autoCount", false);
+      const float count = ReadFloat(c, "count", 0.f);
+      if (count < 0.f || count > 100000.f) throw FormatError("\"count\" must be from 0 to 100000");
+      channel.count = static_cast<int>(count);
+      channel.clipFrom = std::clamp(ReadFloat(c, "clipFrom", 0.f), 0.f, 1.f);
+      channel.clipTo = std::clamp(ReadFloat(c, "clipTo", 1.f), 0.f, 1.f);
+      record.channels.push_back(std::move(channel));
+    }
+    map._meshDatas.push_back(std::move(record));
+  }
+}
+
 void RegisterBuildingBehaviours() {
   ObjectLayout::RegisterComponent("BuildingChangeColor", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type"}, "a BuildingChangeColor");
@@ -369,7 +460,10 @@ void RegisterSceneryLayoutComponents() {
     o.Add<Boss>()->CollectAbilities();
   });
   ObjectLayout::RegisterComponent("Map", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "obstacleGroups", "useSplit", "startPercent", "splines", "computerDatas", "meshDatas"},
+                 "a Map");
     auto* map = o.Add<Map>();
+    ReadMapRecords(*map, f);
     const Json groups = f.value("obstacleGroups", Json::array());
     if (!groups.is_array()) throw FormatError("\"obstacleGroups\" must be an array of paths");
     for (const Json& path : groups) {

@@ -1,0 +1,224 @@
+// Scene changes and the loading overlay: a reload of the active scene passes through the
+// transit scene and answers once; the overlay fades in, turns its effect and marks on in
+// their time, hides with its clip, picks the background of the level's loop map and reports
+// its steps; cancelling a task calls its cancel once and leaves it not done.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/rules/game_config.h"
+#include "data/services/game_services.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/io/files.h"
+#include "engine/settings/settings.h"
+#include "framework/prefs/player_prefs.h"
+#include "framework/timers/timer_manager.h"
+#include "startup/loading_task.h"
+#include "startup/map_manger.h"
+#include "startup/scene_loader.h"
+#include "startup/startup_sdk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Korvane;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class SceneFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    root_ = fs::temp_directory_path() / ("tonerun-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(root_);
+    engine::Paths::SetPersistentFolder(root_);
+    engine::Settings::ResetStored();
+    GameConfig::RestoreStartValues();
+    StartupSdk::Current() = {};
+    StartupSdk::Current().ReportEvent = [this](const std::string& event, const UserProperties& bag) {
+      if (event != "ue") return;
+      std::string line;
+      for (const UserProperty& p : bag) line += (line.empty() ? "" : " ") + p.value.get<std::string>();
+      reports.push_back(line);
+    };
+    LoadingView::Reset();
+    eng.SceneLoaded.Connect([this](engine::Scene& scene) { scenes.push_back(scene.Name()); });
+  }
+  void TearDown() override {
+    LoadingView::Reset();
+    StartupSdk::Current() = {};
+    DataServices::Current() = {};
+    fs::remove_all(root_);
+  }
+  void StepFor(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) eng.Step(kFrame);
+  }
+
+  engine::Engine eng;
+  fs::path root_;
+  std::vector<std::string> scenes;
+  std::vector<std::string> reports;
+};
+
+TEST_F(SceneFlowTest, ReloadingTheActiveScenePassesThroughTheTransitSceneAndAnswersOnce) {
+  int built = 0;
+  eng.RegisterScene("Scenes/Game", [&](engine::Scene&) {
+    ++built;
+    eng.CreateObject("Level");
+  });
+  SceneLoader& loader = *SceneLoader::Instance();
+  EXPECT_FLOAT_EQ(loader.GetProgress(), 0.f) << "before any load";
+  IProgressProvider* progress = nullptr;
+  int loaded = 0;
+  loader.LoadScene("Scenes/Game", progress, [&] { ++loaded; });
+  EXPECT_EQ(progress, &loader);
+  StepFor(0.2);
+  ASSERT_EQ(loaded, 1);
+  EXPECT_FLOAT_EQ(loader.GetProgress(), 1.f) << "after a load";
+  engine::Ref<engine::SceneObject> firstLevel(eng.Find("Level"));
+  ASSERT_TRUE(firstLevel);
+
+  loader.LoadScene("Scenes/Game", progress, [&] { ++loaded; });
+  EXPECT_LT(loader.GetProgress(), 1.f);
+  StepFor(0.5);
+  EXPECT_EQ(loaded, 2);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Scenes/Game", "Scenes/Transit", "Scenes/Game"}));
+  EXPECT_EQ(built, 2);
+  EXPECT_FALSE(firstLevel) << "the old level is gone";
+  EXPECT_TRUE(eng.Find("Level"));
+  EXPECT_TRUE(SceneLoader::HasInstance()) << "the loader is kept across scenes";
+}
+
+TEST_F(SceneFlowTest, LoadingAnotherSceneGoesStraightThere) {
+  eng.RegisterScene("Scenes/Main", [](engine::Scene&) {});
+  eng.RegisterScene("Scenes/Game", [](engine::Scene&) {});
+  IProgressProvider* progress = nullptr;
+  int loaded = 0;
+  SceneLoader::Instance()->LoadScene("Scenes/Main", progress, [&] { ++loaded; });
+  StepFor(0.2);
+  SceneLoader::Instance()->LoadScene("Scenes/Game", progress, [&] { ++loaded; });
+  StepFor(0.2);
+  EXPECT_EQ(loaded, 2);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Scenes/Main", "Scenes/Game"}));
+}
+
+// A task the test drives: it fails when asked, and counts its calls.
+class ScriptedTask final : public LoadingTaskBase {
+ public:
+  LoadingCancelMode GetCancelMode() const override { return LoadingCancelMode::ShowAfterFailed; }
+  LoadingRetryMode GetRetryMode() const override { return LoadingRetryMode::NoSupport; }
+  void FailNow() { ShowFailure(); }
+  void FinishNow(bool hide) { Finish(hide); }
+  int runs = 0, cancels = 0, completes = 0;
+
+ protected:
+  void OnRun() override { ++runs; }
+  void OnCancel() override { ++cancels; }
+  void OnComplete() override { ++completes; }
+};
+
+TEST_F(SceneFlowTest, TheOverlayFadesInThenTurnsItsEffectAndMarksOn) {
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  const LoadingOverlay& o = LoadingView::Overlay();
+  EXPECT_TRUE(LoadingView::IsShow());
+  EXPECT_TRUE(o.CameraOn);
+  EXPECT_TRUE(o.BlocksInput);
+  EXPECT_EQ(o.Clip, LoadingView::ShowClip);
+  EXPECT_EQ(task->runs, 1);
+  EXPECT_EQ(reports, (std::vector<std::string>{"loading open"}));
+
+  StepFor(0.15);
+  EXPECT_GT(o.Alpha, 0.2f);
+  EXPECT_LT(o.Alpha, 0.8f);
+  EXPECT_FALSE(o.Fx) << "not before it is opaque";
+  StepFor(0.2);
+  EXPECT_FLOAT_EQ(o.Alpha, 1.f);
+  EXPECT_TRUE(o.Fx);
+  EXPECT_FALSE(o.Rotas) << "the show clip still plays";
+  StepFor(0.2);
+  EXPECT_TRUE(o.Rotas);
+
+  LoadingView::Hide();
+  EXPECT_EQ(o.Clip, LoadingView::HideClip);
+  EXPECT_FALSE(o.Fx);
+  EXPECT_FALSE(o.Rotas);
+  EXPECT_FALSE(o.CameraOn);
+  EXPECT_TRUE(o.ViewVisible) << "it fades out first";
+  StepFor(LoadingView::DefaultHideClipSeconds + 0.05);
+  EXPECT_FLOAT_EQ(o.Alpha, 0.f);
+  EXPECT_FALSE(o.ViewVisible);
+  EXPECT_EQ(reports, (std::vector<std::string>{"loading open", "loading close"}));
+}
+
+TEST_F(SceneFlowTest, HidingBeforeTheShowClipEndsKeepsTheMarksOff) {
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  StepFor(0.1);
+  LoadingView::Hide();
+  StepFor(1.0);
+  EXPECT_FALSE(LoadingView::Overlay().Rotas);
+  EXPECT_FALSE(LoadingView::Overlay().Fx);
+}
+
+TEST_F(SceneFlowTest, CancelCallsTheTaskOnceAndLeavesItNotDone) {
+  GameConfig::nextMusicId = "tr_neon_drive";
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  task->FailNow();
+  EXPECT_TRUE(LoadingView::CancelVisible());
+  EXPECT_FALSE(LoadingView::RetryVisible());
+  LoadingView::OnCancelClicked();
+  LoadingView::OnCancelClicked();  // a second press finds no task
+  EXPECT_EQ(task->cancels, 1);
+  EXPECT_EQ(task->completes, 1);
+  EXPECT_FALSE(task->IsDone());
+  EXPECT_FALSE(LoadingView::IsShow());
+  const std::string failure = "loading failure level load_failed level_loading tr_neon_drive";
+  const std::string cancel = "loading cancel level load_failed level_loading tr_neon_drive";
+  EXPECT_EQ(reports, (std::vector<std::string>{"loading open", failure, cancel, "loading close"}));
+}
+
+TEST_F(SceneFlowTest, FinishingCompletesTheTaskAndMarksItDone) {
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  task->FinishNow(true);
+  EXPECT_TRUE(task->IsDone());
+  EXPECT_EQ(task->completes, 1);
+  EXPECT_EQ(task->cancels, 0);
+  EXPECT_FALSE(LoadingView::IsShow());
+}
+
+TEST_F(SceneFlowTest, TheBackgroundFollowsTheLoopMapInGroupsOfFive) {
+  struct Case {
+    int32_t index;
+    std::string sprite;
+  };
+  const std::string map = LoadingView::BackgroundPrefix;
+  for (const Case& c : {Case{-1, LoadingView::DefaultBackground}, Case{0, map + "1"}, Case{4, map + "1"},
+                        Case{5, map + "2"}, Case{9, map + "2"}, Case{10, map + "3"}, Case{16, map + "3"}})
+    EXPECT_EQ(LoadingView::BackgroundFor(c.index), c.sprite) << c.index;
+}
+
+TEST_F(SceneFlowTest, TheOverlayShowsTheBackgroundOfTheSavedMapTheLevelRides) {
+  DataServices::Current().BuildChannelSource = [] { return AppChannel::PavliGoogle; };
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  EXPECT_EQ(LoadingView::Overlay().Background, LoadingView::DefaultBackground) << "no map saved";
+  task->FinishNow(true);
+  StepFor(0.5);
+  eng.DestroyImmediate(&MapManger::Instance()->Owner());
+
+  Halden::PlayerPrefTools::SetString(MapTexts::SavedKey, "[7]");
+  GameConfig::LoopSceneIndex = 2;
+  auto next = std::make_shared<ScriptedTask>();
+  next->Start();
+  EXPECT_EQ(LoadingView::Overlay().Background, std::string(LoadingView::BackgroundPrefix) + "2");
+}
+
+}  // namespace
