@@ -60,7 +60,10 @@ struct LoopSceneRun {
       return map;
     };
   }
-  ~LoopSceneRun() { Halden::LocalSettings::SetTutorialProgress(before, false); }
+  // Put back on disk too: the run's settlement may have saved the settings meanwhile.
+  ~LoopSceneRun() {
+    if (before != Halden::TutorialProgress::CompleteTutorialLevel1) Halden::LocalSettings::SetTutorialProgress(before, true);
+  }
 };
 
 int Fail(const std::string& message) {

@@ -79,6 +79,16 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ASSERT_EQ(status2, 0) << second;
   ExpectHas(second, "Returning player: level 2, 400 coins, 1 level finished");
   ExpectHas(second, "Level: \"First Ride\" (tr_first_ride), entered from SplashRecommend");
+  // The loading overlay as the player sees it: shown over the bundled loop map's background,
+  // full, and hidden once the level's game panel opens.
+  const size_t shown = second.find("Loading: shown, background loading_bg_map_1");
+  const size_t full = second.find("Loading: 100%");
+  const size_t level = second.find("Level: \"First Ride\"");
+  const size_t hidden = second.find("Loading: hidden");
+  ASSERT_NE(hidden, std::string::npos) << second;
+  EXPECT_LT(shown, full);
+  EXPECT_LT(full, level);
+  EXPECT_LT(level, hidden);
   ExpectHas(second, "Ride: autoplay");
   ExpectHas(second, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
   ExpectHas(second, "level reward: 150 coins");

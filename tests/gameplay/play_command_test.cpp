@@ -237,3 +237,34 @@ TEST_F(PlayCommandTest, TheSongsCommandListsTheIdsAndTheHelpPointsToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// --loop-scene rides the bundled loop map (bundled maps count as saved off the store channel):
+// the map the bootstrap chose, the loop build, the start straight from the entry, the finish;
+// the first tutorial level it counts as done is the run's own and not left in the settings.
+TEST_F(PlayCommandTest, LoopSceneRidesTheBundledLoopMapAndLeavesTheTutorialAsItWas) {
+  const auto [status, out] = Run("--song tr_neon_drive --loop-scene --autoplay --trace --seed 7");
+  ASSERT_EQ(status, 0) << out;
+  const std::string t = Transcript(out);
+  const size_t map = t.find("Loop map: 0 for loop-scene index 0");
+  const size_t build = t.find("build: LoadLoopSceneCommand");
+  const size_t waits = t.find("loop scene: the rider waits on the road");
+  const size_t moving = t.find("StartMoving");
+  const size_t judged = t.find("perfect  combo    1");
+  const size_t won = t.find("won: ");
+  for (size_t at : {map, build, waits, moving, judged, won}) ASSERT_NE(at, std::string::npos) << t;
+  EXPECT_LT(map, build);
+  EXPECT_LT(build, moving);
+  EXPECT_LT(moving, judged);
+  EXPECT_LT(judged, won);
+  EXPECT_EQ(t.find("build: BuildRoadSplineCommand"), std::string::npos) << "no generated road";
+  const std::string settings = engine::ReadFile(root_ / "data" / "settings.json");
+  EXPECT_EQ(settings.find("\"TUTORIAL_PROCESS_KEY\": 1"), std::string::npos) << settings;
+
+  const auto [normal, plain] = Run("--song tr_neon_drive --autoplay --trace --seed 7", "plain");
+  ASSERT_EQ(normal, 0) << plain;
+  EXPECT_EQ(plain.find("LoadLoopSceneCommand"), std::string::npos) << "the default is the normal road";
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "engine/settings/settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "framework/timers/timer_manager.h"
+#include "startup/classic_scene_loader.h"
 #include "startup/loading_task.h"
 #include "startup/map_manger.h"
 #include "startup/scene_loader.h"
@@ -219,6 +220,60 @@ TEST_F(SceneFlowTest, TheOverlayShowsTheBackgroundOfTheSavedMapTheLevelRides) {
   auto next = std::make_shared<ScriptedTask>();
   next->Start();
   EXPECT_EQ(LoadingView::Overlay().Background, std::string(LoadingView::BackgroundPrefix) + "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, TheClassicLoaderReachesOneSecondsAfterTheEngineStopsAtNineTenths) {
+  eng.RegisterScene("Main", [](engine::Scene&) {});
+  Halden::SceneLoader* loader = Halden::SceneManager::Instance().CreateSceneLoader();
+  loader->BindScene("Main");
+  int completed = 0;
+  loader->StartLoading([&] { ++completed; });
+  double atNineTenths = -1, atOne = -1, t = 0;
+  float last = 0.f;
+  for (; t < 5.0 && completed == 0; t += kFrame) {
+    eng.Step(kFrame);
+    EXPECT_GE(loader->CurProcess(), last) << "the shown progress never goes back";
+    last = loader->CurProcess();
+    if (atNineTenths < 0 && loader->AsyncOperation()->Progress() >= 0.9f) atNineTenths = t;
+    if (atOne < 0 && loader->CurProcess() >= 1.f) atOne = t;
+  }
+  ASSERT_EQ(completed, 1);
+  EXPECT_TRUE(loader->IsLoadComplete());
+  EXPECT_TRUE(loader->IsLoadDone);
+  // The engine reaches 0.9 in its first frame, so the damper (one second) starts from 0 and
+  // arrives at 1 within about two of its time constants, never at once and never unbounded.
+  EXPECT_GT(atOne - atNineTenths, 0.9);
+  EXPECT_LT(atOne - atNineTenths, 2.5);
+  EXPECT_NE(eng.ActiveScene().Name(), "Main") << "held back until shown";
+  loader->ShowScene(0.5f);
+  StepFor(0.7);
+  EXPECT_EQ(eng.ActiveScene().Name(), "Main");
+  EXPECT_EQ(completed, 1);
+}
+
+TEST_F(SceneFlowTest, TheClassicLoaderStartedUnboundNeverCompletes) {
+  Halden::SceneLoader* loader = Halden::SceneManager::Instance().CreateSceneLoader();
+  int completed = 0;
+  loader->StartLoading([&] { ++completed; });
+  StepFor(3.0);
+  EXPECT_EQ(completed, 0);
+  EXPECT_FALSE(loader->IsLoadComplete());
+  EXPECT_FLOAT_EQ(loader->CurProcess(), 0.f);
+}
+
+TEST_F(SceneFlowTest, TheLoadingSceneLoadsTheNextSceneAndShowsItsProgress) {
+  eng.RegisterScene("Main", [](engine::Scene&) {});
+  Halden::SceneManager::Instance().LoadSceneBySceneName("Main", false);
+  EXPECT_EQ(Halden::SceneManager::NextScene, "Main");
+  StepFor(0.1);
+  EXPECT_EQ(eng.ActiveScene().Name(), Halden::SceneManager::LoadingSceneName);
+  StepFor(4.0);
+  EXPECT_EQ(eng.ActiveScene().Name(), "Main");
+  EXPECT_EQ(scenes, (std::vector<std::string>{Halden::SceneManager::LoadingSceneName, "Main"}));
 }
 
 }  // namespace
