@@ -29,6 +29,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/platform_audio.h"
+#include "app/real_time.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
@@ -173,20 +174,6 @@ int RunArchive(const Args& args) {
   return 0;
 }
 
-// Runs the engine in real time until `done` holds: the requests finish on their own threads,
-// and every chain ends within its requests' time-outs.
-template <typename Done>
-void RunUntil(engine::Engine& eng, Done done) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  while (!done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto now = Clock::now();
-    eng.Step(std::chrono::duration<double>(now - last).count());
-    last = now;
-  }
-}
-
 std::string UtcText(int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
@@ -228,7 +215,7 @@ int RunNetworkQuery(const Args& args, const std::string& what) {
         },
         fail);
   }
-  RunUntil(eng, [&] { return answer || failure; });
+  RunRealTimeUntil(eng, [&] { return answer || failure; });
   if (answer) {
     std::printf("%s\n", answer->c_str());
     return 0;
@@ -247,11 +234,11 @@ int RunLogin(const Args& args) {
   std::printf("Channel: %s%s\n", ChannelText(sdk.Channel()).c_str(), AppConfig::ChannelOverride() ? " (--channel)" : "");
   std::optional<bool> initialised, loggedIn;
   sdk.InitSdk([&] { initialised = true; }, [&] { initialised = false; });
-  RunUntil(eng, [&] { return initialised.has_value(); });
+  RunRealTimeUntil(eng, [&] { return initialised.has_value(); });
   std::printf("Initialisation: %s\n", *initialised ? "succeeded" : "failed");
   // Every path answers: the channel SDK's own wait ends a login nobody answers.
   sdk.Login([&] { loggedIn = true; }, [&] { loggedIn = false; });
-  RunUntil(eng, [&] { return loggedIn.has_value(); });
+  RunRealTimeUntil(eng, [&] { return loggedIn.has_value(); });
   std::printf("Login: %s\n", *loggedIn         ? "succeeded"
                              : sdk.Sdk()       ? "failed (no account answered)"
                                                : "failed (no channel SDK is bound)");

@@ -16,6 +16,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/platform_audio.h"
+#include "app/real_time.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "platform/minigame_audio/orvex_h5_audio.h"
@@ -26,18 +27,6 @@ namespace tonerun_app {
 namespace {
 
 using namespace Orvex;
-
-template <typename Done>
-void RunRealTime(engine::Engine& eng, Done done) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  while (!done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto now = Clock::now();
-    eng.Step(std::chrono::duration<double>(now - last).count());
-    last = now;
-  }
-}
 
 OrvexH5AudioNative& NativeBackEnd() {
   auto* native = dynamic_cast<OrvexH5AudioNative*>(OrvexH5Audio::Instance()->BackEnd());
@@ -57,7 +46,7 @@ std::optional<std::string> Fetch(engine::Engine& eng, const std::string& url, bo
         failure = error.empty() ? std::string("failed") : error;
         ended = true;
       });
-  RunRealTime(eng, [&] { return ended; });
+  RunRealTimeUntil(eng, [&] { return ended; });
   return failure;
 }
 
@@ -95,7 +84,7 @@ int RunPlay(engine::Engine& eng, const std::string& url, double seconds) {
   audio.Play(url);
   OrvexH5AudioNative& native = NativeBackEnd();
   // The decode runs off the main loop; a file that does not decode leaves the clip unbound.
-  RunRealTime(eng, [&] { return audio.GetClipLength(url) >= 0 || !native.Busy(); });
+  RunRealTimeUntil(eng, [&] { return audio.GetClipLength(url) >= 0 || !native.Busy(); });
   const float length = audio.GetClipLength(url);
   if (length < 0) {
     std::fprintf(stderr, "tonerun platform audio play: %s: the cached file does not decode as audio\n", url.c_str());

@@ -47,6 +47,35 @@ int32_t IdByName(const Rows& rows, const std::string& name) {
   return rows(TableColumns::Name, name).Id;
 }
 
+// The coin bonus of the motorbike ridden; one the tables do not know brings none, but the
+// level still counts.
+float MotorBuff(int32_t motorId, const char* settlement) {
+  const auto& motors = TableHelper::AllTables().moto;
+  if (motors.Has(TableColumns::Id, motorId)) return motors(TableColumns::Id, motorId).Buff;
+  engine::Log::Error(settlement, ": motorbike ", motorId, " has no table row; no coin bonus");
+  return 0.f;
+}
+
+// The result screen's numbers of a settled level, won or lost.
+WinFailData ResultData(const ScoreBlackboard& board, const GameManager& request, int32_t coins, int32_t exp,
+                       float progress, int32_t score, const std::string& nextSong) {
+  const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
+  WinFailData data;
+  data.PerfectNum = board.Perfect;
+  data.GreatNum = board.Great;
+  data.MissNum = board.Miss;
+  data.CoinNum = coins;
+  data.ExpNum = exp;
+  data.PercentNum = static_cast<int32_t>(progress * 100.f);
+  data.CurentMusicID = request.LevelMusicId;
+  data.Score = score;
+  data.NextSong = nextSong;
+  data.IsTutorial = request.IsTutorialLevel;
+  data.TutorialLevelId = request.TutorialLevelId;
+  data.MissRatio = judged < 1 ? 0.f : static_cast<float>(board.Miss) / static_cast<float>(judged);
+  return data;
+}
+
 }  // namespace
 
 LevelRewardResult WinSettlement::CalculateLevelReward() {
@@ -103,12 +132,7 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
 
   // Experience and coins, the motorbike's buff included.
   if (exp >= 1) SaveData::ModifyExp(exp, false);
-  const auto& motors = TableHelper::AllTables().moto;
-  float buff = 0.f;
-  if (motors.Has(TableColumns::Id, level.MotorId))
-    buff = motors(TableColumns::Id, level.MotorId).Buff;
-  else  // a motorbike the tables do not know brings no bonus, but the win still counts
-    engine::Log::Error("win settlement: motorbike ", level.MotorId, " has no table row; no coin bonus");
+  const float buff = MotorBuff(level.MotorId, "win settlement");
   int32_t coins = static_cast<int32_t>(buff * static_cast<float>(coin) + static_cast<float>(coin));
   SaveData::ModifyCoin(coins, CoinChangeReason::winsettle, false);
 
@@ -200,23 +224,10 @@ WinFailData WinSettlement::Settle(const WonLevel& level) {
   Halden::EventCenter::Instance()->Notice(Halden::EventID::OnGameWin);
 
   // The result screen, with the popup queue it runs when it closes.
-  const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
-  WinFailData data;
+  WinFailData data = ResultData(board, request, coins, exp, progress, score, nextSong);
   data.GameWinFlag = true;
   data.NewRecordFlag = newRecord;
-  data.PerfectNum = board.Perfect;
-  data.GreatNum = board.Great;
-  data.MissNum = board.Miss;
-  data.CoinNum = coins;
-  data.ExpNum = exp;
-  data.PercentNum = static_cast<int32_t>(progress * 100.f);
-  data.CurentMusicID = request.LevelMusicId;
-  data.Score = score;
   data.TpRatio = tpRatio;
-  data.NextSong = nextSong;
-  data.IsTutorial = request.IsTutorialLevel;
-  data.TutorialLevelId = request.TutorialLevelId;
-  data.MissRatio = judged < 1 ? 0.f : static_cast<float>(board.Miss) / static_cast<float>(judged);
   data.PopUpQueue = queue;
   const PanelType panel = GameConfig::IsLoadResourceError && SaveData::GetTotalFinishLevelTimes() < 2
                               ? PanelType::LoadErrorPanel
@@ -237,12 +248,7 @@ WinFailData WinSettlement::SettleFail(const LostLevel& level) {
   const int32_t exp = GameLogic::CalculateExp(board, notes, progress);
   const int32_t score = GameLogic::CalculateScore(board);
   if (exp > 0) SaveData::ModifyExp(exp, false);
-  const auto& motors = TableHelper::AllTables().moto;
-  float buff = 0.f;
-  if (motors.Has(TableColumns::Id, level.MotorId))
-    buff = motors(TableColumns::Id, level.MotorId).Buff;
-  else
-    engine::Log::Error("fail settlement: motorbike ", level.MotorId, " has no table row; no coin bonus");
+  const float buff = MotorBuff(level.MotorId, "fail settlement");
   const int32_t coins = static_cast<int32_t>(buff * static_cast<float>(coin) + static_cast<float>(coin));
   SaveData::ModifyCoin(coins, CoinChangeReason::failsettle, false);
   if (!request.IsTutorialLevel) SaveData::SettleFailMusicData(request.LevelMusicId, score, true);
@@ -263,23 +269,10 @@ WinFailData WinSettlement::SettleFail(const LostLevel& level) {
   }
   Halden::EventCenter::Instance()->Notice(Halden::EventID::OnGameFail);
 
-  const int64_t judged = static_cast<int64_t>(board.Perfect) + board.Great + board.Miss;
-  WinFailData data;
+  WinFailData data = ResultData(board, request, coins, exp, progress, score, nextSong);
   data.GameWinFlag = false;
   data.NewRecordFlag = false;
-  data.PerfectNum = board.Perfect;
-  data.GreatNum = board.Great;
-  data.MissNum = board.Miss;
-  data.CoinNum = coins;
-  data.ExpNum = exp;
-  data.PercentNum = static_cast<int32_t>(progress * 100.f);
-  data.CurentMusicID = request.LevelMusicId;
-  data.Score = score;
   data.TpRatio = 0.f;
-  data.NextSong = nextSong;
-  data.IsTutorial = request.IsTutorialLevel;
-  data.TutorialLevelId = request.TutorialLevelId;
-  data.MissRatio = judged < 1 ? 0.f : static_cast<float>(board.Miss) / static_cast<float>(judged);
   UIManager::Instance().OpenPanel(PanelType::WinFaill, data);
   return data;
 }
