@@ -1,5 +1,5 @@
 // Playing the three-minute bundled level (tr_thunder_road, 179 s, about 600 tones) headless
-// with autoplay, in its own style and in R5, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
+// with autoplay, in its own style, in R5 and on the bundled loop map, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
 // the level first (untimed), then times every frame of the ride to the finish. Counters: the
 // mean and the worst cost of a frame in ms and as a share of the 16.7 ms budget of 60 fps, and
 // the heap allocations per frame once the level has started (the goal is none: tones come
@@ -16,6 +16,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_level.h"
+#include "data/services/ab_test.h"
 #include "engine/assets/audio_assets.h"
 #include "engine/assets/catalog.h"
 #include "engine/audio/audio_clip.h"
@@ -24,10 +25,12 @@
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
 #include "engine/render/render_assets.h"
+#include "framework/prefs/local_settings.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
 #include "gameplay/play/level_player.h"
+#include "gameplay/play/start_in.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/load_core_sources_command.h"
 
@@ -77,6 +80,12 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     engine::SeedRun(7);
+    // The loop map: a saved map, the first tutorial level done and the remote choice of the loop.
+    const bool loop = state.range(0) == 2;
+    StartInServices::Current().AvailableMapIndex = [loop](int32_t) { return loop ? 0 : -1; };
+    Halden::LocalSettings::SetTutorialProgress(loop ? Halden::TutorialProgress::CompleteTutorialLevel1
+                                                    : Halden::TutorialProgress::None, false);
+    ABTest::Instance().rc_new_scene_show_type = loop ? "loop" : "";
     s.Reset(state.range(0) == 1);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
@@ -111,8 +120,9 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   state.counters["perfect"] = perfect;
   state.counters["miss"] = miss;
 }
-// Argument 0: the song's own style (R6); 1: overridden to R5 (100 music bars, two spectra a frame).
-BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->ArgName("r5")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Argument 0: the song's own style (R6); 1: overridden to R5 (100 music bars, two spectra a
+// frame); 2: on the bundled loop map.
+BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->ArgName("road")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -402,7 +402,8 @@ std::string LevelLoadingTask::ClipFailureReason() const {
 void LevelLoadingTask::TrySubstitute(const std::string& why) {
   ClearHandlers();
   substituteReason_ = why;
-  const std::string other = MusicCenter::Instance()->GetRandomPlayableMusicId();
+  // Never the song that is giving way: its clip has just failed or run over time.
+  const std::string other = MusicCenter::Instance()->GetRandomPlayableMusicId(musicId_);
   if (other.empty()) {
     Fail("no song can play now");
     return;

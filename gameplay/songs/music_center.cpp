@@ -341,8 +341,12 @@ std::vector<SongClipSource> MusicCenter::GetPlayableClipInfos() const {
   return playable;
 }
 
-std::string MusicCenter::GetRandomPlayableMusicId() const {
-  const std::vector<SongClipSource> playable = GetPlayableClipInfos();
+std::string MusicCenter::GetRandomPlayableMusicId() const { return GetRandomPlayableMusicId(std::string_view()); }
+
+std::string MusicCenter::GetRandomPlayableMusicId(std::string_view except) const {
+  std::vector<SongClipSource> playable = GetPlayableClipInfos();
+  if (!except.empty())
+    std::erase_if(playable, [except](const SongClipSource& s) { return s.MusicId == except; });
   if (playable.empty()) return {};
   const int pick = engine::Random::Shared().Range(0, static_cast<int>(playable.size()));
   return playable[static_cast<size_t>(pick)].MusicId;

@@ -66,6 +66,8 @@ class MusicCenter final : public Halden::MonoSingleton<MusicCenter> {
   std::vector<SongClipSource> GetPlayableClipInfos() const;
   // A music id drawn uniformly among the playable sources; empty when none can play.
   std::string GetRandomPlayableMusicId() const;
+  // The same among the songs other than `except` (a substitute for a song that cannot play).
+  std::string GetRandomPlayableMusicId(std::string_view except) const;
 
   // Whether the remote configuration's country code names the country of `countryCode`.
   static bool IsCountryOf(std::string_view remoteCountryCode, std::string_view countryCode);

@@ -5,6 +5,8 @@
 
 #include "engine/assets/catalog.h"
 
+#include "gameplay/effects/sound_database.h"
+#include "gameplay/effects/sounds.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
 #include "tests/flow/flow_test_support.h"
@@ -78,7 +80,13 @@ TEST_F(LevelEntryTest, TheTutorialCommandAsksTheTutorialManagerAndNeedsAnIntId) 
 }
 
 TEST_F(LevelEntryTest, EnterLevelLoadsTheSongThenTheGameScene) {
+  auto sounds = std::make_shared<SoundDatabase>();
+  sounds->Clips.push_back(engine::AudioClip::FromSamples("GameLoading", std::vector<float>(100, 0.f), 1, 100));
+  Sounds::Instance()->Initialize(sounds);
+  std::vector<SoundNames> played;
+  engine::Subscription playing = Sounds::Played().Subscribe([&](SoundNames name, float) { played.push_back(name); });
   GameLogic::EnterLevel(kNeonDrive, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
+  EXPECT_EQ(played, (std::vector<SoundNames>{SoundNames::GameLoading})) << "the run plays the loading sound";
   EXPECT_EQ(Request().StartFromType, StartFromType::MusicList);
   EXPECT_EQ(Request().LevelMotoId, kRookie);
   EXPECT_TRUE(LoadingView::IsShow());
