@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "data/rules/game_config.h"
@@ -15,6 +16,7 @@
 #include "engine/io/json.h"
 #include "engine/io/log.h"
 #include "framework/prefs/player_prefs.h"
+#include "gameplay/level/level_assets.h"
 #include "startup/startup_sdk.h"
 
 namespace Korvane {
@@ -407,6 +409,89 @@ int32_t MapManger::GetMapDataIndex(int32_t id) {
   for (int32_t index : _saveMapDataList)
     if (index > id) return index;
   return _saveMapDataList.front();
+}
+
+void MapManger::LoadMapData() {
+  const int32_t max = static_cast<int32_t>(GameConfig::LoopSceneMaxIndex);
+  if (max <= static_cast<int32_t>(MapDatas.size())) return;
+  std::map<int32_t, std::string> paths;
+  for (int32_t k = 0; k <= max; ++k)
+    if (!Contains(_loadingMapDataList, k)) paths.emplace(k, MapDataAddress(k));
+  DownloadAddressableDependencies(std::move(paths));
+}
+
+void MapManger::DownloadAddressableDependencies(std::map<int32_t, std::string> assetPaths) {
+  auto paths = std::make_shared<std::map<int32_t, std::string>>(std::move(assetPaths));
+  DownloadNext(paths, paths->begin());
+}
+
+void MapManger::DownloadNext(std::shared_ptr<std::map<int32_t, std::string>> paths,
+                             std::map<int32_t, std::string>::iterator at) {
+  if (at == paths->end()) {
+    LoadNext(paths, paths->begin());
+    return;
+  }
+  engine::AssetCatalog* catalog = engine::AssetCatalog::CurrentOrNull();
+  if (!catalog) return;
+  engine::AsyncHandle handle;
+  try {
+    handle = catalog->DownloadDependenciesAsync({at->second});
+  } catch (const std::exception& e) {
+    engine::Log::Error("maps: the dependencies of ", at->second, " did not download: ", e.what());
+    DownloadNext(paths, std::next(at));
+    return;
+  }
+  engine::Ref<MapManger> self(this);
+  handle.OnCompleted([self, paths, at, handle]() mutable {
+    if (handle.Succeeded()) engine::Log::Info("maps: downloaded the dependencies of ", at->second);
+    else engine::Log::Error("maps: the dependencies of ", at->second, " did not download: ", handle.Error());
+    handle.Release();
+    if (MapManger* m = self.Get()) m->DownloadNext(paths, std::next(at));
+  });
+}
+
+void MapManger::LoadDownloadedAssets(std::map<int32_t, std::string> assetPaths) {
+  auto paths = std::make_shared<std::map<int32_t, std::string>>(std::move(assetPaths));
+  LoadNext(paths, paths->begin());
+}
+
+void MapManger::LoadNext(std::shared_ptr<std::map<int32_t, std::string>> paths,
+                         std::map<int32_t, std::string>::iterator at) {
+  if (at == paths->end()) {
+    if (MapIndexs) Halden::PlayerPrefTools::SetString(MapTexts::LoadedKey, IndexListText(*MapIndexs));
+    return;
+  }
+  const int32_t index = at->first;
+  if (!Contains(_loadingMapDataList, index)) _loadingMapDataList.push_back(index);
+  engine::AssetCatalog* catalog = engine::AssetCatalog::CurrentOrNull();
+  if (!catalog) return;
+  engine::AssetHandle<MapData> handle;
+  try {
+    handle = catalog->LoadAssetAsync<MapData>(at->second);
+  } catch (const std::exception& e) {
+    engine::Log::Error("maps: ", at->second, " did not load: ", e.what());
+    LoadNext(paths, std::next(at));
+    return;
+  }
+  engine::Ref<MapManger> self(this);
+  handle.OnCompleted([self, paths, at, index](const engine::AssetHandle<MapData>& h) {
+    MapManger* m = self.Get();
+    if (!m) return;
+    if (h.Succeeded() && h.Shared()) {
+      // The handle stays unreleased: the map stays loaded.
+      if (m->MapDatas.try_emplace(index, h.Shared()).second) engine::Log::Info("maps: loaded ", h.Shared()->Name);
+      if (!m->MapIndexs) m->MapIndexs.emplace();
+      if (!Contains(*m->MapIndexs, index)) m->MapIndexs->push_back(index);
+    } else {
+      engine::Log::Error("maps: ", at->second, " did not load: ", h.Error());
+    }
+    m->LoadNext(paths, std::next(at));
+  });
+}
+
+void MapManger::GetMapIndexs() {
+  const std::string text = Halden::PlayerPrefTools::GetString(MapTexts::LoadedKey, std::string());
+  if (!text.empty()) MapIndexs = ParseIndexList(text);
 }
 
 void MapManger::AddMapData(int32_t id, std::shared_ptr<MapData> data) { MapDatas.try_emplace(id, std::move(data)); }

@@ -93,6 +93,14 @@ class MapManger final : public Halden::MonoSingleton<MapManger> {
                                    const MapBundleEntry& bundle, int32_t mapIndex,
                                    const std::string& packageName);
 
+  // Loads every map's data into memory through the catalogue (its dependencies downloaded
+  // first), one after another; not part of the game's own flow.
+  void LoadMapData();
+  void DownloadAddressableDependencies(std::map<int32_t, std::string> assetPaths);
+  void LoadDownloadedAssets(std::map<int32_t, std::string> assetPaths);
+  void GetMapIndexs();
+  const std::optional<std::vector<int32_t>>& LoadedMapIndexs() const { return MapIndexs; }
+
   // The maps loaded into memory, by index.
   void AddMapData(int32_t id, std::shared_ptr<MapData> data);
   std::shared_ptr<MapData> GetMapData(int32_t id) const;
@@ -127,6 +135,8 @@ class MapManger final : public Halden::MonoSingleton<MapManger> {
               const std::string& reachability);
   void AddSaved(int32_t index);
   engine::HttpClient& Client();
+  void DownloadNext(std::shared_ptr<std::map<int32_t, std::string>> paths, std::map<int32_t, std::string>::iterator at);
+  void LoadNext(std::shared_ptr<std::map<int32_t, std::string>> paths, std::map<int32_t, std::string>::iterator at);
 
   std::map<int32_t, std::shared_ptr<MapData>> MapDatas;
   std::vector<int32_t> _loadingMapDataList;

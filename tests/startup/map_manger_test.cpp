@@ -14,11 +14,16 @@
 
 #include "data/rules/game_config.h"
 #include "data/services/game_services.h"
+#include "engine/assets/audio_assets.h"
+#include "engine/assets/catalog.h"
 #include "engine/core/engine.h"
+#include "engine/render/render_assets.h"
 #include "engine/io/digest.h"
 #include "engine/io/files.h"
 #include "engine/settings/settings.h"
 #include "framework/prefs/player_prefs.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/play/level_components.h"
 #include "startup/map_manger.h"
 #include "startup/startup_sdk.h"
 #include "tests/support/step_until.h"
@@ -225,6 +230,32 @@ TEST_F(MapMangerTest, AFallbackWithoutABundleListEntryReopensTheGate) {
   }
   EXPECT_EQ(requests.size(), 4u);
   EXPECT_TRUE(Maps().GateOpen());
+}
+
+TEST_F(MapMangerTest, LoadingMapDataKeepsTheMapsThatLoadAndListsTheirIndices) {
+  engine::CatalogOptions options;
+  options.manifest = fs::path(TONERUN_CONTENT_DIR) / "catalog.json";
+  engine::AssetCatalog catalog(eng, options);
+  engine::RegisterRenderAssets(catalog);
+  engine::RegisterAudioAssets(catalog);
+  RegisterLevelComponents();
+  RegisterLevelAssets(catalog);
+  GameConfig::LoopSceneMaxIndex = 1;  // map 0 is bundled, map 1 is not
+  Maps().LoadMapData();
+  ASSERT_TRUE(test_support::StepUntil(eng, [&] { return Maps().LoadedMapIndexs().has_value(); }, 2000));
+  Frames(5);
+  ASSERT_NE(Maps().GetMapData(0), nullptr);
+  EXPECT_EQ(Maps().GetMapData(1), nullptr);
+  EXPECT_EQ(*Maps().LoadedMapIndexs(), (std::vector<int32_t>{0}));
+  EXPECT_EQ(Halden::PlayerPrefTools::GetString(MapTexts::LoadedKey, ""), "[0]");
+
+  // Nothing that loads and no list before: nothing is stored.
+  Halden::PlayerPrefTools::SetString(MapTexts::LoadedKey, "");
+  eng.DestroyImmediate(&Maps().Owner());
+  Maps().LoadDownloadedAssets({{7, "Maps/LoopScene_7"}});
+  Frames(5);
+  EXPECT_FALSE(Maps().LoadedMapIndexs().has_value());
+  EXPECT_EQ(Halden::PlayerPrefTools::GetString(MapTexts::LoadedKey, ""), "");
 }
 
 TEST(MapBundleList, EntriesNeedANameASizeAndADigest) {
