@@ -47,6 +47,7 @@ struct ViewState {
   float hideClipSeconds = LoadingView::DefaultHideClipSeconds;
   engine::Tween fade;
   engine::Tween rotaStart;
+  engine::Ref<engine::SceneObject> instance;  // the overlay made from its template
 };
 
 ViewState& View() {
@@ -132,6 +133,16 @@ void LoadingView::Initialize(float showClipSeconds, float hideClipSeconds) {
   View().overlay.Fx = false;
   View().overlay.CameraOn = false;
 }
+
+void LoadingView::Create(const engine::SceneObject& templ) {
+  if (HasInstance()) return;
+  engine::SceneObject* made = engine::Engine::Current().Clone(templ);
+  made->KeepAcrossScenes();
+  View().instance = engine::Ref<engine::SceneObject>(made);
+  Initialize(DefaultShowClipSeconds, DefaultHideClipSeconds);
+}
+
+bool LoadingView::HasInstance() { return static_cast<bool>(View().instance); }
 
 std::string LoadingView::BackgroundFor(int32_t mapIndex) {
   if (mapIndex < 0) return DefaultBackground;

@@ -17,6 +17,8 @@
 
 #include "engine/anim/tween.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/event.h"
 #include "framework/timers/timer_manager.h"
 #include "gameplay/level/loading_task_interface.h"
@@ -58,6 +60,9 @@ class LoadingView {
   // Registers the overlay made from its template: the lengths of its show and hide clips.
   // Until then the view uses the default lengths.
   static void Initialize(float showClipSeconds, float hideClipSeconds);
+  // Makes the overlay from its template once (kept across scenes) and registers it.
+  static void Create(const engine::SceneObject& templ);
+  static bool HasInstance();
   // The background sprite for a map index (-1: none).
   static std::string BackgroundFor(int32_t mapIndex);
   static const LoadingOverlay& Overlay();

@@ -20,6 +20,7 @@
 #include "gameplay/level/core_sources.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "startup/loading_task.h"
 #include "startup/splash.h"
 #include "startup/startup_sdk.h"
 
@@ -186,6 +187,8 @@ void SplashCoreSourcesCommand::Continue(bool firstLevel) {
     if (firstLevel && FirstLevelCoreSources::IsLoaded()) set = &FirstLevelCoreSources::Instance();
     else if (!firstLevel && AppCoreSources::IsLoaded()) set = &AppCoreSources::Instance();
     if (set && set->SoundDatabase) Sounds::Instance()->Initialize(set->SoundDatabase);
+    // The loading overlay, made once from its template.
+    if (const engine::SceneObject* view = set ? set->LoadingView.Get() : nullptr) LoadingView::Create(*view);
     if (firstLevel) {
       GameConfig::IsFirstLoad = false;
       GameConfig::IsLoadResourceError = false;

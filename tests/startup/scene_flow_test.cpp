@@ -277,3 +277,20 @@ TEST_F(SceneFlowTest, TheLoadingSceneLoadsTheNextSceneAndShowsItsProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFlowTest, TheOverlayIsMadeOnceFromItsTemplateAndOutlivesSceneChanges) {
+  eng.RegisterScene("Main", [](engine::Scene&) {});
+  engine::SceneObject* templ = eng.CreateTemplate("LoadingView");
+  EXPECT_FALSE(LoadingView::HasInstance());
+  LoadingView::Create(*templ);
+  LoadingView::Create(*templ);
+  ASSERT_TRUE(LoadingView::HasInstance());
+  EXPECT_EQ(eng.ActiveScene().Roots().size(), 0u) << "kept across scenes, not in the scene";
+  eng.LoadSceneNow("Main");
+  EXPECT_TRUE(LoadingView::HasInstance());
+  EXPECT_FALSE(LoadingView::Overlay().ViewVisible) << "hidden until a task shows it";
+}
+
+}  // namespace
