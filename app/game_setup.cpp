@@ -20,6 +20,7 @@
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/cameras/cut_scene_targets.h"
+#include "gameplay/cameras/follow_camera.h"
 #include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
@@ -223,6 +224,12 @@ void ConnectGameServices() {
     };
     CutSceneServices::Current().PlaySound = [](SoundNames sound) { Sounds::Instance()->Play(sound, 0.f); };
     // The guide's tips of the start-up, the end cut-scene and the level's systems.
+    // The level's camera rig puts the interface camera on its stack, as the main scene does.
+    FollowCamera::UICameraSource() = []() -> engine::Camera* {
+      if (!UIManager::HasInstance() || !UIManager::Instance().IsInitialized()) return nullptr;
+      UICamera* camera = UIManager::Instance().GetUICamera();
+      return camera ? camera->Camera() : nullptr;
+    };
     // The start's tip waits for the game to start, the tutorial revival's for the resume.
     CutSceneServices::Current().ShowNpcTip = [](int key, float seconds) { ShowTipIfBuilt(key, seconds, {}); };
     LevelServices& level = LevelServices::Current();
