@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "app/cli.h"
 #include "data/save/save_data.h"
@@ -170,6 +171,15 @@ void ApplyChannelOption(const std::optional<std::string>& name) {
   if (!channel)
     throw UsageError("unknown channel \"" + *name + "\" (the channels are " + Orvex::AppChannelNames() + ")");
   Orvex::AppConfig::OverrideChannel(channel);
+}
+
+void ApplyGoogleAccountOption(const std::optional<std::string>& id) {
+  if (!id) return;
+  try {
+    Orvex::DesktopAccount::SetForRun(*id);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError("--google-account: " + std::string(e.what()));
+  }
 }
 
 void StartPlatform() { Orvex::PlatformSdk::Instance()->Build(); }
