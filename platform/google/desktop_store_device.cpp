@@ -131,6 +131,8 @@ AccountState& Account() {
 
 bool DesktopAccount::IsValidId(std::string_view id) {
   if (id.empty() || id.size() > G::DesktopAccountMaxLength) return false;
+  // The SDK's own markers of "no account" and "failed login" are not players.
+  if (id == G::NoAccountMarker || id == G::LoginFailedMarker) return false;
   for (const char c : id) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     const bool digit = c >= '0' && c <= '9';

@@ -82,6 +82,8 @@ TEST_F(DesktopStoreDeviceTest, SignsInAsTheDesktopAccountOrWithoutOne) {
       {"a space", std::string("rider 07"), std::nullopt, "login-fail,google-fail", false, true},
       {"a quote", std::string("a\",\"uid\":\"b"), std::nullopt, "login-fail,google-fail", false, true},
       {"a path", std::string("../x"), std::nullopt, "login-fail,google-fail", false, true},
+      {"the no-account marker", std::string("__no_account__"), std::nullopt, "login-fail,google-fail", false, true},
+      {"the failed-login marker", std::string("__login_failed__"), std::nullopt, "login-fail,google-fail", false, true},
       {"a number", int32_t{7}, std::nullopt, "login-fail,google-fail", false, true},
       {"the run's", std::string("bad id!"), std::string("runner"), "login,google(runner, runner)", true, false},
   };
