@@ -11,7 +11,6 @@
 #include "engine/io/json.h"
 #include "engine/assets/catalog.h"
 #include "engine/render/renderer.h"
-#include "gameplay/bosses/boss.h"
 #include "gameplay/scenery/broken_object.h"
 #include "gameplay/scenery/building_object.h"
 #include "gameplay/scenery/map.h"
@@ -129,11 +128,6 @@ void RegisterSceneryLayoutComponents() {
                                                       const LayoutContext&) { MakeR6(o, f); });
   Plain<ColorBuildingGapAppearZ>("ColorBuildingGapAppearZ");
   Plain<RoadMusicBarController>("RoadMusicBarController");
-  Plain<BossBlackboard>("BossBlackboard");
-  ObjectLayout::RegisterComponent("Boss", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
-    CheckMembers(f, {"type"}, "a Boss");
-    o.Add<Boss>()->CollectAbilities();
-  });
   ObjectLayout::RegisterComponent("Map", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     auto* map = o.Add<Map>();
     const Json groups = f.value("obstacleGroups", Json::array());

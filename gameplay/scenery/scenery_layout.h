@@ -1,12 +1,11 @@
 #pragma once
-// The scenery's and the boss's components as object layouts name them
+// The scenery's components as object layouts name them
 // (engine/assets/object_layout.h):
 //
 //   {"type": "R5SceneScript"}
 //   {"type": "R6SceneScript", "normalColor": [r, g, b], "duration": 3,
 //    "highGradient": [{"time": 0, "color": [r, g, b]}, ...]}      up to 8 keys
 //   {"type": "ColorBuildingGapAppearZ"}   {"type": "RoadMusicBarController"}
-//   {"type": "BossBlackboard"}            {"type": "Boss"}    (after its blackboard and abilities)
 //   {"type": "Map", "obstacleGroups": [PATH, ...]}             a loop-scene map's root
 //
 // Registered once, with the level's other layout components.
