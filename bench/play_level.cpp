@@ -1,9 +1,12 @@
-// Playing the three-minute bundled level (tr_thunder_road, 179 s, about 600 tones) headless
-// with autoplay, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
-// the level first (untimed), then times every frame of the ride to the finish. Counters: the
-// mean and the worst cost of a frame in ms and as a share of the 16.7 ms budget of 60 fps, and
-// the heap allocations per frame once the level has started (the goal is none: tones come
-// from their pools, notices carry small boxes).
+// Playing bundled levels headless with autoplay, frame by frame at 60 fps, as `tonerun play
+// --autoplay` does: the three-minute level (tr_thunder_road, 179 s, about 600 tones), and the
+// first boss level (tr_neon_drive, 66 s, after two finished levels: the Hornet with its
+// missiles and their warning strips). Each run builds the level first (untimed), then times
+// every frame of the ride to the finish. Counters: the mean and the worst cost of a frame in ms
+// and as a share of the 16.7 ms budget of 60 fps, the heap allocations per frame once the
+// level has started (the goal is none: tones, missiles and strips come from their pools,
+// notices carry small boxes), and the scene objects made after the start (the pools are filled
+// at the build: none).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
 #include "engine/render/render_assets.h"
+#include "data/services/game_services.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
@@ -39,20 +43,23 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSong = "tr_thunder_road";
 constexpr double kClipSeconds = 179.2;
+constexpr const char* kBossSong = "tr_neon_drive";
+constexpr double kBossClipSeconds = 66.0;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Session : bench_level::BenchLevel {
-  Session() : BenchLevel("play", kSong, kClipSeconds) {}
+  Session(const char* song, double seconds) : BenchLevel(std::string("play-") + song, song, seconds), song(song) {}
   // Loads the game scene afresh and fills the level request.
   void Reset() {
     GameManager& request = *GameManager::Instance();
     request.ResetLevelData();
-    request.LevelMusicId = kSong;
+    request.LevelMusicId = song;
     request.LevelClip = clip;
     request.MusicJsonTxt = chart;
     eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
+  const char* song;
 };
 
 // Made on first use and torn down before the program's statics go (the level's singletons
@@ -61,19 +68,24 @@ std::unique_ptr<Session>& SessionSlot() {
   static std::unique_ptr<Session> session;
   return session;
 }
-Session& TheSession() {
-  if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
+Session& TheSession(const char* song, double seconds) {
+  if (!SessionSlot() || std::string(SessionSlot()->song) != song) {
+    SessionSlot().reset();
+    SessionSlot() = std::make_unique<Session>(song, seconds);
+  }
   return *SessionSlot();
 }
 
-void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
-  Session& s = TheSession();
+// Rides one level `finished` levels into the player's progress.
+void PlayLevel(benchmark::State& state, const char* song, double seconds, int finished) {
+  Session& s = TheSession(song, seconds);
   double totalMs = 0.0, worstMs = 0.0;
-  long long frames = 0, allocations = 0;
+  long long frames = 0, allocations = 0, objectsMade = 0;
   int perfect = 0, miss = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::SeedRun(7);
+    DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
     s.Reset();
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
@@ -85,10 +97,12 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
     state.ResumeTiming();
     for (long i = 0; i < 20000 && !player.IsFinished(); ++i) {
       const long long before = bench_alloc::Count();
+      const size_t objectsBefore = s.eng.ObjectCount();
       const auto start = Clock::now();
       s.eng.Step(kFrame);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       allocations += bench_alloc::Count() - before;
+      if (s.eng.ObjectCount() > objectsBefore) objectsMade += static_cast<long long>(s.eng.ObjectCount() - objectsBefore);
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
       ++frames;
@@ -97,6 +111,7 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
     perfect = r.Perfect;
     miss = r.Miss;
     if (!r.Finished) state.SkipWithError("the level did not finish");
+    DataServices::Current().TotalFinishLevelTimesSource = nullptr;
   }
   const double mean = frames ? totalMs / static_cast<double>(frames) : 0.0;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -105,10 +120,18 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   state.counters["mean_budget_pct"] = 100.0 * mean / kBudgetMs;
   state.counters["worst_budget_pct"] = 100.0 * worstMs / kBudgetMs;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["objects_made"] = static_cast<double>(objectsMade) / static_cast<double>(state.iterations());
   state.counters["perfect"] = perfect;
   state.counters["miss"] = miss;
 }
+
+void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) { PlayLevel(state, kSong, kClipSeconds, 0); }
 BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayFirstBossLevelWithAutoplay(benchmark::State& state) {
+  PlayLevel(state, kBossSong, kBossClipSeconds, 2);
+}
+BENCHMARK(BM_PlayFirstBossLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

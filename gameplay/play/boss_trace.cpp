@@ -1,6 +1,7 @@
 #include "gameplay/play/boss_trace.h"
 
 #include <any>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -36,7 +37,9 @@ bool BesideRider(const engine::Vec3& at, float& lane, float& rider) {
   const WorldCache* cache = CurrentWorldCache();
   const Character* carrier = cache ? cache->Character.Get() : nullptr;
   if (!carrier) return false;
-  lane = carrier->GetTransform().InverseTransformPoint(at).x;
+  lane = carrier->GetTransform().InverseTransformPoint(at).x + 0.f;
+  if (std::fabs(lane) < 5e-3f) lane = 0.f;  // no "-0.00"
+  
   const Moto* moto = carrier->Moto.Get();
   rider = moto ? moto->GetTransform().LocalPosition().x : 0.f;
   return true;
@@ -78,7 +81,8 @@ class BossTrace::Listener final : public Halden::IHandleEvent {
         return;
       case EventID::OnBossHpChanged:
         if (const auto* m = std::any_cast<OnBossHpChangedMessage>(&data); m && m->Blackboard)
-          trace_.Tell("boss: %s hit points %d (%+d)", name.c_str(), m->Blackboard->Hp(), m->Modify);
+          trace_.Tell("boss: %s hit points %d (%+d)", BossName(m->Blackboard->Id).c_str(), m->Blackboard->Hp(),
+                      m->Modify);
         return;
       case EventID::BossDead:
         trace_.Tell("boss: %s beaten", name.c_str());
