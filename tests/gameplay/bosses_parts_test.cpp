@@ -174,10 +174,7 @@ TEST_F(BossPartsTest, MissileShotsFollowTheWindowTheIntervalAndTheLanesOfTheMusi
   engine::Random::Shared().InitState(7);
   const auto golden = MissilesAttack::CreateAttackActions(
       1000.f, 6000.f, 1500.f, std::deque<float>(index.Times.begin(), index.Times.end()), index);
-  engine::Random::Shared().InitState(7);
-  EXPECT_EQ(Lanes(golden), Lanes(MissilesAttack::CreateAttackActions(
-                               1000.f, 6000.f, 1500.f, std::deque<float>(index.Times.begin(), index.Times.end()),
-                               index)));
+  EXPECT_EQ(Lanes(golden), (std::vector<std::vector<float>>{{-2.9f, 2.9f}, {0.f, 2.9f}, {0.f, 2.9f, -2.9f}}));
 }
 
 TEST_F(BossPartsTest, MineGroupsTakeTheSecondFromTheirFirstTime) {
