@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_level.h"
@@ -26,8 +27,8 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
-#include "engine/render/render_assets.h"
 #include "data/services/game_services.h"
+#include "engine/render/render_assets.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
@@ -49,17 +50,23 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Session : bench_level::BenchLevel {
-  Session(const char* song, double seconds) : BenchLevel(std::string("play-") + song, song, seconds), song(song) {}
-  // Loads the game scene afresh and fills the level request.
-  void Reset() {
+  Session() : BenchLevel("play", kSong, kClipSeconds) {
+    bossChart = NoteJsonLibrary::Instance()->GetNoteJson(kBossSong);
+    bossClip = engine::AudioClip::FromSamples(kBossSong, std::vector<float>(size_t(kBossClipSeconds * 1000), 0.f), 1,
+                                              1000);
+  }
+  // Loads the game scene afresh and fills the level request for one of the two songs.
+  void Reset(const char* song) {
+    const bool boss = std::string(song) == kBossSong;
     GameManager& request = *GameManager::Instance();
     request.ResetLevelData();
     request.LevelMusicId = song;
-    request.LevelClip = clip;
-    request.MusicJsonTxt = chart;
+    request.LevelClip = boss ? bossClip : clip;
+    request.MusicJsonTxt = boss ? bossChart : chart;
     eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
-  const char* song;
+  std::string bossChart;
+  engine::ClipPtr bossClip;
 };
 
 // Made on first use and torn down before the program's statics go (the level's singletons
@@ -68,25 +75,22 @@ std::unique_ptr<Session>& SessionSlot() {
   static std::unique_ptr<Session> session;
   return session;
 }
-Session& TheSession(const char* song, double seconds) {
-  if (!SessionSlot() || std::string(SessionSlot()->song) != song) {
-    SessionSlot().reset();
-    SessionSlot() = std::make_unique<Session>(song, seconds);
-  }
+Session& TheSession() {
+  if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
   return *SessionSlot();
 }
 
 // Rides one level `finished` levels into the player's progress.
-void PlayLevel(benchmark::State& state, const char* song, double seconds, int finished) {
-  Session& s = TheSession(song, seconds);
+void PlayLevel(benchmark::State& state, const char* song, int finished) {
+  Session& s = TheSession();
   double totalMs = 0.0, worstMs = 0.0;
   long long frames = 0, allocations = 0, objectsMade = 0;
   int perfect = 0, miss = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::SeedRun(7);
-    DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
-    s.Reset();
+    if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
+    s.Reset(song);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
     LevelPlayer player(s.eng, std::move(options));
@@ -110,8 +114,13 @@ void PlayLevel(benchmark::State& state, const char* song, double seconds, int fi
     const PlayResult r = player.Result();
     perfect = r.Perfect;
     miss = r.Miss;
-    if (!r.Finished) state.SkipWithError("the level did not finish");
-    DataServices::Current().TotalFinishLevelTimesSource = nullptr;
+    if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = nullptr;
+    if (!r.Finished) {
+      const std::string why = std::string("the level did not finish: ") + (r.Lost ? "lost" : "stuck") + " at " +
+                              std::to_string(r.Progress) + (player.Failure().empty() ? "" : ", " + player.Failure());
+      state.SkipWithError(why.c_str());
+      break;
+    }
   }
   const double mean = frames ? totalMs / static_cast<double>(frames) : 0.0;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -125,11 +134,11 @@ void PlayLevel(benchmark::State& state, const char* song, double seconds, int fi
   state.counters["miss"] = miss;
 }
 
-void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) { PlayLevel(state, kSong, kClipSeconds, 0); }
+void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) { PlayLevel(state, kSong, 0); }
 BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlayFirstBossLevelWithAutoplay(benchmark::State& state) {
-  PlayLevel(state, kBossSong, kBossClipSeconds, 2);
+  PlayLevel(state, kBossSong, 2);
 }
 BENCHMARK(BM_PlayFirstBossLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
 

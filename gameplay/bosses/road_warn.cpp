@@ -67,10 +67,18 @@ engine::Color SquareWarn::GetColor() const {
   return material_ ? material_->GetColor(WarnColorId(), engine::Color::White()) : engine::Color::White();
 }
 
+void SquareWarn::Prepare() {
+  if (!material_)
+    if (engine::MeshRenderer* renderer = Renderer.Get()) material_ = renderer->GetMaterial();
+  if (engine::MeshFilter* holder = MeshHolder.Get()) Vertices = holder->GetMesh()->Vertices();
+}
+
 void SquareWarn::RebuildMesh() {
   const RoadFollowPlaneAsset* grid = PlaneAsset.get();
   engine::MeshFilter* holder = MeshHolder.Get();
   if (Controls.empty() || !grid || !holder) return;
+  // A strip faded out (parked in its pool) is not seen: its mesh waits for the next warning.
+  if (material_ && GetColor().a <= 0.f) return;
   const engine::MeshRef& mesh = holder->GetMesh();  // the strip's own copy
   const size_t cells = static_cast<size_t>(grid->HorCount) * static_cast<size_t>(grid->VerCount);
   if (Vertices.size() != cells) Vertices = mesh->Vertices();
@@ -193,6 +201,8 @@ void RoadWarn::OnPoolObjectInit() {
     listener_.value = std::make_unique<Halden::EventListener>(this, true);
     listener_.value->DisableAll();
   }
+  if (SquareWarn* bottom = Bottom.Get()) bottom->Prepare();
+  if (SquareWarn* top = Top.Get()) top->Prepare();
 }
 
 void RoadWarn::OnBeforeRecycle() {

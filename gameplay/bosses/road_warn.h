@@ -76,6 +76,9 @@ class SquareWarn : public engine::Component {
   engine::Color GetColor() const;
   // Bends the mesh along the controls (nothing when the grid's rows are not one per control).
   void RebuildMesh();
+  // Makes the strip's own material, mesh and vertex copy now (its pool does, at the build), so
+  // that its first warning allocates nothing.
+  void Prepare();
 
  protected:
   void OnLateUpdate() override { RebuildMesh(); }

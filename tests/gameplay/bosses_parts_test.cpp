@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "framework/events/event_center.h"
@@ -27,6 +28,7 @@
 #include "gameplay/bosses/missiles_attack.h"
 #include "gameplay/bosses/road_warn.h"
 #include "gameplay/chart/element_data.h"
+#include "gameplay/effects/road_follow_plane.h"
 #include "tests/gameplay/actors_event_log.h"
 
 namespace {
@@ -317,6 +319,42 @@ TEST_F(RoadWarnTest, AMissileStripIsOpaqueAt016FullWidthAt08AndGoneAfter13) {
     EXPECT_EQ(warn->IsPlaying, m.playing);
     EXPECT_NEAR(warn->Bottom->GetColor().a, warn->BottomColor.a * m.alpha, 1e-3f);
     EXPECT_NEAR(warn->Top->GetColor().a, warn->TopColor.a * m.alpha, 1e-3f);
+  }
+}
+
+TEST_F(RoadWarnTest, AStripBendsItsGridAlongItsControlsInItsOwnStorage) {
+  engine::SceneObject* o = eng.CreateObject("Strip");
+  o->GetTransform().SetPosition({0.f, 0.f, 5.f});
+  auto* filter = o->Add<engine::MeshFilter>();
+  filter->SetSharedMesh(engine::Mesh::MakeGrid("StripGrid", 2, 3, 3.f, 20.f));
+  auto* renderer = o->Add<engine::MeshRenderer>();
+  renderer->SetSharedMaterial(engine::Material::Create("Warn"));
+  auto grid = std::make_shared<RoadFollowPlaneAsset>();
+  grid->Mesh = filter->SharedMesh();
+  grid->CreateData();
+  auto* strip = o->Add<SquareWarn>();
+  strip->MeshHolder = filter;
+  strip->Renderer = renderer;
+  strip->PlaneAsset = grid;
+  strip->Width = 4.f;
+  for (int i = 0; i < 3; ++i) strip->Controls.emplace_back(eng.CreateObject("C", &o->GetTransform()));
+  strip->SetColor(1.f, 0.f, 0.f, 1.f);
+  // A road turning right: each control further on and further right, turned 90° at the end.
+  const engine::Quat turned = glm::angleAxis(glm::radians(90.f), engine::vec3::Up());
+  strip->SetControl(0, {0.f, 0.f, 5.f}, engine::Quat(1.f, 0.f, 0.f, 0.f));
+  strip->SetControl(1, {2.f, 0.f, 15.f}, engine::Quat(1.f, 0.f, 0.f, 0.f));
+  strip->SetControl(2, {10.f, 0.f, 20.f}, turned);
+  strip->RebuildMesh();
+  const engine::Vec3* storage = filter->GetMesh()->Vertices().data();
+  strip->RebuildMesh();
+  EXPECT_EQ(filter->GetMesh()->Vertices().data(), storage) << "rewritten in place, nothing allocated";
+  const auto& v = filter->GetMesh()->Vertices();
+  for (size_t row = 0; row < 3; ++row) {
+    const engine::Transform& c = strip->Controls[row]->GetTransform();
+    const engine::Vec3 left = o->GetTransform().InverseTransformPoint(c.Position() - c.Right() * 2.f);
+    const engine::Vec3 right = o->GetTransform().InverseTransformPoint(c.Position() + c.Right() * 2.f);
+    EXPECT_LT(glm::distance(v[static_cast<size_t>(grid->Lines[row][0])], left), 1e-4f) << row;
+    EXPECT_LT(glm::distance(v[static_cast<size_t>(grid->Lines[row][1])], right), 1e-4f) << row;
   }
 }
 
