@@ -1,5 +1,6 @@
-// `tonerun flow`: one turn of the game's main road, headless. Loads the tables and the save,
-// enters a level through the level flow (the tutorial level for a new player, the recommended
+// `tonerun flow`: one turn of the game's main road, headless. Runs the start-up screen (its
+// download on the channels that need one, remote configuration, core resources and save,
+// sign-in, the network gate; each status line printed), then enters a level through the level flow (the tutorial level for a new player, the recommended
 // song otherwise, or the song of --song), rides it with the autoplay driver from the entry
 // cut-scene to the win, settles the win through the real settlement and its popups (accepting
 // each as a player would), saves, and prints the song, the judgements, score and grade, the
@@ -42,6 +43,10 @@
 #include "gameplay/songs/music_center.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "startup/splash.h"
+#include "startup/splash_commands.h"
+#include "framework/prefs/player_prefs.h"
+#include "gameplay/world/load_core_sources_command.h"
 #include "app/ui_build.h"
 #include "ui/screens/headless_screens.h"
 
@@ -57,6 +62,8 @@ using Halden::Excel2Json::Export::TableHelper;
 
 // Real seconds a load may take before the run gives up (a stalled download fails sooner).
 constexpr double kLoadLimitSeconds = 120.0;
+// Failed sign-ins in a row after which a headless start-up gives up.
+constexpr int kSignInAttempts = 3;
 // Frames a screen may take to close (its popups answer at once headless).
 constexpr long kScreenFrameLimit = 3600;
 
@@ -174,11 +181,9 @@ int RunFlow(const Args& args) {
   engine::Engine eng;
   ConnectGameServices();
   StartPlatform();
-  CoreResources core;
   std::unique_ptr<engine::AssetCatalog> catalog;
   try {
     catalog = OpenContentCatalog(eng);
-    core = LoadCoreResources(engine::Paths::PackagedFolder(), GeneratedFolder());
   } catch (const std::exception& e) {
     return Fail(std::string("the game cannot start: ") + e.what());
   }
@@ -188,6 +193,50 @@ int RunFlow(const Args& args) {
     std::cerr << "tonerun flow: no language texts (" << e.what() << "); showing keys\n";
   }
   RegisterGameScenes(eng);
+  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(engine::Paths::PackagedFolder(), GeneratedFolder()));
+
+  // The start-up screen: its queue and its gate; its level entry comes once the interface is
+  // built (unless a song was chosen).
+  Splash splash;
+  splash.StopBeforeEntry = true;
+  // The game signs in again every 3 s without end; a headless run stops once the channel has
+  // declined a few times in a row (a desktop run of a store channel has no account).
+  const std::string signingIn = LanguageManager::Instance().GetValue(SplashTexts::SignInStep);
+  const std::string retrying = LanguageManager::Instance().GetValue(SplashTexts::StepFailedRetry);
+  std::string lastText;
+  int signInFailures = 0;
+  engine::Subscription splashText = splash.TextChanged.Subscribe([&](const std::string& text) {
+    std::printf("Splash: %s\n", text.c_str());
+    std::fflush(stdout);
+    if (text == retrying && lastText == signingIn) ++signInFailures;
+    lastText = text;
+  });
+  splash.RecommendFallback = [] {
+    IProgressProvider* progress = nullptr;
+    SceneLoader::Instance()->LoadScene(std::string(SceneLoader::MainSceneAddress), progress, {});
+  };
+  try {
+    splash.Start();
+  } catch (const std::exception& e) {
+    return Fail(std::string("the game cannot start: ") + e.what());
+  }
+  // The network error overlay's retry button, pressed as a waiting player would, every 3 s.
+  long overlayFrames = 0;
+  auto started = [&] {
+    if (splash.NetworkErrorShown && ++overlayFrames % 180 == 1) {
+      if (overlayFrames == 1) std::printf("Splash: no network; retrying\n");
+      splash.RetryNetwork();
+    }
+    return splash.Ready || !splash.Failure.empty() || signInFailures >= kSignInAttempts;
+  };
+  if (!PacedUntil(eng, started, kLoadLimitSeconds))
+    return Fail("the start-up did not finish" + (splash.TxtContent.empty() ? "" : " (\"" + splash.TxtContent + "\")"));
+  if (!splash.Failure.empty()) return Fail("the game cannot start: " + splash.Failure);
+  if (!splash.Ready)
+    return Fail("the sign-in failed " + std::to_string(signInFailures) +
+                " times in a row; the game keeps trying every 3 s, this run stops (the channel's SDK has no account here)");
+  CoreResources core = StartedCoreResources();
+  std::printf("Days played: %d\n", Halden::IntPlayerPref::Get(Halden::IntPrefKey::user_lifenum));
 
   std::printf("Data folder: %s\n", engine::Paths::PersistentFolder().string().c_str());
   if (core.recovery)
@@ -222,8 +271,7 @@ int RunFlow(const Args& args) {
     inGame = scene.Name() == LevelTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
   });
 
-  // Into the level, the way the start-up screen or the song list would send the player.
-  EventCenter& events = *EventCenter::Instance();
+  // Into the chosen song; otherwise the start-up screen has entered its level already.
   if (chosen) {
     const MusicInfo* song = MusicCenter::Instance()->FindMusicInfo(*chosen);
     if (!song || !MusicCenter::Instance()->HasMusic(*chosen)) return Fail(NoSongMessage(*chosen));
@@ -231,11 +279,10 @@ int RunFlow(const Args& args) {
       return Fail(SongTitle(*chosen) + " is locked (it costs " + std::to_string(song->GetUnlockCost()) +
                   " coins to unlock); `tonerun play --song " + *chosen + "` plays it as a try-out");
     GameLogic::EnterLevel(*chosen, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
-  } else if (needTutorial) {
-    events.Notice(EventID::EntryTutorialLevel, GameConfig::TutDefaultLevelId);
   } else {
-    events.Notice(EventID::EntryTSplashRecommendLevel);
+    splash.EnterGame();
   }
+  EventCenter& events = *EventCenter::Instance();
 
   GameManager& request = *GameManager::Instance();
   auto failed = [] { return LoadingView::CurrentTask() && LoadingView::CancelVisible(); };
@@ -355,7 +402,9 @@ const CommandRegistrar registrar{Command{
     "flow",
     "enter a level, settle its win and its rewards, and save",
     "",
-    "Loads the tables and the save of the data folder and enters a level as the game does: the\n"
+    "Starts as the game does: the start-up screen's steps (each status line is printed as\n"
+    "\"Splash: ...\"): remote configuration, the tables, songs and save of the data folder,\n"
+    "the daily count and sign-in, the network gate. Then it enters a level: the\n"
     "tutorial level for a new player, the recommended song otherwise, or the song of --song\n"
     "(an unlocked one; `tonerun songs` lists them). A song that cannot play now (its clip\n"
     "streams and does not download, say) gives way to another, as in the game, and the run says\n"

@@ -18,18 +18,27 @@
 #include "framework/prefs/local_settings.h"
 #include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
+#include "gameplay/actors/vehicle/character.h"
 #include "gameplay/cameras/cut_scene_targets.h"
+#include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/core_sources.h"
 #include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_assets.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/play/start_in.h"
+#include "gameplay/scenery/building_abilities.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/songs/song_services.h"
+#include "gameplay/tones/tone_behaviours.h"
 #include "gameplay/world/level_services.h"
+#include "gameplay/world/music_road.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/world/world_texts.h"
+#include "platform/ads_analytics/analytics_helper.h"
 #include "platform/google/desktop_store_device.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
@@ -37,7 +46,11 @@
 #include "platform/sdk/platform_types.h"
 #include "platform/sdk/toast_gui.h"
 #include "startup/loading_task.h"
+#include "startup/main_start_in.h"
 #include "startup/scene_loader.h"
+#include "startup/splash_commands.h"
+#include "startup/startup_sdk.h"
+#include "engine/device/device.h"
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
@@ -52,6 +65,34 @@ namespace {
 bool Built(PanelType type) {
   return UIManager::HasInstance() && UIManager::Instance().IsInitialized() && UIManager::Instance().Panel(type);
 }
+// The save's analytics calls, answered by the analytics helpers.
+class SaveAnalytics final : public ISaveAnalytics {
+ public:
+  void BuildObtain(std::string_view currency, int32_t amount, std::string_view reason) override {
+    Orvex::AnalyticsHelper::BuildObtain(Currency(currency), amount, std::string(reason));
+  }
+  void ReportConsume(std::string_view currency, int32_t amount, std::string_view reason) override {
+    Orvex::AnalyticsHelper::ReportConsume(Currency(currency), amount, std::string(reason));
+  }
+  void BuildUnlockMotor(int32_t id, MotorUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockMotor(id, static_cast<Orvex::MotorUnlockReason>(reason), level);
+  }
+  void BuildUnlockPet(int32_t id, PetUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockPet(id, static_cast<Orvex::PetUnlockReason>(reason), level);
+  }
+  void BuildUnlockSkin(int32_t id, SkinUnlockReason reason, std::optional<int32_t> level) override {
+    Orvex::AnalyticsHelper::BuildUnlockSkin(id, static_cast<Orvex::SkinUnlockReason>(reason), level);
+  }
+  void SetUserProperties(const std::vector<std::pair<std::string, int64_t>>& items) override {
+    Orvex::KVItems bag;
+    for (const auto& [key, value] : items) bag.Set(key, value);
+    Orvex::PlatformSdk::Instance()->SetUserProperty(bag);
+  }
+
+ private:
+  static Orvex::CurrencyType Currency(std::string_view) { return Orvex::CurrencyType::coin; }
+};
+
 void OpenIfBuilt(PanelType type, const std::any& data = {}) {
   if (Built(type)) UIManager::Instance().OpenPanel(type, data);
   else engine::Log::Info("ui: no screen ", PanelTypeName(type), " here");
@@ -59,6 +100,52 @@ void OpenIfBuilt(PanelType type, const std::any& data = {}) {
 void ShowTipIfBuilt(int32_t key, float seconds, std::vector<TutorialNoticeType> interrupt) {
   if (Built(PanelType::NPCTips)) UIHelper::ShowNpcTipsById(key, seconds, interrupt);
   else engine::Log::Info("ui: no screen NPCTips here for the tip ", key);
+}
+// A user property or event parameter in the facade's bag.
+Orvex::KVItems Bag(const UserProperties& properties) {
+  Orvex::KVItems items;
+  for (const UserProperty& p : properties) {
+    const engine::Json& v = p.value;
+    if (v.is_boolean()) items.Set(p.key, v.get<bool>());
+    else if (v.is_number_integer()) items.Set(p.key, v.get<int64_t>());
+    else if (v.is_number()) items.Set(p.key, v.get<double>());
+    else if (v.is_string()) items.Set(p.key, v.get<std::string>());
+  }
+  return items;
+}
+
+// The start-up's questions to the platform go to the facade.
+void ConnectStartupSdk() {
+  using Orvex::PlatformSdk;
+  StartupSdk& sdk = StartupSdk::Current();
+  sdk.GetNetworkType = [] { return static_cast<int32_t>(PlatformSdk::Instance()->GetNetworkType()); };
+  sdk.HasGameCounsel = [] { return PlatformSdk::Instance()->HasGameCounsel(); };
+  // Without a channel SDK the facade declines the sign-in; the fallback SDK's answer is success.
+  sdk.InitSdk = [](StartupSdk::Action success, StartupSdk::Action fail) {
+    if (!PlatformSdk::Instance()->Sdk()) return success();
+    PlatformSdk::Instance()->InitSdk(std::move(success), std::move(fail));
+  };
+  sdk.Login = [](StartupSdk::Action success, StartupSdk::Action fail) {
+    if (!PlatformSdk::Instance()->Sdk()) return success();
+    PlatformSdk::Instance()->Login(std::move(success), std::move(fail));
+  };
+  sdk.RequestRemoteConfig = [](std::function<void(const std::string&)> complete, float timeOut) {
+    PlatformSdk::Instance()->RequestRemoteConfig([complete = std::move(complete)](const std::string& text) { complete(text); },
+                                                 timeOut);
+  };
+  sdk.SetUserProperty = [](const UserProperties& properties) { PlatformSdk::Instance()->SetUserProperty(Bag(properties)); };
+  sdk.GetNTP = [](std::function<void(int64_t)> success, StartupSdk::Action fail) {
+    PlatformSdk::Instance()->GetNTP(std::move(success), [fail = std::move(fail)](const std::string&) {
+      if (fail) fail();
+    });
+  };
+  sdk.HasInters = [] { return PlatformSdk::Instance()->HasInters(); };
+  sdk.HasBigNative = [] { return PlatformSdk::Instance()->HasBigNative(); };
+  sdk.HasVideo = [] { return PlatformSdk::Instance()->HasVideo(); };
+  sdk.ReportEvent = [](const std::string& event, const UserProperties& parameters) {
+    PlatformSdk::Instance()->Track(event, Bag(parameters), Orvex::EventLevel::Level_0);
+  };
+  sdk.IsReachable = [] { return engine::Device::Facts().reachability != engine::NetworkReachability::NotReachable; };
 }
 }  // namespace
 
@@ -147,17 +234,6 @@ void ConnectGameServices() {
     // The world hands its won level to the level flow's settlement, and a retry to the flow.
     level.SettleWin = [](const WonLevel& won) { WinSettlement::Settle(won); };
     level.SettleFail = [](const LostLevel& lost) { WinSettlement::SettleFail(lost); };
-    // The level's result report goes to the flow's analytics events.
-    level.LevelResultReporter = [](const SongResultEventReportData& r) {
-      FlowServices::ReportEvent("level_result",
-                                {{"trigger_scene", static_cast<double>(r.TriggerScene)},
-                                 {"revive_num", static_cast<double>(r.ReviveNum)},
-                                 {"is_break_return", r.IsBreakReturn ? 1.0 : 0.0},
-                                 {"is_win", r.IsWin ? 1.0 : 0.0},
-                                 {"current_duration", r.CurrentDuration},
-                                 {"total_duration", r.TotalDuration},
-                                 {"miss_rate", r.MissRate}});
-    };
     level.RetryLevel = [](RetryFrom from) { GameLogic::RetryLevel(from); };
 
     // The level's start-up: the channel's offer settings, the motorbikes an offer may bring,
@@ -174,6 +250,76 @@ void ConnectGameServices() {
     start.PreloadSongClip = [](const std::string& musicId) { GameLogic::PreloadSongClip(musicId); };
     start.HideLoadingView = [] {
       if (LoadingView::IsShow()) LoadingView::Hide();
+    };
+
+    // Analytics: the save, the level flow, the songs and the level's build steps report
+    // through the analytics helpers and the facade.
+    SaveServices::Current().AnalyticsSink = std::make_shared<SaveAnalytics>();
+    FlowServices::Current().EventReporter = [](std::string_view name, const FlowServices::EventParameters& parameters) {
+      Orvex::KVItems bag;
+      for (const auto& [key, value] : parameters) bag.Set(key, value);
+      // The flow names events of the vocabulary; a name outside it still goes out as given.
+      if (const auto id = Halden::EnumParse<Orvex::AnalyticsEventId>(name))
+        Orvex::AnalyticsHelper::ReportEvent(*id, bag);
+      else
+        Orvex::PlatformSdk::Instance()->DoEventMultiple(std::string(name), bag, Orvex::EventLevel::Level_10);
+    };
+    FlowServices::Current().UserPropertySink = [](const FlowServices::UserProperties& properties) {
+      Orvex::KVItems bag;
+      for (const auto& [key, value] : properties) bag.Set(key, value);
+      Orvex::PlatformSdk::Instance()->SetUserProperty(bag);
+    };
+    SongServices::Current().UserPropertySink = [](int32_t property, const std::string& value) {
+      Orvex::PlatformSdk::Instance()->SetUserProperty(
+          Orvex::KVItems{{static_cast<Orvex::UserPropertyKey>(property), value}});
+    };
+    SongServices::Current().CdnReporter = [](const SongServices::CdnReport& report) {
+      Orvex::AnalyticsHelper::ReportEvent(Orvex::AnalyticsEventId::cdn,
+                                          {{Orvex::AnalyticsParam::cdn_name, report.MusicId},
+                                           {Orvex::AnalyticsParam::cdn_action, report.Action},
+                                           {Orvex::AnalyticsParam::cdn_time, report.Seconds},
+                                           {Orvex::AnalyticsParam::has_network, report.Network}});
+    };
+    LevelServices::Current().AnalyticsSink = [](std::string_view key, std::string_view value) {
+      if (key == WorldTexts::AnalyticsSkyBox) Orvex::AnalyticsHelper::SkyBox = std::string(value);
+      if (key == WorldTexts::AnalyticsSceneStyle) Orvex::AnalyticsHelper::SceneStyle = std::string(value);
+    };
+    // The level start takes the values the layout and the boss rules left for it.
+    LevelServices::Current().LevelStartReporter = [] {
+      Orvex::AnalyticsHelper::HardFactor = LayoutReport::ObstacleFactor();
+      const BossReportValues& boss = DataServices::BossReport();
+      Orvex::AnalyticsHelper::BossAttackTime = boss.AttackInterval;
+      Orvex::AnalyticsHelper::BossAppearTime = boss.AppearFraction;
+      Orvex::AnalyticsHelper::BossDisappearTime = boss.DisappearFraction;
+      Orvex::AnalyticsHelper::ReportLevelStart();
+      Orvex::AnalyticsHelper::ReportLevelStartUserProperties();
+    };
+    LevelServices::Current().LevelResultReporter = [](const SongResultEventReportData& data) {
+      Orvex::AnalyticsHelper::ReportLevelResult(data);
+    };
+    ConnectStartupSdk();
+    // The scenery's and the tones' behaviours read the running level: the carrier's depth and
+    // song time, the road's spline, the tone materials and the kind of scene.
+    BuildingServices& buildings = BuildingServices::Current();
+    buildings.CarrierZ = [] {
+      const Character* carrier = WorldCache::HasInstance() ? WorldCache::Instance()->Character.Get() : nullptr;
+      return carrier ? carrier->GetTransform().Position().z : 0.f;
+    };
+    buildings.FollowTime = [] {
+      const Character* carrier = WorldCache::HasInstance() ? WorldCache::Instance()->Character.Get() : nullptr;
+      return carrier ? carrier->FollowTime : 0.f;
+    };
+    buildings.RoadSpline = []() -> engine::SplineComponent* {
+      const MusicRoad* road = WorldCache::HasInstance() ? WorldCache::Instance()->MusicRoad.Get() : nullptr;
+      return road ? road->Spline.Get() : nullptr;
+    };
+    ToneBehaviourServices& tones = ToneBehaviourServices::Current();
+    tones.ToneMaterials = []() -> const MaterialDatabase* {
+      if (!WorldCache::HasInstance() || !WorldCache::Instance()->LevelCoreSources) return nullptr;
+      return &WorldCache::Instance()->LevelCoreSources->ToneMaterialDatabase;
+    };
+    tones.IsLoopScene = [] {
+      return WorldCache::HasInstance() && WorldCache::Instance()->LoadSceneType == LoadSceneType::LoopScene;
     };
 
     Halden::GlobalCommands::Install();
@@ -196,14 +342,31 @@ CoreResources LoadCoreResources(const fs::path& contentDir, const fs::path& gene
   return result;
 }
 
+CoreResources StartedCoreResources() {
+  CoreResources result;
+  result.freshSave = SaveDataTool::CreatedNew();
+  result.recovery = SaveDataTool::LastRecovery();
+  result.saveFile = SaveDataConfig::SaveDataFilePath();
+  result.validSongs = MusicCenter::Instance()->ValidMusic.size();
+  return result;
+}
+
 void RegisterGameScenes(engine::Engine& eng) {
-  // The main screen keeps the song clips trimmed while the player browses.
+  // The main scene: its camera, the model stage of the screens and its bootstrap.
   if (const std::string main(SceneLoader::MainSceneAddress); !eng.HasScene(main))
     eng.RegisterScene(main, [](engine::Scene&) {
-      if (SongClips::HasInstance()) SongClips::Instance()->EnableAutoRelease();
+      engine::Engine& e = engine::Engine::Current();
+      engine::SceneObject* camera = e.CreateObject("Main Camera");
+      engine::SceneObject* stage = e.CreateObject("ModelStage");
+      auto* start = e.CreateObject("MainStartIn")->Add<MainStartIn>();
+      start->Camera = engine::Ref<engine::Camera>(camera->Add<engine::Camera>());
+      start->ModelStage = engine::Ref<engine::SceneObject>(stage);
     });
   if (const std::string game(SceneLoader::GameSceneAddress); !eng.HasScene(game))
-    eng.RegisterScene(game, [](engine::Scene&) {});
+    eng.RegisterScene(game, [](engine::Scene&) {
+      // A remote answer that came after the start-up moved on takes effect before this build.
+      RemoteConfigCommand::ApplyPendingOverrides();
+    });
 }
 
 }  // namespace tonerun_app

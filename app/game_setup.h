@@ -48,6 +48,9 @@ struct CoreResources {
 CoreResources LoadCoreResources(const std::filesystem::path& contentDir,
                                 const std::filesystem::path& generatedDir);
 
+// What the start-up's core step left: the catalogue's songs and the save's state.
+CoreResources StartedCoreResources();
+
 // Registers the main scene and the game scene on the engine (each an empty scene unless one
 // is registered already; the level builds its own world in the game scene). The main scene
 // switches the song clips' periodic release on.

@@ -241,6 +241,7 @@ int RunLevel(const Args& args) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
   LevelSession session;
+  session.style = args.GetOr("--style", "");
   if (std::string failure = PrepareBundledLevel(eng, musicId, session); !failure.empty())
     return Fail(failure);
   const engine::ClipPtr& clip = session.clip;
@@ -306,7 +307,8 @@ const CommandRegistrar registrar{Command{
     "`tonerun songs` lists the music ids.",
     {{"--song", "ID", "the song by its music id (required; `tonerun songs` lists them)"},
      {"--frames", "N", "frames to run once the level is built (default 0)"},
-     {"--loop-scene", "", "build on the bundled loop map"}},
+     {"--loop-scene", "", "build on the bundled loop map"},
+     {"--style", "S", "scene style by name or id (Default, Simple, R5, R6) instead of the song's own"}},
     0,
     0,
     RunLevel}};

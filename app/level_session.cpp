@@ -1,5 +1,6 @@
 #include "app/level_session.h"
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
+#include "data/tables/table_helper.h"
 #include "gameplay/world/load_core_sources_command.h"
 
 namespace tonerun_app {
@@ -95,6 +97,23 @@ std::string PrepareBundledLevel(engine::Engine& eng, const std::string& musicId,
   request.LevelClip = session.clip;
   request.MusicJsonTxt = NoteJsonLibrary::Instance()->GetNoteJson(musicId);
   request.StartFromType = StartFromType::Test;
+  if (!session.style.empty()) {
+    std::string names;
+    bool found = false;
+    for (const auto& row : Halden::Excel2Json::Export::TableHelper::AllTables().sceneStyle.Data) {
+      std::string name = row.Name, wanted = session.style;
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      names += (names.empty() ? "" : ", ") + row.Name;
+      if (name == wanted || std::to_string(row.Id) == session.style) {
+        request.IsOverrideSceneStyle = true;
+        request.OverrideSceneStyle = static_cast<Halden::Excel2Json::Export::EnumSceneStyle>(row.Id);
+        found = true;
+        break;
+      }
+    }
+    if (!found) return "--style: no scene style \"" + session.style + "\" (" + names + ")";
+  }
 
   engine::SceneHandle scene = session.catalog->LoadSceneAsync(LevelTexts::GameSceneAddress);
   if (!StepFramesUntil(eng, [&] { return scene.IsDone(); }, kBuildFrameLimit) || !scene.Succeeded())

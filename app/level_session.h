@@ -18,6 +18,8 @@ namespace tonerun_app {
 struct LevelSession {
   std::unique_ptr<engine::AssetCatalog> catalog;
   engine::ClipPtr clip;
+  // --style: a scene style by its table name or id that overrides the song's own (empty: none).
+  std::string style;
 };
 
 // Frames of 1/60 s stepped while loading.

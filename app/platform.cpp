@@ -16,6 +16,9 @@
 //   analytics [--last N]
 //             the latest reports the store channel's native side kept (the desktop device's
 //             rotating report file in the data folder)
+//   ad video SCENE
+//             asks for a rewarded video as a screen of that scene does and prints what the
+//             screen gets (here: the no-video toast and "no callback")
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -29,6 +32,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
+#include "platform/ads_analytics/orvex_sdk_extension.h"
 #include "platform/archive/archive_texts.h"
 #include "platform/archive/local_host_cloud_archive.h"
 #include "platform/google/desktop_store_device.h"
@@ -271,6 +275,31 @@ int RunAnalytics(const Args& args) {
   return 0;
 }
 
+// `platform ad video SCENE`: what a screen asking for a rewarded video in SCENE gets.
+int RunAdVideo(const Args& args) {
+  ExpectArguments(args, 3, "ad video SCENE [--channel NAME]");
+  if (args.Positional()[1] != "video") throw UsageError("usage: tonerun platform ad video SCENE [--channel NAME]");
+  const std::string& name = args.Positional()[2];
+  const auto scene = Halden::EnumParse<RewardedVideoScene>(name);
+  if (!scene) {
+    std::string names;
+    for (const auto& entry : Halden::EnumTraits<RewardedVideoScene>::kEntries)
+      names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    throw UsageError("unknown rewarded-video scene \"" + name + "\" (the scenes are " + names + ")");
+  }
+  ApplyChannelOption(args.Get("--channel"));
+  engine::Engine eng;
+  ConnectGameServices();
+  StartPlatform();
+  int outcome = 0;  // 1 success, -1 failure
+  OrvexSdkExtension::ShowRewardedVideo(PlatformSdk::Instance(), *scene, [&outcome] { outcome = 1; },
+                                       [&outcome] { outcome = -1; });
+  // Long enough for a late answer of the native side and the close grace.
+  eng.RunFrames(120, 1.0 / 60.0);
+  std::printf("%s\n", outcome > 0 ? "success callback" : outcome < 0 ? "failure callback" : "no callback");
+  return 0;
+}
+
 int RunPlatform(const Args& args) {
   const std::string& what = args.Positional()[0];
   if (what == "config") {
@@ -283,8 +312,9 @@ int RunPlatform(const Args& args) {
   if (what == "login") return RunLogin(args);
   if (what == "analytics") return RunAnalytics(args);
   if (what == "audio") return RunPlatformAudio(args);
+  if (what == "ad") return RunAdVideo(args);
   throw UsageError("unknown platform command \"" + what +
-                   "\" (try config, status, archive, time, ip, area, login, analytics or audio)");
+                   "\" (try config, status, archive, time, ip, area, login, analytics, audio or ad)");
 }
 
 const CommandRegistrar registrar{Command{
@@ -292,7 +322,7 @@ const CommandRegistrar registrar{Command{
     "show the platform layer: the build configuration, the bound SDK, the archive, network time and address, "
     "login, the store's reports",
     "config | status | archive keys | archive get KEY | archive set KEY VERSION CONTENT | time | ip | area | login | "
-    "analytics | audio fetch URL... | audio play URL | audio clear",
+    "analytics | audio fetch URL... | audio play URL | audio clear | ad video SCENE",
     "config   prints the build configuration (resources/config/AppConfigAsset.json of the\n"
     "         bundled content): the channel, build type, version, ids, whether the build is\n"
     "         the overseas edition, and for each secret of the secrets file in the data\n"
@@ -323,7 +353,10 @@ const CommandRegistrar registrar{Command{
     "         fetch URL... downloads each clip once and prints its outcome and the cache\n"
     "         size; play URL [--seconds N] fetches a clip and plays it headless, printing its\n"
     "         position and length; clear [--keep URL...] empties the cache but for the kept\n"
-    "         clips. Accepted clips end in .mp3, .wav or .ogg. Exits 1 when a URL fails.",
+    "         clips. Accepted clips end in .mp3, .wav or .ogg. Exits 1 when a URL fails.\n"
+    "ad       video SCENE asks for a rewarded video as a screen of that scene does\n"
+    "         (Revive, GetCoins, ...) and prints what the screen gets: on this machine no\n"
+    "         video is ever loaded, so the no-video toast and \"no callback\".",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"},
      {"--last", "N", "analytics: how many of the latest reports (default 20)"},
      {"--seconds", "N", "audio play: how many seconds of the clip to play (default: all of it)"},

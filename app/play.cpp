@@ -11,6 +11,7 @@
 // crashes; the level is then lost (a result, not an error) unless --revive takes each revival
 // offer as if its video were watched. A locked song plays as a try-out: the win or the loss is
 // not settled and the save is not written.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "engine/io/files.h"
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
+#include "gameplay/effects/scenery_moments.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/play/level_player.h"
 #include "app/ui_build.h"
@@ -106,6 +108,7 @@ int RunPlay(const Args& args) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   engine::Engine eng;
   LevelSession session;
+  session.style = args.GetOr("--style", "");
   if (std::string failure = PrepareBundledLevel(eng, musicId, session); !failure.empty())
     return Fail(failure);
 
@@ -123,7 +126,10 @@ int RunPlay(const Args& args) {
     *saved = true;
   });
   struct WriterReset {
-    ~WriterReset() { SaveDataTool::SetFileWriter(nullptr); }
+    ~WriterReset() {
+      SaveDataTool::SetFileWriter(nullptr);
+      SceneryMoments::Listen(nullptr);
+    }
   } writerReset;
   if (tryOut) {
     LevelServices::Current().SettleWin = nullptr;
@@ -148,7 +154,13 @@ int RunPlay(const Args& args) {
   engine::Subscription traced, moments, sounds, debris, ride;
   if (trace) {
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
-      std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, j.RiderX);
+      // A rider a hair left of the middle lane reads +0.00, not -0.00.
+      const float x = std::fabs(j.RiderX) < 0.005f ? 0.f : j.RiderX;
+      std::printf("  %8.3f s  %-7s  combo %4d  x %+.2f\n", j.Time, j.Result, j.Combo, x);
+    });
+    // The scenery's moments (music bars, sky, colours, the start marker), in song time.
+    SceneryMoments::Listen([&player](std::string_view line) {
+      std::printf("  %8.3f s  scenery  %.*s\n", player.SongTime(), static_cast<int>(line.size()), line.data());
     });
     // The one-shots by name and the debris of each break, in song time.
     sounds = Sounds::Played().Subscribe([&player](SoundNames name, float delay) {
@@ -274,7 +286,8 @@ const CommandRegistrar registrar{Command{
      {"--steer", "FILE", "replay a steering recording"},
      {"--revive", "", "take each revival offer as if its video were watched"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295)"},
-     {"--trace", "", "print the start, each judgement, the sounds, the debris, the jumps, turns and landings, and the finish"},
+     {"--style", "S", "scene style by name or id (Default, Simple, R5, R6) instead of the song's own"},
+     {"--trace", "", "print the start, each judgement, the sounds, the debris, the jumps, turns and landings, the scenery's moments, and the finish"},
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
      {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"}},

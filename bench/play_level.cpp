@@ -1,5 +1,6 @@
 // Playing bundled levels headless with autoplay, frame by frame at 60 fps, as `tonerun play
-// --autoplay` does: the three-minute level (tr_thunder_road, 179 s, about 600 tones), and the
+// --autoplay` does: the three-minute level (tr_thunder_road, 179 s, about 600 tones) in its own
+// style and in R5, and the
 // first boss level (tr_neon_drive, 66 s, after two finished levels: the Hornet with its
 // missiles and their warning strips). Each run builds the level first (untimed), then times
 // every frame of the ride to the finish. Counters: the mean and the worst cost of a frame in ms
@@ -55,11 +56,14 @@ struct Session : bench_level::BenchLevel {
     bossClip = engine::AudioClip::FromSamples(kBossSong, std::vector<float>(size_t(kBossClipSeconds * 1000), 0.f), 1,
                                               1000);
   }
-  // Loads the game scene afresh and fills the level request for one of the two songs.
-  void Reset(const char* song) {
+  // Loads the game scene afresh and fills the level request for one of the two songs (in R5,
+  // the style with the music bars, instead of the song's own when `r5`).
+  void Reset(const char* song, bool r5) {
     const bool boss = std::string(song) == kBossSong;
     GameManager& request = *GameManager::Instance();
     request.ResetLevelData();
+    request.IsOverrideSceneStyle = r5;
+    request.OverrideSceneStyle = Halden::Excel2Json::Export::EnumSceneStyle::R5;
     request.LevelMusicId = song;
     request.LevelClip = boss ? bossClip : clip;
     request.MusicJsonTxt = boss ? bossChart : chart;
@@ -81,7 +85,7 @@ Session& TheSession() {
 }
 
 // Rides one level `finished` levels into the player's progress.
-void PlayLevel(benchmark::State& state, const char* song, int finished) {
+void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5) {
   Session& s = TheSession();
   double totalMs = 0.0, worstMs = 0.0;
   long long frames = 0, allocations = 0, objectsMade = 0;
@@ -90,7 +94,7 @@ void PlayLevel(benchmark::State& state, const char* song, int finished) {
     state.PauseTiming();
     engine::SeedRun(7);
     if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
-    s.Reset(song);
+    s.Reset(song, r5);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
     LevelPlayer player(s.eng, std::move(options));
@@ -134,11 +138,14 @@ void PlayLevel(benchmark::State& state, const char* song, int finished) {
   state.counters["miss"] = miss;
 }
 
-void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) { PlayLevel(state, kSong, 0); }
-BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
+  PlayLevel(state, kSong, 0, state.range(0) == 1);
+}
+// Argument 0: the song's own style (R6); 1: overridden to R5 (100 music bars, two spectra a frame).
+BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->ArgName("r5")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlayFirstBossLevelWithAutoplay(benchmark::State& state) {
-  PlayLevel(state, kBossSong, 2);
+  PlayLevel(state, kBossSong, 2, false);
 }
 BENCHMARK(BM_PlayFirstBossLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
 

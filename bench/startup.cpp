@@ -1,7 +1,9 @@
-// The game's start-up to the home screen, as `tonerun` runs it: the configuration tables, the
-// save, the bundled song content (catalogue, charts, clip folders), the save refreshed from the
-// songs, the language texts, and the main scene loaded. Once on a new data folder (a fresh save
-// is written) and once on a stored save of a player who has played every song.
+// The game's start-up to the home screen, as `tonerun` runs it: the start-up screen's queue
+// (remote configuration, core resources: the configuration tables, the save, the bundled song
+// content, the save refreshed from the songs; the daily count and sign-in) and its gate, the
+// language texts, the UI, and the main scene loaded with its home screen open. Once on a new
+// data folder (a fresh save is written) and once on a stored save of a player who has played
+// every song.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +19,8 @@
 #include "engine/io/log.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "startup/main_start_in.h"
+#include "startup/splash.h"
 #include "bench/alloc_counter.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_services.h"
@@ -47,13 +51,28 @@ size_t StartUp() {
   LoadCoreSourcesCommand::ResetLoaded();
   SaveDataTool::DataSetNull();
   LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
-  LoadCoreSourcesCommand::LoadNow();
   LanguageManager::Instance().Build();
+  {
+    Splash splash;
+    splash.StopBeforeEntry = true;
+    splash.Start();
+    for (int i = 0; i < 10 && !splash.Ready; ++i) eng.Step(1.0 / 60.0);
+    if (!splash.Ready) return 0;
+  }
   BuildUI(eng);
-  eng.RegisterScene("Scenes/Main", [](engine::Scene&) {});
+  // The main scene as the game builds it: its camera, the model stage and its bootstrap, which
+  // finds the core set loaded and opens the home screen.
+  MainStartIn* start = nullptr;
+  eng.RegisterScene("Scenes/Main", [&start, &eng](engine::Scene&) {
+    engine::SceneObject* camera = eng.CreateObject("Main Camera");
+    start = eng.CreateObject("MainStartIn")->Add<MainStartIn>();
+    start->Camera = engine::Ref<engine::Camera>(camera->Add<engine::Camera>());
+    start->ModelStage = engine::Ref<engine::SceneObject>(eng.CreateObject("ModelStage"));
+  });
   auto load = eng.LoadSceneAsync("Scenes/Main");
-  for (int i = 0; i < 10 && !load->IsDone(); ++i) eng.Step(1.0 / 60.0);
-  if (!load->IsDone()) return 0;  // the caller reports it
+  for (int i = 0; i < 10 && !(load->IsDone() && start && start->IsReady()); ++i) eng.Step(1.0 / 60.0);
+  const UIPanel* home = UIManager::Instance().Panel(PanelType::Main);
+  if (!start || !start->IsReady() || !home || !home->IsVisible()) return 0;  // the caller reports it
   return MusicCenter::Instance()->ValidMusic.size();
 }
 

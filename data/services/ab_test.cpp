@@ -63,7 +63,37 @@ bool FromText(std::string_view text, std::string& out) {
   return true;
 }
 
+bool IsEmptyText(const engine::Json& value) {
+  return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty());
+}
+
+engine::Json Reported(int32_t value, int) { return value; }
+engine::Json Reported(float value, int scale) { return static_cast<double>(value * static_cast<float>(scale)); }
+engine::Json Reported(double value, int scale) { return value * scale; }
+engine::Json Reported(const std::string& value, int) { return value; }
+
 }  // namespace
+
+std::string_view UserPropertyName(UserPropertyKey key) {
+  switch (key) {
+#define TONERUN_UP_NAME(name, number) \
+  case UserPropertyKey::name:         \
+    return #name;
+    TONERUN_USER_PROPERTY_KEYS(TONERUN_UP_NAME)
+#undef TONERUN_UP_NAME
+  }
+  return {};
+}
+
+UserProperties ABTest::UserPropertyValues() const {
+  UserProperties out;
+#define TONERUN_AB_REPORT(type, name, fallback, remote, property, scale) \
+  if constexpr (property >= 0)                                          \
+    out.push_back({std::string(UserPropertyName(static_cast<UserPropertyKey>(property))), Reported(name, scale)});
+  TONERUN_AB_TEST_VALUES(TONERUN_AB_REPORT)
+#undef TONERUN_AB_REPORT
+  return out;
+}
 
 bool ParseInvariant(std::string_view text, int32_t& out) {
   auto value = Halden::InvariantNumber::ParseInt32(text);
@@ -99,8 +129,8 @@ void ABTest::ClearInstance() { Holder().reset(); }
 std::vector<std::string> ABTest::Load(const engine::Json& remote) {
   std::vector<std::string> refused;
   if (!remote.is_object()) return refused;
-#define TONERUN_AB_LOAD(type, name, fallback)                  \
-  if (auto it = remote.find(#name); it != remote.end()) {      \
+#define TONERUN_AB_LOAD(type, name, fallback, remote_, property, scale) \
+  if (auto it = remote.find(#name); remote_ && it != remote.end() && !IsEmptyText(*it)) { \
     type value = name;                                         \
     if (FromJson(*it, value))                                  \
       name = value;                                            \
@@ -113,8 +143,8 @@ std::vector<std::string> ABTest::Load(const engine::Json& remote) {
 }
 
 bool ABTest::SetValue(std::string_view name, std::string_view text) {
-#define TONERUN_AB_SET(type, field, fallback) \
-  if (name == #field) {                       \
+#define TONERUN_AB_SET(type, field, fallback, remote, property, scale) \
+  if (name == #field) {                                               \
     type value = field;                       \
     if (!FromText(text, value)) return false; \
     field = value;                            \

@@ -66,20 +66,39 @@ TextureRef MakeTexture(std::string name, int width, int height) {
 
 // --- PropertyValues ----------------------------------------------------------------------------
 
-void PropertyValues::Set(PropertyId id, Value v) {
-  for (auto& [key, value] : values_) {
-    if (key == id.Value()) {
-      value = std::move(v);
-      return;
-    }
+PropertyValues::Value* PropertyValues::FindValue(int key) {
+  for (size_t i = 0; i < inlineCount_; ++i)
+    if (inline_[i].first == key) return &inline_[i].second;
+  for (Entry& e : more_)
+    if (e.first == key) return &e.second;
+  return nullptr;
+}
+
+void PropertyValues::Append(int key, Value v) {
+  if (inlineCount_ < kInline && more_.empty()) {
+    inline_[inlineCount_++] = Entry(key, std::move(v));
+    return;
   }
-  values_.emplace_back(id.Value(), std::move(v));
+  more_.emplace_back(key, std::move(v));
+}
+
+void PropertyValues::Set(PropertyId id, Value v) {
+  if (Value* value = FindValue(id.Value())) {
+    *value = std::move(v);
+    return;
+  }
+  Append(id.Value(), std::move(v));
+}
+
+void PropertyValues::Clear() {
+  // Emptied slots let go of their textures.
+  for (size_t i = 0; i < inlineCount_; ++i) inline_[i] = Entry{};
+  inlineCount_ = 0;
+  more_.clear();
 }
 
 const PropertyValues::Value* PropertyValues::Find(PropertyId id) const {
-  for (const auto& [key, value] : values_)
-    if (key == id.Value()) return &value;
-  return nullptr;
+  return const_cast<PropertyValues*>(this)->FindValue(id.Value());
 }
 
 float PropertyValues::GetFloat(PropertyId id, float fallback) const {
@@ -104,21 +123,17 @@ TextureRef PropertyValues::GetTexture(PropertyId id) const {
 
 std::vector<std::string> PropertyValues::Names() const {
   std::vector<std::string> out;
-  for (const auto& entry : values_) out.push_back(*Table().names[entry.first]);
+  for (size_t i = 0; i < Count(); ++i) out.push_back(*Table().names[EntryAt(i).first]);
   return out;
 }
 
 void PropertyValues::Merge(const PropertyValues& other) {
-  for (const auto& [key, value] : other.values_) {
-    bool found = false;
-    for (auto& [k, v] : values_) {
-      if (k == key) {
-        v = value;
-        found = true;
-        break;
-      }
-    }
-    if (!found) values_.emplace_back(key, value);
+  for (size_t i = 0; i < other.Count(); ++i) {
+    const auto& [key, value] = other.EntryAt(i);
+    if (Value* v = FindValue(key))
+      *v = value;
+    else
+      Append(key, value);
   }
 }
 

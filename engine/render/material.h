@@ -11,6 +11,7 @@
 // Property names are interned to small ids (PropertyId) so that per-frame writes neither
 // allocate nor hash a string once a property exists. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,17 +80,28 @@ class PropertyValues {
   bool Has(PropertyId id) const { return Find(id) != nullptr; }
   bool Has(std::string_view name) const { return Has(PropertyId(name)); }
   const Value* Find(PropertyId id) const;
-  size_t Count() const { return values_.size(); }
-  bool IsEmpty() const { return values_.empty(); }
-  void Clear() { values_.clear(); }
+  size_t Count() const { return inlineCount_ + more_.size(); }
+  bool IsEmpty() const { return Count() == 0; }
+  void Clear();
   // Names of the properties in the order they were first set.
   std::vector<std::string> Names() const;
   // Sets every property of `other` here.
   void Merge(const PropertyValues& other);
 
  private:
+  using Entry = std::pair<int, Value>;
+  // The first few properties live inside the object, so a block's first writes and a copy of
+  // a small block onto a renderer allocate nothing; more spill into the vector.
+  static constexpr size_t kInline = 4;
+
   void Set(PropertyId id, Value v);
-  std::vector<std::pair<int, Value>> values_;
+  Value* FindValue(int key);
+  const Entry& EntryAt(size_t i) const { return i < inlineCount_ ? inline_[i] : more_[i - inlineCount_]; }
+  void Append(int key, Value v);
+
+  std::array<Entry, kInline> inline_{};
+  uint8_t inlineCount_ = 0;
+  std::vector<Entry> more_;
 };
 
 class Material;

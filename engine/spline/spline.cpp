@@ -488,65 +488,96 @@ double Spline::CalculateLength(double from, double to) const {
 
 // --- Samples ---
 
-void Spline::FillSample(double u, double percent, SplineSample& out) const {
-  out = SplineSample{};
-  out.percent = percent;
-  if (points_.empty()) return;
-
-  DVec3 position = D(points_[0].position);
+bool Spline::FrameAt(double u, Frame& f, size_t& segment, double& t) const {
+  f.position = D(points_[0].position);
   DVec3 velocity(0.0);
   DVec3 normal = D(points_[0].normal);
-  double size = points_[0].size;
-  DVec4 color = D(points_[0].color);
-
-  if (segments_ > 0) {
-    size_t segment;
-    double t;
+  const bool onCurve = segments_ > 0;
+  if (onCurve) {
     SegmentOf(u, segment, t);
-    CurveAt(segment, t, &position, &velocity);
+    CurveAt(segment, t, &f.position, &velocity);
     const SegmentData& g = segmentData_[segment];
     if (type_ == SplineType::BSpline) {
       double w[4], d[4];
       BSplineWeights(t, w, d);
       normal = w[0] * g.normal[0] + w[1] * g.normal[1] + w[2] * g.normal[2] + w[3] * g.normal[3];
+    } else {
+      normal = g.normal[0] + (g.normal[1] - g.normal[0]) * t;
+    }
+  }
+
+  const double speed = glm::length(velocity);
+  if (speed > kTiny) {
+    f.forward = velocity / speed;
+  } else {
+    const double x = std::round(u * static_cast<double>(sampleRate_));
+    const size_t k = static_cast<size_t>(std::clamp(x, 0.0, static_cast<double>(Intervals())));
+    f.forward = directions_[k];
+  }
+  // Up: the blended normal without its part along the curve. A normal along the curve (or
+  // none) gives no up; then world up is used, or world right for a vertical curve.
+  DVec3 up = normal - glm::dot(normal, f.forward) * f.forward;
+  if (glm::length(up) <= 1e-6) {
+    const DVec3 axis = std::fabs(f.forward.y) < 0.99 ? DVec3(0.0, 1.0, 0.0) : DVec3(1.0, 0.0, 0.0);
+    up = axis - glm::dot(axis, f.forward) * f.forward;
+  }
+  f.up = SafeNormalize(up, DVec3(0.0, 1.0, 0.0));
+  f.right = glm::cross(f.up, f.forward);
+  return onCurve;
+}
+
+Quat Spline::RotationOf(const Frame& f) {
+  const glm::dquat q = glm::quat_cast(glm::dmat3(f.right, f.up, f.forward));
+  return glm::normalize(Quat(static_cast<float>(q.w), static_cast<float>(q.x), static_cast<float>(q.y),
+                             static_cast<float>(q.z)));
+}
+
+void Spline::FillSample(double u, double percent, SplineSample& out) const {
+  out = SplineSample{};
+  out.percent = percent;
+  if (points_.empty()) return;
+
+  Frame f;
+  size_t segment = 0;
+  double t = 0.0;
+  double size = points_[0].size;
+  DVec4 color = D(points_[0].color);
+  if (FrameAt(u, f, segment, t)) {
+    const SegmentData& g = segmentData_[segment];
+    if (type_ == SplineType::BSpline) {
+      double w[4], d[4];
+      BSplineWeights(t, w, d);
       size = w[0] * g.size[0] + w[1] * g.size[1] + w[2] * g.size[2] + w[3] * g.size[3];
       color = w[0] * g.color[0] + w[1] * g.color[1] + w[2] * g.color[2] + w[3] * g.color[3];
     } else {
-      normal = g.normal[0] + (g.normal[1] - g.normal[0]) * t;
       size = g.size[0] + (g.size[1] - g.size[0]) * t;
       color = g.color[0] + (g.color[1] - g.color[0]) * t;
     }
   }
 
-  DVec3 forward;
-  const double speed = glm::length(velocity);
-  if (speed > kTiny) {
-    forward = velocity / speed;
-  } else {
-    const double x = std::round(u * static_cast<double>(sampleRate_));
-    const size_t k = static_cast<size_t>(std::clamp(x, 0.0, static_cast<double>(Intervals())));
-    forward = directions_[k];
-  }
-  // Up: the blended normal without its part along the curve. A normal along the curve (or
-  // none) gives no up; then world up is used, or world right for a vertical curve.
-  DVec3 up = normal - glm::dot(normal, forward) * forward;
-  if (glm::length(up) <= 1e-6) {
-    const DVec3 axis = std::fabs(forward.y) < 0.99 ? DVec3(0.0, 1.0, 0.0) : DVec3(1.0, 0.0, 0.0);
-    up = axis - glm::dot(axis, forward) * forward;
-  }
-  up = SafeNormalize(up, DVec3(0.0, 1.0, 0.0));
-  const DVec3 right = glm::cross(up, forward);
-
-  const glm::dquat q = glm::quat_cast(glm::dmat3(right, up, forward));
-  out.position = F(position);
-  out.forward = F(forward);
-  out.up = F(up);
-  out.right = F(right);
-  out.rotation = glm::normalize(Quat(static_cast<float>(q.w), static_cast<float>(q.x),
-                                     static_cast<float>(q.y), static_cast<float>(q.z)));
+  out.position = F(f.position);
+  out.forward = F(f.forward);
+  out.up = F(f.up);
+  out.right = F(f.right);
+  out.rotation = RotationOf(f);
   out.size = static_cast<float>(size);
   out.color = Color(static_cast<float>(color.x), static_cast<float>(color.y),
                     static_cast<float>(color.z), static_cast<float>(color.w));
+}
+
+void Spline::FillPose(double u, Vec3& position, Quat& rotation) const {
+  if (points_.empty()) {
+    const SplineSample none;
+    position = none.position;
+    rotation = none.rotation;
+    return;
+  }
+  Frame f;
+  size_t segment = 0;
+  double t = 0.0;
+  FrameAt(u, f, segment, t);
+  position = F(f.position);
+  rotation = RotationOf(f);
 }
 
 void Spline::Evaluate(double percent, SplineSample& out) const {
@@ -674,6 +705,14 @@ void SplineCursor::Evaluate(double distance, SplineSample& out) {
   const double p =
       s.sampleMode_ == SplineSampleMode::Uniform && length > 0.0 ? d / length : s.PercentAtU(u);
   s.FillSample(u, p, out);
+}
+
+void SplineCursor::EvaluatePose(double distance, Vec3& position, Quat& rotation) {
+  const Spline& s = *spline_;
+  s.EnsureBuilt();
+  const double u = s.UAtDistance(s.NormalizeDistance(distance), &hint_, hasHint_);
+  hasHint_ = true;
+  s.FillPose(u, position, rotation);
 }
 
 SplineSample SplineCursor::Evaluate(double distance) {

@@ -142,6 +142,15 @@ class Spline {
   void SegmentOf(double u, size_t& segment, double& t) const;
   DVec3 PositionAtU(double u) const;
   void FillSample(double u, double percent, SplineSample& out) const;
+  // Position and rotation only, exactly as FillSample gives them.
+  void FillPose(double u, Vec3& position, Quat& rotation) const;
+  // The point at u and its frame; the segment and its parameter when on a curve (false: a
+  // single point). Both samplers build on it, so the two give the same pose.
+  struct Frame {
+    DVec3 position, forward, up, right;
+  };
+  bool FrameAt(double u, Frame& f, size_t& segment, double& t) const;
+  static Quat RotationOf(const Frame& f);
 
   // The table interval (0 … intervals − 1) that holds `distance`: the last one starting at or
   // before it. `hint` is where to start looking (a cursor's last interval).
@@ -185,6 +194,8 @@ class SplineCursor {
   void Evaluate(double distance, SplineSample& out);
   SplineSample Evaluate(double distance);
   Vec3 EvaluatePosition(double distance);
+  // The position and rotation of Evaluate, without the rest of the sample.
+  void EvaluatePose(double distance, Vec3& position, Quat& rotation);
   double PercentAtDistance(double distance);
   // Forgets the last interval (the next query searches the whole table).
   void Reset() { hasHint_ = false; }

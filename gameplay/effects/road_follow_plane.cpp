@@ -75,6 +75,13 @@ void RoadFollowPlane::OnPoolObjectInit() {
     Vertices = mesh->Vertices();
     Normals = mesh->Normals();
   }
+  // The plane's own material copy and its texture and alpha slots, made with the pool: the first
+  // play during the ride allocates nothing.
+  if (engine::MeshRenderer* renderer = Renderer.Get()) {
+    material_ = renderer->GetMaterial();
+    if (material_) material_->SetMainTexture(material_->MainTexture());
+  }
+  SetAlpha(0.f);
 }
 
 void RoadFollowPlane::OnPreload() { GetTransform().SetPosition(ParkPosition); }

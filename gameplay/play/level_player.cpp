@@ -12,6 +12,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/primary_pointer.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
@@ -303,9 +307,17 @@ void LevelPlayer::OnBuilt() {
   building_ = false;
   try {
     MakePlan();
-    // The in-game screen's drag area, switched on when the run starts.
-    engine::SceneObject* area = eng_.CreateObject("DragArea");
+    // The in-game screen's drag area: an invisible touch area over the whole screen, on a
+    // canvas under every other, which the finger drives through the event system.
+    engine::SceneObject* canvas = eng_.CreateObject("DragCanvas");
+    canvas->Add<engine::Canvas>()->SetSortingOrder(kDragCanvasOrder);
+    engine::SceneObject* area = eng_.CreateObject("DragArea", &canvas->GetTransform());
+    auto* rect = area->Add<engine::RectTransform>();
+    rect->SetAnchors(engine::Vec2(0.f), engine::Vec2(1.f));
+    rect->SetSizeDelta(engine::Vec2(0.f));
+    area->Add<UIRayCast>();
     dragArea_ = area->Add<PointerHandleEvent>();
+    fingerDown_ = false;
     Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(area, dragArea_.Get())
         ->SwitchOn();
   } catch (const std::exception& e) {
@@ -428,11 +440,27 @@ bool LevelPlayer::TapToStart() {
 void LevelPlayer::Drag(float x, float y, float dx, float dy) {
   PointerHandleEvent* area = dragArea_.Get();
   if (!area || !playing_ || paused_) return;
-  PointerEventData data;
-  data.position = {x, y};
-  data.delta = {dx, dy};
-  area->OnDragged(data);
+  (void)x;
+  (void)y;
+  MoveFinger(dx, dy);
   ++totals_.Drags;
+}
+
+void LevelPlayer::MoveFinger(float dx, float dy) {
+  engine::EventSystem& events = engine::UiSystem::Of(eng_).Events();
+  if (!fingerDown_ || !events.IsPressed(kFingerId)) {
+    // The finger goes down in the middle of the screen and first moves a quarter screen up:
+    // past the drag threshold, so the drag has begun, and no sideways move, so it steers
+    // nothing. Every later move then reaches the area as one drag step.
+    finger_ = engine::Vec2(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                           static_cast<float>(engine::Screen::Height()) * 0.5f);
+    events.Process(engine::PointerInput{kFingerId, engine::PointerPhase::Down, finger_});
+    finger_.y += static_cast<float>(engine::Screen::Height()) * 0.25f;
+    events.Process(engine::PointerInput{kFingerId, engine::PointerPhase::Move, finger_});
+    fingerDown_ = true;
+  }
+  finger_ += engine::Vec2(dx, dy);
+  events.Process(engine::PointerInput{kFingerId, engine::PointerPhase::Move, finger_});
 }
 
 void LevelPlayer::SetPaused(bool paused) {
@@ -544,13 +572,9 @@ void LevelPlayer::DragTo(float x) {
 }
 
 void LevelPlayer::DragBy(float screenWidths) {
-  PointerHandleEvent* area = dragArea_.Get();
-  if (!area) return;
+  if (!dragArea_.Get()) return;
   const float width = static_cast<float>(engine::Device::Facts().screenWidth);
-  PointerEventData data;
-  data.position = {width * 0.5f, 0.f};
-  data.delta = {screenWidths * width, 0.f};
-  area->OnDragged(data);
+  MoveFinger(screenWidths * width, 0.f);
   ++totals_.Drags;
 }
 

@@ -9,10 +9,9 @@
 // end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. A rider out
 // of hit points crashes (Dead); 2 s later the level fails (GameFail, settled by the world) or
 // the revival screen offers to ride on (GameRevivel, then the start tips resume the ride). The
-// input
-// drivers act at
-// the start of each frame, before its fixed steps, and steer through the same drag path as a
-// touch: a drag on the drag area, OnDragInput, the motorbike's steering.
+// input drivers act at the start of each frame, before its fixed steps, and steer as a
+// touch does: a finger pressed on the in-game screen's touch area and moved, through the
+// engine's event system, the area's drag handlers, OnDragInput, the motorbike's steering.
 //   autoplay  steers onto the lane of the next light tone and clear of obstacles
 //   steer     replays a recording of (song time, drag) events
 //   none      leaves the motorbike where it is
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/math/types.h"
 #include "gameplay/chart/element_data.h"
 #include "gameplay/chart/score_blackboard.h"
 #include "gameplay/play/start_in.h"
@@ -200,6 +200,8 @@ class LevelPlayer {
   // Moves the motorbike's lateral target to `x` with one drag on the drag area.
   void DragTo(float x);
   void DragBy(float screenWidths);
+  // One move of the finger on the drag area, in screen pixels; the first presses it.
+  void MoveFinger(float dx, float dy);
   void MakePlan();
   float SafeLane(float wanted, size_t obstacle) const;
 
@@ -211,6 +213,11 @@ class LevelPlayer {
   engine::Subscription input_;
   engine::Subscription sceneLoaded_;
   engine::Ref<PointerHandleEvent> dragArea_;
+  // The finger's pointer (the window's mouse is pointer 0) and where it is on the screen.
+  static constexpr int kFingerId = 1;
+  static constexpr int kDragCanvasOrder = -100;
+  engine::Vec2 finger_{0.f};
+  bool fingerDown_ = false;
   engine::Ref<StartIn> startIn_;
   std::vector<PlanEntry> plan_;  // lights and obstacles by time
   size_t planCursor_ = 0;

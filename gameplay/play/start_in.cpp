@@ -10,10 +10,12 @@
 #include "data/services/ab_test.h"
 #include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
+#include "engine/assets/catalog.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/log.h"
 #include "engine/math/random.h"
+#include "framework/events/event_center.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -23,6 +25,7 @@
 #include "gameplay/cameras/end_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/level/core_sources.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/loading_task_interface.h"
@@ -33,6 +36,7 @@
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/level_build_queue.h"
 #include "gameplay/world/music_road.h"
+#include "ui/framework/ui_manager.h"
 
 namespace Korvane {
 
@@ -64,6 +68,7 @@ SceneScriptLevel StartIn::ScriptLevelOf(const WorldCache& cache) {
     level.RoadObject = &road->Owner();
     level.BlueMat = road->BlueMat;
     level.RedMat = road->RedMat;
+    level.Audio = road->AudioSource.Get();
   }
   return level;
 }
@@ -115,7 +120,8 @@ LevelDifficulty StartIn::ChooseDifficulty(const DifficultyInputs& in) {
   if (text == kDifficultyTexts[3]) return LevelDifficulty::Hard;
   if (text == kDifficultyTexts[4]) {
     const int32_t first = in.ChangeDif1 == -1 ? 3 : in.ChangeDif1;
-    const int32_t second = in.ChangeDif2 == -1 ? 6 : in.ChangeDif2;
+    // The remote default of the second bound is -2: it means 6 like -1, or no song would be Normal.
+    const int32_t second = in.ChangeDif2 == -1 || in.ChangeDif2 == -2 ? 6 : in.ChangeDif2;
     if (in.SongPosition < first) return LevelDifficulty::Easy;
     if (in.SongPosition < second) return LevelDifficulty::Normal;
     return LevelDifficulty::Hard;
@@ -356,10 +362,36 @@ void StartIn::StartGame() {
         services.PreloadSongClip(song);
     }
   Halden::LocalSettings::SetString(Halden::StringPrefKey::lastMusicId, request.LevelMusicId, true);
-  // The first-level core resources are loaded with the resource sets; until then the flag
-  // only records that the first load has happened.
-  GameConfig::IsFirstLoad = false;
+  LoadFirstLevelCoreSources();
   if (OnGameStarted) OnGameStarted();
+}
+
+void StartIn::LoadFirstLevelCoreSources() {
+  if (!GameConfig::IsFirstLoad) return;
+  engine::AssetCatalog* catalog = engine::AssetCatalog::CurrentOrNull();
+  // Without a content catalogue there is nothing to load from; the next start asks again.
+  if (!catalog) return;
+  GameConfig::IsFirstLoad = false;
+  auto handle = FirstLevelCoreSources::LoadAsync(*catalog);
+  handle.OnCompleted([handle] {
+    if (!handle.Succeeded()) {
+      engine::Log::Warning("level start: the first-level core resources cannot be loaded (", handle.Error(),
+                           "); they are tried again at the next level start");
+      GameConfig::IsFirstLoad = true;
+      return;
+    }
+    const FirstLevelCoreSources& sources = FirstLevelCoreSources::Instance();
+    if (sources.loadLevelUIData && UIManager::HasInstance() && UIManager::Instance().IsInitialized()) {
+      try {
+        UIManager::Instance().InitializeLevelLoad(sources.loadLevelUIData);
+      } catch (const std::exception& e) {
+        engine::Log::Warning("level start: the first-level screens cannot be built (", e.what(), ")");
+        return;
+      }
+    }
+    GameConfig::IsLoadResourceError = false;
+    Halden::EventCenter::Instance()->Notice(Halden::EventID::LoadResourceSucceed);
+  });
 }
 
 void StartIn::OpenGamePanel() {

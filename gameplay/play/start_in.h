@@ -54,7 +54,7 @@ struct DifficultyInputs {
   std::optional<LevelDifficulty> TableValue;  // the song's row of the chart difficulty table
   std::string DifficultyTypeText;             // rc_difficulty_type
   int32_t ChangeDif1 = -1;                    // rc_change_dif_1 (-1: 3)
-  int32_t ChangeDif2 = -1;                    // rc_change_dif_2 (-1: 6)
+  int32_t ChangeDif2 = -1;                    // rc_change_dif_2 (-1 or -2: 6)
   int32_t SongPosition = 0;                   // in the valid song list
 };
 
@@ -172,6 +172,10 @@ class StartIn : public engine::Component {
   // The style database's buildings and the music road of the built level, as the style's
   // scene scripts are given them (what is missing stays empty).
   static SceneScriptLevel ScriptLevelOf(const WorldCache& cache);
+  // While GameConfig::IsFirstLoad (the start-up loaded the application's core set): loads the
+  // first-level core set in the background and hands its level UI to the screens. A load
+  // that fails is logged and tried again at the next level start.
+  static void LoadFirstLevelCoreSources();
 
   // ---- Without a scene component (tools, benchmarks, build tests) ----
   // Fills the world cache (engine::EngineError when the level request has no song and chart)

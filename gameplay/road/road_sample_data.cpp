@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/math/rotation.h"
@@ -57,14 +59,52 @@ void RoadSampleData::Begin(const engine::Spline& spline, float clipLength, float
 RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate)
     : fixedStep_(EngineFixedStep()) {
   Begin(spline, clipLength, sampleRate);
+  // The walk's distances first: the times accumulate one after the other.
+  std::vector<float> distances;
+  distances.reserve(Points.capacity());
   float t = 0.f;
   for (;;) {
-    const float distance = RoadLength * std::clamp(t / ClipLength, 0.f, 1.f);
-    Append(Halden::SplineExtension::EvaluateByDistance(spline, distance));
+    // The time accumulated in single precision may stop growing on a huge clip: the bound
+    // keeps such a walk from running for ever.
+    if (distances.size() >= kMaxSamples) TooLong();
+    distances.push_back(RoadLength * std::clamp(t / ClipLength, 0.f, 1.f));
     if (t > ClipLength) break;
     t += sampleRate;
   }
   SampleTime = t;
+  FillByDistance(spline, distances);
+}
+
+void RoadSampleData::FillByDistance(const engine::Spline& spline, const std::vector<float>& distances) {
+  const size_t n = distances.size();
+  Points.resize(n);
+  Rotations.resize(n);
+  // Each sample depends on its distance alone (a cursor gives exactly what a fresh search
+  // does), so a long table (the R5 road has 180,000 samples) is filled in slices on a few
+  // threads; a short one on this thread.
+  const auto fill = [&](size_t from, size_t to) {
+    engine::SplineCursor cursor(spline);
+    for (size_t i = from; i < to; ++i) cursor.EvaluatePose(static_cast<double>(distances[i]), Points[i], Rotations[i]);
+  };
+  (void)spline.Length();  // builds the spline's tables here, before any thread reads them
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t slices = std::min({kMaxFillThreads, cores, std::max<size_t>(1, n / kSamplesPerSlice)});
+  if (slices <= 1) {
+    fill(0, n);
+    return;
+  }
+  std::vector<std::thread> workers;
+  workers.reserve(slices - 1);
+  const size_t per = (n + slices - 1) / slices;
+  try {
+    for (size_t k = 1; k < slices; ++k) workers.emplace_back(fill, std::min(n, k * per), std::min(n, (k + 1) * per));
+  } catch (const std::system_error&) {
+    // No thread to be had: the slices not handed out are filled here.
+    const size_t handed = workers.size();
+    fill(std::min(n, (handed + 1) * per), n);
+  }
+  fill(0, std::min(n, per));
+  for (std::thread& w : workers) w.join();
 }
 
 RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate,

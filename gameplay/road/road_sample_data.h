@@ -75,6 +75,10 @@ class RoadSampleData {
   // Checks the arguments, reserves the table and sets the measures both variants share.
   void Begin(const engine::Spline& spline, float clipLength, float sampleRate);
   void Append(const engine::SplineSample& sample);
+  // Sets sample i to the road's pose at distances[i].
+  void FillByDistance(const engine::Spline& spline, const std::vector<float>& distances);
+  static constexpr size_t kSamplesPerSlice = 16384;
+  static constexpr size_t kMaxFillThreads = 8;
   static size_t CheckedCount(float clipLength, float sampleRate);
 
   float fixedStep_ = kDefaultFixedStep;

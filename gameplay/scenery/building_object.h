@@ -6,12 +6,18 @@
 // ranges say, and re-tests on every change of them until Disappear. The owner is held weakly:
 // a building that outlives its script simply stops asking.
 
+#include <any>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/renderer.h"
+#include "framework/events/event_interfaces.h"
+#include "framework/events/event_listener.h"
 #include "framework/pools/mono_pool.h"
 #include "gameplay/scenery/scenery_messages.h"
 
@@ -42,10 +48,40 @@ class BuildingAbility : public engine::Component {
   virtual void OnAppear() {}
 };
 
+// A behaviour that may veto single renderers of its building (never switch one on against the
+// building's own visibility).
+class IRendererOverlay {
+ public:
+  virtual ~IRendererOverlay() = default;
+  // Calls `state(renderer, may show)` for every renderer it has a say on.
+  virtual void GetRendererStates(const std::function<void(engine::Renderer*, bool)>& state) const = 0;
+};
+
+// A building's show/hide switch: a renderer draws when the building shows and no overlay that
+// names it says no (the overlays' answers for one renderer are combined with AND).
+class BuildingRenderer : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Renderer>> Renderers;
+  bool IsShow = true;
+  std::vector<IRendererOverlay*> Overlay;  // a set: each overlay once
+
+  static BuildingRenderer* Create(engine::SceneObject& object);
+  // Every renderer on the object and below, inactive ones included.
+  void CollectRenderers();
+  void AddOverlay(IRendererOverlay* overlay);
+  void RemoveOverlay(IRendererOverlay* overlay);
+  void Apply();
+
+ private:
+  std::vector<std::pair<engine::Renderer*, bool>> states_;  // kept between calls: no allocation
+};
+
 class BuildingObjectV2 : public Halden::MonoPoolObject {
  public:
+  static constexpr engine::Vec3 ParkPosition{-10000.f, -10000.f, -10000.f};
+
   std::vector<BuildingAbility*> Abilities;  // found once, when the pool makes the building
-  std::vector<engine::Ref<engine::Renderer>> Renderers;
+  engine::Ref<Korvane::BuildingRenderer> BuildingRenderer;  // made with the building
   bool IsShow = true;
 
   void SetOwner(IBuildingVisibility* owner);
@@ -60,27 +96,48 @@ class BuildingObjectV2 : public Halden::MonoPoolObject {
   virtual void Hide();
 
   void OnPoolObjectInit() override;
+  void OnPoolObjectReset() override;
+  void OnBeforeRecycle() override;
 
  protected:
   void OnDestroyed() override;
 
  private:
-  void ApplyRenderers();
-
   IBuildingVisibility* owner_ = nullptr;
   engine::Ref<engine::Object> ownerLive_;  // the owner as an engine object, when it is one
   bool ownerIsObject_ = false;
   bool listening_ = false;
 };
 
-// Inside a ribbon building: the gaps and show ranges of its appearing segments, which the R5
-// script sets.
-class ColorBuildingGapAppearZ : public engine::Component {
+// Closes its renderers in or out of the high state, as an overlay of its building.
+class BuildingCloseRenderer : public BuildingAbility, public IRendererOverlay, public Halden::IHandleEvent {
  public:
-  float MinHideGap = 0.f;
-  float MaxHideGap = 0.f;
-  float MinShowRange = 0.f;
-  float MaxShowRange = 0.f;
+  enum class ShowMode : int32_t { ShowInNormal = 1, ShowInHigh = 2 };
+
+  ShowMode Mode = ShowMode::ShowInNormal;
+  std::vector<engine::Ref<engine::Renderer>> Renderers;
+  bool IsShow = true;
+  engine::Ref<BuildingRenderer> Host;
+
+  BuildingCloseRenderer() = default;
+  BuildingCloseRenderer(const BuildingCloseRenderer& other)
+      : BuildingAbility(other), Mode(other.Mode), Renderers(other.Renderers) {}
+
+  void OnInitialize() override;
+  void OnAppear() override;
+  void OnDisappear() override;
+  void SetHighState(bool high, bool apply);
+  void GetRendererStates(const std::function<void(engine::Renderer*, bool)>& state) const override;
+
+  std::vector<Halden::EventID> EventList() override;
+  void HandleEvent(Halden::EventID eventId, const std::any& data) override;
+
+ protected:
+  void OnDestroyed() override;
+  void OnRemapAfterClone(const engine::CloneMap& map) override;
+
+ private:
+  std::unique_ptr<Halden::EventListener> listener_;
 };
 
 }  // namespace Korvane

@@ -3,6 +3,8 @@
 #include "data/rules/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "gameplay/effects/scenery_moments.h"
+#include "gameplay/tones/tone_interfaces.h"
 
 namespace Korvane {
 
@@ -15,6 +17,8 @@ void R5SceneScript::Initialize() {
   NormalBuildings = ByDepth(BuildPlacements(BUILDING_1_GAP, BUILDING_1_ANGLE, Buildings01));
   HighBuildings = ByDepth(BuildPlacements(BUILDING_2_GAP, BUILDING_2_ANGLE, Buildings02));
   PreloadBuildings({&NormalBuildings, &HighBuildings});
+  AppearBuilding.reserve(MostStanding(NormalBuildings) + 1);
+  AppearHighBuilding.reserve(MostStanding(HighBuildings) + 1);
   if (lowDevice) return;
 
   for (const std::string& name : RibbonBuilding) {
@@ -41,16 +45,25 @@ void R5SceneScript::Initialize() {
     engine::Log::Error("R5 scene script: the music view has no music bars");
     return;
   }
-  R5MusicBarController->BarCount = MUSIC_BAR_COUNT;
-  R5MusicBarController->Gap = MUSIC_BAR_GAP;
-  R5MusicBarController->Build();
+  R5MusicBarController->Road = Level.Road;
+  R5MusicBarController->FollowTimeSource = [] { return ToneStage::CarrierFollowTime(); };
+  try {
+    R5MusicBarController->Build(Level.Audio);
+  } catch (const MusicBarError& e) {
+    engine::Log::Error("R5 scene script: ", e.what(), "; the level goes on without music bars");
+    R5MusicBarController = nullptr;
+    return;
+  }
+  if (SceneryMoments::IsTelling())
+    SceneryMoments::Tell("music bars: " + std::to_string(R5MusicBarController->Bars.size()) + " built");
 }
 
 void R5SceneScript::AfterInitialize() {
   SceneScript::AfterInitialize();
   if (!R5MusicBarController) return;
-  R5MusicBarController->Reset(0.f);
+  R5MusicBarController->FollowRoad(0.f);
   R5MusicBarController->SwitchOn();
+  SceneryMoments::Tell("music bars: switched on");
 }
 
 std::vector<EventID> R5SceneScript::EventList() { return {EventID::ZValueChanged}; }

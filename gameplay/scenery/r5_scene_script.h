@@ -2,13 +2,16 @@
 // The R5 style's script: four ribbon buildings that run the whole road, the music bars along
 // it, and two rows of buildings streamed in as the rider advances (every 50 units upright,
 // every 30 units — 60 on a low-memory device — rolled by −9° a step). On a low-memory device
-// neither the ribbons nor the music bars are made.
+// neither the ribbons nor the music bars are made. The bars keep their own count and spacing
+// (100, 2.2 units apart); a set-up the controller refuses is logged and the level goes on
+// without them.
 
 #include <array>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "gameplay/scenery/building_abilities.h"
 #include "gameplay/scenery/road_music_bar_controller.h"
 #include "gameplay/scenery/scene_script.h"
 
@@ -25,8 +28,6 @@ class R5SceneScript : public SceneScript {
   static constexpr float RibbonMaxHideGap = 150.f;
   static constexpr float RibbonMinShowRange = 200.f;
   static constexpr float RibbonMaxShowRange = 800.f;
-  static constexpr int MUSIC_BAR_COUNT = 60;
-  static constexpr float MUSIC_BAR_GAP = 1.9f;
 
   // The style's building names (keys of its building database).
   std::vector<std::string> Buildings01{"R5_Tower_A", "R5_Tower_B"};
@@ -38,8 +39,8 @@ class R5SceneScript : public SceneScript {
   float BUILDING_2_GAP = BUILDING_2_GAP_DEFAULT;
   std::deque<BuildingPlacement> NormalBuildings;
   std::deque<BuildingPlacement> HighBuildings;
-  std::deque<engine::Ref<BuildingObjectV2>> AppearBuilding;      // of the first row
-  std::deque<engine::Ref<BuildingObjectV2>> AppearHighBuilding;  // of the second row
+  StandingBuildings AppearBuilding;      // of the first row
+  StandingBuildings AppearHighBuilding;  // of the second row
   RoadMusicBarController* R5MusicBarController = nullptr;
 
   R5SceneScript() = default;

@@ -1,5 +1,10 @@
 #include "gameplay/scenery/r6_scene_script.h"
 
+#include <cstdio>
+
+#include "gameplay/effects/scenery_moments.h"
+#include "gameplay/scenery/building_abilities.h"
+
 #include <cmath>
 
 #include "data/services/ab_test.h"
@@ -89,12 +94,25 @@ void R6SceneScript::StartHighColor() {
   IsPlaying = true;
   LastColor = HighGradient.Evaluate(0.f);
   SendColor();
+  TellColors("take the high colour");
 }
 
 void R6SceneScript::StopHighColor() {
   IsPlaying = false;
   LastColor = NormalColor;
   SendColor();
+  TellColors("are back to the normal colour");
+}
+
+void R6SceneScript::TellColors(const char* what) {
+  if (!SceneryMoments::IsTelling()) return;
+  int following = 0;
+  for (const BuildingChangeColor* b : GetEngine().FindAll<BuildingChangeColor>())
+    following += b->ChangeId == ChangeId && b->IsListening();
+  char line[160];
+  std::snprintf(line, sizeof line, "colours: %s%d colour-following buildings %s (%.2f, %.2f, %.2f)",
+                RoadColor ? "the road and " : "", following, what, LastColor.r, LastColor.g, LastColor.b);
+  SceneryMoments::Tell(line);
 }
 
 void R6SceneScript::OnUpdate() {

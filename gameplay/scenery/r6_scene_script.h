@@ -38,7 +38,7 @@ class R6SceneScript : public SceneScript {
   engine::Color LastColor = engine::Color::White();
   float GAP = GAP_DEFAULT;  // this level's spacing (low mode decides it at Initialize)
   std::deque<BuildingPlacement> NormalBuildings;
-  std::deque<engine::Ref<BuildingObjectV2>> AppearBuilding;
+  StandingBuildings AppearBuilding;
   bool IsLowMode = false;
   RoadChangeColor* RoadColor = nullptr;  // the road's recolouring, unless in low mode
 
@@ -71,6 +71,8 @@ class R6SceneScript : public SceneScript {
 
  private:
   void SendColor();
+  // Tells the trace what the colour followers do.
+  void TellColors(const char* what);
 };
 
 }  // namespace Korvane

@@ -18,7 +18,7 @@ void RoadChangeColor::Activate() {
   ask.Success = [ref = engine::Ref<RoadChangeColor>(this)](const engine::Color& color) {
     if (RoadChangeColor* self = ref.Get()) self->SetColor(color);
   };
-  Halden::EventCenter::Instance()->Notice(Halden::EventID::AskChangeColor, std::any(std::move(ask)));
+  Halden::EventCenter::Instance()->NoticeMessage(Halden::EventID::AskChangeColor, ask);
 }
 
 void RoadChangeColor::SetColor(const engine::Color& color) {

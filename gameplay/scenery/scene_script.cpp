@@ -87,6 +87,7 @@ void SceneScript::NotifyHideRangeChanged() {
 
 void SceneScript::Initialize() {
   if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
+  HideRanges.reserve(8);  // tones announce a few at a time all the ride long
   if (!hideHandler_) hideHandler_ = std::make_unique<SceneScriptHandleEvent>();
   hideHandler_->Initialize([this](const RangeZPtr& r) { AddHideRange(r); },
                            [this](const RangeZPtr& r) { RemoveHideRange(r); });
@@ -185,8 +186,10 @@ engine::SceneObject* SceneScript::GetBuildingTemplate(const std::string& name) c
   return Level.Buildings ? FindTemplate(*Level.Buildings, name) : nullptr;
 }
 
-void SceneScript::StreamBuildings(std::deque<BuildingPlacement>& placements,
-                                  std::deque<engine::Ref<BuildingObjectV2>>& appeared, float z) {
+void SceneScript::StreamBuildings(std::deque<BuildingPlacement>& placements, StandingBuildings& appeared,
+                                  float z) {
+  // Room for the most that stand at once, made on the first call so the ride adds none.
+  if (appeared.capacity() == 0) appeared.reserve(MostStanding(placements) + 1);
   while (!placements.empty() && placements.front().Position.z < z + kAppearAhead) {
     const BuildingPlacement placement = std::move(placements.front());
     placements.pop_front();
@@ -195,23 +198,34 @@ void SceneScript::StreamBuildings(std::deque<BuildingPlacement>& placements,
       appeared.emplace_back(building);
     }
   }
-  while (!appeared.empty()) {
-    BuildingObjectV2* building = appeared.front().Get();
-    if (building && !(building->GetTransform().Position().z < z - kDisappearBehind)) break;
-    appeared.pop_front();
+  size_t behind = 0;
+  for (; behind < appeared.size(); ++behind) {
+    BuildingObjectV2* building = appeared[behind].Get();
     if (!building) continue;  // gone with its scene
+    if (!(building->GetTransform().Position().z < z - kDisappearBehind)) break;
     building->Disappear();
     building->RecycleToPool();
   }
+  appeared.erase(appeared.begin(), appeared.begin() + static_cast<std::ptrdiff_t>(behind));
+}
+
+size_t SceneScript::MostStanding(const std::deque<BuildingPlacement>& row) {
+  std::vector<float> zs;
+  zs.reserve(row.size());
+  for (const BuildingPlacement& placement : row) zs.push_back(placement.Position.z);
+  return static_cast<size_t>(Halden::MostWithinSpan(zs, kStanding));
 }
 
 void SceneScript::PreloadBuildings(std::initializer_list<const std::deque<BuildingPlacement>*> rows) {
   std::map<std::string_view, std::vector<float>> depths;
-  for (const auto* row : rows)
+  size_t standing = 0;
+  for (const auto* row : rows) {
     for (const BuildingPlacement& placement : *row) depths[placement.Name].push_back(placement.Position.z);
-  // A building stands from kAppearAhead before the rider to kDisappearBehind after; the
-  // stream runs on the rider's notices, so some travel more is allowed.
-  constexpr float kStanding = kAppearAhead + kDisappearBehind + 200.f;
+    standing += MostStanding(*row) + 1;
+  }
+  // Every standing building listens for hide-range changes; a few more for the ones placed
+  // outside the rows.
+  hideListeners_.reserve(standing + 16);
   for (auto& [name, zs] : depths) {
     const std::string key(name);
     if (!BuildingPools.HasPool(key)) continue;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 #include "engine/render/material.h"
 #include "framework/events/event_interfaces.h"
@@ -43,7 +44,11 @@ struct SceneScriptLevel {
   engine::SceneObject* RoadObject = nullptr;    // the music road's object
   engine::MaterialRef BlueMat;                  // the road's own materials
   engine::MaterialRef RedMat;
+  engine::AudioSource* Audio = nullptr;         // the song's source (the music bars follow it)
 };
+
+// The buildings of a row standing along the road, nearest first.
+using StandingBuildings = std::vector<engine::Ref<BuildingObjectV2>>;
 
 class SceneScript : public engine::Component,
                     public Halden::IHandleEvent,
@@ -121,8 +126,7 @@ class SceneScript : public engine::Component,
   void OnDestroyed() override;
   // Spawns, makes appear and queues the placements ahead of z; recycles the queued buildings
   // that have fallen behind.
-  void StreamBuildings(std::deque<BuildingPlacement>& placements,
-                       std::deque<engine::Ref<BuildingObjectV2>>& appeared, float z);
+  void StreamBuildings(std::deque<BuildingPlacement>& placements, StandingBuildings& appeared, float z);
   static std::deque<BuildingPlacement> ByDepth(std::vector<BuildingPlacement> placements);
   // Tops each building pool up to the most buildings of its name standing at once along these
   // rows (each sorted by depth), so the ride makes no building.
@@ -131,6 +135,11 @@ class SceneScript : public engine::Component,
   // Buildings spawn this far ahead of the rider and go back this far behind.
   static constexpr float kAppearAhead = 1200.f;
   static constexpr float kDisappearBehind = 100.f;
+  // The depth over which one building stands: the stream runs on the rider's notices, so some
+  // travel more is allowed.
+  static constexpr float kStanding = kAppearAhead + kDisappearBehind + 200.f;
+  // The most buildings of a row (sorted by depth) standing at once.
+  static size_t MostStanding(const std::deque<BuildingPlacement>& row);
 
  private:
   std::unique_ptr<Halden::EventListener> listener_;

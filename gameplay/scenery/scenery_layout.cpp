@@ -10,13 +10,17 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/json.h"
 #include "engine/assets/catalog.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "gameplay/scenery/begin.h"
 #include "gameplay/scenery/broken_object.h"
+#include "gameplay/scenery/building_abilities.h"
 #include "gameplay/scenery/building_object.h"
 #include "gameplay/scenery/map.h"
 #include "gameplay/scenery/r5_scene_script.h"
 #include "gameplay/scenery/r6_scene_script.h"
 #include "gameplay/scenery/road_music_bar_controller.h"
+#include "gameplay/tones/tone_behaviours.h"
 
 namespace Korvane {
 
@@ -111,6 +115,228 @@ void MakeBroken(engine::SceneObject& o, const Json& f, const LayoutContext& cont
   if (debris->AutoAlphaDuration < 0.f) throw FormatError("\"autoAlphaDuration\" must not be negative");
 }
 
+bool ReadBool(const Json& fields, std::string_view key, bool fallback) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_boolean()) throw FormatError("\"" + std::string(key) + "\" must be true or false");
+  return it->get<bool>();
+}
+
+int ReadInt(const Json& fields, std::string_view key, int fallback, int lo, int hi) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return fallback;
+  if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
+    throw FormatError("\"" + std::string(key) + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi));
+  return it->get<int>();
+}
+
+// An object named by its path below `o` (none when the member is absent).
+engine::Ref<engine::SceneObject> ReadPath(engine::SceneObject& o, const Json& fields, std::string_view key) {
+  auto it = fields.find(key);
+  if (it == fields.end()) return {};
+  engine::Transform* t = it->is_string() ? o.GetTransform().Find(it->get<std::string>()) : nullptr;
+  if (!t) throw FormatError("no object " + it->dump() + " below \"" + o.Name() + "\" for \"" + std::string(key) + "\"");
+  return engine::Ref<engine::SceneObject>(&t->Owner());
+}
+
+// {"type": "RoadMusicBar", "left": PATH, "right": PATH, "leftMesh": PATH?, "rightMesh": PATH?,
+//  "meshWidth": W?, "limitHeight": B?, "maxHeight": H?}
+void MakeMusicBar(engine::SceneObject& o, const Json& f) {
+  CheckMembers(f, {"type", "left", "right", "leftMesh", "rightMesh", "meshWidth", "limitHeight", "maxHeight"},
+               "a RoadMusicBar");
+  auto* bar = o.Add<RoadMusicBar>();
+  bar->Left = ReadPath(o, f, "left");
+  bar->Right = ReadPath(o, f, "right");
+  bar->LeftMesh = ReadPath(o, f, "leftMesh");
+  bar->RightMesh = ReadPath(o, f, "rightMesh");
+  bar->MeshWidth = ReadFloat(f, "meshWidth", bar->MeshWidth);
+  bar->LimitHeight = ReadBool(f, "limitHeight", bar->LimitHeight);
+  bar->MaxHeight = ReadFloat(f, "maxHeight", bar->MaxHeight);
+}
+
+// {"type": "RoadMusicBarController", "barPrefab": PATH (an inactive child holding a
+//  RoadMusicBar), "barCount": N?, "gap": G?, "offset": O?, "closeRenderer": B?,
+//  "mode": "ShowInNormal" | "ShowInHigh"?, "channel": 256 | 512 | 1024 | 2048?, "minHeight"?,
+//  "limitHeight"?, "maxHeight"?, "level"?, "upSpeed"?, "downSpeed"?, "bassOffset"?, "bassScale"?,
+//  "trebleOffset"?, "trebleScale"?}
+void MakeMusicBarController(engine::SceneObject& o, const Json& f) {
+  CheckMembers(f,
+               {"type", "barPrefab", "barCount", "gap", "offset", "closeRenderer", "mode", "channel", "minHeight",
+                "limitHeight", "maxHeight", "level", "upSpeed", "downSpeed", "bassOffset", "bassScale",
+                "trebleOffset", "trebleScale"},
+               "a RoadMusicBarController");
+  auto* c = o.Add<RoadMusicBarController>();
+  c->BarPrefab = ReadPath(o, f, "barPrefab");
+  c->BarCount = ReadInt(f, "barCount", c->BarCount, 0, 1000);
+  c->Gap = ReadFloat(f, "gap", c->Gap);
+  c->Offset = ReadFloat(f, "offset", c->Offset);
+  c->ActiveCloseRendererAbility = ReadBool(f, "closeRenderer", c->ActiveCloseRendererAbility);
+  if (auto it = f.find("mode"); it != f.end()) {
+    if (*it == "ShowInNormal")
+      c->Mode = RoadMusicBarController::ShowMode::ShowInNormal;
+    else if (*it == "ShowInHigh")
+      c->Mode = RoadMusicBarController::ShowMode::ShowInHigh;
+    else
+      throw FormatError("\"mode\" must be \"ShowInNormal\" or \"ShowInHigh\"");
+  }
+  const int channel = ReadInt(f, "channel", static_cast<int>(c->Channel), 256, 2048);
+  if (channel != 256 && channel != 512 && channel != 1024 && channel != 2048)
+    throw FormatError("\"channel\" must be 256, 512, 1024 or 2048");
+  c->Channel = static_cast<SpectrumSize>(channel);
+  c->MinHeight = ReadFloat(f, "minHeight", c->MinHeight);
+  c->IsLimitHeight = ReadBool(f, "limitHeight", c->IsLimitHeight);
+  c->MaxHeight = ReadFloat(f, "maxHeight", c->MaxHeight);
+  c->Level = ReadFloat(f, "level", c->Level);
+  c->UpSpeed = ReadFloat(f, "upSpeed", c->UpSpeed);
+  c->DownSpeed = ReadFloat(f, "downSpeed", c->DownSpeed);
+  c->BassOffset = ReadInt(f, "bassOffset", c->BassOffset, 0, 4096);
+  c->BassHorizontalScale = ReadInt(f, "bassScale", c->BassHorizontalScale, 0, 64);
+  c->TrebleOffset = ReadInt(f, "trebleOffset", c->TrebleOffset, 0, 4096);
+  c->TrebleHorizontalScale = ReadInt(f, "trebleScale", c->TrebleHorizontalScale, 0, 64);
+}
+
+std::vector<engine::Ref<engine::Renderer>> RenderersBelow(engine::SceneObject& o) {
+  std::vector<engine::Ref<engine::Renderer>> out;
+  for (engine::Renderer* r : o.GetAllInChildren<engine::Renderer>(true)) out.emplace_back(r);
+  return out;
+}
+
+std::vector<engine::Ref<engine::SceneObject>> ReadPaths(engine::SceneObject& o, const Json& fields, std::string_view key) {
+  std::vector<engine::Ref<engine::SceneObject>> out;
+  auto it = fields.find(key);
+  if (it == fields.end()) return out;
+  if (!it->is_array() || it->size() > 64) throw FormatError("\"" + std::string(key) + "\" must be a list of paths");
+  for (const Json& path : *it) {
+    engine::Transform* t = path.is_string() ? o.GetTransform().Find(path.get<std::string>()) : nullptr;
+    if (!t) throw FormatError("no object " + path.dump() + " below \"" + o.Name() + "\"");
+    out.emplace_back(&t->Owner());
+  }
+  return out;
+}
+
+template <typename Mode>
+Mode ReadMode(const Json& fields, Mode fallback, std::initializer_list<std::pair<const char*, Mode>> names) {
+  auto it = fields.find("mode");
+  if (it == fields.end()) return fallback;
+  std::string known;
+  for (const auto& [name, mode] : names) {
+    if (*it == name) return mode;
+    known += known.empty() ? std::string("\"") + name + "\"" : std::string(" or \"") + name + "\"";
+  }
+  throw FormatError("\"mode\" must be " + known);
+}
+
+// The building behaviours. Renderers are every renderer on the object and below.
+void RegisterBuildingBehaviours() {
+  ObjectLayout::RegisterComponent("BuildingChangeColor", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type"}, "a BuildingChangeColor");
+    o.Add<BuildingChangeColor>()->Renderers = RenderersBelow(o);
+  });
+  ObjectLayout::RegisterComponent("BuildingBeat", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "normalAlpha", "finalAlpha", "beatTime", "recoveryTime"}, "a BuildingBeat");
+    auto* beat = o.Add<BuildingBeat>();
+    beat->Renderer = o.GetInChildren<engine::Renderer>(true);
+    beat->NormalAlpha = ReadFloat(f, "normalAlpha", beat->NormalAlpha);
+    beat->FinalAlpha = ReadFloat(f, "finalAlpha", beat->FinalAlpha);
+    beat->BeatTime = ReadFloat(f, "beatTime", beat->BeatTime);
+    beat->RecoveryTime = ReadFloat(f, "recoveryTime", beat->RecoveryTime);
+  });
+  ObjectLayout::RegisterComponent("BuildingAppearZByCharacter", [](engine::SceneObject& o, const Json& f,
+                                                                   const LayoutContext&) {
+    CheckMembers(f, {"type", "nearZ", "farZ", "minAlpha", "maxAlpha"}, "a BuildingAppearZByCharacter");
+    auto* fade = o.Add<BuildingAppearZByCharacter>();
+    fade->Renderer = o.GetInChildren<engine::Renderer>(true);
+    fade->NearZ = ReadFloat(f, "nearZ", fade->NearZ);
+    fade->FarZ = ReadFloat(f, "farZ", fade->FarZ);
+    fade->MinAlpha = ReadFloat(f, "minAlpha", fade->MinAlpha);
+    fade->MaxAlpha = ReadFloat(f, "maxAlpha", fade->MaxAlpha);
+  });
+  ObjectLayout::RegisterComponent("BuildingRotaSelf", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "speed"}, "a BuildingRotaSelf");
+    o.Add<BuildingRotaSelf>()->RotaSpeed = ReadFloat(f, "speed", 50.f);
+  });
+  ObjectLayout::RegisterComponent("BuildingAppearY", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type"}, "a BuildingAppearY");
+    o.Add<BuildingAppearY>()->Renderers = RenderersBelow(o);
+  });
+  ObjectLayout::RegisterComponent("BuildingAlphaBottomRoad", [](engine::SceneObject& o, const Json& f,
+                                                                const LayoutContext&) {
+    CheckMembers(f, {"type"}, "a BuildingAlphaBottomRoad");
+    o.Add<BuildingAlphaBottomRoad>()->Renderers = RenderersBelow(o);
+  });
+  ObjectLayout::RegisterComponent("BuildingCloseRenderer", [](engine::SceneObject& o, const Json& f,
+                                                              const LayoutContext&) {
+    CheckMembers(f, {"type", "mode"}, "a BuildingCloseRenderer");
+    using M = BuildingCloseRenderer::ShowMode;
+    auto* close = o.Add<BuildingCloseRenderer>();
+    close->Mode = ReadMode<M>(f, M::ShowInNormal, {{"ShowInNormal", M::ShowInNormal}, {"ShowInHigh", M::ShowInHigh}});
+    close->Renderers = RenderersBelow(o);
+  });
+  ObjectLayout::RegisterComponent("ColorBuildingGapAppearZ", [](engine::SceneObject& o, const Json& f,
+                                                                const LayoutContext&) {
+    CheckMembers(f, {"type"}, "a ColorBuildingGapAppearZ");
+    o.Add<ColorBuildingGapAppearZ>()->Renderers = RenderersBelow(o);
+  });
+}
+
+// The tone behaviours.
+void RegisterToneBehaviours() {
+  ObjectLayout::RegisterComponent("HideBuilding", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "mode", "range", "from", "to", "recovery"}, "a HideBuilding");
+    using M = HideBuilding::Mode;
+    auto* hide = o.Add<HideBuilding>();
+    hide->UseMode = ReadMode<M>(f, M::Relative, {{"Relative", M::Relative}, {"Nodes", M::Nodes}});
+    if (auto it = f.find("range"); it != f.end()) {
+      if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        throw FormatError("\"range\" must be [start offset, end offset]");
+      hide->RelativeRange = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    }
+    hide->From = ReadPath(o, f, "from");
+    hide->To = ReadPath(o, f, "to");
+    if (hide->IsNodes() && (!hide->From || !hide->To)) throw FormatError("a HideBuilding between nodes needs \"from\" and \"to\"");
+    if (auto it = f.find("recovery"); it != f.end()) {
+      if (!it->is_array()) throw FormatError("\"recovery\" must be a list");
+      for (const Json& r : *it) {
+        if (r == "RecoveryOnDisappear")
+          hide->Recovery.push_back(HideBuilding::RecoveryType::RecoveryOnDisappear);
+        else if (r == "RecoveryBeforeTrigger")
+          hide->Recovery.push_back(HideBuilding::RecoveryType::RecoveryBeforeTrigger);
+        else
+          throw FormatError("a recovery is \"RecoveryOnDisappear\" or \"RecoveryBeforeTrigger\"");
+      }
+    }
+  });
+  ObjectLayout::RegisterComponent("ChooseFx", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "mode", "blue", "red"}, "a ChooseFx");
+    using M = ChooseFx::Mode;
+    auto* fx = o.Add<ChooseFx>();
+    fx->UseMode = ReadMode<M>(f, M::HighTone, {{"HighTone", M::HighTone}, {"HighState", M::HighState}});
+    for (auto [key, list] : {std::pair{"blue", &fx->Blue}, std::pair{"red", &fx->Red}})
+      for (const auto& object : ReadPaths(o, f, key)) {
+        auto* system = object->Get<engine::ParticleSystem>();
+        if (!system) throw FormatError("\"" + object->Name() + "\" has no particle system");
+        list->emplace_back(system);
+      }
+  });
+  ObjectLayout::RegisterComponent("ChangeMat", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "blue", "red"}, "a ChangeMat");
+    auto* change = o.Add<ChangeMat>();
+    change->Blue = f.value("blue", std::string());
+    change->Red = f.value("red", std::string());
+    change->Renderers = RenderersBelow(o);
+  });
+  ObjectLayout::RegisterComponent("NodesFollowRoad", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "nodes", "frame"}, "a NodesFollowRoad");
+    auto* follow = o.Add<NodesFollowRoad>();
+    if (f.contains("nodes"))
+      follow->Nodes = ReadPaths(o, f, "nodes");
+    else
+      follow->Load();
+    follow->FramePrefab = ReadPath(o, f, "frame");
+  });
+}
+
 template <typename T>
 void Plain(const char* type) {
   ObjectLayout::RegisterComponent(type, [type](engine::SceneObject& o, const Json& f, const LayoutContext&) {
@@ -126,8 +352,16 @@ void RegisterSceneryLayoutComponents() {
   ObjectLayout::RegisterComponent("BrokenObject", MakeBroken);
   ObjectLayout::RegisterComponent("R6SceneScript", [](engine::SceneObject& o, const Json& f,
                                                       const LayoutContext&) { MakeR6(o, f); });
-  Plain<ColorBuildingGapAppearZ>("ColorBuildingGapAppearZ");
-  Plain<RoadMusicBarController>("RoadMusicBarController");
+  RegisterBuildingBehaviours();
+  RegisterToneBehaviours();
+  ObjectLayout::RegisterComponent("RoadMusicBar", [](engine::SceneObject& o, const Json& f,
+                                                     const LayoutContext&) { MakeMusicBar(o, f); });
+  ObjectLayout::RegisterComponent("RoadMusicBarController", [](engine::SceneObject& o, const Json& f,
+                                                               const LayoutContext&) { MakeMusicBarController(o, f); });
+  ObjectLayout::RegisterComponent("Begin", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
+    CheckMembers(f, {"type", "disappearDistance"}, "a Begin");
+    o.Add<Begin>()->DisappearDistance = ReadFloat(f, "disappearDistance", 600.f);
+  });
   ObjectLayout::RegisterComponent("Map", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     auto* map = o.Add<Map>();
     const Json groups = f.value("obstacleGroups", Json::array());

@@ -5,7 +5,9 @@
 //   {"type": "R5SceneScript"}
 //   {"type": "R6SceneScript", "normalColor": [r, g, b], "duration": 3,
 //    "highGradient": [{"time": 0, "color": [r, g, b]}, ...]}      up to 8 keys
-//   {"type": "ColorBuildingGapAppearZ"}   {"type": "RoadMusicBarController"}
+//   {"type": "ColorBuildingGapAppearZ"}
+//   {"type": "RoadMusicBarController", "barPrefab": PATH, ...}    see scenery_layout.cpp
+//   {"type": "RoadMusicBar", "left": PATH, "right": PATH, ...}
 //   {"type": "Map", "obstacleGroups": [PATH, ...]}             a loop-scene map's root
 //
 // Registered once, with the level's other layout components.

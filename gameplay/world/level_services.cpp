@@ -21,6 +21,14 @@ std::string LevelServices::AnalyticsValue(std::string_view key) {
   return it == s.AnalyticsValues.end() ? std::string() : it->second;
 }
 
+void LevelServices::ReportLevelStart() {
+  if (const LevelServices& s = Current(); s.LevelStartReporter) s.LevelStartReporter();
+}
+
+void LevelServices::ReportLevelResult(const SongResultEventReportData& data) {
+  if (const LevelServices& s = Current(); s.LevelResultReporter) s.LevelResultReporter(data);
+}
+
 void LevelServices::OpenPanel(int32_t panelType) {
   const LevelServices& s = Current();
   if (s.PanelOpener) s.PanelOpener(panelType);

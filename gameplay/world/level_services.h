@@ -3,9 +3,9 @@
 // elsewhere: analytics values (the platform SDK's analytics helper), opening a screen and
 // showing an NPC tip (the UI), and the level flow's settlement of a won level and its retry.
 // Each is a hook the composition fills once those exist; until then the calls below answer:
-// analytics values are remembered (and readable) but go nowhere, a screen or a tip is only
-// logged, a win or a failure is not settled and a retry is not made (each logged), a result
-// report goes nowhere.
+// analytics values are remembered (and readable) but go nowhere, the level's start and result
+// reports are dropped, a screen or a tip is only logged, a win or a failure is not settled and
+// a retry is not made (each logged).
 
 #include <cstdint>
 #include <functional>
@@ -30,10 +30,12 @@ struct LevelServices {
   // The level flow's settlement of the lost level (coins, experience, the song's record, the
   // result screen).
   std::function<void(const LostLevel& level)> SettleFail;
-  // AnalyticsHelper.ReportLevelResult: the level's result report as it stands.
-  std::function<void(const SongResultEventReportData& report)> LevelResultReporter;
   // The level flow's retry of the level (GameLogic::RetryLevel).
   std::function<void(RetryFrom from)> RetryLevel;
+  // The analytics reports of a level's start and of each of its results (a win, a failure, a
+  // retry or leave from the pause screen).
+  std::function<void()> LevelStartReporter;
+  std::function<void(const SongResultEventReportData& data)> LevelResultReporter;
   // The last analytics value set under each key.
   std::map<std::string, std::string, std::less<>> AnalyticsValues;
 
@@ -44,6 +46,8 @@ struct LevelServices {
   static void SetAnalyticsValue(std::string_view key, std::string_view value);
   // The last value set under the key (empty when none).
   static std::string AnalyticsValue(std::string_view key);
+  static void ReportLevelStart();
+  static void ReportLevelResult(const SongResultEventReportData& data);
   static void OpenPanel(int32_t panelType);
   static void ShowNpcTipsById(int32_t languageKey, float seconds);
 

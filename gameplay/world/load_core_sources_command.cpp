@@ -28,7 +28,6 @@ void LoadCoreSourcesCommand::LoadNow() {
     songs.push_back(SongSaveInfo::From(info));
   SaveData::UpdateData(songs);
   GameConfig::IsLoadResourceError = false;
-  GameConfig::IsFirstLoad = false;
   loaded_ = true;
 }
 

@@ -32,6 +32,7 @@
 #include "gameplay/cameras/drive_start_cg.h"
 #include "gameplay/cameras/entry_cg.h"
 #include "gameplay/cameras/follow_camera.h"
+#include "gameplay/chart/score_blackboard.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/input/level_records.h"
 #include "gameplay/level/game_manager.h"
@@ -347,6 +348,7 @@ void GameStartSystem::HandleEvent(EventID eventId, const std::any&) {
     pet->EnableBehaviour();
   }
   center->Notice(EventID::OnStartGame);
+  LevelServices::ReportLevelStart();
 }
 
 void BackToMainSystem::HandleEvent(EventID eventId, const std::any&) {
@@ -719,7 +721,7 @@ void SongResultReportSystem::Report() {
   report->CurrentDuration = carrier ? carrier->FollowTime : 0.f;
   report->TotalDuration = carrier ? carrier->Duration : 0.f;
   report->MissRate = cache->ScoreBlackboard ? cache->ScoreBlackboard->MissRate() : 0.f;
-  if (const auto& reporter = LevelServices::Current().LevelResultReporter) reporter(*report);
+  LevelServices::ReportLevelResult(*report);
 }
 
 // ---- RoleSkinChangeSystem ----

@@ -32,6 +32,8 @@ class RoadFollowPlaneAsset;
 class ToneFxPoolObject;
 class CameraRushFx;
 class Character;
+class WorldCache;
+struct SongResultEventReportData;
 
 // One spark of the crash: where it lands and when.
 struct DeadSparkFxData {

@@ -54,6 +54,9 @@ inline constexpr std::string_view HidePatchAd = "hidePatchAd";
 inline constexpr std::string_view IsPatchAdReady = "isPatchAdReady";
 
 // --- The message receiver ---
+// A rewarded video closed without a reward waits this long (real time) for a late reward.
+inline constexpr double VideoCloseGraceSeconds = 0.5;
+
 // The persistent object the native side addresses its messages to.
 inline constexpr std::string_view ReceiverObject = "PavliGoogleCallback";
 inline constexpr std::string_view OnLoginSuc = "OnLoginSuc";

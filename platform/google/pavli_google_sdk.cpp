@@ -1,5 +1,6 @@
 #include "platform/google/pavli_google_sdk.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <exception>
@@ -126,6 +127,7 @@ void PavliGoogleSdk::OnCreate() {
 void PavliGoogleSdk::OnFrame() {
   if (_packWorker) _packWorker->Drain();
   const double now = Now();
+  if (_videoFailAt && now >= *_videoFailAt) SettleVideo(false);
   // A login the native side never answered fails once.
   for (LoginWait* wait : {&_loginWait, &_googleWait})
     if (wait->pending && now >= wait->deadline) {
@@ -341,9 +343,177 @@ void PavliGoogleSdk::PhoneVibrate(const std::string& type) {
 
 // --- Ads ---------------------------------------------------------------------------------------
 
+void PavliGoogleSdk::ShowVideo(const std::string& sceneName, Action success, Action fail) {
+  // A request still waiting out its close grace ends now, as the failure it was heading for.
+  if (_videoFailAt) SettleVideo(false);
+  _videoRewardFag = false;
+  _onVideoDelegate = [success = std::move(success), fail = std::move(fail)](bool rewarded) {
+    if (rewarded) {
+      if (success) success();
+    } else if (fail) {
+      fail();
+    }
+  };
+  Log("ShowVideo " + sceneName);
+  _adBridge.Call(GoogleTexts::ShowRewardedVideo, {sceneName});
+}
+
+bool PavliGoogleSdk::HasVideo() {
+  const bool ready = _adBridge.CallReturn<bool>(GoogleTexts::IsRewardedVideoReady);
+  Log(std::string("HasVideo ") + (ready ? "true" : "false"));
+  return ready;
+}
+
+void PavliGoogleSdk::ShowInters(const std::string& sceneName, Action onClose) {
+  _intersShowDelegate = nullptr;
+  _intersCloseDelegate = std::move(onClose);
+  Log("ShowInters " + sceneName);
+  _adBridge.Call(GoogleTexts::ShowInterstitial, {sceneName});
+}
+
+void PavliGoogleSdk::ShowInterstitial(const std::string& sceneName, Action onShow, Action onClose) {
+  _intersShowDelegate = std::move(onShow);
+  _intersCloseDelegate = std::move(onClose);
+  Log("ShowInterstitial " + sceneName);
+  _adBridge.Call(GoogleTexts::ShowInterstitial, {sceneName});
+}
+
+bool PavliGoogleSdk::HasInters() {
+  Log("HasInters true");
+  return true;
+}
+
+void PavliGoogleSdk::ShowBanner(BannerType bannerType) {
+  Log("ShowBanner " + Halden::EnumToString(bannerType));
+  _adBridge.Call(GoogleTexts::ShowBanner);
+}
+
+void PavliGoogleSdk::HideBanner() {
+  Log("HideBanner");
+  _adBridge.Call(GoogleTexts::HideBanner);
+}
+
+void PavliGoogleSdk::ShowNativeKind(std::string_view operation, const std::string& scene) {
+  Log(std::string(operation) + " " + scene);
+  _adBridge.Call(GoogleTexts::ShowNativeAd, {scene});
+}
+
+void PavliGoogleSdk::HideNativeKind(std::string_view operation) {
+  Log(std::string(operation));
+  _adBridge.Call(GoogleTexts::HideNativeAd);
+}
+
+bool PavliGoogleSdk::HasNativeKind(std::string_view operation) {
+  const bool ready = _adBridge.CallReturn<bool>(GoogleTexts::IsNativeAdReady);
+  Log(std::string(operation) + (ready ? " true" : " false"));
+  return ready;
+}
+
+void PavliGoogleSdk::ShowBigNative(const std::string& scene) { ShowNativeKind("ShowBigNative", scene); }
+void PavliGoogleSdk::ShowNativeAd(const std::string& scene) { ShowNativeKind("ShowNativeAd", scene); }
+void PavliGoogleSdk::HideBigNative() { HideNativeKind("HideBigNative"); }
+void PavliGoogleSdk::HideNative() { HideNativeKind("HideNative"); }
+bool PavliGoogleSdk::HasBigNative() { return HasNativeKind("HasBigNative"); }
+bool PavliGoogleSdk::HasNative() { return HasNativeKind("HasNative"); }
+
+void PavliGoogleSdk::ShowTemplateAd(const std::string& scene) {
+  Log("ShowTemplateAd " + scene);
+  _adBridge.Call(GoogleTexts::ShowTemplateAd, {scene});
+}
+
+void PavliGoogleSdk::HideTemplateAd() {
+  Log("HideTemplateAd");
+  _adBridge.Call(GoogleTexts::HideTemplateAd);
+}
+
+bool PavliGoogleSdk::GetTemplateAdFlag() {
+  Log("GetTemplateAdFlag");
+  const bool ready = _adBridge.CallReturn<bool>(GoogleTexts::IsTemplateAdReady);
+  Log(std::string("GetTemplateAdFlag ") + (ready ? "true" : "false"));
+  return ready;
+}
+
+std::string PavliGoogleSdk::PatchAdPayload(const std::string& scene, PatchAdType type, float xNormalize,
+                                           float yNormalize, float widthNormalize, float heightNormalize) {
+  const float posx = std::clamp(xNormalize, 0.f, 1.f);
+  const float posy = std::clamp(1.f - (yNormalize + heightNormalize), 0.f, 1.f);
+  engine::OrderedJson payload = engine::OrderedJson::object();
+  payload["sceneId"] = scene;
+  payload["type"] = Halden::EnumValue(type);
+  payload["width"] = widthNormalize * 100.f;
+  payload["height"] = heightNormalize * 100.f;
+  payload["posx"] = posx * 100.f;
+  payload["posy"] = posy * 100.f;
+  return XJson::Dump(payload);
+}
+
+void PavliGoogleSdk::ShowPatchAd(const std::string& scene, PatchAdType type, float xNormalize, float yNormalize,
+                                 float widthNormalize, float heightNormalize) {
+  const float posx = std::clamp(xNormalize, 0.f, 1.f);
+  const float posy = std::clamp(1.f - (yNormalize + heightNormalize), 0.f, 1.f);
+  Log("ShowPatchAd x " + std::to_string(xNormalize) + " y " + std::to_string(yNormalize) + " posx " +
+      std::to_string(posx * 100.f) + " posy " + std::to_string(posy * 100.f));
+  const std::string text = PatchAdPayload(scene, type, xNormalize, yNormalize, widthNormalize, heightNormalize);
+  Log("ShowPatchAd " + text);
+  _adBridge.Call(GoogleTexts::ShowPatchAd, {text});
+}
+
+void PavliGoogleSdk::HidePatchAd() {
+  Log("HidePatchAd");
+  _adBridge.Call(GoogleTexts::HidePatchAd);
+}
+
+bool PavliGoogleSdk::GetPatchAdFlag() {
+  Log("GetPatchAdFlag");
+  const bool ready = _adBridge.CallReturn<bool>(GoogleTexts::IsPatchAdReady);
+  Log(std::string("GetPatchAdFlag ") + (ready ? "true" : "false"));
+  return ready;
+}
+
+void PavliGoogleSdk::SettleVideo(bool rewarded) {
+  _videoFailAt.reset();
+  // Disarmed before the call: the callback may ask for the next video.
+  std::function<void(bool)> outcome = std::move(_onVideoDelegate);
+  _onVideoDelegate = nullptr;
+  if (outcome) outcome(rewarded);
+}
+
 void PavliGoogleSdk::OnAdResult(const PavliAdResult& result) {
-  // The ad kinds are served by the base's defaults for now; an event is only noted.
-  Log("OnAdResult " + result.adType.value_or("null") + " " + result.eventType.value_or("null"));
+  using R = PavliAdResult;
+  const std::string kind = result.adType.value_or("");
+  Log("OnAdResult " + result.adType.value_or("null") + " " + result.eventType.value_or("null") + " " +
+      result.adId.value_or("null"));
+  const bool video = kind == R::AD_TYPE_VIDEO;
+  if (video && result.eventType == R::AD_EVENT_REWARDED) {
+    _videoRewardFag = true;
+    SettleVideo(true);
+  }
+  IADResultHandlerInvoker* hub = nullptr;
+  if (kind == R::AD_TYPE_BANNER) hub = _bannerHandler;
+  else if (kind == R::AD_TYPE_INTERS) hub = _interHandler;
+  else if (video) hub = _videoHandler;
+  else if (kind == R::AD_TYPE_NATIVE) hub = _bigNativeHandler;
+  if (!result.eventType) return;
+  const std::string& event = *result.eventType;
+  if (event == R::AD_EVENT_SHOWED) {
+    if (video) _videoRewardFag = false;
+    if (kind == R::AD_TYPE_INTERS) {
+      Action show = std::move(_intersShowDelegate);
+      _intersShowDelegate = nullptr;
+      if (show) show();
+    }
+    if (hub) hub->InvokeOnShowSuccess();
+  } else if (event == R::AD_EVENT_CLOSED) {
+    // A close may overtake the reward: the failure waits a moment for it.
+    if (video && !_videoRewardFag && _onVideoDelegate && !_videoFailAt)
+      _videoFailAt = Now() + GoogleTexts::VideoCloseGraceSeconds;
+    if (kind == R::AD_TYPE_INTERS) {
+      const Action close = _intersCloseDelegate;
+      if (close) close();
+      PlatformSdk::Log(close ? "PavliGoogleSdk interstitial closed" : "PavliGoogleSdk interstitial closed, no close action");
+    }
+    if (hub) hub->InvokeOnAdClosed();
+  }
 }
 
 // --- Cloud archive -----------------------------------------------------------------------------

@@ -92,6 +92,37 @@ class PavliGoogleSdk : public BaseSdk {
   void RemovePack(const std::string& packName) override;
   std::string GetAssetPath(const std::string& packName) override;
 
+  // Ads: each request goes to the native ad bridge; the native side's ad events come back
+  // through OnAdResult. A rewarded video has one outcome: a reward is its success; a close
+  // without a reward waits VideoCloseGraceSeconds of real time for a late reward, then fails.
+  // Reward and close events after the outcome call nothing.
+  void ShowVideo(const std::string& sceneName, Action success, Action fail) override;
+  bool HasVideo() override;
+  void ShowInters(const std::string& sceneName, Action onClose) override;
+  void ShowInterstitial(const std::string& sceneName, Action onShow, Action onClose) override;
+  // The native side has no interstitial readiness query: always true.
+  bool HasInters() override;
+  void ShowBanner(BannerType bannerType) override;
+  void HideBanner() override;
+  void ShowBigNative(const std::string& scene) override;
+  void ShowNativeAd(const std::string& scene) override;
+  void HideBigNative() override;
+  void HideNative() override;
+  bool HasBigNative() override;
+  bool HasNative() override;
+  void ShowTemplateAd(const std::string& scene) override;
+  void HideTemplateAd() override;
+  bool GetTemplateAdFlag() override;
+  // The rectangle in fractions of the screen, y from the top; sent in percent, y from the bottom.
+  void ShowPatchAd(const std::string& scene, PatchAdType type, float xNormalize, float yNormalize,
+                   float widthNormalize, float heightNormalize) override;
+  void HidePatchAd() override;
+  bool GetPatchAdFlag() override;
+  // The JSON text ShowPatchAd sends.
+  static std::string PatchAdPayload(const std::string& scene, PatchAdType type, float xNormalize, float yNormalize,
+                                    float widthNormalize, float heightNormalize);
+  bool VideoOutcomePending() const { return static_cast<bool>(_onVideoDelegate); }
+
   static void Log(std::string_view content);
   void TrackPlatformSdkEvent(std::string_view eventName);
   static double GetTimeStampNow();
@@ -153,6 +184,18 @@ class PavliGoogleSdk : public BaseSdk {
   std::function<void(const std::string&, const std::string&)> _requestAssetDeliveryResult;
   int _packAnswersPending = 0;
   std::unique_ptr<SerialWorker> _packWorker;
+  void ShowNativeKind(std::string_view operation, const std::string& scene);
+  void HideNativeKind(std::string_view operation);
+  bool HasNativeKind(std::string_view operation);
+  void SettleVideo(bool rewarded);
+
+  PavliAdBridge _adBridge;
+  std::function<void(bool)> _onVideoDelegate;
+  bool _videoRewardFag = false;
+  // When a close without a reward fails the video, unless a reward comes first.
+  std::optional<double> _videoFailAt;
+  Action _intersShowDelegate;
+  Action _intersCloseDelegate;
   IADResultHandlerInvoker* _bannerHandler = nullptr;
   IADResultHandlerInvoker* _interHandler = nullptr;
   IADResultHandlerInvoker* _videoHandler = nullptr;

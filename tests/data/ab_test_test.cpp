@@ -1,4 +1,7 @@
 // The remote-configuration holder: defaults when unset, invariant-format parsing, refusals.
+#include <algorithm>
+#include <map>
+
 #include "tests/data/data_test_support.h"
 
 namespace data_test {
@@ -91,10 +94,45 @@ TEST_F(ABTestTest, LoadTakesNumbersAndInvariantTextsAndRefusesTheRest) {
   EXPECT_EQ(ab.rc_local_max_level_num, -1);
   EXPECT_FLOAT_EQ(ab.rc_boss_disappear_normalized, -1.f);
   EXPECT_EQ(ab.rc_country, "");
-  EXPECT_EQ(refused, (std::vector<std::string>{"rc_boss_disappear_normalized", "rc_boss_hp",
-                                               "rc_boss_max_hp", "rc_rate_us_popup_level",
-                                               "rc_local_max_level_num", "rc_country"}));
+  // The refused names, in whatever order the holder declares its values.
+  std::vector<std::string> names = refused;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"rc_boss_disappear_normalized", "rc_boss_hp", "rc_boss_max_hp",
+                                             "rc_country", "rc_local_max_level_num", "rc_rate_us_popup_level"}));
   EXPECT_FALSE(ab.SetValue("rc_not_ours", "1"));
+}
+
+TEST_F(ABTestTest, OnlyRemoteValuesAreReadAndEmptyTextsKeepTheCurrentValue) {
+  ABTest ab;
+  ab.rc_country = "BR";
+  const auto refused = ab.Load(engine::Json::parse(R"({
+    "rc_is_open_top_song_sort": 5, "rc_ad_newuser_intershow": "3", "rc_country": "", "rc_boss_hp": null,
+    "rc_network_check_time": "30"})"));
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(ab.rc_is_open_top_song_sort, -1);
+  EXPECT_EQ(ab.rc_ad_newuser_intershow, -1);
+  EXPECT_EQ(ab.rc_country, "BR");
+  EXPECT_EQ(ab.rc_boss_hp, -1);
+  EXPECT_EQ(ab.rc_network_check_time, "30");
+}
+
+TEST_F(ABTestTest, UserPropertiesScaleWhereTheyShouldAndLeaveOutTheUnreported) {
+  ABTest ab;
+  ab.rc_free_unlock_music_percent = 0.25f;
+  ab.rc_per_obs_show = 0.125;
+  ab.rc_speed_rate = 90;
+  ab.rc_country = "US";
+  std::map<std::string, engine::Json> sent;
+  for (const Korvane::UserProperty& p : ab.UserPropertyValues()) sent[p.key] = p.value;
+  EXPECT_NEAR(sent.at("rc_free_unlock_music_percent").get<double>(), 25.0, 1e-5);
+  EXPECT_DOUBLE_EQ(sent.at("rc_per_obs_show").get<double>(), 12.5);
+  EXPECT_NEAR(sent.at("rc_revival_percent").get<double>(), 0.7, 1e-6);  // sent as it is
+  EXPECT_EQ(sent.at("rc_speed_rate").get<int>(), 90);
+  EXPECT_EQ(sent.at("rc_country").get<std::string>(), "US");
+  for (const char* unreported : {"rc_change_dif_1", "rc_change_dif_2", "rc_is_open_top_song_sort",
+                                 "rc_boss_disappear_normalized_factorboss", "rc_ad_newuser_intershow"})
+    EXPECT_EQ(sent.count(unreported), 0u) << unreported;
+  EXPECT_EQ(Korvane::UserPropertyName(Korvane::UserPropertyKey::rc_load_map_id), "rc_load_map_id");
 }
 
 }  // namespace

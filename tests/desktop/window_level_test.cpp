@@ -176,7 +176,10 @@ TEST(WindowFrame, TheSameSeedAndSongTimeGiveTheSameScreenshot) {
   const fs::path dir = fs::temp_directory_path() / ("tonerun-shots-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   auto shoot = [&](const std::string& name) {
-    const std::string command = "SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + (dir / ("data-" + name)).string() + " " +
+    // No leak check in these runs: at exit it walks the thread-local blocks of the GL driver
+    // libraries the window unloaded, and under some memory layouts one of them is stale and the
+    // check itself crashes (a sanitizer fault, not the game's). The other window runs keep it.
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + (dir / ("data-" + name)).string() + " " +
                                 TONERUN_TONERUN_BINARY + " play --song tr_neon_drive --window --autoplay --seed 11" +
                                 " --screenshot-at 8.5 " + (dir / (name + ".png")).string();
     return test_support::RunCommand(command);

@@ -46,6 +46,41 @@ TEST(RenderMaterial, PropertiesReadBackByTypeWithFallbacks) {
   EXPECT_EQ(engine::PropertyId("Exposure").Name(), "Exposure");
 }
 
+// Past the few properties a block holds in place, the rest keep their order, their values and
+// their updates, through copies, merges and clearing.
+TEST(RenderMaterial, ManyPropertiesKeepOrderThroughCopyMergeAndClear) {
+  MaterialPropertyBlock block;
+  const std::vector<std::string> names{"P0", "P1", "P2", "P3", "P4", "P5"};
+  for (size_t i = 0; i < names.size(); ++i) block.SetFloat(names[i], static_cast<float>(i));
+  block.SetFloat("P1", 10.f);
+  block.SetFloat("P5", 50.f);
+  block.SetTexture("P3", engine::MakeTexture("grid"));
+  EXPECT_EQ(block.Names(), names);
+  EXPECT_FLOAT_EQ(block.GetFloat("P1"), 10.f);
+  EXPECT_FLOAT_EQ(block.GetFloat("P5"), 50.f);
+  EXPECT_EQ(block.GetTexture("P3")->name, "grid");
+
+  MaterialPropertyBlock copy = block;
+  copy.SetFloat("P4", -4.f);
+  EXPECT_FLOAT_EQ(block.GetFloat("P4"), 4.f) << "a copy is independent";
+
+  MaterialPropertyBlock merged;
+  merged.SetFloat("Q", 1.f);
+  merged.SetFloat("P5", 0.f);
+  merged.Merge(copy);
+  EXPECT_EQ(merged.Names(), (std::vector<std::string>{"Q", "P5", "P0", "P1", "P2", "P3", "P4"}));
+  EXPECT_FLOAT_EQ(merged.GetFloat("P5"), 50.f);
+  EXPECT_FLOAT_EQ(merged.GetFloat("P4"), -4.f);
+
+  engine::TextureRef texture = block.GetTexture("P3");
+  block.Clear();
+  EXPECT_TRUE(block.IsEmpty());
+  EXPECT_FALSE(block.Has("P0"));
+  EXPECT_EQ(texture.use_count(), 3) << "cleared slots let go of the texture (left: this, the copy, the merge)";
+  block.SetFloat("P9", 9.f);
+  EXPECT_EQ(block.Names(), (std::vector<std::string>{"P9"}));
+}
+
 TEST(RenderMaterial, ACopyIsIndependentOfItsSource) {
   auto a = Material::Create("Sky");
   a->SetFloat("Exposure", 1.f);

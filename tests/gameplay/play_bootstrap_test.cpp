@@ -131,6 +131,8 @@ TEST(LevelBootstrapRules, ByPositionSplitsTheSongListWithMinusOneReplacedByThree
       {-1, -1, 0, D::Easy},   {-1, -1, 2, D::Easy}, {-1, -1, 3, D::Normal}, {-1, -1, 5, D::Normal},
       {-1, -1, 6, D::Hard},   {-1, -1, 40, D::Hard}, {1, -1, 1, D::Normal}, {1, 2, 2, D::Hard},
       {0, 0, 0, D::Hard},     {-1, 10, 8, D::Normal},
+      // The remote default -2 reads as 6 too: the Normal band is not empty.
+      {-1, -2, 3, D::Normal}, {-1, -2, 5, D::Normal}, {-1, -2, 6, D::Hard},
   };
   for (const Case& c : cases) {
     DifficultyInputs in;

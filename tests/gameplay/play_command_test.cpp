@@ -64,6 +64,24 @@ TEST_F(PlayCommandTest, AutoplayJudgesEveryLightAndFarMorePerfectsThanMisses) {
   EXPECT_NE(out.find("score " + std::to_string(perfect * 10 + great * 6)), std::string::npos) << out;
 }
 
+// Autoplay steers through the touch area like a finger: on these seeded levels it takes every
+// light, as it did when it called the steering directly.
+TEST_F(PlayCommandTest, AutoplayTakesEveryLightOfSeededLevels) {
+  const struct {
+    const char* arguments;
+    const char* judgements;
+  } cases[] = {
+      {"--song tr_city_lights --seed 11", "perfect 108, great 0, miss 0"},
+      {"--song tr_neon_drive --seed 5", "perfect 96, great 0, miss 0"},
+      {"--song tr_thunder_road --seed 3", "perfect 593, great 0, miss 0"},
+  };
+  for (const auto& c : cases) {
+    const auto [status, out] = Run(std::string(c.arguments) + " --autoplay", "data-" + std::to_string(&c - cases));
+    ASSERT_EQ(status, 0) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.judgements), std::string::npos) << c.arguments << "\n" << out;
+  }
+}
+
 TEST_F(PlayCommandTest, ASeedAndARecordingThatHitsObstaclesGiveOneTranscript) {
   // The recording drives onto the obstacles of this seed's layout, so the transcript shows
   // which lights got obstacles and where (the shuffles and reseeds a seed must fix), not only

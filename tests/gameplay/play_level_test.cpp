@@ -12,6 +12,9 @@
 #include "data/rules/game_config.h"
 #include "data/services/ab_test.h"
 #include "engine/audio/audio_source.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "framework/pools/mono_pool.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -27,6 +30,7 @@
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
+#include "ui/framework/pointer_handle_event.h"
 #include "tests/gameplay/actors_event_log.h"
 #include "tests/gameplay/gameplay_test_support.h"
 #include "tests/gameplay/play_test_support.h"
@@ -73,6 +77,26 @@ TEST_F(LevelPlayTest, AutoplayPicksEveryLightThroughTheDragPath) {
   EXPECT_GT(r.Drags, 0u);
   EXPECT_FALSE(Carrier().IsMoving);
   EXPECT_GE(Carrier().FollowTime, Carrier().Duration);
+}
+
+// The finger steers through the event system as a touch does: a screen laid over the level
+// (a popup's blocker) takes the press, and the motorbike stays in its lane.
+TEST_F(LevelPlayTest, AScreenOverTheLevelCatchesTheFingerThatSteers) {
+  LevelPlayer& player = Player(PlayInput::Autoplay, 39.5, true);
+  engine::SceneObject* popup = eng.CreateObject("Popup");
+  popup->Add<engine::Canvas>()->SetSortingOrder(10);
+  engine::SceneObject* blocker = eng.CreateObject("Blocker", &popup->GetTransform());
+  auto* rect = blocker->Add<engine::RectTransform>();
+  rect->SetAnchors(engine::Vec2(0.f), engine::Vec2(1.f));
+  rect->SetSizeDelta(engine::Vec2(0.f));
+  blocker->Add<Korvane::UIRayCast>();
+  // The finger lifts (the ride's first drags are already made); its next press meets the popup.
+  engine::UiSystem::Of(eng).Events().CancelAll();
+  PlayToTheEnd();
+  const Korvane::PlayResult blocked = player.Result();
+  EXPECT_GT(blocked.Drags, 0u) << "autoplay tried to steer";
+  EXPECT_GT(blocked.Miss, 0) << "yet the lights of the outer lanes were missed";
+  EXPECT_GT(engine::UiSystem::Of(eng).Events().ProcessedCount(), 0u);
 }
 
 // The start-up fills the pools to the level's peak, not only to the tables' preload counts:

@@ -2,6 +2,7 @@
 // road, and lookups at, between and beyond the samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -146,6 +147,35 @@ TEST(RoadSampleDataTest, RotationsBlendSphericallyBetweenSamples) {
   table.Sample(table.SampleTime + 10.f, position, rotation);
   EXPECT_EQ(position, table.Points.back());
   EXPECT_EQ(rotation, table.Rotations.back());
+}
+
+// A long table (filled in slices) holds, sample for sample, exactly the poses of a walk along
+// the road one time after the other: nothing shifts or repeats at the slices' seams.
+TEST(RoadSampleDataTest, ALongTableHoldsExactlyThePosesOfTheWalk) {
+  const Spline road = WindingRoad();
+  const float clip = 70.f, spacing = 0.001f;
+  const RoadSampleData table(road, clip, spacing);
+  std::vector<Vec3> points;
+  std::vector<Quat> rotations;
+  float t = 0.f;
+  for (;;) {
+    const engine::SplineSample s =
+        road.EvaluateAtDistance(static_cast<double>(table.RoadLength * std::clamp(t / clip, 0.f, 1.f)));
+    points.push_back(s.position);
+    rotations.push_back(s.rotation);
+    if (t > clip) break;
+    t += spacing;
+  }
+  ASSERT_EQ(table.Points.size(), points.size());
+  ASSERT_EQ(table.Rotations.size(), rotations.size());
+  EXPECT_EQ(table.SampleTime, t);
+  size_t differ = 0, first = points.size();
+  for (size_t i = 0; i < points.size(); ++i)
+    if (table.Points[i] != points[i] || table.Rotations[i] != rotations[i]) {
+      ++differ;
+      first = std::min(first, i);
+    }
+  EXPECT_EQ(differ, 0u) << "first at sample " << first;
 }
 
 TEST(RoadSampleDataTest, ArgumentsThatCannotMakeATableAreRefused) {

@@ -50,7 +50,11 @@ class SceneryTest : public ::testing::Test {
       eng_.CreateObject("Segment", &ribbon->GetTransform())->Add<Korvane::ColorBuildingGapAppearZ>();
     }
     engine::SceneObject* view = AddBuilding("R5_MusicView");
-    eng_.CreateObject("Bars", &view->GetTransform())->Add<Korvane::RoadMusicBarController>();
+    auto* bars = eng_.CreateObject("Bars", &view->GetTransform())->Add<Korvane::RoadMusicBarController>();
+    engine::SceneObject* bar = eng_.CreateObject("Bar", &bars->GetTransform());
+    bar->Add<Korvane::RoadMusicBar>();
+    bar->SetActive(false);
+    bars->BarPrefab = bar;
     roadObject_ = eng_.CreateObject("MusicRoad");
     blue_ = engine::Material::Create("RoadBlue");
     red_ = engine::Material::Create("RoadRed");
@@ -304,10 +308,10 @@ TEST_F(SceneryTest, R5LaysRibbonsAndMusicBarsAndStreamsBothRows) {
     EXPECT_EQ(gaps->MaxShowRange, 800.f);
   }
   ASSERT_NE(script->R5MusicBarController, nullptr);
-  EXPECT_EQ(script->R5MusicBarController->BuiltBars(), 60);
-  EXPECT_FLOAT_EQ(script->R5MusicBarController->Gap, 1.9f);
-  EXPECT_EQ(script->R5MusicBarController->ResetTime(), 0.f);
-  EXPECT_TRUE(script->R5MusicBarController->IsOn());
+  EXPECT_EQ(script->R5MusicBarController->Bars.size(), 100u);
+  EXPECT_FLOAT_EQ(script->R5MusicBarController->Gap, 2.2f);
+  EXPECT_TRUE(script->R5MusicBarController->IsOn);
+  EXPECT_TRUE(script->R5MusicBarController->IsListening());
   EXPECT_EQ(script->NormalBuildings.size(), 140u) << "every 50 units";
   EXPECT_EQ(script->HighBuildings.size(), 234u) << "every 30 units";
 

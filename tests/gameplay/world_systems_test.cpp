@@ -1,6 +1,6 @@
 // The level world: its 23 systems in their fixed order with their events, the making and
 // disposal of systems, the world module's life with its scene object, the entity registry,
-// the progress triggers and the death follow-up.
+// the progress triggers, the death follow-up and the level's start and result reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "engine/core/type_name.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/vehicle/character.h"
+#include "gameplay/chart/score_blackboard.h"
+#include "gameplay/input/level_records.h"
 #include "gameplay/level/level_messages.h"
 #include "gameplay/world/world_systems.h"
 #include "tests/gameplay/level_test_support.h"
@@ -299,6 +301,50 @@ TEST_F(LevelWorldTest, ADeathAfterTheLevelEndedIsIgnored) {
   EventCenter::Instance()->Notice(EventID::Dead);
   eng.RunFor(3.0, 0.02);
   EXPECT_FALSE(failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelWorldTest, TheResultReportIsFilledAtEachEndWithTheValuesOfThatMoment) {
+  GameManager::Instance()->StartFromType = StartFromType::FailRetry;
+  GameManager::Instance()->LevelMusicId = "song_r";
+  auto* carrier = eng.CreateObject("Character")->Add<Character>();
+  carrier->Setup(nullptr, 70.f, 100.f);
+  WorldCache::Instance()->Character = carrier;
+  auto score = std::make_shared<ScoreBlackboard>();
+  score->Perfect = 3;
+  score->Miss = 1;
+  WorldCache::Instance()->ScoreBlackboard = score;
+  int starts = 0;
+  std::vector<SongResultEventReportData> reports;
+  LevelServices::Current().LevelStartReporter = [&] { ++starts; };
+  LevelServices::Current().LevelResultReporter = [&](const SongResultEventReportData& d) { reports.push_back(d); };
+
+  ESModule::NewWord<GameWorld>();
+  auto* center = EventCenter::Instance();
+  center->Notice(EventID::StartGame);
+  EXPECT_EQ(starts, 1);
+  center->Notice(EventID::GameRevivel);
+  center->Notice(EventID::GameRevivel);
+  EXPECT_TRUE(reports.empty()) << "a revival is counted, not reported";
+  carrier->FollowTime = 30.f;
+  center->Notice(EventID::OnPauseRetry);
+  carrier->FollowTime = 100.f;
+  center->Notice(EventID::OnGameWin);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].TriggerScene, SongEntryScene::failagain);
+  EXPECT_EQ(reports[0].ReviveNum, 2);
+  EXPECT_TRUE(reports[0].IsBreakReturn);
+  EXPECT_FALSE(reports[0].IsWin);
+  EXPECT_EQ(reports[0].MusicId, "song_r");
+  EXPECT_FLOAT_EQ(reports[0].CurrentDuration, 30.f);
+  EXPECT_FLOAT_EQ(reports[0].TotalDuration, 100.f);
+  EXPECT_FLOAT_EQ(reports[0].MissRate, 0.25f);
+  EXPECT_TRUE(reports[1].IsWin);
+  EXPECT_FLOAT_EQ(reports[1].CurrentDuration, 100.f);
+  EXPECT_EQ(starts, 1);
 }
 
 }  // namespace

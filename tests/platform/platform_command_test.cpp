@@ -257,11 +257,14 @@ TEST_F(PlatformCommandTest, LoginAndAnalyticsRunOnTheDesktopDeviceAndTezNeverTou
   EXPECT_EQ(status, 2) << output;
 }
 
-TEST_F(PlatformCommandTest, TheLevelFlowPlaysToTheResultOnThePavliGoogleChannel) {
+// The desktop's store device is a phone without an account: the start-up's sign-in is
+// declined, the game would try again every 3 s, and the headless run stops, saying so.
+TEST_F(PlatformCommandTest, TheStartUpOnThePavliGoogleChannelStopsWhenTheSignInKeepsFailing) {
   auto [status, output] = Run("flow --channel PavliGoogle");
-  ASSERT_EQ(status, 0) << output;
-  ExpectHas(output, "Score: ");
-  ExpectHas(output, "Saved: ");
+  EXPECT_EQ(status, 1) << output;
+  ExpectHas(output, "Splash: Signing in...");
+  ExpectHas(output, "the sign-in failed 3 times in a row");
+  EXPECT_EQ(output.find("Score: "), std::string::npos) << output;
   std::tie(status, output) = Run("platform analytics");
   ASSERT_EQ(status, 0) << output;
   ExpectHas(output, "pavli_sdk_created");

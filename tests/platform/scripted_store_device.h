@@ -129,6 +129,9 @@ class ScriptedStoreDevice {
                     for (const std::string& text : adShowEvents[name]) Send(G::OnAdResult, text);
                     return NativeResult{};
                   }));
+    for (std::string_view quiet : {G::ShowBanner, G::HideBanner, G::HideNativeAd, G::HideTemplateAd, G::ShowPatchAd,
+                                   G::HidePatchAd})
+      ads->Define(std::string(quiet), Recorded(quiet, [](const NativeArgs&) { return NativeResult{}; }));
     auto adClass = std::make_shared<engine::native::NativeClass>(std::string(G::AdBridgeClass));
     adClass->DefineFactory(std::string(G::AdBridgeFactory), [ads](const NativeArgs&) { return ads; });
     engine::native::NativeBridge::Current().Define(adClass);

@@ -34,6 +34,9 @@ void ForEachOwnMaterial(std::vector<engine::Ref<engine::Renderer>>& renderers, F
 void RimEffectPro::Initialize() {
   Renderers.clear();
   for (engine::Renderer* r : Owner().GetAllInChildren<engine::Renderer>()) Renderers.emplace_back(r);
+  // Own material copies with both rim slots now, at the build: the first flash of the ride
+  // allocates nothing. A power of 0 shows no rim whatever the colour.
+  SetColor(COLOR_BLUE);
   SetPower(0.f);
 }
 
