@@ -45,6 +45,8 @@
 #include "startup/scene_loader.h"
 #include "startup/splash.h"
 #include "startup/splash_commands.h"
+#include "platform/google/google_texts.h"
+#include "platform/sdk/app_config.h"
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "app/ui_build.h"
@@ -178,6 +180,7 @@ int RunFlow(const Args& args) {
   engine::SeedRun(seed);
 
   ApplyChannelOption(args.Get("--channel"));
+  ApplyGoogleAccountOption(args.Get("--google-account"));
   engine::Engine eng;
   ConnectGameServices();
   StartPlatform();
@@ -232,9 +235,15 @@ int RunFlow(const Args& args) {
   if (!PacedUntil(eng, started, kLoadLimitSeconds))
     return Fail("the start-up did not finish" + (splash.TxtContent.empty() ? "" : " (\"" + splash.TxtContent + "\")"));
   if (!splash.Failure.empty()) return Fail("the game cannot start: " + splash.Failure);
-  if (!splash.Ready)
+  if (!splash.Ready) {
+    const bool google = Orvex::AppConfig::CHANNEL() == Orvex::AppChannel::PavliGoogle;
     return Fail("the sign-in failed " + std::to_string(signInFailures) +
-                " times in a row; the game keeps trying every 3 s, this run stops (the channel's SDK has no account here)");
+                " times in a row; the game keeps trying every 3 s, this run stops (the channel's SDK has no account here" +
+                (google ? std::string("; --google-account ID or the stored setting ") +
+                              std::string(Orvex::GoogleTexts::DesktopAccountSetting) + " signs in as that player"
+                        : std::string()) +
+                ")");
+  }
   CoreResources core = StartedCoreResources();
   std::printf("Days played: %d\n", Halden::IntPlayerPref::Get(Halden::IntPrefKey::user_lifenum));
 
@@ -429,14 +438,18 @@ const CommandRegistrar registrar{Command{
     "level counts as entered). The win is settled (coins, experience, the song's record, the\n"
     "level reward), the reward popups are accepted one by one (--pick chooses in the\n"
     "three-choose-one offer), and the save is written. Running it again continues the same\n"
-    "player's progress; `tonerun save new` starts over.",
+    "player's progress; `tonerun save new` starts over. On --channel PavliGoogle the desktop\n"
+    "device has no account unless --google-account ID or the stored setting\n"
+    "platform.google.desktop_account (settings.json in the data folder) names one; without it\n"
+    "the sign-in is declined and the run stops after three declines in a row.",
     {{"--song", "ID", "the song to play by its music id (it must be unlocked)"},
      {"--seed", "N", "seed of the run's randomness (0 to 4294967295; drawn and shown without it)"},
      {"--perfect", "N", "skip the ride: tones judged perfect"},
      {"--great", "N", "skip the ride: tones judged great"},
      {"--miss", "N", "skip the ride: tones missed"},
      {"--pick", "N", "the offer taken in a three-choose-one popup: 1 (default), 2 or 3"},
-     {"--channel", "NAME", "run as this store channel instead of the configured one"}},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"},
+     {"--google-account", "ID", "PavliGoogle: sign in as this desktop player id for this run (not stored)"}},
     0,
     0,
     RunFlow}};

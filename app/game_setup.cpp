@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "app/cli.h"
 #include "data/save/save_data.h"
@@ -20,6 +21,7 @@
 #include "framework/services/save_data_hooks.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/cameras/cut_scene_targets.h"
+#include "gameplay/cameras/follow_camera.h"
 #include "gameplay/chart/level_inputs.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/input/level_records.h"
@@ -184,6 +186,15 @@ void ApplyChannelOption(const std::optional<std::string>& name) {
   Orvex::AppConfig::OverrideChannel(channel);
 }
 
+void ApplyGoogleAccountOption(const std::optional<std::string>& id) {
+  if (!id) return;
+  try {
+    Orvex::DesktopAccount::SetForRun(*id);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError("--google-account: " + std::string(e.what()));
+  }
+}
+
 void StartPlatform() { Orvex::PlatformSdk::Instance()->Build(); }
 
 void ConnectGameServices() {
@@ -236,6 +247,12 @@ void ConnectGameServices() {
     };
     CutSceneServices::Current().PlaySound = [](SoundNames sound) { Sounds::Instance()->Play(sound, 0.f); };
     // The guide's tips of the start-up, the end cut-scene and the level's systems.
+    // The level's camera rig puts the interface camera on its stack, as the main scene does.
+    FollowCamera::UICameraSource() = []() -> engine::Camera* {
+      if (!UIManager::HasInstance() || !UIManager::Instance().IsInitialized()) return nullptr;
+      UICamera* camera = UIManager::Instance().GetUICamera();
+      return camera ? camera->Camera() : nullptr;
+    };
     // The start's tip waits for the game to start, the tutorial revival's for the resume.
     CutSceneServices::Current().ShowNpcTip = [](int key, float seconds) { ShowTipIfBuilt(key, seconds, {}); };
     LevelServices& level = LevelServices::Current();

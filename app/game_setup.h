@@ -29,6 +29,11 @@ void ConnectGameServices();
 // configured one. UsageError naming the channels for an unknown name; nothing for none.
 void ApplyChannelOption(const std::optional<std::string>& name);
 
+// The command line's --google-account ID: the PavliGoogle desktop device signs in as that
+// player id for this run only (before the stored setting platform.google.desktop_account;
+// nothing is written). UsageError for an id that is not 1 to 64 letters, digits, '_' or '-'.
+void ApplyGoogleAccountOption(const std::optional<std::string>& id);
+
 // Makes the platform facade for this engine (PlatformSdk::Instance): the channel's SDK bound,
 // or none, and the in-process cloud archive started where the channel has no archive of its
 // own. The game reaches the platform through it from then on.

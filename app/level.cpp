@@ -16,6 +16,7 @@
 
 #include "app/cli.h"
 #include "app/level_session.h"
+#include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "engine/assets/audio_assets.h"
@@ -29,6 +30,11 @@
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
+#include "gameplay/bosses/boss.h"
+#include "gameplay/bosses/boss_ai.h"
+#include "gameplay/bosses/land_mine_attack.h"
+#include "gameplay/bosses/missiles_attack.h"
+#include "gameplay/bosses/road_warn.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/level/game_manager.h"
@@ -178,6 +184,51 @@ void PrintRoadAndPlayer(const WorldCache& cache) {
   }
 }
 
+// The boss of a boss level: its row, abilities, hit points, stage window and planned attacks.
+void PrintBoss(const WorldCache& cache) {
+  const Boss* boss = cache.Boss.Get();
+  if (!boss) {
+    std::printf("Boss: none (level %d is no boss level)\n", GameConfig::GetComingLevelNumber());
+    return;
+  }
+  const auto& row = Halden::Excel2Json::Export::TableHelper::AllTables().FindTableBossById(cache.BossId);
+  std::printf("Boss: %d %s (%s), boss level %d\n", row.Id, row.Name.c_str(), row.Prefab.c_str(),
+              GameConfig::GetCurrentBossLevelNum());
+  if (boss->Blackboard) std::printf("  hit points    %d of %d\n", boss->Blackboard->Hp(), boss->Blackboard->MaxHp);
+  std::printf("  abilities    ");
+  for (const BossAbility* ability : boss->Abilities)
+    std::printf(" %s", engine::SimpleTypeName(typeid(*ability)).c_str());
+  std::printf("\n");
+  if (const auto* ai = boss->FindAbility<BossAI>())
+    std::printf("  stage         warning at %.3f s, shown from %.3f s to %.3f s\n", ai->WarnTime, ai->AppearTime,
+                ai->DisappearTime);
+  std::printf("  interval      %.2f s\n", GameConfig::GetBossAttackMinIntervalTime());
+  if (const auto* missiles = boss->FindAbility<MissilesAttack>()) {
+    std::printf("  shots         %zu\n", missiles->AttackActions.size());
+    for (const auto& shot : missiles->AttackActions) {
+      std::printf("    %8.3f s  lanes", shot.TriggerTime);
+      for (float x : shot.XOffsets) std::printf(" %+.2f", x);
+      std::printf("\n");
+    }
+    const auto* pool = missiles->Pool.Get();
+    std::printf("  missiles      %zu preloaded\n", pool ? pool->FreeCount() : size_t{0});
+  }
+  if (const auto* mines = boss->FindAbility<LandMineAttack>()) {
+    std::printf("  mine groups   %zu\n", mines->AttackActions.size());
+    for (const auto& group : mines->AttackActions) {
+      std::printf("    %8.3f s ", group.TriggerTime);
+      for (size_t i = 0; i < group.ClipTimes.size(); ++i)
+        std::printf(" %.3f s at %+.2f", group.ClipTimes[i], group.XOffsets[i]);
+      std::printf("\n");
+    }
+    const auto* pool = mines->Pool.Get();
+    std::printf("  mines         %zu preloaded\n", pool ? pool->FreeCount() : size_t{0});
+  }
+  if (WarnManger::HasInstance())
+    if (const auto* pool = WarnManger::Instance()->RoadWarnPool.Get())
+      std::printf("  road warnings %zu preloaded\n", pool->FreeCount());
+}
+
 int RunLevel(const Args& args) {
   if (!args.Has("--song")) throw UsageError("--song ID is needed");
   const std::string musicId = *args.Get("--song");
@@ -229,6 +280,7 @@ int RunLevel(const Args& args) {
               static_cast<unsigned long long>(eng.Time().FrameCount() - startFrame));
 
   PrintTonesAndElements(*WorldCache::Instance());
+  PrintBoss(*WorldCache::Instance());
   PrintSystems();
   for (long long i = 0; i < frames; ++i) eng.Step(kFrame);
   if (frames > 0) std::printf("After %lld more frames:\n", frames);

@@ -12,7 +12,8 @@
 //             the stored settings platform.web.*) and prints the answer, or the failure text
 //             with exit 1
 //   login     initialises the channel SDK and logs in as start-up does, then prints the outcome
-//             (on PavliGoogle: the desktop device, an offline phone without an account)
+//             (on PavliGoogle: the desktop device, an offline phone, signed in as the account
+//             of --google-account or of the stored setting, else without an account)
 //   analytics [--last N]
 //             the latest reports the store channel's native side kept (the desktop device's
 //             rotating report file in the data folder)
@@ -225,8 +226,9 @@ int RunNetworkQuery(const Args& args, const std::string& what) {
 }
 
 int RunLogin(const Args& args) {
-  ExpectArguments(args, 1, "login [--channel NAME]");
+  ExpectArguments(args, 1, "login [--channel NAME] [--google-account ID]");
   ApplyChannelOption(args.Get("--channel"));
+  ApplyGoogleAccountOption(args.Get("--google-account"));
   engine::Log::SetThreshold(engine::LogLevel::Warning);
   AppConfigAsset::Instance();
   engine::Engine eng;
@@ -243,6 +245,8 @@ int RunLogin(const Args& args) {
                              : sdk.Sdk()       ? "failed (no account answered)"
                                                : "failed (no channel SDK is bound)");
   if (auto* google = dynamic_cast<PavliGoogleSdk*>(sdk.Sdk())) {
+    const std::optional<std::string> account = DesktopAccount::Current();
+    std::printf("Desktop account: %s\n", account ? account->c_str() : "none");
     const PavliCloudArchiveLoader* archive = google->ArchiveLoader();
     std::printf("Cloud archive: %s\n", archive && archive->IsInitialize() ? "a user's archive" : "no archive user");
   }
@@ -331,8 +335,11 @@ const CommandRegistrar registrar{Command{
     "         settings.json); unset, they name hosts that do not exist, so a desktop run is\n"
     "         offline. Exits 1 with the last failure text when nothing answers.\n"
     "login    initialises the channel SDK and logs in as the game's start-up does, and\n"
-    "         prints the outcome (on PavliGoogle the desktop device answers as an offline\n"
-    "         phone: no account, so the login fails).\n"
+    "         prints the outcome. On PavliGoogle the desktop device answers as an offline\n"
+    "         phone: it signs in as the player id of --google-account ID (this run only) or\n"
+    "         of the stored setting platform.google.desktop_account (settings.json in the\n"
+    "         data folder; 1 to 64 letters, digits, '_' or '-'), else it has no account and\n"
+    "         the login fails.\n"
     "analytics prints the latest event and user-property reports the store channel's\n"
     "         native side kept (store_reports.jsonl in the data folder, written by\n"
     "         PavliGoogle runs), oldest first.\n"
@@ -345,6 +352,7 @@ const CommandRegistrar registrar{Command{
     "         (Revive, GetCoins, ...) and prints what the screen gets: on this machine no\n"
     "         video is ever loaded, so the no-video toast and \"no callback\".",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"},
+     {"--google-account", "ID", "login on PavliGoogle: sign in as this desktop player id (this run only)"},
      {"--last", "N", "analytics: how many of the latest reports (default 20)"},
      {"--seconds", "N", "audio play: how many seconds of the clip to play (default: all of it)"},
      {"--keep", "URL", "audio clear: keep this clip (more URLs may follow)"}},

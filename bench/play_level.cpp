@@ -1,9 +1,13 @@
-// Playing the three-minute bundled level (tr_thunder_road, 179 s, about 600 tones) headless
-// with autoplay, in its own style, in R5 and on the bundled loop map, frame by frame at 60 fps, as `tonerun play --autoplay` does. Each run builds
-// the level first (untimed), then times every frame of the ride to the finish. Counters: the
-// mean and the worst cost of a frame in ms and as a share of the 16.7 ms budget of 60 fps, and
-// the heap allocations per frame once the level has started (the goal is none: tones come
-// from their pools, notices carry small boxes).
+// Playing bundled levels headless with autoplay, frame by frame at 60 fps, as `tonerun play
+// --autoplay` does: the three-minute level (tr_thunder_road, 179 s, about 600 tones) in its own
+// style, in R5 and on the bundled loop map, and the
+// first boss level (tr_neon_drive, 66 s, after two finished levels: the Hornet with its
+// missiles and their warning strips). Each run builds the level first (untimed), then times
+// every frame of the ride to the finish. Counters: the mean and the worst cost of a frame in ms
+// and as a share of the 16.7 ms budget of 60 fps, the heap allocations per frame once the
+// level has started (the goal is none: tones, missiles and strips come from their pools,
+// notices carry small boxes), and the scene objects made after the start (the pools are filled
+// at the build: none).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_level.h"
@@ -24,6 +29,7 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
+#include "data/services/game_services.h"
 #include "engine/render/render_assets.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/level/game_manager.h"
@@ -42,23 +48,32 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSong = "tr_thunder_road";
 constexpr double kClipSeconds = 179.2;
+constexpr const char* kBossSong = "tr_neon_drive";
+constexpr double kBossClipSeconds = 66.0;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 struct Session : bench_level::BenchLevel {
-  Session() : BenchLevel("play", kSong, kClipSeconds) {}
-  // Loads the game scene afresh and fills the level request (in R5, the style with the music
-  // bars, instead of the song's own R6 when `r5`).
-  void Reset(bool r5) {
+  Session() : BenchLevel("play", kSong, kClipSeconds) {
+    bossChart = NoteJsonLibrary::Instance()->GetNoteJson(kBossSong);
+    bossClip = engine::AudioClip::FromSamples(kBossSong, std::vector<float>(size_t(kBossClipSeconds * 1000), 0.f), 1,
+                                              1000);
+  }
+  // Loads the game scene afresh and fills the level request for one of the two songs (in R5,
+  // the style with the music bars, instead of the song's own when `r5`).
+  void Reset(const char* song, bool r5) {
+    const bool boss = std::string(song) == kBossSong;
     GameManager& request = *GameManager::Instance();
     request.ResetLevelData();
     request.IsOverrideSceneStyle = r5;
     request.OverrideSceneStyle = Halden::Excel2Json::Export::EnumSceneStyle::R5;
-    request.LevelMusicId = kSong;
-    request.LevelClip = clip;
-    request.MusicJsonTxt = chart;
+    request.LevelMusicId = song;
+    request.LevelClip = boss ? bossClip : clip;
+    request.MusicJsonTxt = boss ? bossChart : chart;
     eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
+  std::string bossChart;
+  engine::ClipPtr bossClip;
 };
 
 // Made on first use and torn down before the program's statics go (the level's singletons
@@ -72,21 +87,23 @@ Session& TheSession() {
   return *SessionSlot();
 }
 
-void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
+// Rides one level `finished` levels into the player's progress (on the bundled loop map when
+// `loop`).
+void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5, bool loop = false) {
   Session& s = TheSession();
   double totalMs = 0.0, worstMs = 0.0;
-  long long frames = 0, allocations = 0;
+  long long frames = 0, allocations = 0, objectsMade = 0;
   int perfect = 0, miss = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::SeedRun(7);
     // The loop map: a saved map, the first tutorial level done and the remote choice of the loop.
-    const bool loop = state.range(0) == 2;
     StartInServices::Current().AvailableMapIndex = [loop](int32_t) { return loop ? 0 : -1; };
     Halden::LocalSettings::SetTutorialProgress(loop ? Halden::TutorialProgress::CompleteTutorialLevel1
                                                     : Halden::TutorialProgress::None, false);
     ABTest::Instance().rc_new_scene_show_type = loop ? "loop" : "";
-    s.Reset(state.range(0) == 1);
+    if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
+    s.Reset(song, r5);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
     LevelPlayer player(s.eng, std::move(options));
@@ -97,10 +114,12 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
     state.ResumeTiming();
     for (long i = 0; i < 20000 && !player.IsFinished(); ++i) {
       const long long before = bench_alloc::Count();
+      const size_t objectsBefore = s.eng.ObjectCount();
       const auto start = Clock::now();
       s.eng.Step(kFrame);
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       allocations += bench_alloc::Count() - before;
+      if (s.eng.ObjectCount() > objectsBefore) objectsMade += static_cast<long long>(s.eng.ObjectCount() - objectsBefore);
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
       ++frames;
@@ -108,7 +127,13 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
     const PlayResult r = player.Result();
     perfect = r.Perfect;
     miss = r.Miss;
-    if (!r.Finished) state.SkipWithError("the level did not finish");
+    if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = nullptr;
+    if (!r.Finished) {
+      const std::string why = std::string("the level did not finish: ") + (r.Lost ? "lost" : "stuck") + " at " +
+                              std::to_string(r.Progress) + (player.Failure().empty() ? "" : ", " + player.Failure());
+      state.SkipWithError(why.c_str());
+      break;
+    }
   }
   const double mean = frames ? totalMs / static_cast<double>(frames) : 0.0;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
@@ -117,12 +142,26 @@ void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
   state.counters["mean_budget_pct"] = 100.0 * mean / kBudgetMs;
   state.counters["worst_budget_pct"] = 100.0 * worstMs / kBudgetMs;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["objects_made"] = static_cast<double>(objectsMade) / static_cast<double>(state.iterations());
   state.counters["perfect"] = perfect;
   state.counters["miss"] = miss;
 }
-// Argument 0: the song's own style (R6); 1: overridden to R5 (100 music bars, two spectra a
-// frame); 2: on the bundled loop map.
-BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->ArgName("road")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayThreeMinuteLevelWithAutoplay(benchmark::State& state) {
+  PlayLevel(state, kSong, 0, state.range(0) == 1);
+}
+// Argument 0: the song's own style (R6); 1: overridden to R5 (100 music bars, two spectra a frame).
+BENCHMARK(BM_PlayThreeMinuteLevelWithAutoplay)->ArgName("r5")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayThreeMinuteLevelOnTheLoopMap(benchmark::State& state) {
+  PlayLevel(state, kSong, 0, false, true);
+}
+BENCHMARK(BM_PlayThreeMinuteLevelOnTheLoopMap)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayFirstBossLevelWithAutoplay(benchmark::State& state) {
+  PlayLevel(state, kBossSong, 2, false);
+}
+BENCHMARK(BM_PlayFirstBossLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

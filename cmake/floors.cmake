@@ -14,11 +14,13 @@ set(TONERUN_FLOORS
   # The widgets the screens and the level's screens carry (lists, fitters, tickers, shop
   # buttons); they stand on the framework's pools and relay.
   "ui/widgets"
-  "gameplay/songs gameplay/road gameplay/bosses gameplay/pets"
+  "gameplay/songs gameplay/road gameplay/pets"
   "gameplay/chart gameplay/effects"
   "gameplay/level gameplay/tones"
   "gameplay/actors gameplay/scenery"
-  "gameplay/cameras gameplay/input"
+  # The bosses read the carrier, the road's pose table, the chart's elements and the level's
+  # core resources, and their projectiles are pooled effects: they stand above all of them.
+  "gameplay/cameras gameplay/input gameplay/bosses"
   "gameplay/world"
   "gameplay/play"
   "startup"

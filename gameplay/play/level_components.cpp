@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_layout.h"
 #include "gameplay/actors/actors_layout.h"
+#include "gameplay/bosses/bosses_layout.h"
 #include "gameplay/cameras/camera_layout.h"
 #include "gameplay/effects/effects_layout.h"
 #include "gameplay/scenery/scenery_layout.h"
@@ -19,6 +20,7 @@ void RegisterLevelComponents() {
     RegisterActorLayoutComponents();
     RegisterSceneryLayoutComponents();
     RegisterCameraLayoutComponents();
+    RegisterBossesLayoutComponents();
     RegisterWorldLayoutComponents();
   });
 }

@@ -35,6 +35,7 @@
 #include "gameplay/level/player_board.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/play/boss_trace.h"
 #include "gameplay/play/ride_trace.h"
 #include "gameplay/world/element_generator.h"
 #include "gameplay/world/music_road.h"
@@ -248,6 +249,9 @@ LevelPlayer::LevelPlayer(engine::Engine& eng, Options options)
     rideTrace_ = std::make_unique<RideTrace>(
         [this](std::string what) { RideMoment.Raise(PlayMoment{SongTime(), std::move(what)}); },
         [this](std::string what) { Tell(std::move(what)); });
+  if (options_.TraceRide)
+    bossTrace_ = std::make_unique<BossTrace>(
+        [this](std::string what) { RideMoment.Raise(PlayMoment{SongTime(), std::move(what)}); });
   input_ = eng_.InputPhase.Subscribe([this] { OnInput(); });
   sparks_ = PlayerDeathSystem::SparkPlayed().Subscribe([this](const DeadSparkFxData& row) {
     char text[96];

@@ -40,6 +40,7 @@ class Scene;
 namespace Korvane {
 
 class RideTrace;
+class BossTrace;
 
 class PointerHandleEvent;
 class InputController;
@@ -174,7 +175,8 @@ class LevelPlayer {
   // and of a loss: the hit points after each change, Dead, the crash's sparks, GameRevivel,
   // the resumed ride, GameFail.
   engine::Event<const PlayMoment&> Moment;
-  // With Options::TraceRide: the motorbike's and the rider's moments, at song time (seconds).
+  // With Options::TraceRide: the motorbike's, the rider's and the boss's moments, at song time
+  // (seconds).
   engine::Event<const PlayMoment&> RideMoment;
 
  private:
@@ -207,6 +209,7 @@ class LevelPlayer {
   Options options_;
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<RideTrace> rideTrace_;
+  std::unique_ptr<BossTrace> bossTrace_;
   engine::Subscription input_;
   engine::Subscription sceneLoaded_;
   engine::Ref<PointerHandleEvent> dragArea_;

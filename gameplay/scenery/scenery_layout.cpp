@@ -13,7 +13,6 @@
 #include "engine/assets/catalog.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
-#include "gameplay/bosses/boss.h"
 #include "gameplay/scenery/begin.h"
 #include "gameplay/scenery/broken_object.h"
 #include "gameplay/scenery/building_abilities.h"
@@ -453,11 +452,6 @@ void RegisterSceneryLayoutComponents() {
   ObjectLayout::RegisterComponent("Begin", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type", "disappearDistance"}, "a Begin");
     o.Add<Begin>()->DisappearDistance = ReadFloat(f, "disappearDistance", 600.f);
-  });
-  Plain<BossBlackboard>("BossBlackboard");
-  ObjectLayout::RegisterComponent("Boss", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
-    CheckMembers(f, {"type"}, "a Boss");
-    o.Add<Boss>()->CollectAbilities();
   });
   ObjectLayout::RegisterComponent("Map", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type", "obstacleGroups", "useSplit", "startPercent", "splines", "computerDatas", "meshDatas"},

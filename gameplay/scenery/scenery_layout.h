@@ -1,5 +1,5 @@
 #pragma once
-// The scenery's and the boss's components as object layouts name them
+// The scenery's components as object layouts name them
 // (engine/assets/object_layout.h):
 //
 //   {"type": "R5SceneScript"}
@@ -8,7 +8,6 @@
 //   {"type": "ColorBuildingGapAppearZ"}
 //   {"type": "RoadMusicBarController", "barPrefab": PATH, ...}    see scenery_layout.cpp
 //   {"type": "RoadMusicBar", "left": PATH, "right": PATH, ...}
-//   {"type": "BossBlackboard"}            {"type": "Boss"}    (after its blackboard and abilities)
 //   {"type": "Map", "obstacleGroups": [PATH, ...]}             a loop-scene map's root
 //
 // Registered once, with the level's other layout components.

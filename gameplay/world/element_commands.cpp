@@ -83,7 +83,14 @@ void LoadBossCommand::OnExecute(WorldCache& cache) {
     t.LookAt(c.Position());
     boss->BindBlackboard();
     if (boss->Blackboard) boss->Blackboard->Id = row.Id;
-    for (BossAbility* ability : boss->Abilities) ability->Build();
+    boss->Cache = &cache;
+    try {
+      for (BossAbility* ability : boss->Abilities) ability->Build();
+    } catch (const BossTemplateError& e) {
+      // A template that lacks what its abilities need: the level cannot have this boss.
+      NoticeFailure("the boss template " + row.Prefab + ": " + e.what());
+      return;
+    }
     const int32_t hp = BossHpOf(GameConfig::GetCurrentBossLevelNum());
     if (boss->Blackboard) {
       boss->Blackboard->MaxHp = hp;

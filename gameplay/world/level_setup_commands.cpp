@@ -1,7 +1,7 @@
 #include "gameplay/world/level_setup_commands.h"
 
 #include "data/tables/table_helper.h"
-#include "gameplay/bosses/warn_manager.h"
+#include "gameplay/bosses/road_warn.h"
 #include "gameplay/effects/fx_manager.h"
 #include "gameplay/effects/high_state.h"
 #include "gameplay/effects/sky_box_effect.h"

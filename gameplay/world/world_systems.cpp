@@ -334,6 +334,14 @@ void GameStartSystem::HandleEvent(EventID eventId, const std::any&) {
       }
       break;
   }
+  // The boss's abilities come alive, and it keeps turning toward the rider.
+  if (Boss* boss = cache->Boss.Get()) {
+    boss->EnableAbilities();
+    if (auto* moving = boss->FindAbility<BossMoving>()) {
+      Moto* moto = cache->Moto.Get();
+      moving->StartLookAt(moto ? &moto->Owner() : nullptr);
+    }
+  }
   center->Notice(EventID::TutorialNotice, TutorialNoticeType::OnGameStart);
   if (Pet* pet = cache->Pet.Get()) {
     pet->InitializeBehaviour();

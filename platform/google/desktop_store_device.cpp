@@ -1,8 +1,11 @@
 #include "platform/google/desktop_store_device.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/device/device.h"
@@ -11,6 +14,7 @@
 #include "engine/io/log.h"
 #include "engine/native/native_bridge.h"
 #include "engine/native/native_messages.h"
+#include "engine/settings/settings.h"
 #include "platform/google/google_texts.h"
 #include "platform/sdk/x_json.h"
 
@@ -42,8 +46,14 @@ NativeResult Nothing(const NativeArgs&) { return {}; }
 void InstallDesktopStoreDevice() {
   auto activity = std::make_shared<engine::native::NativeObject>(std::string(G::PlayerClass));
   activity->Define(std::string(G::Login), [](const NativeArgs&) -> NativeResult {
-    Answer(G::OnLoginSuc, std::string());
-    Answer(G::OnLoginGoogleSuc, std::string());
+    const std::optional<std::string> account = DesktopAccount::Current();
+    if (!account) {
+      Answer(G::OnLoginSuc, std::string());
+      Answer(G::OnLoginGoogleSuc, std::string());
+      return {};
+    }
+    Answer(G::OnLoginSuc, Message({{G::KeyUid, *account}, {G::KeyName, *account}}));
+    Answer(G::OnLoginGoogleSuc, Message({{G::KeyUid, *account}, {G::KeyName, *account}}));
     return {};
   });
   activity->Define(std::string(G::TrackEvent), [](const NativeArgs& args) -> NativeResult {
@@ -99,6 +109,72 @@ void InstallDesktopStoreDevice() {
   auto adClass = std::make_shared<engine::native::NativeClass>(std::string(G::AdBridgeClass));
   adClass->DefineFactory(std::string(G::AdBridgeFactory), [bridge](const NativeArgs&) { return bridge; });
   engine::native::NativeBridge::Current().Define(adClass);
+}
+
+// --- The desktop account ----------------------------------------------------------------------
+
+namespace {
+
+struct AccountState {
+  std::mutex mutex;
+  std::optional<std::string> forRun;
+  // The stored values already warned about, so a login retried every few seconds warns once.
+  std::vector<std::string> refused;
+};
+
+AccountState& Account() {
+  static AccountState state;
+  return state;
+}
+
+}  // namespace
+
+bool DesktopAccount::IsValidId(std::string_view id) {
+  if (id.empty() || id.size() > G::DesktopAccountMaxLength) return false;
+  // The SDK's own markers of "no account" and "failed login" are not players.
+  if (id == G::NoAccountMarker || id == G::LoginFailedMarker) return false;
+  for (const char c : id) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
+void DesktopAccount::SetForRun(std::optional<std::string> id) {
+  if (id && !IsValidId(*id))
+    throw std::invalid_argument("a desktop account is 1 to " + std::to_string(G::DesktopAccountMaxLength) +
+                                " letters, digits, '_' or '-'");
+  AccountState& state = Account();
+  std::lock_guard lock(state.mutex);
+  state.forRun = std::move(id);
+  state.refused.clear();
+}
+
+std::optional<std::string> DesktopAccount::Current() {
+  AccountState& state = Account();
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.forRun) return state.forRun;
+  }
+  const std::string key(G::DesktopAccountSetting);
+  engine::Settings& settings = engine::Settings::Stored();
+  const engine::Settings::Type type = settings.TypeOf(key);
+  if (type == engine::Settings::Type::None) return std::nullopt;
+  const std::string value = type == engine::Settings::Type::String ? settings.GetString(key) : std::string();
+  if (type == engine::Settings::Type::String && value.empty()) return std::nullopt;
+  if (type == engine::Settings::Type::String && IsValidId(value)) return value;
+  std::lock_guard lock(state.mutex);
+  const std::string seen = std::to_string(static_cast<int>(type)) + ":" + value;
+  if (std::find(state.refused.begin(), state.refused.end(), seen) == state.refused.end()) {
+    state.refused.push_back(seen);
+    engine::Log::Warning("the stored setting ", key, " (", settings.File().string(), ") is not a player id: it must be 1 to ",
+                         G::DesktopAccountMaxLength, " letters, digits, '_' or '-' (",
+                         type == engine::Settings::Type::String ? std::to_string(value.size()) + " characters given"
+                                                                 : std::string("a number given"),
+                         "); the desktop device signs in without an account");
+  }
+  return std::nullopt;
 }
 
 // --- The report file ---------------------------------------------------------------------------

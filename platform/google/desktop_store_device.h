@@ -1,9 +1,10 @@
 #pragma once
 // The native side of the PavliGoogle channel on a desktop: it answers as a phone that is
-// offline and has no account, each answer a message on a later frame, so nothing waits for
-// ever:
+// offline, each answer a message on a later frame, so nothing waits for ever:
 //
-//   login                     both login messages empty (a failed login)
+//   login                     with a desktop account (DesktopAccount below): both login
+//                             messages name it as uid and name (no token); without one, both
+//                             empty (a failed login)
 //   remote configuration      the empty text
 //   network type              "no" while the device is unreachable (every headless run is)
 //   region                    not in the EU
@@ -19,6 +20,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,21 @@ namespace Orvex {
 // Defines the desktop device's classes (the activity's player class and the ad bridge) in
 // engine::native::NativeBridge::Current(), replacing what was there under those names.
 void InstallDesktopStoreDevice();
+
+// The account the desktop device signs in as: the run's own (SetForRun, never stored) first,
+// else the stored setting GoogleTexts::DesktopAccountSetting of the data folder, read at each
+// login. An id is 1 to GoogleTexts::DesktopAccountMaxLength letters, digits, '_' or '-'. A
+// stored value that is not one is refused with a warning (once per value; the value itself is
+// not logged) and the device signs in without an account; an empty one counts as unset.
+class DesktopAccount {
+ public:
+  static bool IsValidId(std::string_view id);
+  // For this process only; std::nullopt drops it. An id that is not valid throws
+  // std::invalid_argument.
+  static void SetForRun(std::optional<std::string> id);
+  // The player id to sign in as, or none.
+  static std::optional<std::string> Current();
+};
 
 // The report file: GoogleTexts::ReportFile in the persistent folder, at most
 // GoogleTexts::ReportFileLimit bytes; a full one moves to ".1" (and that one to ".2", the

@@ -90,6 +90,10 @@ inline constexpr std::string_view NoAccountMarker = "__no_account__";
 inline constexpr std::string_view LoginFailedMarker = "__login_failed__";
 // A login or an archive load unanswered for this long (real time) fails.
 inline constexpr double AnswerTimeOutSeconds = 30.0;
+// The stored setting naming the player id the desktop device signs in as (unset: no account),
+// and the longest id it accepts.
+inline constexpr std::string_view DesktopAccountSetting = "platform.google.desktop_account";
+inline constexpr size_t DesktopAccountMaxLength = 64;
 
 // --- Network types: the native answer in upper case, for WIFI … NO; the seventh is unknown ---
 inline constexpr std::string_view NetworkTexts[] = {"WIFI", "5G", "4G", "3G", "2G", "NO", "UNKNOWN"};

@@ -171,6 +171,34 @@ TEST(WindowFrame, ShowsTheRoadBelowTheSkyAboveAndTheNextLightToneInItsColumn) {
   EXPECT_GT(HueDistance(Hue(PixelColor(image, other, py + 30)), toneHue), 10.f);
 }
 
+// `tonerun play --window` as a player starts it, with the game's interface built: the picture
+// is the level camera's, the road under the rider filling the bottom of the screen. (The
+// interface camera once drew as a camera of its own from the world's origin, over the level
+// camera's picture: a far, thin road above a grey haze.)
+TEST(WindowFrame, ThePlayedLevelIsSeenFromBehindTheRiderWithTheInterfaceBuilt) {
+  SKIP_WITHOUT_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / ("tonerun-view-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto [status, output] = test_support::RunCommand(
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + (dir / "data").string() +
+      " " + TONERUN_TONERUN_BINARY + " play --song tr_thunder_road --window --autoplay --seed 3 --screenshot-at 12 " +
+      (dir / "view.png").string());
+  ASSERT_EQ(status, 0) << output;
+  desktop::Image image;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(dir / "view.png", image, error)) << error;
+  // The middle of the bottom fifth of the screen: the road's blue, not the haze.
+  long red = 0, blue = 0, count = 0;
+  for (int y = image.height * 4 / 5; y < image.height; ++y)
+    for (int x = image.width * 2 / 5; x < image.width * 3 / 5; ++x, ++count) {
+      red += image.At(x, y)[0];
+      blue += image.At(x, y)[2];
+    }
+  ASSERT_GT(count, 0);
+  EXPECT_GT((blue - red) / count, 80) << "mean red " << red / count << ", blue " << blue / count;
+  fs::remove_all(dir);
+}
+
 TEST(WindowFrame, TheSameSeedAndSongTimeGiveTheSameScreenshot) {
   SKIP_WITHOUT_DISPLAY();
   const fs::path dir = fs::temp_directory_path() / ("tonerun-shots-" + std::to_string(::getpid()));

@@ -18,6 +18,8 @@
 #include "data/save/save_versions.h"
 #include "engine/io/files.h"
 #include "engine/io/folder_lock.h"
+#include "engine/io/json.h"
+#include "engine/settings/settings.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -334,6 +336,45 @@ TEST_F(FlowCommandTest, ASaveNamingUnknownChoicesStillPlays) {
   EXPECT_EQ(save->CurrentSelectRole, 9999);
   EXPECT_EQ(save->EquipPet, 1003);
   EXPECT_GT(save->Coin, 400) << "the win was saved";
+}
+
+// On the store channel the desktop device signs in as the account of the run's option, then
+// of the stored setting: the start-up gets past its sign-in, the level is ridden to the win,
+// and the level's start and result reach the store's report file.
+TEST_F(FlowCommandTest, OnTheStoreChannelADesktopAccountSignsInAndTheLevelIsReported) {
+  auto [status, output] = Flow("--channel PavliGoogle --google-account rider_07 --seed 7");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Splash: Signing in...");
+  EXPECT_EQ(output.find("Retrying"), std::string::npos) << output;
+  ExpectHas(output, "Level: tutorial level 127");
+  ExpectHas(output, "Score: 380, 100.0% of the chart's 380, grade S");
+
+  {
+    engine::Settings stored(root_ / "settings.json");
+    EXPECT_FALSE(stored.Has("platform.google.desktop_account")) << "the run's account is not stored";
+    stored.SetString("platform.google.desktop_account", "rider_07");
+    stored.Flush();
+  }
+  std::tie(status, output) = Flow("--channel PavliGoogle --seed 7");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Returning player: level 2");
+  ExpectHas(output, "Score: ");
+
+  // Each run's level event at its start and at its win, the song's first start marked.
+  std::vector<std::string> levels;
+  std::istringstream lines(engine::ReadFile(root_ / "store_reports.jsonl"));
+  for (std::string line; std::getline(lines, line);) {
+    const engine::Json report = engine::Json::parse(line);
+    const engine::Json& payload = report.at("payload");
+    if (payload.value("eventName", "") != "level") continue;
+    const engine::Json& data = payload.at("data");
+    levels.push_back(data.at("song_id").get<std::string>() + " " + data.at("level_status").get<std::string>() +
+                     " first_enter=" + std::to_string(data.at("first_enter").get<int>()));
+  }
+  const std::vector<std::string> expected{
+      "tr_first_ride start first_enter=1", "tr_first_ride win first_enter=1",
+      "tr_first_ride start first_enter=0", "tr_first_ride win first_enter=0"};
+  EXPECT_EQ(levels, expected) << output;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/io/files.h"
+#include "engine/settings/settings.h"
 #include "tests/support/run_command.h"
 
 #ifdef TONERUN_HAVE_HTTPLIB
@@ -257,6 +258,47 @@ TEST_F(PlatformCommandTest, LoginAndAnalyticsRunOnTheDesktopDeviceAndTezNeverTou
   EXPECT_EQ(status, 2) << output;
 }
 
+// The desktop account: the run's option (never stored), else the data folder's setting; a
+// setting that is no player id is refused with a warning, an option that is none is a usage
+// error.
+TEST_F(PlatformCommandTest, LoginOnPavliGoogleSignsInAsTheRunsOrTheStoredDesktopAccount) {
+  const fs::path settingsFile = root_ / "data" / "settings.json";
+  auto store = [&](const std::string& id) {
+    engine::Settings onDisk(settingsFile);
+    onDisk.SetString("platform.google.desktop_account", id);
+    onDisk.Flush();
+  };
+
+  auto [status, output] = Run("platform login --channel PavliGoogle --google-account rider_07");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Desktop account: rider_07");
+  ExpectHas(output, "Login: succeeded");
+  ExpectHas(output, "Cloud archive: a user's archive");
+  EXPECT_FALSE(fs::exists(settingsFile) && engine::ReadFile(settingsFile).find("rider_07") != std::string::npos)
+      << "the run's account is not stored";
+
+  store("stored-9");
+  std::tie(status, output) = Run("platform login --channel PavliGoogle");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "Desktop account: stored-9");
+  ExpectHas(output, "Login: succeeded");
+
+  store("stored 9; rm -rf");
+  std::tie(status, output) = Run("platform login --channel PavliGoogle");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "platform.google.desktop_account");
+  ExpectHas(output, "is not a player id");
+  ExpectHas(output, "Desktop account: none");
+  ExpectHas(output, "Login: failed (no account answered)");
+  ExpectHas(output, "Cloud archive: no archive user");
+
+  for (const char* bad : {"'a b'", "'../x'", "''"}) {
+    std::tie(status, output) = Run(std::string("platform login --channel PavliGoogle --google-account ") + bad);
+    EXPECT_EQ(status, 2) << bad << "\n" << output;
+    ExpectHas(output, "--google-account: a desktop account is 1 to 64 letters, digits, '_' or '-'");
+  }
+}
+
 // The desktop's store device is a phone without an account: the start-up's sign-in is
 // declined, the game would try again every 3 s, and the headless run stops, saying so.
 TEST_F(PlatformCommandTest, TheStartUpOnThePavliGoogleChannelStopsWhenTheSignInKeepsFailing) {
@@ -264,6 +306,7 @@ TEST_F(PlatformCommandTest, TheStartUpOnThePavliGoogleChannelStopsWhenTheSignInK
   EXPECT_EQ(status, 1) << output;
   ExpectHas(output, "Splash: Signing in...");
   ExpectHas(output, "the sign-in failed 3 times in a row");
+  ExpectHas(output, "--google-account ID or the stored setting platform.google.desktop_account");
   EXPECT_EQ(output.find("Score: "), std::string::npos) << output;
   std::tie(status, output) = Run("platform analytics");
   ASSERT_EQ(status, 0) << output;

@@ -55,6 +55,11 @@ UICamera* UICamera::CreateInstance(const engine::SceneObject& templ) {
   auto* camera = copy->Add<UICamera>();
   camera->camera_ = copy->Get<engine::Camera>();
   if (!camera->camera_) throw UIError("the UI camera template " + templ.Name() + " has no camera");
+  // The interface camera is an overlay on the scene's camera and sees only the interface
+  // layer: drawn as a base camera of its own it painted the whole world again from where it
+  // stands, over the scene camera's picture.
+  camera->camera_->renderType = engine::CameraRenderType::Overlay;
+  camera->camera_->cullingMask = 1 << UICamera::kInterfaceLayer;
   return camera;
 }
 

@@ -44,6 +44,8 @@ namespace Korvane {
 // The UI camera's component; scene set-ups stack its camera onto theirs.
 class UICamera : public engine::Component {
  public:
+  // The layer of the interface's objects, the only one the UI camera draws.
+  static constexpr int kInterfaceLayer = 5;
   engine::Camera* Camera() const { return camera_.Get(); }
   // A copy of the template, bound to the camera the template carries (UIError without one).
   static UICamera* CreateInstance(const engine::SceneObject& templ);
