@@ -10,6 +10,7 @@
 #include "engine/math/rotation.h"
 #include "engine/render/renderer.h"
 #include "framework/events/event_center.h"
+#include "gameplay/bosses/boss_stage.h"
 #include "gameplay/chart/element_data.h"
 #include "gameplay/level/world_cache.h"
 
@@ -68,6 +69,17 @@ BossAttack::ToneIndex BossAttack::BuildToneIndex(const InputOptions& options) {
   std::sort(index.Times.begin(), index.Times.end());
   index.Times.erase(std::unique(index.Times.begin(), index.Times.end()), index.Times.end());
   return index;
+}
+
+BossAttack::PlanInput BossAttack::PlanInputOf(const WorldCache* cache) {
+  PlanInput input;
+  const float length = cache ? BossStage::ClipLength(*cache) : 0.f;
+  input.Index = BuildToneIndex({cache ? &cache->ElementNodes : nullptr, length});
+  input.Appear = GameConfig::GetBossAppearTime(length);
+  input.Disappear = GameConfig::GetBossDisappearTime(length);
+  input.Interval = GameConfig::GetBossAttackMinIntervalTime();
+  input.Times.assign(input.Index.Times.begin(), input.Index.Times.end());
+  return input;
 }
 
 bool BossAttack::SameLane(float x, float lane) { return std::fabs(x - lane) < GameConfig::DAMAGE_RADIUS; }

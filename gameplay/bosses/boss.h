@@ -17,6 +17,7 @@
 
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -137,6 +138,19 @@ class BossAttack : public BossAbility {
   // The most of the given spans (from, to; seconds) that overlap at one moment, both ends
   // counted: what a pool must hold so that none of them waits for an object.
   static int PeakAlive(std::vector<std::pair<float, float>> spans);
+
+ protected:
+  // What an attack plans over (seconds): the boss's appearance and disappearance, the least
+  // interval between two attacks, and the level's tones with their times (ms, ascending).
+  struct PlanInput {
+    float Appear = 0.f;
+    float Disappear = 0.f;
+    float Interval = 0.f;
+    ToneIndex Index;
+    std::deque<float> Times;
+  };
+  // Reads the plan's input from the level (none: an empty index over a song of length 0).
+  static PlanInput PlanInputOf(const WorldCache* cache);
 };
 
 // Shows and hides the boss: every renderer below it.

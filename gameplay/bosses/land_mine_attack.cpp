@@ -17,6 +17,7 @@
 #include "gameplay/bosses/boss_ai.h"
 #include "gameplay/bosses/boss_stage.h"
 #include "gameplay/bosses/boss_texts.h"
+#include "gameplay/bosses/projectile_pool.h"
 #include "gameplay/chart/element_data.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/level/world_cache.h"
@@ -218,30 +219,13 @@ int LandMineAttack::PeakOf(const std::deque<AttackActionData>& plan) {
 
 void LandMineAttack::Initialize() {
   (void)Boss->GetAbility<BossAI>();
-  WorldCache* cache = Level();
   engine::SceneObject* prefab = Bullet.Get();
-  if (!prefab) throw BossTemplateError("the land-mine attack of " + Boss->Owner().Name() + " has no mine template");
-  if (!prefab->Get<LandMinePoolObject>())
-    throw BossTemplateError("the mine template " + prefab->Name() + " has no LandMinePoolObject");
-  if (!Pool) {
-    engine::Ref<engine::SceneObject> source(prefab);
-    Pool = engine::Ref<Halden::MonoPool>(Halden::MonoPool::BuildPool(
-        [source]() -> Halden::IMonoPoolObject* {
-          engine::SceneObject* live = source.Get();
-          if (!live) throw engine::DeadObjectError("the mine template was released");
-          return live->GetEngine().Clone(*live)->Get<LandMinePoolObject>();
-        },
-        false, std::string(BossTexts::LandMinePoolName)));
-  }
-  const float length = cache ? BossStage::ClipLength(*cache) : 0.f;
-  const ToneIndex index = BuildToneIndex({cache ? &cache->ElementNodes : nullptr, length});
-  const float a = GameConfig::GetBossAppearTime(length);
-  const float d = GameConfig::GetBossDisappearTime(length);
-  const float i = GameConfig::GetBossAttackMinIntervalTime();
-  std::deque<float> times(index.Times.begin(), index.Times.end());
+  CheckProjectileTemplate<LandMinePoolObject>(prefab, *Boss, "land-mine attack", "mine", "LandMinePoolObject");
+  if (!Pool) Pool = BuildProjectilePool<LandMinePoolObject>(*prefab, "mine", std::string(BossTexts::LandMinePoolName));
+  PlanInput in = PlanInputOf(Level());
   AttackActions.clear();
-  for (AttackActionData& group : CreateAttackActions(a * 1000.f + i * 1000.f, d * 1000.f, i * 1000.f,
-                                                     std::move(times), index))
+  for (AttackActionData& group : CreateAttackActions(in.Appear * 1000.f + in.Interval * 1000.f, in.Disappear * 1000.f,
+                                                     in.Interval * 1000.f, std::move(in.Times), in.Index))
     AttackActions.push_back(std::move(group));
   engine::Log::Info("boss ", Boss->Owner().Name(), ": ", AttackActions.size(), " mine groups planned");
   Pool->PreLoad(PeakOf(AttackActions));

@@ -19,6 +19,7 @@
 #include "framework/pools/mono_pool.h"
 #include "gameplay/bosses/boss_stage.h"
 #include "gameplay/bosses/boss_texts.h"
+#include "gameplay/bosses/projectile_pool.h"
 #include "gameplay/bosses/road_warn.h"
 #include "gameplay/chart/element_data.h"
 #include "gameplay/effects/sounds.h"
@@ -239,29 +240,13 @@ MissilesAttack::Peak MissilesAttack::PeakOf(const std::deque<AttackActionData>& 
 }
 
 void MissilesAttack::Initialize() {
-  WorldCache* cache = Level();
   engine::SceneObject* prefab = MissilePrefab.Get();
-  if (!prefab) throw BossTemplateError("the missile attack of " + Boss->Owner().Name() + " has no missile template");
-  if (!prefab->Get<MissilePoolObject>())
-    throw BossTemplateError("the missile template " + prefab->Name() + " has no MissilePoolObject");
-  if (!Pool) {
-    engine::Ref<engine::SceneObject> source(prefab);
-    Pool = engine::Ref<Halden::MonoPool>(Halden::MonoPool::BuildPool(
-        [source]() -> Halden::IMonoPoolObject* {
-          engine::SceneObject* live = source.Get();
-          if (!live) throw engine::DeadObjectError("the missile template was released");
-          return live->GetEngine().Clone(*live)->Get<MissilePoolObject>();
-        },
-        false, std::string(BossTexts::MissilePoolName)));
-  }
-  const float length = cache ? BossStage::ClipLength(*cache) : 0.f;
-  const ToneIndex index = BuildToneIndex({cache ? &cache->ElementNodes : nullptr, length});
-  const float a = GameConfig::GetBossAppearTime(length);
-  const float d = GameConfig::GetBossDisappearTime(length);
-  const float i = GameConfig::GetBossAttackMinIntervalTime();
-  std::deque<float> times(index.Times.begin(), index.Times.end());
+  CheckProjectileTemplate<MissilePoolObject>(prefab, *Boss, "missile attack", "missile", "MissilePoolObject");
+  if (!Pool) Pool = BuildProjectilePool<MissilePoolObject>(*prefab, "missile", std::string(BossTexts::MissilePoolName));
+  PlanInput in = PlanInputOf(Level());
   AttackActions.clear();
-  for (AttackActionData& shot : CreateAttackActions((a + i) * 1000.f, d * 1000.f, i * 1000.f, std::move(times), index))
+  for (AttackActionData& shot : CreateAttackActions((in.Appear + in.Interval) * 1000.f, in.Disappear * 1000.f,
+                                                    in.Interval * 1000.f, std::move(in.Times), in.Index))
     AttackActions.push_back(std::move(shot));
   engine::Log::Info("boss ", Boss->Owner().Name(), ": ", AttackActions.size(), " missile shots planned");
 
