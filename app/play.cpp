@@ -253,6 +253,7 @@ int RunPlay(const Args& args) {
   std::printf("  best combo %d, score %d\n", r.MaxCombo, GameLogic::CalculateScore(r.Board()));
   std::printf("  %zu elements, %zu light tones, %d obstacle hits, %zu drags\n", r.Elements,
               r.LightTones, r.ObstacleHits, r.Drags);
+  if (r.BossHits > 0) std::printf("  %d hit%s by the boss\n", r.BossHits, r.BossHits == 1 ? "" : "s");
   if (r.Deaths > 0)
     std::printf("  %d crash%s, %d revival%s\n", r.Deaths, r.Deaths == 1 ? "" : "es", r.Revivals,
                 r.Revivals == 1 ? "" : "s");

@@ -47,6 +47,10 @@ class ToneObstacleElementData;
 class WorldCache;
 
 // A boss template that lacks what its abilities need (an ability of a type, a shoot point).
+// The payload of the HitPlayer notice that a boss's projectile (a missile, a mine) sends, so
+// that a count of hits can tell them from the road's obstacles.
+struct BossProjectileHit {};
+
 class BossTemplateError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

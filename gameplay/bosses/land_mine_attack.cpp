@@ -86,7 +86,7 @@ void LandMinePoolObject::Step(float t) {
     if (moto && glm::distance(moto->Position(), GetTransform().Position()) < GameConfig::DAMAGE_RADIUS) {
       ExplodeWithShake(CameraShakeType::Heavy);
       Exploded().Raise(*this, true);
-      EventCenter::Instance()->Notice(EventID::HitPlayer);
+      EventCenter::Instance()->Notice(EventID::HitPlayer, std::any(BossProjectileHit{}));
     }
   }
   if (t > DeadTime) Remove();

@@ -152,7 +152,7 @@ void MissilePoolObject::Explode() {
     auto* center = EventCenter::Instance();
     center->Notice(EventID::ShakeCamera,
                    std::any(ShakeCameraData(engine::Vec3(0.1f), engine::Vec3(1.f), 3.f)));
-    center->Notice(EventID::HitPlayer);
+    center->Notice(EventID::HitPlayer, std::any(BossProjectileHit{}));
   }
 }
 

@@ -35,6 +35,7 @@
 #include "gameplay/level/player_board.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/bosses/boss.h"
 #include "gameplay/play/boss_trace.h"
 #include "gameplay/play/ride_trace.h"
 #include "gameplay/world/element_generator.h"
@@ -229,7 +230,10 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
       case EventID::TriggerMiss: j.Result = "miss"; break;
       default:
         j.Result = "hit";
-        ++player_.totals_.ObstacleHits;
+        if (std::any_cast<BossProjectileHit>(&data))
+          ++player_.totals_.BossHits;
+        else
+          ++player_.totals_.ObstacleHits;
         break;
     }
     player_.Judged.Raise(j);
@@ -280,6 +284,7 @@ void LevelPlayer::Begin() {
   failure_.clear();
   ++totals_.Runs;
   totals_.ObstacleHits = 0;
+  totals_.BossHits = 0;
   planCursor_ = 0;
   steerCursor_ = 0;
   // The game scene's start-up, as the scene would carry it: it builds the level, sets up the

@@ -91,6 +91,7 @@ struct PlayResult {
   int32_t Miss = 0;
   int32_t MaxCombo = 0;
   int32_t ObstacleHits = 0;
+  int32_t BossHits = 0;  // by a boss's missile or mine
   size_t Elements = 0;      // of the level
   size_t LightTones = 0;    // of the level
   size_t Drags = 0;         // drag steps the driver made

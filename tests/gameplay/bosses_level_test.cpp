@@ -223,6 +223,8 @@ TEST_F(MissileRideTest, ARiderWhoStaysInTheMiddleIsHitByTheMissilesAimedThere) {
       aimed += aimedAtRider;
     }
     EXPECT_EQ(hits.Count(EventID::HitPlayer), aimed) << "no tones to miss here but the missiles";
+    EXPECT_EQ(player_->Result().BossHits, static_cast<int32_t>(aimed));
+    EXPECT_EQ(player_->Result().ObstacleHits, 0) << "a missile is not an obstacle of the road";
     middle += aimed;
   }
   EXPECT_GE(middle, 1u);
