@@ -12,7 +12,10 @@
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/text_overlay.h"
+#include "engine/desktop/triangle_list.h"
+#include "engine/desktop/ui_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_system.h"
 #include "flow/game_logic.h"
 #include "gameplay/play/level_player.h"
 #include "gameplay/world/music_road.h"
@@ -130,6 +133,15 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
   desktop::DesktopWindow& window = *window_;
   desktop::FrameClock clock(audio_ ? &audio_->Output() : nullptr);
   desktop::DrawList2D overlay;
+  // The interface the level has built, drawn over the scene and under the stand-in panel.
+  std::unique_ptr<desktop::UiRenderer> ui;
+  if (text_) ui = std::make_unique<desktop::UiRenderer>(window.Renderer(), *text_);
+  desktop::TriangleList2D uiList;
+  window.Renderer().SetInterface(&uiList);
+  struct Unset {
+    desktop::DesktopWindow& window;
+    ~Unset() { window.Renderer().SetInterface(nullptr); }
+  } unset{window};
   StandInPanel panel(player);
   const bool shooting = options_.screenshotAt.has_value();
   int syncSecond = -1;
@@ -178,6 +190,7 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     // the game steps.
     if (shooting && !shotDue) continue;
     if (text_) panel.Fill(overlay, *text_, window.DrawableWidth(), window.DrawableHeight());
+    if (ui) ui->Build(engine::UiSystem::Of(eng).Draw(), window.DrawableWidth(), window.DrawableHeight(), uiList);
     window.Draw(eng, text_ ? &overlay : nullptr);
     if (shotDue) {
       if (!window.SaveScreenshot(options_.screenshotFile, error)) return End::Failed;

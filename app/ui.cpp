@@ -1,11 +1,13 @@
 // `tonerun ui --layout FILE [--script FILE]`: builds a UI from a layout file, works it from a
-// walk script through the event system and prints what it shows, as text. Nothing is drawn.
+// walk script through the event system and prints what it shows, as text; with --screenshot
+// it draws the end of the walk in a window and saves it.
 #include <cstdio>
 #include <iostream>
 
 #include "app/cli.h"
 #include "app/ui_build.h"
 #include "app/ui_widget_walk.h"
+#include "app/ui_window.h"
 #include "data/localisation/language_manager.h"
 #include "ui/framework/ui_manager.h"
 #include "engine/assets/object_layout.h"
@@ -122,6 +124,15 @@ int RunWalk(engine::UiDriver& driver, const std::string& path) {
   return ok ? 0 : 1;
 }
 
+// With --screenshot, what the walk left on screen, drawn in a window (after a walk that
+// succeeded).
+int Shot(const Args& args, engine::Engine& eng, int status) {
+  const auto file = args.Get("--screenshot");
+  if (!file || status != 0) return status;
+  std::cout.flush();
+  return SaveUiScreenshot(eng, *file);
+}
+
 int RunBundledUi(const Args& args, engine::Engine& eng) {
   try {
     Korvane::LanguageManager::Instance().Build();
@@ -142,11 +153,12 @@ int RunBundledUi(const Args& args, engine::Engine& eng) {
   std::printf("The game's UI on a %dx%d screen: %zu canvases, %zu screens, %zu drawn items\n", engine::Screen::Width(),
               engine::Screen::Height(), ui.Canvases().size(), ui.Panels().size(), engine::UiSystem::Of(eng).Draw().items.size());
   const auto scriptPath = args.Get("--script");
-  if (!scriptPath) {
+  int status = 0;
+  if (!scriptPath)
     PrintScreens(std::cout);
-    return 0;
-  }
-  return RunWalk(driver, *scriptPath);
+  else
+    status = RunWalk(driver, *scriptPath);
+  return Shot(args, eng, status);
 }
 
 void ParseScreen(const std::string& text, int& width, int& height) {
@@ -199,11 +211,12 @@ int RunUi(const Args& args) {
   std::printf("UI %s on a %dx%d screen: %zu canvases, %zu drawn items\n", layoutPath->c_str(),
               width, height, ui.Draw().canvases.size(), ui.Draw().items.size());
   const auto scriptPath = args.Get("--script");
-  if (!scriptPath) {
+  int status = 0;
+  if (!scriptPath)
     std::cout << driver.Dump();
-    return 0;
-  }
-  return RunWalk(driver, *scriptPath);
+  else
+    status = RunWalk(driver, *scriptPath);
+  return Shot(args, eng, status);
 }
 
 const CommandRegistrar registrar{Command{
@@ -222,10 +235,12 @@ const CommandRegistrar registrar{Command{
     "the walk's lines (click, tap, drag, type, set, advance, focus, dump) through the event\n"
     "system, printing each line and what the controls reported; a click on a node that is\n"
     "not hittable fails naming the reason or what covers it. Exits 1 on a bad layout or the\n"
-    "first failing walk line.",
+    "first failing walk line. With --screenshot it then draws what is on screen in a hidden\n"
+    "window (a display is needed) and saves it as a PNG.",
     {{"--layout", "FILE", "a layout to build instead of the game's UI"},
      {"--script", "FILE", "a walk to run"},
      {"--screen", "WxH", "the screen size in pixels (default 1080x1920)"},
+     {"--screenshot", "FILE", "at the end, draw the UI in a window (half the screen size) and save it as a PNG"},
      {"--sprites", "FILE", "the sprite catalogue (default: the bundled ui/sprites.json)"}},
     0,
     0,

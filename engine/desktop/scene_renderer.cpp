@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/desktop/draw_list.h"
+#include "engine/desktop/triangle_list.h"
 #include "engine/desktop/gl_program.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -217,6 +218,23 @@ void EnsureBuffer(GLuint buffer, size_t& capacity, size_t bytes) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
 }
 
+// A vertex array of the 2-D lists' layout (position 2, uv 2, colour 4) on a fresh buffer.
+void MakeFlat2DArray(uint32_t& vao, uint32_t& vbo, size_t& capacity) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  EnsureBuffer(vbo, capacity, 1024 * kOverlayFloats * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
+                        reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
+                        reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
 // Deterministic 0..1 hash of an integer (particle directions).
 float Hash01(uint32_t x) {
   x ^= x >> 16;
@@ -319,19 +337,8 @@ SceneRenderer::SceneRenderer() {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kFlatFloats * sizeof(float),
                         reinterpret_cast<void*>(3 * sizeof(float)));
 
-  glGenVertexArrays(1, &overlayVao_);
-  glGenBuffers(1, &overlayVbo_);
-  glBindVertexArray(overlayVao_);
-  EnsureBuffer(overlayVbo_, overlayCapacity_, 1024 * kOverlayFloats * sizeof(float));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
-                        reinterpret_cast<void*>(2 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
-                        reinterpret_cast<void*>(4 * sizeof(float)));
-  glBindVertexArray(0);
+  MakeFlat2DArray(overlayVao_, overlayVbo_, overlayCapacity_);
+  MakeFlat2DArray(interfaceVao_, interfaceVbo_, interfaceCapacity_);
 
   const uint32_t white = 0xffffffffu;
   RegisterTexture(1, 1, &white);
@@ -351,10 +358,10 @@ SceneRenderer::SceneRenderer() {
 
 SceneRenderer::~SceneRenderer() {
   meshes_.clear();
-  GLuint buffers[] = {instanceVbo_, quadVbo_, spriteVbo_, trailVbo_, overlayVbo_};
-  glDeleteBuffers(5, buffers);
-  GLuint arrays[] = {emptyVao_, quadVao_, trailVao_, overlayVao_};
-  glDeleteVertexArrays(4, arrays);
+  GLuint buffers[] = {instanceVbo_, quadVbo_, spriteVbo_, trailVbo_, overlayVbo_, interfaceVbo_};
+  glDeleteBuffers(6, buffers);
+  GLuint arrays[] = {emptyVao_, quadVao_, trailVao_, overlayVao_, interfaceVao_};
+  glDeleteVertexArrays(5, arrays);
   if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
 }
 
@@ -451,6 +458,7 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
+  if (interface_ && !interface_->Empty()) DrawTriangles(*interface_, drawableWidth_, drawableHeight_);
   if (overlay && !overlay->Empty()) DrawOverlay(*overlay, drawableWidth_, drawableHeight_);
   glBindVertexArray(0);
   stats_.gpuMeshes = meshes_.size();
@@ -900,6 +908,37 @@ void SceneRenderer::DrawOverlay(const DrawList2D& list, int width, int height) {
     ++stats_.drawCalls;
     start = end;
   }
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawTriangles(const TriangleList2D& list, int width, int height) {
+  const auto& vertices = list.Vertices();
+  const size_t bytes = vertices.size() * sizeof(Vertex2D);
+  EnsureBuffer(interfaceVbo_, interfaceCapacity_, bytes);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  overlayProgram_->Use();
+  glUniform2f(overlayProgram_->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(overlayProgram_->Uniform("uTexture"), 0);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(interfaceVao_);
+  for (const TriangleRun& run : list.Runs()) {
+    if (run.count == 0) continue;
+    if (run.clip.on) {
+      if (run.clip.width <= 0 || run.clip.height <= 0) continue;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(run.clip.x, height - (run.clip.y + run.clip.height), run.clip.width, run.clip.height);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    const uint32_t tex = run.texture < textures_.size() ? run.texture : 0;
+    glBindTexture(GL_TEXTURE_2D, textures_[tex]);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }
 

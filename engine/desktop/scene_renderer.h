@@ -11,7 +11,7 @@
 //      batches: one instanced draw per distinct mesh, opaque before transparent, lit by the
 //      light plus the settings' ambient, fogged as the settings say; particles as billboards
 //      and trails as ribbons, one draw each
-//   3. the 2-D draw list over everything
+//   3. the interface's triangles (SetInterface), then the 2-D draw list over everything
 // Meshes are uploaded on first sight and again only when their version changes; the GL
 // objects of meshes whose data is gone are freed a little later. Nothing allocates
 // per frame once the scene's lists have grown to size.
@@ -42,6 +42,7 @@ class SplineMesh;
 namespace engine::desktop {
 
 class DrawList2D;
+class TriangleList2D;
 class GlProgram;
 
 struct RenderStats {
@@ -78,6 +79,9 @@ class SceneRenderer {
   // A texture for the 2-D list from RGBA8 pixels (rows from the top); returns its id (> 0).
   uint32_t RegisterTexture(int width, int height, const void* rgba);
   void UpdateTexture(uint32_t id, int x, int y, int width, int height, const void* rgba);
+  // The interface's triangles, drawn over the scene and under the 2-D list from the next
+  // Draw on (null: none). The list must live while it is set.
+  void SetInterface(const TriangleList2D* list) { interface_ = list; }
 
   const RenderStats& Stats() const { return stats_; }
   const FrameRect& Frame() const { return frame_; }
@@ -98,6 +102,7 @@ class SceneRenderer {
   void DrawParticles(const Camera& camera, const Mat4& viewProj);
   void DrawTrails(const Camera& camera, const Mat4& viewProj);
   void DrawOverlay(const DrawList2D& list, int width, int height);
+  void DrawTriangles(const TriangleList2D& list, int width, int height);
   void CollectGarbage();
 
   std::unique_ptr<GlProgram> meshProgram_, skyProgram_, flatProgram_, spriteProgram_, overlayProgram_;
@@ -107,7 +112,9 @@ class SceneRenderer {
   uint32_t quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
   uint32_t trailVao_ = 0, trailVbo_ = 0;
   uint32_t overlayVao_ = 0, overlayVbo_ = 0;
-  size_t spriteCapacity_ = 0, trailCapacity_ = 0, overlayCapacity_ = 0;
+  uint32_t interfaceVao_ = 0, interfaceVbo_ = 0;
+  size_t spriteCapacity_ = 0, trailCapacity_ = 0, overlayCapacity_ = 0, interfaceCapacity_ = 0;
+  const TriangleList2D* interface_ = nullptr;
   std::vector<uint32_t> textures_;  // [0] is plain white
 
   // Meshes by the object that owns their data (a Mesh, or a SplineMesh component).

@@ -1,0 +1,153 @@
+#include "engine/desktop/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "engine/desktop/scene_renderer.h"
+#include "engine/desktop/text_overlay.h"
+#include "engine/io/log.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/sprite_shapes.h"
+
+namespace engine::desktop {
+
+// From a graphic's rectangle to window pixels (top left, y down), for one item.
+struct UiRenderer::Mapping {
+  Mat4 toCanvas{1.f};  // the item's local space to its canvas's
+  float scale = 1.f;   // canvas units to reference pixels
+  float screenWidth = 1.f, screenHeight = 1.f;
+  FrameRect frame;
+  float drawableHeight = 1.f;
+
+  Vec2 CanvasToWindow(float cx, float cy) const {
+    const float sx = screenWidth * 0.5f + scale * cx;
+    const float sy = screenHeight * 0.5f + scale * cy;
+    return {static_cast<float>(frame.x) + sx * static_cast<float>(frame.width) / screenWidth,
+            drawableHeight - (static_cast<float>(frame.y) + sy * static_cast<float>(frame.height) / screenHeight)};
+  }
+  Vec2 LocalToWindow(const Vec2& p) const {
+    const Vec4 c = toCanvas * Vec4(p.x, p.y, 0.f, 1.f);
+    return CanvasToWindow(c.x, c.y);
+  }
+  ClipRect2D Clip(const DrawItem& item) const {
+    ClipRect2D clip;
+    if (!item.clipped) return clip;
+    clip.on = true;
+    const Vec2 a = CanvasToWindow(item.clipRect.x, item.clipRect.y);
+    const Vec2 b = CanvasToWindow(item.clipRect.x + item.clipRect.width, item.clipRect.y + item.clipRect.height);
+    clip.x = static_cast<int>(std::lround(std::min(a.x, b.x)));
+    clip.y = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    clip.width = std::max(0, static_cast<int>(std::lround(std::max(a.x, b.x))) - clip.x);
+    clip.height = std::max(0, static_cast<int>(std::lround(std::max(a.y, b.y))) - clip.y);
+    return clip;
+  }
+};
+
+namespace {
+
+Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+UiRenderer::UiRenderer(SceneRenderer& renderer, TextOverlay& text) : renderer_(renderer), text_(text) {}
+
+uint32_t UiRenderer::PictureOf(const Sprite& sprite) {
+  if (auto it = pictures_.find(sprite.name); it != pictures_.end()) return it->second;
+  uint32_t id = 0;  // plain white: a sprite too small to render shows its colour
+  const int w = static_cast<int>(sprite.size.x), h = static_cast<int>(sprite.size.y);
+  if (w > 0 && h > 0 && w <= SpriteCatalog::kMaxSide && h <= SpriteCatalog::kMaxSide) {
+    const std::vector<uint8_t> pixels = RenderSpriteShape(sprite);
+    if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+      id = renderer_.RegisterTexture(w, h, pixels.data());
+  } else {
+    Log::Warning("the sprite ", sprite.name, " has no size to draw at; shown as its colour");
+  }
+  pictures_.emplace(sprite.name, id);
+  return id;
+}
+
+void UiRenderer::Build(const DrawList& list, int drawableWidth, int drawableHeight, TriangleList2D& out) {
+  out.Clear();
+  Mapping map;
+  map.screenWidth = static_cast<float>(Screen::Width());
+  map.screenHeight = static_cast<float>(Screen::Height());
+  map.frame = FitFrame(drawableWidth, drawableHeight, Screen::Width(), Screen::Height());
+  map.drawableHeight = static_cast<float>(drawableHeight);
+  for (const DrawCanvas& canvas : list.canvases) {
+    if (!canvas.canvas) continue;
+    const Mat4 canvasFromWorld = glm::inverse(canvas.canvas->GetTransform().LocalToWorld());
+    map.scale = canvas.scaleFactor;
+    for (size_t i = canvas.firstItem; i < canvas.firstItem + canvas.itemCount && i < list.items.size(); ++i) {
+      const DrawItem& item = list.items[i];
+      if (!item.mesh || item.color.a <= 0.f) continue;
+      map.toCanvas = canvasFromWorld * item.localToWorld;
+      switch (static_cast<Graphic::Kind>(item.kind)) {
+        case Graphic::Kind::Text:
+          AddText(item, map, out);
+          break;
+        case Graphic::Kind::Image:
+          AddMesh(item, map, item.sprite ? PictureOf(*item.sprite) : 0, out);
+          break;
+        default:
+          AddMesh(item, map, 0, out);
+          break;
+      }
+    }
+  }
+}
+
+void UiRenderer::AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out) {
+  const auto& vertices = item.mesh->vertices;
+  const auto& indices = item.mesh->indices;
+  out.Use(texture, map.Clip(item));
+  auto vertex = [&](uint16_t index) {
+    const UiVertex& v = vertices[index];
+    const Vec2 p = map.LocalToWindow(v.position);
+    // The sprite's picture has its rows from the top; the mesh's v runs up.
+    return Vertex2D{p.x, p.y, v.uv.x, 1.f - v.uv.y, Times(v.color, item.tint)};
+  };
+  for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+    if (indices[k] >= vertices.size() || indices[k + 1] >= vertices.size() || indices[k + 2] >= vertices.size())
+      continue;
+    out.Triangle(vertex(indices[k]), vertex(indices[k + 1]), vertex(indices[k + 2]));
+  }
+}
+
+void UiRenderer::AddText(const DrawItem& item, const Mapping& map, TriangleList2D& out) {
+  if (!item.lines) return;
+  const auto& vertices = item.mesh->vertices;
+  const int column = item.alignment % 3;
+  const ClipRect2D clip = map.Clip(item);
+  // The layout gave every non-empty line a box, four vertices each, in order.
+  size_t box = 0;
+  for (const TextLine& line : *item.lines) {
+    if (!(line.width > 0.f)) continue;
+    if (box * 4 + 3 >= vertices.size()) break;
+    const Vec2 a = map.LocalToWindow(vertices[box * 4].position);      // bottom left
+    const Vec2 b = map.LocalToWindow(vertices[box * 4 + 2].position);  // top right
+    ++box;
+    const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    const float top = std::min(a.y, b.y), height = std::fabs(a.y - b.y);
+    if (height <= 0.f) continue;
+    const float scale = height / std::max(1.f, text_.LineHeight());
+    glyphs_.Clear();
+    const float width = text_.Add(glyphs_, 0.f, 0.f, line.text, item.color, scale);
+    float x = left;
+    if (column == 1) x = left + (right - left - width) * 0.5f;
+    if (column == 2) x = right - width;
+    for (const DrawQuad& q : glyphs_.Quads()) {
+      out.Use(q.texture, clip);
+      const float x0 = x + q.x, y0 = top + q.y, x1 = x0 + q.width, y1 = y0 + q.height;
+      out.Quad({x0, y0, q.u0, q.v0, q.color}, {x1, y0, q.u1, q.v0, q.color}, {x1, y1, q.u1, q.v1, q.color},
+               {x0, y1, q.u0, q.v1, q.color});
+    }
+  }
+}
+
+}  // namespace engine::desktop

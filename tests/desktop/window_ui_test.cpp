@@ -1,0 +1,157 @@
+// The interface drawn in a real window on a virtual display: a canvas laid out at the game's
+// reference size, scaled into the window; an image with its sprite's picture, a label's
+// glyphs inside its box, a list clipped by its mask, a faded group.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/desktop/desktop_window.h"
+#include "engine/desktop/png_file.h"
+#include "engine/desktop/text_overlay.h"
+#include "engine/desktop/triangle_list.h"
+#include "engine/desktop/ui_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_system.h"
+
+namespace {
+
+namespace desktop = engine::desktop;
+using engine::Color;
+using engine::Vec2;
+
+constexpr int kWidth = 540, kHeight = 960;  // half the reference 1080 x 1920
+
+class WindowUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Screen::SetSize(1080, 1920);
+    desktop::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.vsync = false;
+    options.hidden = true;
+    std::string error;
+    window = desktop::DesktopWindow::Open(options, error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
+    ASSERT_TRUE(text) << error;
+    renderer = std::make_unique<desktop::UiRenderer>(window->Renderer(), *text);
+    engine::UiSystem::Of(eng);
+    canvas = eng.CreateObject("Canvas");
+    auto* c = canvas->Add<engine::Canvas>();
+    c->scaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
+    c->referenceResolution = {1080.f, 1920.f};
+  }
+  void TearDown() override { if (window) window->Renderer().SetInterface(nullptr); }
+
+  // A node centred at `pos` (reference pixels from the canvas's centre).
+  engine::SceneObject* Node(const std::string& name, engine::SceneObject* parent, Vec2 pos, Vec2 size) {
+    engine::SceneObject* o = eng.CreateObject(name, &parent->GetTransform());
+    auto* r = o->Add<engine::RectTransform>();
+    r->SetAnchoredPosition(pos);
+    r->SetSizeDelta(size);
+    return o;
+  }
+  engine::Image* Box(const std::string& name, engine::SceneObject* parent, Vec2 pos, Vec2 size, const Color& color) {
+    auto* image = Node(name, parent, pos, size)->Add<engine::Image>();
+    image->SetColor(color);
+    return image;
+  }
+
+  desktop::Image Frame() {
+    eng.Step(1.0 / 60.0);
+    renderer->Build(engine::UiSystem::Of(eng).Draw(), window->DrawableWidth(), window->DrawableHeight(), list);
+    window->Renderer().SetInterface(&list);
+    window->Draw(eng, nullptr);
+    desktop::Image image;
+    window->ReadPixels(image.rgba, image.width, image.height);
+    return image;
+  }
+  // The window pixel of a reference point (from the canvas's centre, y up).
+  static const unsigned char* At(const desktop::Image& image, Vec2 reference) {
+    const int x = static_cast<int>(kWidth / 2 + reference.x / 2.f);
+    const int y = static_cast<int>(kHeight / 2 - reference.y / 2.f);
+    return image.At(x, y);
+  }
+  // Pixels of the rectangle (reference units, centred at `pos`) brighter than `level` in every channel.
+  static int Bright(const desktop::Image& image, Vec2 pos, Vec2 size, int level) {
+    int count = 0;
+    for (int y = static_cast<int>(kHeight / 2 - (pos.y + size.y / 2) / 2); y < kHeight / 2 - (pos.y - size.y / 2) / 2; ++y)
+      for (int x = static_cast<int>(kWidth / 2 + (pos.x - size.x / 2) / 2); x < kWidth / 2 + (pos.x + size.x / 2) / 2; ++x) {
+        const unsigned char* p = image.At(x, y);
+        count += p[0] > level && p[1] > level && p[2] > level;
+      }
+    return count;
+  }
+
+  engine::Engine eng;
+  std::unique_ptr<desktop::DesktopWindow> window;
+  std::unique_ptr<desktop::TextOverlay> text;
+  std::unique_ptr<desktop::UiRenderer> renderer;
+  desktop::TriangleList2D list;
+  engine::SceneObject* canvas = nullptr;
+};
+
+TEST_F(WindowUi, AnImageShowsItsSpritesPictureWhereTheLayoutPutsIt) {
+  engine::Sprite sprite;
+  sprite.name = "button";
+  sprite.size = {64.f, 32.f};
+  sprite.shape.kind = engine::SpriteShapeKind::Rectangle;
+  sprite.shape.fill = Color(0.1f, 0.8f, 0.2f);
+  engine::Image* button = Box("Button", canvas, {-200.f, 400.f}, {300.f, 120.f}, Color::White());
+  button->SetSprite(std::make_shared<const engine::Sprite>(sprite));
+  Box("Red", canvas, {250.f, -300.f}, {200.f, 200.f}, Color(1.f, 0.f, 0.f));
+  const desktop::Image image = Frame();
+  const unsigned char* green = At(image, {-200.f, 400.f});
+  EXPECT_GT(green[1], 180) << "the sprite's fill, times a white image";
+  EXPECT_LT(green[0], 60);
+  const unsigned char* red = At(image, {250.f, -300.f});
+  EXPECT_GT(red[0], 230);
+  EXPECT_LT(red[1], 20);
+  const unsigned char* outside = At(image, {250.f, -420.f});
+  EXPECT_LT(outside[0], 20) << "nothing drawn beyond the image's rectangle";
+  EXPECT_EQ(renderer->Pictures(), 1u);
+  Frame();
+  EXPECT_EQ(renderer->Pictures(), 1u) << "a picture is made once";
+}
+
+TEST_F(WindowUi, ALabelsGlyphsStayInsideItsBoxAndFollowItsAlignment) {
+  auto* left = Node("Left", canvas, {0.f, 200.f}, {800.f, 100.f})->Add<engine::Text>();
+  left->SetText("START");
+  left->SetFontSize(80.f);
+  left->SetAlignment(engine::TextAnchor::MiddleLeft);
+  left->SetColor(Color::White());
+  auto* right = Node("Right", canvas, {0.f, -200.f}, {800.f, 100.f})->Add<engine::Text>();
+  right->SetText("START");
+  right->SetFontSize(80.f);
+  right->SetAlignment(engine::TextAnchor::MiddleRight);
+  right->SetColor(Color::White());
+  const desktop::Image image = Frame();
+  EXPECT_GT(Bright(image, {-250.f, 200.f}, {300.f, 100.f}, 200), 50) << "left-aligned glyphs on the left";
+  EXPECT_EQ(Bright(image, {250.f, 200.f}, {300.f, 100.f}, 200), 0);
+  EXPECT_GT(Bright(image, {250.f, -200.f}, {300.f, 100.f}, 200), 50) << "right-aligned glyphs on the right";
+  EXPECT_EQ(Bright(image, {-250.f, -200.f}, {300.f, 100.f}, 200), 0);
+  EXPECT_EQ(Bright(image, {0.f, 0.f}, {1000.f, 200.f}, 200), 0) << "nothing between the two boxes";
+}
+
+TEST_F(WindowUi, AMaskClipsItsChildrenAndAFadedGroupDimsThem) {
+  engine::SceneObject* view = Node("View", canvas, {0.f, 0.f}, {400.f, 400.f});
+  view->Add<engine::RectMask>();
+  Box("Row", view, {0.f, 300.f}, {400.f, 400.f}, Color::White());  // half above the view
+  engine::SceneObject* faded = Node("Faded", canvas, {0.f, -600.f}, {200.f, 200.f});
+  faded->Add<engine::CanvasGroup>()->SetAlpha(0.5f);
+  Box("Dim", faded, {0.f, 0.f}, {200.f, 200.f}, Color::White());
+  const desktop::Image image = Frame();
+  EXPECT_GT(At(image, {0.f, 150.f})[0], 240) << "inside the view";
+  EXPECT_LT(At(image, {0.f, 260.f})[0], 20) << "above the view: clipped";
+  const int dim = At(image, {0.f, -600.f})[0];
+  EXPECT_NEAR(dim, 128, 8) << "white at half alpha over black";
+}
+
+}  // namespace
