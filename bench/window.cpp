@@ -10,6 +10,7 @@
 // instance data). Draw calls per frame, mean and worst, against the distinct meshes on the GPU.
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
+// A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface).
 // Needs a display: run it under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,15 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/desktop/audio_output.h"
 #include "engine/desktop/desktop_window.h"
+#include "engine/desktop/text_overlay.h"
+#include "engine/desktop/triangle_list.h"
+#include "engine/desktop/ui_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_system.h"
 #include "engine/math/random.h"
 #include "engine/math/seeding.h"
 #include "gameplay/chart/element_resolver.h"
@@ -158,6 +168,116 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   state.counters["underrun_frames"] = static_cast<double>(sound.UnderrunFrames());
 }
 BENCHMARK(BM_WindowThreeMinuteLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+
+// A screen's worth of interface over an empty scene: 40 sliced buttons with their labels, a
+// clipped list of 20 rows, a bar whose fill moves every frame and a counter whose text
+// changes every tenth frame. Timed: turning the UI's draw list into the window's triangles
+// (ui_build_*) and the whole draw of the frame (backend_*); allocations per frame once the
+// pictures and glyphs exist.
+void BM_WindowInterface(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no display: run under xvfb-run -a");
+    return;
+  }
+  engine::Screen::SetSize(1080, 1920);
+  desktop::WindowOptions options;
+  options.width = 540;
+  options.height = 960;
+  options.vsync = false;
+  std::string error;
+  auto window = desktop::DesktopWindow::Open(options, error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
+  if (!text) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Engine eng;
+  engine::UiSystem::Of(eng);
+  engine::SceneObject* root = eng.CreateObject("Canvas");
+  auto* canvas = root->Add<engine::Canvas>();
+  canvas->scaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
+  auto node = [&eng](const char* name, engine::SceneObject* parent, engine::Vec2 pos, engine::Vec2 size) {
+    engine::SceneObject* o = eng.CreateObject(name, &parent->GetTransform());
+    auto* r = o->Add<engine::RectTransform>();
+    r->SetAnchoredPosition(pos);
+    r->SetSizeDelta(size);
+    return o;
+  };
+  engine::Sprite shape;
+  shape.name = "button";
+  shape.size = {96.f, 96.f};
+  shape.border = {32.f, 32.f, 32.f, 32.f};
+  shape.shape.kind = engine::SpriteShapeKind::RoundedRect;
+  shape.shape.radius = 32.f;
+  shape.shape.fill = engine::Color(0.2f, 0.5f, 0.9f);
+  const auto sprite = std::make_shared<const engine::Sprite>(shape);
+  for (int i = 0; i < 40; ++i) {
+    engine::SceneObject* b = node("Button", root, {-270.f + 540.f * (i % 2), -760.f + 80.f * (i / 2)}, {480.f, 70.f});
+    auto* image = b->Add<engine::Image>();
+    image->SetSprite(sprite);
+    image->SetType(engine::ImageType::Sliced);
+    auto* label = node("Label", b, {0.f, 0.f}, {440.f, 60.f})->Add<engine::Text>();
+    label->SetText("Button " + std::to_string(i + 1));
+    label->SetFontSize(40.f);
+    label->SetAlignment(engine::TextAnchor::MiddleCenter);
+  }
+  engine::SceneObject* view = node("View", root, {0.f, 500.f}, {900.f, 600.f});
+  view->Add<engine::RectMask>();
+  for (int i = 0; i < 20; ++i) {
+    engine::SceneObject* row = node("Row", view, {0.f, 270.f - 70.f * i}, {880.f, 60.f});
+    row->Add<engine::Image>()->SetColor(engine::Color(0.2f, 0.2f, 0.3f));
+    node("Name", row, {0.f, 0.f}, {840.f, 50.f})->Add<engine::Text>()->SetText("Song " + std::to_string(i + 1));
+  }
+  auto* bar = node("Bar", root, {0.f, 880.f}, {900.f, 40.f})->Add<engine::Image>();
+  bar->SetType(engine::ImageType::Filled);
+  auto* counter = node("Counter", root, {0.f, 820.f}, {600.f, 60.f})->Add<engine::Text>();
+
+  desktop::UiRenderer renderer(window->Renderer(), *text);
+  desktop::TriangleList2D list;
+  window->Renderer().SetInterface(&list);
+  double buildMs = 0.0, worstBuildMs = 0.0, totalMs = 0.0, worstMs = 0.0;
+  long long frames = 0, allocations = 0;
+  size_t vertices = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 600; ++i) {
+      bar->SetFillAmount(static_cast<float>(i % 100) / 100.f);
+      if (i % 10 == 0) counter->SetText(std::to_string(1000 + i));
+      eng.Step(kFrame);
+      const bool measured = i >= 10;  // after the first pictures, glyphs and buffers
+      const long long before = bench_alloc::Count();
+      const auto start = Clock::now();
+      renderer.Build(engine::UiSystem::Of(eng).Draw(), window->DrawableWidth(), window->DrawableHeight(), list);
+      const double build = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      window->Draw(eng, nullptr);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (measured) {
+        allocations += bench_alloc::Count() - before;
+        buildMs += build;
+        worstBuildMs = std::max(worstBuildMs, build);
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+        ++frames;
+      }
+      vertices = list.Vertices().size();
+      window->Present();
+    }
+  }
+  window->Renderer().SetInterface(nullptr);
+  const double n = frames ? static_cast<double>(frames) : 1.0;
+  state.counters["ui_build_mean_ms"] = buildMs / n;
+  state.counters["ui_build_worst_ms"] = worstBuildMs;
+  state.counters["backend_mean_ms"] = totalMs / n;
+  state.counters["backend_worst_ms"] = worstMs;
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+}
+BENCHMARK(BM_WindowInterface)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
