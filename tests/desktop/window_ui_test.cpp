@@ -1,6 +1,8 @@
 // The interface drawn in a real window on a virtual display: a canvas laid out at the game's
 // reference size, scaled into the window; an image with its sprite's picture, a label's
-// glyphs inside its box, a list clipped by its mask, a faded group.
+// glyphs inside its box, a list clipped by its mask, a faded group; clicks sent through SDL's
+// event queue reaching the buttons the UI's event system finds under them.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,8 +14,10 @@
 #include "engine/desktop/text_overlay.h"
 #include "engine/desktop/triangle_list.h"
 #include "engine/desktop/ui_renderer.h"
+#include "engine/desktop/window_pointer_source.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
@@ -152,6 +156,54 @@ TEST_F(WindowUi, AMaskClipsItsChildrenAndAFadedGroupDimsThem) {
   EXPECT_LT(At(image, {0.f, 260.f})[0], 20) << "above the view: clipped";
   const int dim = At(image, {0.f, -600.f})[0];
   EXPECT_NEAR(dim, 128, 8) << "white at half alpha over black";
+}
+
+// A left click at a window pixel, as the window system sends it.
+void PushClick(int x, int y) {
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+}
+
+TEST_F(WindowUi, AClickInTheWindowReachesTheButtonUnderItAndNotOneCoveredByAPopup) {
+  engine::desktop::WindowPointerSource source(engine::UiSystem::Of(eng));
+  int play = 0, shop = 0;
+  engine::SceneObject* playNode = Node("Play", canvas, {0.f, 400.f}, {400.f, 120.f});
+  playNode->Add<engine::Image>();
+  playNode->Add<engine::Button>()->onClick.Connect([&] { ++play; });
+  engine::SceneObject* shopNode = Node("Shop", canvas, {0.f, -400.f}, {400.f, 120.f});
+  shopNode->Add<engine::Image>();
+  shopNode->Add<engine::Button>()->onClick.Connect([&] { ++shop; });
+  auto frame = [&] {
+    window->PollEvents();
+    source.Take(*window);
+    eng.Step(1.0 / 60.0);
+  };
+  frame();
+  // Window pixels at half the reference size, from the top left.
+  PushClick(kWidth / 2, kHeight / 2 - 200);
+  frame();
+  EXPECT_EQ(play, 1);
+  EXPECT_EQ(shop, 0);
+  PushClick(kWidth / 2 + 150, kHeight / 2 + 200);  // beside the shop button
+  frame();
+  EXPECT_EQ(shop, 0) << "outside the button's rectangle";
+  // A popup's backdrop over the whole screen takes the touch.
+  engine::SceneObject* top = eng.CreateObject("Popup");
+  auto* popup = top->Add<engine::Canvas>();
+  popup->scaleMode = engine::CanvasScaleMode::ScaleWithScreenSize;
+  popup->SetSortingOrder(1);
+  Box("Backdrop", top, {0.f, 0.f}, {1080.f, 1920.f}, Color(0.f, 0.f, 0.f, 0.5f));
+  frame();
+  PushClick(kWidth / 2, kHeight / 2 - 200);
+  frame();
+  EXPECT_EQ(play, 1) << "covered by the popup's backdrop";
 }
 
 }  // namespace
