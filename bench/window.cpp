@@ -78,24 +78,29 @@ std::unique_ptr<Session>& SessionSlot() {
   return session;
 }
 
-void BM_WindowThreeMinuteLevel(benchmark::State& state) {
+// A 540 x 960 window without vsync; none (the benchmark skipped with the reason) without a
+// display or OpenGL 3.3.
+std::unique_ptr<desktop::DesktopWindow> OpenWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no display: run under xvfb-run -a");
-    return;
+    return nullptr;
   }
-  if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
-  Session& s = *SessionSlot();
   desktop::WindowOptions options;
   options.width = 540;
   options.height = 960;
   options.vsync = false;
   std::string error;
   auto window = desktop::DesktopWindow::Open(options, error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+void BM_WindowThreeMinuteLevel(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  if (!window) return;
+  if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
+  Session& s = *SessionSlot();
   desktop::AudioOutput sound(desktop::AudioFormat{}, 2048);
   std::vector<float> device(2 * 480);
   double totalPrepareMs = 0.0, worstPrepareMs = 0.0;
@@ -176,22 +181,10 @@ BENCHMARK(BM_WindowThreeMinuteLevel)->Unit(benchmark::kMillisecond)->Iterations(
 // (ui_build_*) and the whole draw of the frame (backend_*); allocations per frame once the
 // pictures and glyphs exist.
 void BM_WindowInterface(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    state.SkipWithError("no display: run under xvfb-run -a");
-    return;
-  }
   engine::Screen::SetSize(1080, 1920);
-  desktop::WindowOptions options;
-  options.width = 540;
-  options.height = 960;
-  options.vsync = false;
+  auto window = OpenWindow(state);
+  if (!window) return;
   std::string error;
-  auto window = desktop::DesktopWindow::Open(options, error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
   if (!text) {
     state.SkipWithError(error.c_str());
