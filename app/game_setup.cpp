@@ -55,6 +55,8 @@
 #include "startup/scene_loader.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
+#include "startup/console_hook.h"
+#include "console/cheat_engine.h"
 #include "engine/device/device.h"
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
@@ -204,6 +206,7 @@ void ConnectGameServices() {
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
     DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
+    ConsoleHook::Current().Build = [] { CheatEngine::Instance()->Build(); };
     DataServices::Current().AmazonAppSource = [] { return AppSettings::GetSettings().IsAmazonApp; };
 
     // The framework reaches the platform through the facade; the songs pause with the

@@ -23,7 +23,8 @@ class Drawer : public GuiBehaviour {
 
  protected:
   void OnGui() override {
-    ++passes;
+    // Every event runs the drawer; a frame without input has a layout and a repaint.
+    if (GuiEvent::Current()->type == GuiEventType::Repaint) ++passes;
     if (draw) draw();
   }
 };
