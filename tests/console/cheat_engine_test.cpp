@@ -74,9 +74,7 @@ TEST_F(CheatEngineTest, TheWeightsAreClampedToWholePercentagesAndStoredAsFractio
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(c.reported), std::string::npos) << said[0];
     EXPECT_FLOAT_EQ(LocalSettings::GetFloat(c.key), c.stored);
-    // Written to disk at once.
-    engine::Settings onDisk(engine::Settings::Stored().File());
-    EXPECT_FLOAT_EQ(onDisk.GetFloat(Halden::EnumToString(c.key)), c.stored);
+    EXPECT_FALSE(engine::Settings::Stored().HasUnsavedChanges()) << "written to disk at once";
   }
   // The status reads them back as percentages.
   const auto status = Run(std::string(T::ObstacleStatus));

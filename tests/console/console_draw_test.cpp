@@ -204,25 +204,33 @@ TEST_F(ConsoleDrawTest, AMessageAddedWhileScrolledUpScrollsTheViewToTheEnd) {
   console->IsPass = true;
   for (int i = 0; i < 40; ++i) console->AddNormalMessage("line " + std::to_string(i));
   console->Open();
-  Frame();
-  auto lastLine = [&]() -> const GuiCommand* {
+  auto text = [&]() -> const GuiCommand* {
     for (const GuiCommand& c : Drawn().Commands())
       if (c.kind == GuiCommandKind::Label && c.shownText.find("line 39") != std::string::npos) return &c;
     return nullptr;
   };
-  ASSERT_NE(lastLine(), nullptr);
-  // At the end: the text's bottom lies at the bottom of the view (two empty lines below it).
-  const GuiCommand* text = lastLine();
-  ASSERT_TRUE(text->clipped);
-  EXPECT_NEAR(text->rect.y + text->rect.height, text->clip.y + text->clip.height, 1.f);
-  // Scrolled up by the wheel, then a message: back at the end.
-  Send(GuiEvent::Wheel(Center(text->clip), {0.f, -1000.f}));
+  // At the end: the text's bottom (its two empty lines) at the view's bottom, or under the
+  // horizontal bar when the widest line needs one. The scroll the repaint sets shows from the
+  // next pass on.
+  auto expectAtTheEnd = [&] {
+    const GuiCommand* t = text();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->clipped);
+    const float below = t->rect.y + t->rect.height - (t->clip.y + t->clip.height);
+    EXPECT_GE(below, -1.f);
+    EXPECT_LE(below, engine::Gui::kScrollBarSize * t->scale + 1.f);
+  };
   Frame();
-  EXPECT_NEAR(lastLine()->rect.y, lastLine()->clip.y, 1.f) << "scrolled to the top";
+  Frame();
+  expectAtTheEnd();
+  // Scrolled up by the wheel, then a message: back at the end.
+  Send(GuiEvent::Wheel(Center(text()->clip), {0.f, -1000.f}));
+  Frame();
+  EXPECT_NEAR(text()->rect.y, text()->clip.y, 1.f) << "scrolled to the top";
   console->AddNormalMessage("line 40");
   Frame();
   Frame();
-  EXPECT_NEAR(lastLine()->rect.y + lastLine()->rect.height, lastLine()->clip.y + lastLine()->clip.height, 1.f);
+  expectAtTheEnd();
 }
 
 TEST_F(ConsoleDrawTest, TheCloseButtonClosesAndNothingIsDrawnWhileHidden) {

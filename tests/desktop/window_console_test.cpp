@@ -15,6 +15,7 @@
 #include "engine/desktop/gui_painter.h"
 #include "engine/desktop/png_file.h"
 #include "engine/desktop/text_overlay.h"
+#include "engine/render/camera.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/ui_system.h"
 #include "tests/desktop/window_support.h"
