@@ -57,14 +57,7 @@ int RunConsole(const Args& args) {
   if (lines.empty()) throw UsageError("no command line to run (give LINE or --script FILE)");
 
   engine::Engine eng;
-  try {
-    ConnectGameServices();
-    StartPlatform();
-    LoadCoreResources(engine::Paths::PackagedFolder(), GeneratedFolder());
-  } catch (const std::exception& e) {
-    std::cerr << "tonerun console: the game cannot be read: " << e.what() << "\n";
-    return 1;
-  }
+  if (!StartGameData("console", "the game cannot be read")) return 1;
   CheatEngine& console = *CheatEngine::Instance();
   console.IsPass = true;
   size_t added = 0;

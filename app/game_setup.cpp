@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include <iostream>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -58,6 +59,7 @@
 #include "startup/console_hook.h"
 #include "console/cheat_engine.h"
 #include "engine/device/device.h"
+#include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
@@ -407,6 +409,18 @@ void RegisterGameScenes(engine::Engine& eng) {
       // A remote answer that came after the start-up moved on takes effect before this build.
       RemoteConfigCommand::ApplyPendingOverrides();
     });
+}
+
+bool StartGameData(const std::string& command, const std::string& what) {
+  try {
+    ConnectGameServices();
+    StartPlatform();
+    LoadCoreResources(engine::Paths::PackagedFolder(), GeneratedFolder());
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun " << command << ": " << what << ": " << e.what() << "\n";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tonerun_app

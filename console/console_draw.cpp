@@ -117,38 +117,42 @@ void ConsoleBase::DrawSquareBg(const GuiRect& rect, const Color& color, const Te
   Gui::SetColor(previous);
 }
 
+namespace {
+
+// The background tint of the calls in its scope, the previous one back at its end.
+class BackgroundTint {
+ public:
+  explicit BackgroundTint(const Color& color) : previous_(Gui::BackgroundColor()) { Gui::SetBackgroundColor(color); }
+  ~BackgroundTint() { Gui::SetBackgroundColor(previous_); }
+  BackgroundTint(const BackgroundTint&) = delete;
+  BackgroundTint& operator=(const BackgroundTint&) = delete;
+
+ private:
+  Color previous_;
+};
+
+}  // namespace
+
 bool ConsoleBase::DrawButton(const GuiRect& rect, const TextureRef& tex, const Color& color) {
-  const Color previous = Gui::BackgroundColor();
-  Gui::SetBackgroundColor(color);
-  const bool clicked = Gui::Button(rect, tex, _buttonStyle);
-  Gui::SetBackgroundColor(previous);
-  return clicked;
+  const BackgroundTint tint(color);
+  return Gui::Button(rect, tex, _buttonStyle);
 }
 
 bool ConsoleBase::DrawButton(const GuiRect& rect, std::string_view title, const Color& color) {
-  const Color previous = Gui::BackgroundColor();
-  Gui::SetBackgroundColor(color);
-  const bool clicked = Gui::Button(rect, title, _buttonStyle);
-  Gui::SetBackgroundColor(previous);
-  return clicked;
+  const BackgroundTint tint(color);
+  return Gui::Button(rect, title, _buttonStyle);
 }
 
 bool ConsoleBase::DrawButton(std::string_view title, const Color& color, const GuiStyle* style,
                              const GuiLayoutOptions& options) {
-  const Color previous = Gui::BackgroundColor();
-  Gui::SetBackgroundColor(color);
-  const bool clicked = GuiLayout::Button(title, style ? *style : _buttonStyle, options);
-  Gui::SetBackgroundColor(previous);
-  return clicked;
+  const BackgroundTint tint(color);
+  return GuiLayout::Button(title, style ? *style : _buttonStyle, options);
 }
 
 bool ConsoleBase::DrawButton(const TextureRef& tex, const Color& color, const GuiStyle* style,
                              const GuiLayoutOptions& options) {
-  const Color previous = Gui::BackgroundColor();
-  Gui::SetBackgroundColor(color);
-  const bool clicked = GuiLayout::Button(tex, style ? *style : _buttonStyle, options);
-  Gui::SetBackgroundColor(previous);
-  return clicked;
+  const BackgroundTint tint(color);
+  return GuiLayout::Button(tex, style ? *style : _buttonStyle, options);
 }
 
 void ConsoleBase::OnGui() {
@@ -211,11 +215,11 @@ void ConsoleBase::DrawConsoleWindow() {
   if (DrawButton(GuiRect{4.f + 2.f * (third + 2.f), 460.f, third, 36.f}, ConsoleTexts::PresetsCaption, COLOR_BG))
     OpenFastOption();
 
-  const Color previous = Gui::BackgroundColor();
-  Gui::SetBackgroundColor(CONSOLE_COLOR_BG);
-  Gui::SetNextControlName(CONTROL_NAME_INPUT);
-  Gui::TextField({4.f, 420.f, 592.f, 36.f}, _inputTxt, _inputFieldStyle, IsPass ? 0 : ConsoleTexts::MaskCharacter);
-  Gui::SetBackgroundColor(previous);
+  {
+    const BackgroundTint tint(CONSOLE_COLOR_BG);
+    Gui::SetNextControlName(CONTROL_NAME_INPUT);
+    Gui::TextField({4.f, 420.f, 592.f, 36.f}, _inputTxt, _inputFieldStyle, IsPass ? 0 : ConsoleTexts::MaskCharacter);
+  }
   if (_triggerMoveCursorLineEnd) {
     _triggerMoveCursorLineEnd = false;
     Gui::MoveTextCursorToLineEnd();

@@ -611,7 +611,7 @@ bool GuiControls::Text(const char* call, const GuiRect& rect, std::string* edite
   if (edited) {
     system.Edit(id, *edited, multiline, true, changed);
     shown = *edited;
-  } else {
+  } else if (system.keyboardControl_ == id) {
     // A view that keeps nothing: the cursor moves, typing changes nothing.
     thread_local std::string scratch;
     scratch.assign(shown);
