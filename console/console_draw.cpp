@@ -183,10 +183,16 @@ void ConsoleBase::DrawConsoleWindow() {
   Gui::BeginClip({8.f, 54.f, 584.f, 362.f});
   GuiLayout::BeginArea({0.f, 0.f, 584.f, 362.f});
   _scroll = GuiLayout::BeginScrollView(_scroll, false, true);
+  // The text is measured when it changes, not every pass.
+  if (_sbMeasuredSerial != _sbSerial) {
+    _sbSize = _consoleTxtStyle.CalcSize(std::string_view(_sb));
+    _sbMeasuredSerial = _sbSerial;
+  }
+  const GuiRect textRect = GuiLayout::GetRect(_sbSize, _consoleTxtStyle);
   if (IsPhone())
-    GuiLayout::Label(_sb, _consoleTxtStyle);
+    Gui::Label(textRect, _sb, _consoleTxtStyle);
   else
-    GuiLayout::TextArea(_sb, _consoleTxtStyle);
+    Gui::TextArea(textRect, std::string_view(_sb), _consoleTxtStyle);
   const engine::GuiEvent* event = engine::GuiEvent::Current();
   if (_triggerMessageChanged && event && event->type == engine::GuiEventType::Repaint) {
     _scroll = {0.f, std::max(0.f, GuiLayout::GetLastRect().height - 362.f)};

@@ -246,6 +246,7 @@ void ConsoleBase::WhenConsoleMessagesChanged() {
     _sb.push_back('\n');
   }
   _sb.append("\n\n");
+  ++_sbSerial;
   _triggerMessageChanged = true;
 }
 

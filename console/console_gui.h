@@ -174,6 +174,8 @@ class ConsoleBase : public engine::GuiBehaviour {
                   const engine::GuiLayoutOptions& options);
 
   std::string _sb;
+  uint64_t _sbSerial = 0, _sbMeasuredSerial = ~uint64_t{0};  // a change, and the one last measured
+  engine::Vec2 _sbSize{0.f};
   bool _triggerMessageChanged = false;
   std::string _inputTxt;
   std::vector<std::string> _cacheInputHistory;
