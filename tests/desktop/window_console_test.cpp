@@ -160,6 +160,22 @@ TEST(WindowConsole, NineClicksInACornerOpenItAndTypedLinesLogInAndRunACommand) {
     std::string error;
     desktop::WritePng(keep, image, error);
   }
+
+  // The presets button opens the panel (600 x 800 at 1.62 from (54, 312)): its first line on
+  // the buttons' blue near the top, the panel's grey at the bottom.
+  Click(static_cast<int>((54 + 296.33 * 1.62) / 2), sendY);
+  w.Frame();
+  ASSERT_TRUE(console.FastOptionIsOn);
+  w.Frame();
+  w.window->ReadPixels(image.rgba, image.width, image.height);
+  const unsigned char* preset = image.At(kWidth / 2, static_cast<int>((312 + 72 * 1.62) / 2));
+  EXPECT_GT(preset[2], preset[0] + 40) << "the preset button's blue";
+  const unsigned char* bottom = image.At(kWidth / 2, static_cast<int>((312 + 790 * 1.62) / 2));
+  EXPECT_NEAR(bottom[0], 38, 6);
+  if (const char* keep = std::getenv("TONERUN_KEEP_SCREENSHOT")) {
+    std::string error;
+    desktop::WritePng(std::string(keep) + ".presets.png", image, error);
+  }
   CheatEngine::SetInstanceNull();
 }
 
