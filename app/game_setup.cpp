@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include <iostream>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -55,7 +56,10 @@
 #include "startup/scene_loader.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
+#include "startup/console_hook.h"
+#include "console/cheat_engine.h"
 #include "engine/device/device.h"
+#include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
@@ -204,6 +208,7 @@ void ConnectGameServices() {
     // one stops start-up here instead of leaving the game on another channel.
     Orvex::AppConfigAsset::Instance();
     DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
+    ConsoleHook::Current().Build = [] { CheatEngine::Instance()->Build(); };
     DataServices::Current().AmazonAppSource = [] { return AppSettings::GetSettings().IsAmazonApp; };
 
     // The framework reaches the platform through the facade; the songs pause with the
@@ -404,6 +409,18 @@ void RegisterGameScenes(engine::Engine& eng) {
       // A remote answer that came after the start-up moved on takes effect before this build.
       RemoteConfigCommand::ApplyPendingOverrides();
     });
+}
+
+bool StartGameData(const std::string& command, const std::string& what) {
+  try {
+    ConnectGameServices();
+    StartPlatform();
+    LoadCoreResources(engine::Paths::PackagedFolder(), GeneratedFolder());
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun " << command << ": " << what << ": " << e.what() << "\n";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tonerun_app

@@ -53,6 +53,11 @@ struct CoreResources {
 CoreResources LoadCoreResources(const std::filesystem::path& contentDir,
                                 const std::filesystem::path& generatedDir);
 
+// For a command that works on the game's data: connects the services, starts the platform and
+// loads the core resources. False, with "tonerun COMMAND: WHAT: reason" on stderr, when the
+// content cannot be read.
+bool StartGameData(const std::string& command, const std::string& what);
+
 // What the start-up's core step left: the catalogue's songs and the save's state.
 CoreResources StartedCoreResources();
 

@@ -11,11 +11,13 @@
 #include "engine/desktop/audio_device.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/draw_list.h"
+#include "engine/desktop/gui_painter.h"
 #include "engine/desktop/text_overlay.h"
 #include "engine/desktop/triangle_list.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
+#include "console/cheat_engine.h"
 #include "flow/game_logic.h"
 #include "gameplay/play/level_player.h"
 #include "gameplay/world/music_road.h"
@@ -143,6 +145,10 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     ~Unset() { window.Renderer().SetInterface(nullptr); }
   } unset{window};
   StandInPanel panel(player);
+  // The debug console over the level, as the game's start-up makes it: nine taps in a top
+  // corner open it; while open it takes the keys and the game does not.
+  CheatEngine& console = *CheatEngine::Instance();
+  desktop::GuiPainter painter(window.Renderer(), text_.get());
   const bool shooting = options_.screenshotAt.has_value();
   int syncSecond = -1;
   // Game time, not frames: a window without vsync (a virtual display) draws far more than 60 a second.
@@ -151,8 +157,10 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
   while (!player.HasWon() && !player.HasLost() && player.Failure().empty()) {
     window.PollEvents();
     if (window.QuitRequested()) return End::Closed;
-    if (window.Tapped()) player.TapToStart();
-    if (window.PauseToggled()) player.SetPaused(!player.IsPaused());
+    window.QueueGuiEvents(eng);
+    const bool consoleOpen = console.IsOn;
+    if (window.Tapped() && !consoleOpen) player.TapToStart();
+    if (window.PauseToggled() && !consoleOpen) player.SetPaused(!player.IsPaused());
     auto& pointer = engine::PrimaryPointer::Of(eng);
     for (const desktop::PointerEvent& p : window.Pointers()) {
       switch (p.phase) {
@@ -166,7 +174,7 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     }
 
     const double dt = shooting ? kShotFrame : clock.Next();
-    if (window.Steer() != 0) {
+    if (window.Steer() != 0 && !consoleOpen) {
       const double width = engine::Screen::Width();
       player.Drag(static_cast<float>(width * 0.5), 0.f,
                   static_cast<float>(window.Steer() * kKeySteerWidthsPerSecond * dt * width), 0.f);
@@ -189,9 +197,16 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     // A screenshot run draws only the frame it keeps: the frames before it run as fast as
     // the game steps.
     if (shooting && !shotDue) continue;
-    if (text_) panel.Fill(overlay, *text_, window.DrawableWidth(), window.DrawableHeight());
+    if (text_)
+      panel.Fill(overlay, *text_, window.DrawableWidth(), window.DrawableHeight());
+    else
+      overlay.Clear();
+    painter.Paint(overlay, engine::GuiSystem::Of(eng).Recorder(),
+                  desktop::FitFrame(window.DrawableWidth(), window.DrawableHeight(), engine::Screen::Width(),
+                                    engine::Screen::Height()),
+                  window.DrawableHeight(), engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng).Measurer());
     if (ui) ui->Build(engine::UiSystem::Of(eng).Draw(), window.DrawableWidth(), window.DrawableHeight(), uiList);
-    window.Draw(eng, text_ ? &overlay : nullptr);
+    window.Draw(eng, &overlay);
     if (shotDue) {
       if (!window.SaveScreenshot(options_.screenshotFile, error)) return End::Failed;
       return End::Screenshot;

@@ -24,14 +24,7 @@ using namespace Korvane;
 int RunSongs(const Args& args) {
   ApplyChannelOption(args.Get("--channel"));
   engine::Engine eng;
-  try {
-    ConnectGameServices();
-    StartPlatform();
-    LoadCoreResources(engine::Paths::PackagedFolder(), GeneratedFolder());
-  } catch (const std::exception& e) {
-    std::cerr << "tonerun songs: the songs cannot be read: " << e.what() << "\n";
-    return 1;
-  }
+  if (!StartGameData("songs", "the songs cannot be read")) return 1;
   const MusicCenter& center = *MusicCenter::Instance();
   const std::vector<MusicInfo>& all = center.MusicInfos ? *center.MusicInfos : std::vector<MusicInfo>{};
   size_t width = 0;

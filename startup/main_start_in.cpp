@@ -5,7 +5,7 @@
 #include "gameplay/level/ui_model_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/world/load_command.h"
-#include "startup/cheat_engine.h"
+#include "startup/console_hook.h"
 #include "startup/cover_icons.h"
 #include "startup/splash_commands.h"
 #include "ui/framework/ui_manager.h"
@@ -38,7 +38,7 @@ void MainStartIn::OnCoreLoaded() {
     ui.OpenPanel(PanelType::Main);
   }
   SongClips::Instance()->EnableAutoRelease();
-  CheatEngine::Build();
+  ConsoleHook::Current().BuildConsole();
   ready_ = true;
 }
 

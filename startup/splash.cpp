@@ -18,7 +18,7 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_command.h"
-#include "startup/cheat_engine.h"
+#include "startup/console_hook.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
 
@@ -145,7 +145,7 @@ void Splash::OnLoadQueueComplete() {
   const StartupSdk& sdk = StartupSdk::Current();
   sdk.AskAdsReady();
   ABTest::Instance();
-  if (engine::Engine::CurrentOrNull()) CheatEngine::Build();
+  if (engine::Engine::CurrentOrNull()) ConsoleHook::Current().BuildConsole();
   const std::string country = MusicCenter::HasInstance() ? MusicCenter::Instance()->CountryCode : std::string();
   engine::Log::Info("start-up: country ", country);
   sdk.UserProperty({{std::string(UserPropertyName(UserPropertyKey::google_country_code)), country}});

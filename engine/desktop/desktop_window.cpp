@@ -39,6 +39,34 @@ bool InitVideo() {
   return ok;
 }
 
+KeyCode GuiKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_TAB: return KeyCode::Tab;
+    default: return KeyCode::None;
+  }
+}
+
+// The next code point of UTF-8 text (a broken byte reads as itself).
+char32_t NextUtf8(const char* text, size_t& i) {
+  const auto b = static_cast<unsigned char>(text[i++]);
+  const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  char32_t c = more == 3 ? b & 0x07 : more == 2 ? b & 0x0F : more == 1 ? b & 0x1F : b;
+  for (int k = 0; k < more && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++k)
+    c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return c;
+}
+
 unsigned KeyBit(SDL_Keycode key) {
   switch (key) {
     case SDLK_LEFT: return 0b0001;
@@ -97,6 +125,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     return nullptr;
   }
   w->pointers_.reserve(64);
+  w->guiEvents_.reserve(64);
   return w;
 }
 
@@ -142,8 +171,20 @@ Vec2 DesktopWindow::ToReference(float x, float y) const {
           (fromBottom - frame.y) * Screen::Height() / frame.height};
 }
 
+Vec2 DesktopWindow::ToGui(Vec2 reference) {
+  const Vec2 gui = GuiSystem::ScreenSize();
+  return {reference.x * gui.x / static_cast<float>(Screen::Width()),
+          (static_cast<float>(Screen::Height()) - reference.y) * gui.y / static_cast<float>(Screen::Height())};
+}
+
+void DesktopWindow::QueueGuiEvents(Engine& eng) const {
+  GuiSystem& gui = GuiSystem::Of(eng);
+  for (const GuiEvent& e : guiEvents_) gui.QueueEvent(e);
+}
+
 void DesktopWindow::PollEvents() {
   pointers_.clear();
+  guiEvents_.clear();
   tapped_ = pauseToggled_ = false;
   int ww = 1, wh = 1;
   SDL_GetWindowSize(Win(window_), &ww, &wh);
@@ -157,6 +198,7 @@ void DesktopWindow::PollEvents() {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         break;
       case SDL_KEYDOWN:
+        if (const KeyCode key = GuiKey(e.key.keysym.sym); key != KeyCode::None) guiEvents_.push_back(GuiEvent::Key(key));
         if (e.key.repeat) break;
         keys_ |= KeyBit(e.key.keysym.sym);
         switch (e.key.keysym.sym) {
@@ -169,6 +211,18 @@ void DesktopWindow::PollEvents() {
           default: break;
         }
         break;
+      case SDL_TEXTINPUT:
+        for (size_t i = 0; e.text.text[i] != '\0';) guiEvents_.push_back(GuiEvent::Char(NextUtf8(e.text.text, i)));
+        break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          guiEvents_.push_back(GuiEvent::Wheel(ToGui(ToReference(static_cast<float>(x), static_cast<float>(y))),
+                                               {static_cast<float>(e.wheel.x), static_cast<float>(-e.wheel.y)}));
+        }
+        break;
       case SDL_KEYUP:
         keys_ &= ~KeyBit(e.key.keysym.sym);
         break;
@@ -177,16 +231,19 @@ void DesktopWindow::PollEvents() {
         mouseHeld_ = true;
         tapped_ = true;
         pointers_.push_back({PointerPhase::Down, ToReference(e.button.x, e.button.y), Vec2(0.f), 0});
+        guiEvents_.push_back(GuiEvent::MouseDown(ToGui(pointers_.back().position)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouseHeld_ = false;
         pointers_.push_back({PointerPhase::Up, ToReference(e.button.x, e.button.y), Vec2(0.f), 0});
+        guiEvents_.push_back(GuiEvent::MouseUp(ToGui(pointers_.back().position)));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
         pointers_.push_back({PointerPhase::Move, ToReference(e.motion.x, e.motion.y),
                              ToReferenceDelta(e.motion.xrel, e.motion.yrel), 0});
+        guiEvents_.push_back(GuiEvent::MouseDrag(ToGui(pointers_.back().position), Vec2(0.f)));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

@@ -8,6 +8,9 @@
 //   a click, a touch, space or enter                       Tapped()
 //   Esc or P                                                PauseToggled()
 //   closing the window                                      QuitRequested()
+// The same hands also reach the immediate-mode drawing as GUI events (GuiEvents(), in GUI
+// pixels from the top left): the left button's press, drag and release, the wheel, keys
+// (with their repeats) and typed text, one character per event.
 // Pointer positions and deltas are in the game's reference pixels (the engine's Screen size,
 // origin at the bottom left), measured on the frame the picture fills, so a drag across the
 // whole picture is one screen width whatever the window's size.
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "engine/desktop/scene_renderer.h"
+#include "engine/gui/gui.h"
 #include "engine/math/types.h"
 
 namespace engine::desktop {
@@ -57,6 +61,9 @@ class DesktopWindow {
   bool Tapped() const { return tapped_; }
   bool PauseToggled() const { return pauseToggled_; }
   bool QuitRequested() const { return quit_; }
+  const std::vector<GuiEvent>& GuiEvents() const { return guiEvents_; }
+  // Hands this frame's GUI events to the engine's immediate-mode drawing.
+  void QueueGuiEvents(Engine& eng) const;
 
   // Draws the engine's scene and the 2-D list into the back buffer.
   void Draw(Engine& eng, const DrawList2D* overlay);
@@ -79,11 +86,14 @@ class DesktopWindow {
   // Window points to reference pixels (bottom-left origin) on the picture's frame.
   Vec2 ToReference(float windowX, float windowY) const;
   Vec2 ToReferenceDelta(float windowDx, float windowDy) const;
+  // Reference pixels (bottom-left origin) to GUI pixels (top-left origin).
+  static Vec2 ToGui(Vec2 reference);
 
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<SceneRenderer> renderer_;
   std::vector<PointerEvent> pointers_;
+  std::vector<GuiEvent> guiEvents_;
   std::string glVersion_;
   // Held steering keys, one bit each: left arrow, A, right arrow, D.
   static constexpr unsigned kLeftKeys = 0b0011, kRightKeys = 0b1100;

@@ -35,6 +35,30 @@ class DrawList2D {
     quads_.push_back(q);
   }
   const std::vector<DrawQuad>& Quads() const { return quads_; }
+  size_t Size() const { return quads_.size(); }
+  // Cuts the quads from `first` on to the rectangle (x0, y0)–(x1, y1), their texture
+  // coordinates with them; a quad left with no area is dropped.
+  void ClipFrom(size_t first, float x0, float y0, float x1, float y1) {
+    size_t kept = first;
+    for (size_t i = first; i < quads_.size(); ++i) {
+      DrawQuad q = quads_[i];
+      const float qx1 = q.x + q.width, qy1 = q.y + q.height;
+      const float cx0 = q.x < x0 ? x0 : q.x, cy0 = q.y < y0 ? y0 : q.y;
+      const float cx1 = qx1 > x1 ? x1 : qx1, cy1 = qy1 > y1 ? y1 : qy1;
+      if (cx1 <= cx0 || cy1 <= cy0 || q.width <= 0.f || q.height <= 0.f) continue;
+      const float du = (q.u1 - q.u0) / q.width, dv = (q.v1 - q.v0) / q.height;
+      q.u0 += (cx0 - q.x) * du;
+      q.u1 -= (qx1 - cx1) * du;
+      q.v0 += (cy0 - q.y) * dv;
+      q.v1 -= (qy1 - cy1) * dv;
+      q.x = cx0;
+      q.y = cy0;
+      q.width = cx1 - cx0;
+      q.height = cy1 - cy0;
+      quads_[kept++] = q;
+    }
+    quads_.resize(kept);
+  }
   bool Empty() const { return quads_.empty(); }
 
  private:

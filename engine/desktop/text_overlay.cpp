@@ -65,6 +65,7 @@ std::unique_ptr<TextOverlay> TextOverlay::Open(SceneRenderer& renderer, int pixe
   for (const char* path : kCjkFonts)
     if (!t->fallback_ && std::filesystem::exists(path)) t->fallback_ = TTF_OpenFont(path, pixelSize);
   t->lineHeight_ = TTF_FontLineSkip(F(t->font_));
+  t->pixelSize_ = pixelSize;
   t->pixels_.assign(static_cast<size_t>(t->atlasSize_) * t->atlasSize_ * 4, 0);
   t->texture_ = renderer.RegisterTexture(t->atlasSize_, t->atlasSize_, t->pixels_.data());
   t->glyphs_.reserve(512);
@@ -140,6 +141,13 @@ float TextOverlay::Add(DrawList2D& list, float x, float y, std::string_view utf8
     pen += g.advance * scale;
   }
   return pen - x;
+}
+
+float TextOverlay::Measure(std::string_view utf8, float scale) {
+  float pen = 0.f;
+  size_t i = 0;
+  while (i < utf8.size()) pen += GlyphOf(NextCodePoint(utf8, i)).advance * scale;
+  return pen;
 }
 
 }  // namespace engine::desktop

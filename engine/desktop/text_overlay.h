@@ -30,6 +30,9 @@ class TextOverlay {
   // width it took. `scale` resizes the glyphs.
   float Add(DrawList2D& list, float x, float y, std::string_view utf8, const Color& color, float scale = 1.f);
   float LineHeight() const { return static_cast<float>(lineHeight_); }
+  // The width `utf8` takes at `scale`, without drawing it.
+  float Measure(std::string_view utf8, float scale = 1.f);
+  int PixelSize() const { return pixelSize_; }
 
  private:
   struct Glyph {
@@ -47,6 +50,7 @@ class TextOverlay {
   int atlasSize_ = 1024;
   int penX_ = 1, penY_ = 1, rowHeight_ = 0;
   int lineHeight_ = 0;
+  int pixelSize_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::vector<unsigned char> pixels_;
 };

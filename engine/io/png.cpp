@@ -1,5 +1,7 @@
 #include "engine/io/png.h"
 
+#include <png.h>
+
 #include <array>
 
 #include "engine/core/errors.h"
@@ -75,6 +77,27 @@ std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
   Chunk(out, "IHDR", header);
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", "");
+  return out;
+}
+
+std::optional<PngImage> DecodePng(std::string_view bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+  if (image.width == 0 || image.height == 0 ||
+      static_cast<int64_t>(image.width) * static_cast<int64_t>(image.height) > kMaxPngPixels) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  PngImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
   return out;
 }
 

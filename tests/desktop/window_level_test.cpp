@@ -34,6 +34,9 @@ namespace desktop = engine::desktop;
 using Korvane::LevelPlayer;
 using Korvane::PlayInput;
 using window_test::LevelStage;
+using window_test::PushButton;
+using window_test::PushKey;
+using window_test::Push;
 
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new window_test::VirtualDisplay);
 
@@ -236,27 +239,6 @@ TEST(WindowPlay, WithoutADisplayWindowFailsWithOneLine) {
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("tonerun play: --window: no display"), std::string::npos) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-}
-
-// Pushes an SDL event as the window system would.
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-void PushKey(Uint32 type, SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.sym = key;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  Push(e);
-}
-
-void PushButton(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.x = x;
-  e.button.y = y;
-  Push(e);
 }
 
 void PushMotion(int x, int y, int dx) {

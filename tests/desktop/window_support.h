@@ -3,6 +3,7 @@
 // program when no DISPLAY is set), and a bundled level built in-process, as `tonerun play`
 // builds it, with the song's real clip.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -77,6 +78,27 @@ class VirtualDisplay : public ::testing::Environment {
 inline bool HaveDisplay() {
   const char* display = std::getenv("DISPLAY");
   return display && *display;
+}
+
+// Pushes an SDL event as the window system would.
+inline void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+inline void PushKey(Uint32 type, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  Push(e);
+}
+
+inline void PushButton(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  Push(e);
 }
 
 #define SKIP_WITHOUT_DISPLAY() \

@@ -8,6 +8,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
+#include "engine/gui/gui_image.h"
+#include "engine/io/digest.h"
+#include "engine/io/png.h"
 #include "engine/io/log.h"
 #include "engine/ui/text_measure.h"
 #include "engine/ui/ui_system.h"
@@ -23,7 +26,8 @@ class Drawer : public GuiBehaviour {
 
  protected:
   void OnGui() override {
-    ++passes;
+    // Every event runs the drawer; a frame without input has a layout and a repaint.
+    if (GuiEvent::Current()->type == GuiEventType::Repaint) ++passes;
     if (draw) draw();
   }
 };
@@ -125,6 +129,157 @@ TEST_F(GuiTest, CallsOutsideAPassAreRefusedAndAFaultyDrawerStopsOnlyItself) {
   eng.Step(1.0 / 60.0);
   EXPECT_NE(Drawn().FindLabel("still drawn"), nullptr);
   EXPECT_TRUE(log.sink().Contains(LogLevel::Error, "broken overlay"));
+}
+
+// --- Controls, events and layout ---
+
+TEST_F(GuiTest, AButtonAnswersTheReleaseOfAPressItTookInsideIt) {
+  GuiStyle style;
+  int clicks = 0;
+  AddDrawer("buttons", [&] {
+    if (Gui::Button({10, 10, 100, 40}, "ok", style)) ++clicks;
+  });
+  GuiSystem& gui = GuiSystem::Of(eng);
+  struct Case {
+    Vec2 down, up;
+    int clicks;
+  };
+  for (const Case& c : {Case{{20, 20}, {30, 30}, 1}, Case{{20, 20}, {300, 30}, 0}, Case{{300, 30}, {20, 20}, 0},
+                        Case{{109.9f, 49.9f}, {10, 10}, 1}, Case{{110, 20}, {20, 20}, 0}}) {
+    clicks = 0;
+    gui.QueueEvent(GuiEvent::MouseDown(c.down));
+    gui.QueueEvent(GuiEvent::MouseUp(c.up));
+    eng.Step(1.0 / 60.0);
+    EXPECT_EQ(clicks, c.clicks) << "down " << c.down.x << ", up " << c.up.x;
+  }
+}
+
+TEST_F(GuiTest, ATextFieldEditsWhileFocusedAndAPressElsewhereTakesTheFocusAway) {
+  GuiStyle style;
+  std::string text = "h\xC3\xA9";  // "hé": the cursor steps over whole characters
+  AddDrawer("field", [&] {
+    Gui::SetNextControlName("name");
+    Gui::TextField({0, 0, 200, 30}, text, style, U'*');
+  });
+  GuiSystem& gui = GuiSystem::Of(eng);
+  auto send = [&](std::initializer_list<GuiEvent> events) {
+    for (const GuiEvent& e : events) gui.QueueEvent(e);
+    eng.Step(1.0 / 60.0);
+  };
+  send({GuiEvent::Char(U'x')});
+  EXPECT_EQ(text, "h\xC3\xA9") << "no focus, no typing";
+  send({GuiEvent::MouseDown({5, 5}), GuiEvent::MouseUp({5, 5})});
+  send({GuiEvent::Key(KeyCode::Backspace), GuiEvent::Char(U'e'), GuiEvent::Key(KeyCode::Home), GuiEvent::Char(U'>'),
+        GuiEvent::Key(KeyCode::End), GuiEvent::Key(KeyCode::LeftArrow), GuiEvent::Key(KeyCode::Delete),
+        GuiEvent::Char(U'\n')});
+  EXPECT_EQ(text, ">h");
+  const GuiCommand* field = nullptr;
+  for (const GuiCommand& c : Drawn().Commands()) field = &c;
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->shownText, "**") << "masked";
+  EXPECT_EQ(field->caret, 2);
+  send({GuiEvent::MouseDown({500, 500})});
+  send({GuiEvent::Char(U'z')});
+  EXPECT_EQ(text, ">h");
+}
+
+TEST_F(GuiTest, ARowGivesTheFixedButtonItsSizeAndTheRestToTheStretchingOne) {
+  GuiStyle style;
+  style.margin = GuiOffset::All(4);
+  GuiRect title, close, first, second, space;
+  AddDrawer("panel", [&] {
+    Gui::BeginGroup({100, 50, 600, 800});
+    GuiLayout::BeginArea({0, 0, 600, 800});
+    GuiLayout::BeginHorizontal();
+    GuiLayout::Button("title", style, GuiLayoutOptions::Height(40));
+    title = GuiLayout::GetLastRect();
+    GuiLayout::Button("x", style, GuiLayoutOptions::Size(40, 40));
+    close = GuiLayout::GetLastRect();
+    GuiLayout::EndHorizontal();
+    GuiLayout::Button("first", style, GuiLayoutOptions::Height(40));
+    first = GuiLayout::GetLastRect();
+    GuiLayout::Button("second", style, GuiLayoutOptions::Height(40));
+    second = GuiLayout::GetLastRect();
+    GuiLayout::EndArea();
+    Gui::EndGroup();
+  });
+  eng.Step(1.0 / 60.0);
+  EXPECT_EQ(close, (GuiRect{556, 4, 40, 40}));
+  EXPECT_EQ(title, (GuiRect{4, 4, 548, 40}));
+  // Below the row and its buttons' bottom margin, each after the larger of two meeting margins.
+  EXPECT_EQ(first, (GuiRect{4, 52, 592, 40}));
+  EXPECT_EQ(second, (GuiRect{4, 96, 592, 40}));
+  // Recorded on the screen: the group's corner added.
+  const GuiCommand* recorded = Drawn().FindLabel("second");
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->rect, (GuiRect{104, 146, 592, 40}));
+}
+
+TEST_F(GuiTest, AScrollViewClampsItsScrollClipsItsContentAndFollowsTheWheel) {
+  GuiStyle style;
+  Vec2 scroll{0.f, 5000.f};
+  AddDrawer("view", [&] {
+    Gui::SetMatrix(glm::scale(Mat4(1.f), Vec3(2.f, 2.f, 1.f)));
+    scroll = Gui::BeginScrollView({10, 10, 100, 100}, scroll, {0, 0, 80, 300});
+    Gui::Label({0, 0, 80, 300}, "content", style);
+    Gui::EndScrollView();
+  });
+  eng.Step(1.0 / 60.0);
+  EXPECT_EQ(scroll, Vec2(0.f, 200.f)) << "the content's end at the view's bottom";
+  const GuiCommand* content = Drawn().FindLabel("content");
+  ASSERT_NE(content, nullptr);
+  EXPECT_TRUE(content->clipped);
+  EXPECT_EQ(content->clip, (GuiRect{20, 20, 2 * (100 - Gui::kScrollBarSize), 200}));
+  EXPECT_EQ(content->rect.y, 20.f - 400.f);
+  EXPECT_FLOAT_EQ(content->scale, 2.f);
+  GuiSystem::Of(eng).QueueEvent(GuiEvent::Wheel({50, 50}, {0, -1}));
+  eng.Step(1.0 / 60.0);
+  EXPECT_EQ(scroll, Vec2(0.f, 160.f));
+  GuiSystem::Of(eng).QueueEvent(GuiEvent::Wheel({500, 500}, {0, -1}));
+  eng.Step(1.0 / 60.0);
+  EXPECT_EQ(scroll, Vec2(0.f, 160.f)) << "the wheel outside the view";
+}
+
+TEST_F(GuiTest, ADrawerWhoseCallsChangeAfterTheLayoutGetsEmptyRectanglesNotACrash) {
+  GuiStyle style;
+  bool extra = false;
+  GuiRect last{1, 1, 1, 1};
+  AddDrawer("changing", [&] {
+    const bool layout = GuiEvent::Current()->type == GuiEventType::Layout;
+    GuiLayout::BeginArea({0, 0, 100, 100});
+    if (extra && !layout) GuiLayout::BeginHorizontal();
+    GuiLayout::Label("a", style);
+    last = GuiLayout::GetLastRect();
+    if (extra && !layout) GuiLayout::EndHorizontal();
+    GuiLayout::EndArea();
+  });
+  eng.Step(1.0 / 60.0);
+  EXPECT_GT(last.width, 0.f);
+  extra = true;
+  eng.Step(1.0 / 60.0);
+  EXPECT_EQ(last, GuiRect{});
+}
+
+TEST(GuiImageTest, APictureDecodesOnceToItsOwnSizeAndBrokenTextGivesNone) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 255, 1, 2, 3, 4, 5, 6, 7, 8};
+  const std::string png = EncodePng(3, 2, rgba);
+  const TextureRef texture = LoadBase64PngTexture("picture", digest::Base64Encode(png));
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width, 3);
+  EXPECT_EQ(texture->height, 2);
+  const PngImage* pixels = TexturePixels(texture.get());
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->rgba, rgba);
+  EXPECT_EQ(TexturePixels(MakeTexture("named only").get()), nullptr);
+  for (const std::string& broken : {std::string("not base64!"), digest::Base64Encode("not a png"),
+                                    digest::Base64Encode(png.substr(0, png.size() / 2))})
+    EXPECT_EQ(LoadBase64PngTexture("broken", broken), nullptr);
+  EXPECT_TRUE(digest::ConstantTimeEquals("abc", "abc"));
+  EXPECT_FALSE(digest::ConstantTimeEquals("abc", "abd"));
+  EXPECT_FALSE(digest::ConstantTimeEquals("abc", "ab"));
+  EXPECT_NE(digest::RandomBytes(16), digest::RandomBytes(16));
+  EXPECT_EQ(digest::Hex(digest::Pbkdf2Sha256("password", "salt", 1)),
+            "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "gameplay/level/ui_model_center.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/world/load_core_sources_command.h"
-#include "startup/cheat_engine.h"
+#include "startup/console_hook.h"
 #include "startup/cover_icons.h"
 #include "startup/main_start_in.h"
 #include "startup/splash.h"
@@ -62,7 +62,7 @@ class MainSceneTest : public ::testing::Test {
     SaveDataTool::DataSetNull();
     LoadCoreSourcesCommand::ResetLoaded();
     LoadCoreSourcesCommand::SetSongContent(std::nullopt);
-    CheatEngine::SetInstanceNull();
+    ConsoleHook::Current() = {};
     CoverIcons::SetInstanceNull();
     UIModelCenter::Initialize(nullptr);
     ui_stub::StubUI::Reset();
@@ -91,7 +91,8 @@ TEST_F(MainSceneTest, TheMainSceneOpensTheHomeScreenWithoutLoadingAgain) {
   ASSERT_TRUE(splash.Ready) << splash.Failure;
   ui_stub::StubUI::Build();
   UIManager::Instance().OpenPanel(PanelType::SettingPanel);
-  CheatEngine::SetInstanceNull();
+  int consoles = 0;
+  ConsoleHook::Current().Build = [&] { ++consoles; };
   const size_t logged = capture_->Records().size();
 
   engine::SceneObject* stage = eng.CreateObject("ModelStage");
@@ -106,7 +107,7 @@ TEST_F(MainSceneTest, TheMainSceneOpensTheHomeScreenWithoutLoadingAgain) {
   EXPECT_EQ(UIModelCenter::Stage(), stage);
   ASSERT_EQ(camera->StackCount(), 1u);
   EXPECT_TRUE(CoverIcons::HasInstance());
-  EXPECT_TRUE(CheatEngine::HasInstance());
+  EXPECT_EQ(consoles, 1) << "the bootstrap makes the console";
   EXPECT_TRUE(SongClips::Instance()->AutoReleaseCheckIsOn);
   for (size_t i = logged; i < capture_->Records().size(); ++i)
     EXPECT_EQ(capture_->Records()[i].message.find("core"), std::string::npos) << capture_->Records()[i].message;

@@ -32,7 +32,7 @@
 #include "gameplay/play/level_components.h"
 #include "gameplay/play/start_in.h"
 #include "gameplay/world/load_core_sources_command.h"
-#include "startup/cheat_engine.h"
+#include "startup/console_hook.h"
 #include "startup/splash.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
@@ -72,7 +72,7 @@ class StartupScenesTest : public ::testing::Test {
     LoadCoreSourcesCommand::SetSongContent(std::nullopt);
     AppCoreSources::SetInstance(nullptr);
     FirstLevelCoreSources::SetInstance(nullptr);
-    CheatEngine::SetInstanceNull();
+    ConsoleHook::Current() = {};
     Halden::Excel2Json::Export::TableHelper::Unload();
   }
   // A splash on Tez (no download) over the bundled tables and songs.
@@ -124,13 +124,13 @@ TEST_F(StartupScenesTest, TheFirstFrameReadiesTheTouchEffectTheQueueMakesTheCons
   auto* vfx = eng.CreateObject("ScreenClickVfx")->Add<ScreenClickVFX>();
   Splash splash;
   splash.ScreenClickVfx = engine::Ref<ScreenClickVFX>(vfx);
-  EXPECT_FALSE(CheatEngine::HasInstance());
+  int consoles = 0;
+  ConsoleHook::Current().Build = [&] { ++consoles; };
   StartSplash(splash);
   ASSERT_TRUE(splash.Ready) << splash.Failure;
   EXPECT_TRUE(vfx->IsInitialized);
   EXPECT_TRUE(vfx->Owner().SurvivesSceneLoads());
-  ASSERT_TRUE(CheatEngine::HasInstance());
-  EXPECT_TRUE(CheatEngine::Instance()->Owner().SurvivesSceneLoads());
+  EXPECT_EQ(consoles, 1) << "the finished queue makes the console";
 
   splash.EnterGame();
   std::optional<engine::Json> memory;
