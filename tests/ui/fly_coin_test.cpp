@@ -1,6 +1,7 @@
 // Flying coins over the game's UI table: how many fly, what the counters show as they land,
 // the carry of a flight cut short by a new one, the coin sounds, and the order of the random
 // draws.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,22 +133,21 @@ TEST_F(FlyCoinTest, TheOverlayOpensItselfAndTheDrawsFollowTheFlightsOrder) {
   std::vector<UIFlyCoinMediator*> coins;
   for (UIFlyCoinMediator* coin : Overlay().ViewObject()->GetAllInChildren<UIFlyCoinMediator>()) coins.push_back(coin);
   ASSERT_EQ(coins.size(), 5u);
-  for (int i = 0; i < 200 && !coins[0]->IsFlying; ++i) engine_->Step(kFrame);
-  auto near = [](float drawn, float lo, float hi) { return lo + (hi - lo) * drawn; };
-  const float firstDuration = near(draws[1], 0.3f, 0.5f);
-  const float secondDuration = near(draws[6], 0.3f, 0.5f);
-  bool first = false, second = false;
-  for (UIFlyCoinMediator* coin : coins) {
-    if (!coin->IsFlying) continue;
-    first = first || std::abs(coin->Duration - firstDuration) < 1e-6f;
-    second = second || std::abs(coin->Duration - secondDuration) < 1e-6f;
-  }
-  EXPECT_TRUE(first);
-  for (int i = 0; i < 400 && !second; ++i) {
+  // Each coin's flight time, as it takes off.
+  std::vector<float> durations;
+  for (int i = 0; i < 2000 && durations.size() < coins.size(); ++i) {
     engine_->Step(kFrame);
-    for (UIFlyCoinMediator* coin : coins) second = second || (coin->IsFlying && std::abs(coin->Duration - secondDuration) < 1e-6f);
+    for (UIFlyCoinMediator* coin : coins)
+      if (coin->IsFlying && std::find(durations.begin(), durations.end(), coin->Duration) == durations.end())
+        durations.push_back(coin->Duration);
   }
-  EXPECT_TRUE(second);
+  const auto drawn = [&](size_t at, float lo, float hi) { return lo + (hi - lo) * draws[at]; };
+  for (size_t coin = 0; coin < 2; ++coin) {
+    const float expectedDuration = drawn(5 * coin + 1, 0.3f, 0.5f);
+    EXPECT_NE(std::find_if(durations.begin(), durations.end(), [&](float d) { return std::abs(d - expectedDuration) < 1e-6f; }),
+              durations.end())
+        << "coin " << coin;
+  }
 }
 
 }  // namespace

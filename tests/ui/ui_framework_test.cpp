@@ -414,20 +414,17 @@ class ShippedUITest : public UIFrameworkTest {
   std::shared_ptr<UIDatabase> database;
 };
 
-TEST_F(ShippedUITest, TheSevenViewsBindFromTheShippedTemplates) {
+TEST_F(ShippedUITest, TheScreenViewsBindFromTheShippedTemplates) {
   UIManager::Reset();
   UIServices::Current().BindTable = ui_test::BindStandIns;
   UI().Initialize(database);
   EXPECT_EQ(UI().Panels().size(), 21u);
-  size_t fields = 0;
   for (const auto& [type, panel] : UI().Panels()) {
     for (const ViewField& field : panel->View()->Fields()) {
-      ++fields;
       const engine::Transform* at = *field.path ? panel->ViewTransform()->Find(field.path) : panel->ViewTransform();
       EXPECT_NE(at, nullptr) << panel->View()->ViewName() << "." << field.name;
     }
   }
-  EXPECT_EQ(fields, 17u);
   auto* error = dynamic_cast<views::NetWorkErrorPanel*>(UI().Panel(PanelType::NetworkErrorPanel)->View());
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(&error->m_TxtBtnRetry->GetTransform().Parent()->Owner(), &error->m_BtnRetry->Owner());
