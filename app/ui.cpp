@@ -135,6 +135,7 @@ void ScriptVideo(const std::string& what) {
   WalkLog& log = Log();
   if (!log.ads) {
     auto sdk = std::make_unique<Orvex::ScriptedAdSdk>();
+    sdk->OnCall = [](const std::string& line) { Log().lines.push_back("sdk: " + line); };
     log.ads = sdk.get();
     Orvex::PlatformSdk::Instance()->UseChannelSdk(std::move(sdk), Orvex::ScriptedAdSdk::ClassName);
     ConnectUIAds();
@@ -181,8 +182,7 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
   } else if (t[0] == "log") {
     need(1, "log");
     WalkLog& log = Log();
-    if (log.ads)
-      for (std::string& line : log.ads->TakeCalls()) log.lines.push_back("sdk: " + line);
+    if (log.ads) log.ads->TakeCalls();  // told already, in order
     for (const std::string& line : log.lines) out << "  " << line << "\n";
     if (log.lines.empty()) out << "  (nothing)\n";
     log.lines.clear();

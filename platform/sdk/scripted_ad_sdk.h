@@ -4,6 +4,7 @@
 // video asked for while none is ready fails. Every ad call is written to its call log. Tests
 // and `tonerun ui` walks bind it to the facade (PlatformSdk::UseChannelSdk).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class ScriptedAdSdk : public BaseSdk {
   bool VideoReady = false;
   bool VideoWatched = true;  // the outcome of a video shown while one is ready
   bool BigNativeReady = false;
+  // Told each call as it is made (beside the call log), when set.
+  std::function<void(const std::string&)> OnCall;
 
   // The calls since the last TakeCalls, one line each.
   std::vector<std::string> TakeCalls();
@@ -34,7 +37,10 @@ class ScriptedAdSdk : public BaseSdk {
   void HideBigNative() override;
 
  private:
-  void Note(std::string line) { calls_.push_back(std::move(line)); }
+  void Note(std::string line) {
+    if (OnCall) OnCall(line);
+    calls_.push_back(std::move(line));
+  }
   std::vector<std::string> calls_;
 };
 

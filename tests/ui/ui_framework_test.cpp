@@ -475,6 +475,7 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
     const char* name;
     const char* layout;
     const char* expected;
+    const char* unexpected = nullptr;
   };
   const std::vector<Case> cases = {
       {"off the canvas",
@@ -500,6 +501,19 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
            {"type": "RectTransform", "size": [200, 50]}, {"type": "Text", "fontSize": 44}, {"type": "TextKey", "key": 1008005}]}]})",
        "T: the text of key 1008005"},
       {"a view path missing", R"({"components": [{"type": "CanvasGroup"}]})", "LoadErrorPanel: Window/TxtTitle: no element for m_TxtTitle"},
+      // A game button that would throw at its first touch.
+      {"a button without the colour tint",
+       R"({"components": [{"type": "CanvasGroup"}], "children": [{"name": "Plain", "components": [
+           {"type": "RectTransform", "size": [300, 150]}, {"type": "Image", "sprite": "button"},
+           {"type": "MultiImageButton", "targetGraphic": ".", "transition": "none"}]}]})",
+       "Plain: a MultiImageButton with a transition other than the colour tint"},
+      {"a hidden button over a shown one is fine, a shown one is not",
+       R"({"components": [{"type": "CanvasGroup"}], "children": [
+           {"name": "A", "components": [{"type": "RectTransform", "size": [300, 150]}, {"type": "Button"}]},
+           {"name": "Hidden", "components": [{"type": "RectTransform", "size": [300, 150]}, {"type": "CanvasGroup", "alpha": 0},
+             {"type": "Button"}]},
+           {"name": "C", "components": [{"type": "RectTransform", "size": [300, 150]}, {"type": "Button"}]}]})",
+       "C: overlaps the button A", "Hidden:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -514,6 +528,9 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
     std::string report;
     for (const auto& p : views::CheckLayouts(*engine_, db, options)) report += p.where + ": " + p.what + "\n";
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    if (c.unexpected) {
+      EXPECT_EQ(report.find(c.unexpected), std::string::npos) << report;
+    }
   }
 }
 

@@ -145,11 +145,13 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
           report(o, "a MultiImageButton with a transition other than the colour tint");
         // Buttons the template hides (a group at alpha 0 above them) never share the screen
         // with the ones in their place; a button inside another one is meant to sit on it.
-        if (HiddenByGroup(o, *screen)) continue;
-        for (const auto& [other, otherBox] : buttons)
-          if (!o.GetTransform().IsChildOf(other->GetTransform()) && box.x0 < otherBox.x1 && otherBox.x0 < box.x1 && box.y0 < otherBox.y1 && otherBox.y0 < box.y1)
-            report(o, "overlaps the button " + RelativePath(*other, *screen));
-        buttons.emplace_back(&o, box);
+        if (!HiddenByGroup(o, *screen)) {
+          for (const auto& [other, otherBox] : buttons)
+            if (!o.GetTransform().IsChildOf(other->GetTransform()) && box.x0 < otherBox.x1 && otherBox.x0 < box.x1 &&
+                box.y0 < otherBox.y1 && otherBox.y0 < box.y1)
+              report(o, "overlaps the button " + RelativePath(*other, *screen));
+          buttons.emplace_back(&o, box);
+        }
       }
       const auto* key = o.Get<Korvane::TextKey>();
       auto* text = o.Get<engine::Text>();
