@@ -19,6 +19,18 @@ void ExpectGolden(const std::string& walk, int status, const std::string& layout
   EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
 }
 
+// A walk over the game's own UI (on a fresh data folder, in the C locale) against its transcript.
+void ExpectGameUiGolden(const std::string& walk) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + walk + "_walk");
+  std::filesystem::remove_all(data);
+  const auto [code, output] = test_support::RunCommand(
+      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
+      " --script tests/ui/walks/" + walk + ".walk");
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
+}
+
 TEST(UiCommand, BasicsWalkMatchesItsTranscript) { ExpectGolden("basics", 0); }
 
 TEST(UiCommand, ClickingACoveredButtonFailsNamingTheCover) { ExpectGolden("covered", 1); }
@@ -29,29 +41,11 @@ TEST(UiCommand, TheWidgetsWalkMatchesItsTranscript) { ExpectGolden("widgets", 0,
 
 // The game's own UI: 7 canvases and 21 hidden screens in order; a Mid screen closes the other
 // Mid screen and leaves Low open; Notice screens stand side by side; fields name elements.
-TEST(UiCommand, TheGameUiWalkMatchesItsTranscript) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_screens_walk";
-  std::filesystem::remove_all(data);
-  const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
-      " --script tests/ui/walks/screens.walk");
-  std::filesystem::remove_all(data);
-  EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks/screens.transcript"));
-}
+TEST(UiCommand, TheGameUiWalkMatchesItsTranscript) { ExpectGameUiGolden("screens"); }
 
 // The video wait and the ads: the countdown screen, the reward after 10 s without a video,
 // the ready video shown after a second through the scripted store, the banners asked for.
-TEST(UiCommand, TheNoticesWalkMatchesItsTranscript) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_notices_walk";
-  std::filesystem::remove_all(data);
-  const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
-      " --script tests/ui/walks/notices.walk");
-  std::filesystem::remove_all(data);
-  EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks/notices.transcript"));
-}
+TEST(UiCommand, TheNoticesWalkMatchesItsTranscript) { ExpectGameUiGolden("notices"); }
 
 // `tonerun ui views` binds every view; a shipped template that lost an element fails there.
 TEST(UiCommand, ViewsBindEveryShippedTemplateAndNameAMissingElement) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "data/save/save_data.h"
 #include "engine/anim/ease.h"
@@ -16,7 +17,17 @@ namespace {
 
 float Uniform(float lo, float hi) { return engine::Random::Shared().Range(lo, hi); }
 
-float ClipLength(engine::ClipPlayer* player, const char* name) {
+// The clip names as the clip player takes them, made once (a landing allocates nothing).
+const std::string& AppearClip() {
+  static const std::string name = UIFlyCoinMediator::ANIM_APPEAR_NAME;
+  return name;
+}
+const std::string& DisappearClip() {
+  static const std::string name = UIFlyCoinMediator::ANIM_DISAPPEAR_NAME;
+  return name;
+}
+
+float ClipLength(engine::ClipPlayer* player, const std::string& name) {
   if (!player) return 0.f;
   const engine::AnimClipPtr clip = player->GetClip(name);
   return clip ? clip->length : 0.f;
@@ -28,8 +39,8 @@ float ClipLength(engine::ClipPlayer* player, const char* name) {
 
 void UIFlyCoinMediator::Bind() {
   UIFlyCoin::Bind();
-  appearLength_ = ClipLength(m_UIFlyCoin_Animation, ANIM_APPEAR_NAME);
-  disappearLength_ = ClipLength(m_UIFlyCoin_Animation, ANIM_DISAPPEAR_NAME);
+  appearLength_ = ClipLength(m_UIFlyCoin_Animation, AppearClip());
+  disappearLength_ = ClipLength(m_UIFlyCoin_Animation, DisappearClip());
   // A coin is only seen: touches always pass through it.
   m_UIFlyCoin_CanvasGroup->SetBlocksRaycasts(false);
   m_UIFlyCoin_CanvasGroup->SetInteractable(false);
@@ -76,7 +87,7 @@ void UIFlyCoinMediator::Appear() {
   const engine::Vec2 at = scatterFrom_;
   SetPosition(at);
   m_UIFlyCoin_Animation->Stop();
-  m_UIFlyCoin_Animation->Play(ANIM_APPEAR_NAME);
+  m_UIFlyCoin_Animation->Play(AppearClip());
   const engine::Vec2 away = at - param_.Center;
   const float length = std::sqrt(away.x * away.x + away.y * away.y);
   const float distance = Uniform(param_.DisperseRange.x, param_.DisperseRange.y);
@@ -143,7 +154,7 @@ void UIFlyCoinMediator::OnUpdate() {
     if (t < 1.f) return;
     IsFlying = false;
     if (std::function<void(int32_t)> done = onFlyDone_) done(static_cast<int32_t>(InstanceId()));
-    m_UIFlyCoin_Animation->Play(ANIM_DISAPPEAR_NAME);
+    m_UIFlyCoin_Animation->Play(DisappearClip());
     phase_ = Phase::Disappear;
     phaseTime_ = 0.f;
     phaseLength_ = disappearLength_;

@@ -5,9 +5,8 @@
 // itself, then runs its callback once, so the next popup finds its layer free. The result
 // screen runs the reward popup queue after its count-up; the three-choose-one screen takes the
 // offer at the chosen position, grants it, and the result screen puts the popup of that reward
-// at the front of the queue. The guide's tips, the toast and the loading tips update their
-// screen when it is already shown. The toast and the guide's tips are the game's own popups;
-// their lines come from what those show.
+// at the front of the queue. The toast and the guide's tips are the game's own popups
+// (ui/screens/result); the narrator's "message:" and "tip:" lines come from what those show.
 
 #include <cstdint>
 #include <functional>
