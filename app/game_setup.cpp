@@ -63,6 +63,7 @@
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/items/ui_ads.h"
 
 namespace tonerun_app {
 
@@ -171,6 +172,30 @@ void ConnectStartupSdk() {
 fs::path GeneratedFolder() {
   if (const char* dir = std::getenv("TONERUN_GENERATED"); dir && *dir) return dir;
   return TONERUN_GENERATED_DIR;
+}
+
+// The screens' ad requests go to the facade through the placement rules.
+void ConnectUIAds() {
+  using Orvex::OrvexSdkExtension;
+  using Orvex::PlatformSdk;
+  Korvane::UIAdServices& ads = Korvane::UIAdServices::Current();
+  ads.HasVideo = [] { return PlatformSdk::Instance()->HasVideo(); };
+  ads.ShowRewardedVideo = [](Korvane::RewardedVideoScene scene, std::function<void()> onSuccess,
+                             std::function<void()> onFail) {
+    OrvexSdkExtension::ShowRewardedVideo(PlatformSdk::Instance(), static_cast<Orvex::RewardedVideoScene>(scene),
+                                         std::move(onSuccess), std::move(onFail));
+  };
+  ads.SetBanner = [](Korvane::BannerScene scene, bool want) {
+    const auto s = static_cast<Orvex::BannerScene>(scene);
+    if (want) OrvexSdkExtension::ShowBanner(PlatformSdk::Instance(), s);
+    else OrvexSdkExtension::HideBanner(PlatformSdk::Instance(), s);
+  };
+  ads.SetNative = [](Korvane::NativeAdScene scene, bool want) {
+    const auto s = static_cast<Orvex::NativeAdScene>(scene);
+    if (want) return OrvexSdkExtension::ShowNative(PlatformSdk::Instance(), s);
+    OrvexSdkExtension::HideNative(PlatformSdk::Instance(), s);
+    return false;
+  };
 }
 
 void RegisterProgramTypes() {
@@ -340,6 +365,7 @@ void ConnectGameServices() {
       Orvex::AnalyticsHelper::ReportLevelResult(data);
     };
     ConnectStartupSdk();
+    ConnectUIAds();
     // The scenery's and the tones' behaviours read the running level: the carrier's depth and
     // song time, the road's spline, the tone materials and the kind of scene.
     BuildingServices& buildings = BuildingServices::Current();

@@ -25,6 +25,9 @@ void RegisterProgramTypes();
 // Safe to call more than once: the first call that succeeds does the work.
 void ConnectGameServices();
 
+// The screens' ad requests (Korvane::UIAdServices) go to the facade's placement rules.
+void ConnectUIAds();
+
 // The command line's --channel NAME: the run serves that store channel instead of the
 // configured one. UsageError naming the channels for an unknown name; nothing for none.
 void ApplyChannelOption(const std::optional<std::string>& name);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "app/game_setup.h"
 #include "app/ui_build.h"
 #include "app/ui_widget_walk.h"
 #include "app/ui_window.h"
@@ -16,6 +17,13 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
+#include "engine/device/device.h"
+#include "platform/sdk/platform_sdk.h"
+#include "platform/sdk/scripted_ad_sdk.h"
+#include "ui/framework/ui_database.h"
+#include "ui/items/ui_ads.h"
+#include "ui/items/ui_sound.h"
+#include "ui/views/all_views.h"
 
 namespace tonerun_app {
 namespace {
@@ -68,7 +76,79 @@ void PrintScreens(std::ostream& out) {
         << (panel->IsVisible() ? "open" : "hidden") << " (" << panel->View()->ViewName() << ")\n";
 }
 
-// The walk lines of the bundled UI: screens, open TYPE, close TYPE, until SCREEN open|closed.
+// Binds every generated view, one line each: from its shipped template, inside the shipped
+// template of the view it is nested in, or (nested in a screen whose template is not shipped
+// yet) from its synthesised template. False after the first failure, which names view and path.
+bool BindViews(engine::Engine& eng, std::ostream& out) {
+  namespace views = Halden::UI::GenerateCode;
+  const Korvane::UIDatabase* db = UIManager::Instance().Database();
+  const auto shipped = [&](const char* name) -> const engine::SceneObject* {
+    if (auto t = db->Panels.All().find(name); t != db->Panels.All().end()) return t->second.Get();
+    if (auto t = db->Components.All().find(name); t != db->Components.All().end()) return t->second.Get();
+    return nullptr;
+  };
+  // The host of each nested view that has a shipped template.
+  std::map<std::string, std::string> hosts;
+  for (const views::GeneratedView& v : views::AllGeneratedViews())
+    for (const Korvane::ViewField& f : v.fields())
+      if (f.nested && (shipped(v.name) || hosts.count(v.name))) hosts.emplace(f.nested, v.name);
+  size_t bound = 0;
+  for (const views::GeneratedView& v : views::AllGeneratedViews()) {
+    const engine::SceneObject* templ = shipped(v.name);
+    std::string how = "template";
+    if (!templ) {
+      if (auto host = hosts.find(v.name); host != hosts.end()) {
+        out << "  " << v.name << ": bound inside " << host->second << "\n";
+        continue;
+      }
+      how = "synthesised template";
+    }
+    engine::SceneObject* copy = templ ? eng.Clone(*templ) : v.makeTestTemplate(eng);
+    try {
+      v.bind(*copy);
+    } catch (const std::exception& e) {
+      out << "  " << v.name << ": FAILED: " << e.what() << "\n";
+      eng.DestroyImmediate(copy);
+      return false;
+    }
+    eng.DestroyImmediate(copy);
+    ++bound;
+    const size_t n = v.fields().size();
+    out << "  " << v.name << ": " << n << (n == 1 ? " field" : " fields") << " from its " << how << "\n";
+  }
+  out << "  " << bound << " views bound\n";
+  return true;
+}
+
+// What the walk's `log` prints: the sounds and SDK calls since the last `log`.
+struct WalkLog {
+  std::vector<std::string> lines;
+  engine::Subscription sounds, calls;
+  Orvex::ScriptedAdSdk* ads = nullptr;  // the scripted channel SDK once a `video` line bound it
+};
+
+WalkLog& Log() {
+  static WalkLog log;
+  return log;
+}
+
+// `video ready|none|success|fail`: the facade answers through the scripted channel SDK.
+void ScriptVideo(const std::string& what) {
+  WalkLog& log = Log();
+  if (!log.ads) {
+    auto sdk = std::make_unique<Orvex::ScriptedAdSdk>();
+    sdk->OnCall = [](const std::string& line) { Log().lines.push_back("sdk: " + line); };
+    log.ads = sdk.get();
+    Orvex::PlatformSdk::Instance()->UseChannelSdk(std::move(sdk), Orvex::ScriptedAdSdk::ClassName);
+    ConnectUIAds();
+  }
+  if (what == "ready") log.ads->VideoReady = true;
+  else if (what == "none") log.ads->VideoReady = false;
+  else log.ads->VideoWatched = what == "success";
+}
+
+// The walk lines of the bundled UI: screens, open TYPE, close TYPE, until SCREEN open|closed,
+// views, log, video ready|none|success|fail, net online|offline.
 bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std::ostream& out) {
   const auto need = [&](size_t n, const char* usage) {
     if (t.size() != n) throw engine::DriverError(std::string("usage: ") + usage);
@@ -98,6 +178,28 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     }
     out << "  " << t[1] << " " << t[2] << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
         << " frames\n";
+  } else if (t[0] == "views") {
+    need(1, "views");
+    if (!BindViews(engine::Engine::Current(), out)) throw engine::DriverError("a view does not bind its template");
+  } else if (t[0] == "log") {
+    need(1, "log");
+    WalkLog& log = Log();
+    if (log.ads) log.ads->TakeCalls();  // told already, in order
+    for (const std::string& line : log.lines) out << "  " << line << "\n";
+    if (log.lines.empty()) out << "  (nothing)\n";
+    log.lines.clear();
+  } else if (t[0] == "video") {
+    need(2, "video ready|none|success|fail");
+    if (t[1] != "ready" && t[1] != "none" && t[1] != "success" && t[1] != "fail")
+      throw engine::DriverError("video takes ready, none, success or fail");
+    ScriptVideo(t[1]);
+  } else if (t[0] == "net") {
+    need(2, "net online|offline");
+    if (t[1] != "online" && t[1] != "offline") throw engine::DriverError("net takes online or offline");
+    engine::DeviceFacts facts = engine::Device::Facts();
+    facts.reachability = t[1] == "online" ? engine::NetworkReachability::ViaLocalAreaNetwork
+                                          : engine::NetworkReachability::NotReachable;
+    engine::Device::Set(facts);
   } else {
     return false;
   }
@@ -144,6 +246,21 @@ int RunBundledUi(const Args& args, engine::Engine& eng) {
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: the interface cannot be built: " << e.what() << "\n";
     return 1;
+  }
+  WalkLog& log = Log();
+  log.sounds = Korvane::UISound::Requested().Subscribe(
+      [](Korvane::SoundNames name) { Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name))); });
+  log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("ads: " + line); });
+  if (!args.Positional().empty()) {
+    // `tonerun ui views`
+    if (args.Positional().front() != "views") {
+      std::cerr << "tonerun ui: the only word it takes is views, not \"" << args.Positional().front() << "\"\n";
+      return 2;
+    }
+    std::cout << "The game's views:\n";
+    const bool ok = BindViews(eng, std::cout);
+    std::cout.flush();
+    return ok ? 0 : 1;
   }
   engine::UiDriver driver(eng);
   driver.SetResolver(ResolveScreenPath);
@@ -222,12 +339,16 @@ int RunUi(const Args& args) {
 const CommandRegistrar registrar{Command{
     "ui",
     "build the game's UI (or a layout file's), work it from a script and print it as text",
-    "",
+    "[views]",
     "Without --layout it builds the game's own UI from the bundled UI database as the\n"
     "start-up does (seven canvases, the item pools, 21 screens, all hidden) and lists the\n"
-    "canvases and screens; a walk may then also say screens, open TYPE, close TYPE and\n"
-    "until SCREEN open|closed, and name a screen's element as its view's field does\n"
-    "(NetworkErrorPanel/m_BtnRetry).\n"
+    "canvases and screens; a walk may then also say screens, open TYPE, close TYPE,\n"
+    "until SCREEN open|closed, views, log (the sounds and ad calls since the last log),\n"
+    "video ready|none|success|fail (a scripted store answers the ads) and net online|offline,\n"
+    "and name a screen's element as its view's field does (NetworkErrorPanel/m_BtnRetry).\n"
+    "`tonerun ui views` binds every generated view to its shipped template (a view nested\n"
+    "in a screen not shipped yet, to a template made from its fields), a line per view; the\n"
+    "first failure names view and path and exits 1.\n"
     "With --layout it builds the object layout FILE (canvases and their UI nodes; sprites from the sprite\n"
     "catalogue) on a headless engine and runs one frame. Without --script it prints the\n"
     "visible tree in draw order, one line per node (path, alpha, blocks or passes, rectangle\n"
@@ -243,7 +364,7 @@ const CommandRegistrar registrar{Command{
      {"--screenshot", "FILE", "at the end, draw the UI in a window (half the screen size) and save it as a PNG"},
      {"--sprites", "FILE", "the sprite catalogue (default: the bundled ui/sprites.json)"}},
     0,
-    0,
+    1,
     RunUi,
     /*usesDataFolder=*/false}};
 

@@ -13,7 +13,7 @@ function(tonerun_add_generated_views)
     add_custom_command(
       OUTPUT ${outputs}
       COMMAND view_gen "${kinds}" "${schema}" "${out_dir}"
-      DEPENDS "${schema}" "${kinds}" view_gen
+      DEPENDS ${schemas} "${kinds}" view_gen
       COMMENT "Generating the views of ${name}.json"
       VERBATIM)
     list(APPEND generated ${outputs})

@@ -45,16 +45,6 @@ class ClearUITrailParticleHitFxMessage {
   uint64_t playId_ = 0;
 };
 
-// Data of PlayFlyCoin: coins flying from Center to End, Count of them.
-struct PlayFlyCoinMsg {
-  engine::Vec2 Center{0.f};
-  engine::Vec2 End{0.f};
-  int32_t Count = 0;
-  PlayFlyCoinMsg() = default;
-  PlayFlyCoinMsg(const engine::Vec2& center, const engine::Vec2& end, int32_t count)
-      : Center(center), End(end), Count(count) {}
-};
-
 class UITrailParticle : public UniPoolObject, public Halden::IHandleEvent {
  public:
   using HitCallback = std::function<void(UITrailParticle&)>;

@@ -100,6 +100,9 @@ class PlatformSdk : public engine::Component {
   // The bound channel SDK (null: the facade takes its no-SDK paths) and the in-process
   // archive server (null: the channel's SDK serves the archive).
   BaseSdk* Sdk() const { return _sdk.get(); }
+  // Binds this channel SDK in place of the one the channel chose (the scripted double of
+  // tests and walks); its creation hook runs as for any other.
+  void UseChannelSdk(std::unique_ptr<BaseSdk> sdk, const std::string& className) { AdoptSdk(std::move(sdk), className); }
   LocalHostCloudArchiveServer* LocalHostCloudArchive() const;
 
   // --- Utilities ---

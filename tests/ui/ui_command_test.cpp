@@ -19,6 +19,18 @@ void ExpectGolden(const std::string& walk, int status, const std::string& layout
   EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
 }
 
+// A walk over the game's own UI (on a fresh data folder, in the C locale) against its transcript.
+void ExpectGameUiGolden(const std::string& walk) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + walk + "_walk");
+  std::filesystem::remove_all(data);
+  const auto [code, output] = test_support::RunCommand(
+      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
+      " --script tests/ui/walks/" + walk + ".walk");
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
+}
+
 TEST(UiCommand, BasicsWalkMatchesItsTranscript) { ExpectGolden("basics", 0); }
 
 TEST(UiCommand, ClickingACoveredButtonFailsNamingTheCover) { ExpectGolden("covered", 1); }
@@ -29,15 +41,36 @@ TEST(UiCommand, TheWidgetsWalkMatchesItsTranscript) { ExpectGolden("widgets", 0,
 
 // The game's own UI: 7 canvases and 21 hidden screens in order; a Mid screen closes the other
 // Mid screen and leaves Low open; Notice screens stand side by side; fields name elements.
-TEST(UiCommand, TheGameUiWalkMatchesItsTranscript) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_screens_walk";
-  std::filesystem::remove_all(data);
-  const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
-      " --script tests/ui/walks/screens.walk");
-  std::filesystem::remove_all(data);
+TEST(UiCommand, TheGameUiWalkMatchesItsTranscript) { ExpectGameUiGolden("screens"); }
+
+// The video wait and the ads: the countdown screen, the reward after 10 s without a video,
+// the ready video shown after a second through the scripted store, the banners asked for.
+TEST(UiCommand, TheNoticesWalkMatchesItsTranscript) { ExpectGameUiGolden("notices"); }
+
+// `tonerun ui views` binds every view; a shipped template that lost an element fails there.
+TEST(UiCommand, ViewsBindEveryShippedTemplateAndNameAMissingElement) {
+  const auto [code, output] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " ui views");
   EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks/screens.transcript"));
+  EXPECT_NE(output.find("  MainPanel: 26 fields from its template\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  ComboView: 7 fields from its synthesised template\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  SearchBar: bound inside MainPanel\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+
+  const std::filesystem::path content = std::filesystem::temp_directory_path() / "tonerun_ui_views_broken";
+  std::filesystem::remove_all(content);
+  std::filesystem::copy(kSource / "assets", content, std::filesystem::copy_options::recursive);
+  const std::filesystem::path test = content / "ui/panels/TestPanel.json";
+  std::string text = engine::ReadFile(test);
+  const size_t at = text.find("\"BtnSelectScene\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 16, "\"BtnSceneGone\"");
+  engine::WriteFile(test, text);
+  const auto [broken, says] = test_support::RunCommand("TONERUN_CONTENT=" + content.string() + " " +
+                                                       TONERUN_TONERUN_BINARY + " ui views");
+  std::filesystem::remove_all(content);
+  EXPECT_EQ(broken, 1) << says;
+  EXPECT_NE(says.find("TestPanel: FAILED"), std::string::npos) << says;
+  EXPECT_NE(says.find("m_BtnSelectScene at \"Window/BtnSelectScene\""), std::string::npos) << says;
 }
 
 TEST(UiCommand, ABadLayoutIsAnErrorWithItsPlace) {

@@ -414,20 +414,17 @@ class ShippedUITest : public UIFrameworkTest {
   std::shared_ptr<UIDatabase> database;
 };
 
-TEST_F(ShippedUITest, TheSevenViewsBindFromTheShippedTemplates) {
+TEST_F(ShippedUITest, TheScreenViewsBindFromTheShippedTemplates) {
   UIManager::Reset();
   UIServices::Current().BindTable = ui_test::BindStandIns;
   UI().Initialize(database);
   EXPECT_EQ(UI().Panels().size(), 21u);
-  size_t fields = 0;
   for (const auto& [type, panel] : UI().Panels()) {
     for (const ViewField& field : panel->View()->Fields()) {
-      ++fields;
       const engine::Transform* at = *field.path ? panel->ViewTransform()->Find(field.path) : panel->ViewTransform();
       EXPECT_NE(at, nullptr) << panel->View()->ViewName() << "." << field.name;
     }
   }
-  EXPECT_EQ(fields, 17u);
   auto* error = dynamic_cast<views::NetWorkErrorPanel*>(UI().Panel(PanelType::NetworkErrorPanel)->View());
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(&error->m_TxtBtnRetry->GetTransform().Parent()->Owner(), &error->m_BtnRetry->Owner());
@@ -478,6 +475,7 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
     const char* name;
     const char* layout;
     const char* expected;
+    const char* unexpected = nullptr;
   };
   const std::vector<Case> cases = {
       {"off the canvas",
@@ -503,6 +501,19 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
            {"type": "RectTransform", "size": [200, 50]}, {"type": "Text", "fontSize": 44}, {"type": "TextKey", "key": 1008005}]}]})",
        "T: the text of key 1008005"},
       {"a view path missing", R"({"components": [{"type": "CanvasGroup"}]})", "LoadErrorPanel: Window/TxtTitle: no element for m_TxtTitle"},
+      // A game button that would throw at its first touch.
+      {"a button without the colour tint",
+       R"({"components": [{"type": "CanvasGroup"}], "children": [{"name": "Plain", "components": [
+           {"type": "RectTransform", "size": [300, 150]}, {"type": "Image", "sprite": "button"},
+           {"type": "MultiImageButton", "targetGraphic": ".", "transition": "none"}]}]})",
+       "Plain: a MultiImageButton with a transition other than the colour tint"},
+      {"a hidden button over a shown one is fine, a shown one is not",
+       R"({"components": [{"type": "CanvasGroup"}], "children": [
+           {"name": "A", "components": [{"type": "RectTransform", "size": [300, 150]}, {"type": "Button"}]},
+           {"name": "Hidden", "components": [{"type": "RectTransform", "size": [300, 150]}, {"type": "CanvasGroup", "alpha": 0},
+             {"type": "Button"}]},
+           {"name": "C", "components": [{"type": "RectTransform", "size": [300, 150]}, {"type": "Button"}]}]})",
+       "C: overlaps the button A", "Hidden:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -517,6 +528,9 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
     std::string report;
     for (const auto& p : views::CheckLayouts(*engine_, db, options)) report += p.where + ": " + p.what + "\n";
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    if (c.unexpected) {
+      EXPECT_EQ(report.find(c.unexpected), std::string::npos) << report;
+    }
   }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The game's table of stand-in screens over templates made in code: bare screens, and the
-// generated views' minimal test templates for the seven screens that have one.
+// generated views' minimal test templates for every screen and item that has a view.
 
 #include "tests/gameplay/ui_stub_support.h"
 #include "ui/items/stand_in_items.h"
 #include "ui/screens/game_ui.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/views/all_views.h"
 #include "ui/views/notice_views.h"
 #include "ui/views/view_parts.h"
 
@@ -20,13 +21,8 @@ inline void BindStandIns() { BindGameUI(); }
 inline std::shared_ptr<UIDatabase> StandInDatabase(engine::Engine& eng) {
   views::RegisterViewParts();
   auto db = ui_stub::MakeDatabase(eng);
-  db->Panels.Add("NoAdPanel", views::NoAdPanel::MakeTestTemplate(eng));
-  db->Panels.Add("NpcTipsPanel", views::NpcTipsPanel::MakeTestTemplate(eng));
-  db->Panels.Add("NetWorkErrorPanel", views::NetWorkErrorPanel::MakeTestTemplate(eng));
-  db->Panels.Add("MessagePanel", views::MessagePanel::MakeTestTemplate(eng));
-  db->Panels.Add("UIEffectPanel", views::UIEffectPanel::MakeTestTemplate(eng));
-  db->Panels.Add("LoadingTipsPanel", views::LoadingTipsPanel::MakeTestTemplate(eng));
-  db->Panels.Add("LoadErrorPanel", views::LoadErrorPanel::MakeTestTemplate(eng));
+  for (const views::GeneratedView& view : views::AllGeneratedViews())
+    (view.panel ? db->Panels : db->Components).Add(view.name, view.makeTestTemplate(eng));
   return db;
 }
 

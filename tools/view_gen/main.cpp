@@ -7,8 +7,12 @@
 // C++ class and header. OUT_DIR/<family>_views.h and .cpp get, per view: a class in
 // Halden::UI::GenerateCode deriving from the panel or item view base, one field per entry,
 // Bind() (each field found at its path, a nested view built on its child), the field table
-// for walks and dumps, and a minimal test template holding exactly the view's paths. Files
-// are rewritten only when their text changes, so an unchanged schema recompiles nothing.
+// for walks and dumps, and a minimal test template holding exactly the view's paths; and the
+// family's list of views (<Family>Views()), which the layout check and `tonerun ui views`
+// walk. A family may nest the views of the families it names in "uses" (their schemas sit
+// beside its own). Files are rewritten only when their text changes, so an unchanged schema
+// recompiles nothing.
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -94,11 +98,21 @@ int main(int argc, char** argv) {
   const std::string family = schema.at("family").get<std::string>();
   if (!Identifier(family)) Fail(schemaPath + ": the family must be an identifier");
   std::vector<View> views;
-  std::set<std::string> includes = {"ui/framework/ui_panel.h", "ui/framework/ui_component.h"};
+  std::set<std::string> includes = {"ui/framework/ui_panel.h", "ui/framework/ui_component.h", "ui/views/generated_view.h"};
   std::set<std::string> viewNames;
+  // The views of the families this one nests, from their schemas beside this one.
+  std::set<std::string> usedNames;
+  const std::string folder = schemaPath.substr(0, schemaPath.find_last_of('/') + 1);
+  for (const Json& use : schema.value("uses", Json::array())) {
+    const std::string other = use.get<std::string>();
+    if (!Identifier(other) || other == family) Fail(schemaPath + ": \"uses\" names other families");
+    const Json used = Read(folder + other + "_views.json");
+    for (const Json& v : used.at("views")) usedNames.insert(v.at("name").get<std::string>());
+    includes.insert("ui/views/" + other + "_views.h");
+  }
   for (const Json& v : schema.at("views")) {
     View view{v.at("name").get<std::string>(), v.value("base", "panel"), {}};
-    if (!Identifier(view.name) || !viewNames.insert(view.name).second)
+    if (!Identifier(view.name) || usedNames.count(view.name) || !viewNames.insert(view.name).second)
       Fail(schemaPath + ": view \"" + view.name + "\" is no identifier or comes twice");
     if (view.base != "panel" && view.base != "item") Fail(schemaPath + ": " + view.name + ": base is panel or item");
     std::set<std::string> fieldNames;
@@ -109,7 +123,8 @@ int main(int argc, char** argv) {
       if (!PathText(field.path)) Fail(where + ": bad path \"" + field.path + "\"");
       if (field.kind.rfind("view:", 0) == 0) {
         field.nested = field.kind.substr(5);
-        if (!viewNames.count(field.nested)) Fail(where + ": a nested view must come earlier in the family");
+        if (!viewNames.count(field.nested) && !usedNames.count(field.nested))
+          Fail(where + ": a nested view must come earlier in the family, or from a family it uses");
         if (field.path.empty()) Fail(where + ": a nested view stands on a child");
       } else if (!kinds.count(field.kind)) {
         Fail(where + ": unknown kind \"" + field.kind + "\"");
@@ -138,6 +153,9 @@ int main(int argc, char** argv) {
       << "  static engine::SceneObject* MakeTestTemplate(engine::Engine& engine);\n"
       << "  static void FillTestTemplate(engine::SceneObject& root);\n};\n";
   }
+  std::string Family = family;
+  Family[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Family[0])));
+  h << "\n// The views of this family, in schema order.\nstd::span<const GeneratedView> " << Family << "Views();\n";
   h << "\n}  // namespace Halden::UI::GenerateCode\n";
 
   std::ostringstream c;
@@ -180,6 +198,12 @@ int main(int argc, char** argv) {
       << "  engine::SceneObject* root = engine.CreateTemplate(\"" << v.name << "\");\n"
       << "  FillTestTemplate(*root);\n  return root;\n}\n";
   }
+  c << "\nstd::span<const GeneratedView> " << Family << "Views() {\n  static constexpr GeneratedView kViews[] = {\n";
+  for (const View& v : views)
+    c << "      {\"" << v.name << "\", " << (v.base == "panel" ? "true" : "false") << ", &" << v.name << "::FieldTable, &"
+      << v.name << "::MakeTestTemplate, [](engine::SceneObject& o) { Halden::ComponentBuilder::BuildBind<" << v.name
+      << ">(&o); }},\n";
+  c << "  };\n  return kViews;\n}\n";
   c << "\n}  // namespace Halden::UI::GenerateCode\n";
 
   const std::string out = argv[3];

@@ -33,8 +33,9 @@ class PointerHandleEvent : public engine::Component,
 
   // Handlers of one list run in the order they were added; Subscribe gives a token that
   // removes its handler, Clear empties the list.
-  engine::Event<PointerEventData&> OnDown, OnUp, OnEnter, OnExit, OnBeginDragEvent, OnDragEvent, OnEndDragEvent;
-  engine::Event<PointerInterruptType> OnInterrupt;
+  // A copy of a template starts with no handlers.
+  engine::ComponentEvent<PointerEventData&> OnDown, OnUp, OnEnter, OnExit, OnBeginDragEvent, OnDragEvent, OnEndDragEvent;
+  engine::ComponentEvent<PointerInterruptType> OnInterrupt;
 
   bool TriggerDown = false;
   bool TriggerDrag = false;

@@ -1,32 +1,30 @@
 #pragma once
-// Stand-ins for the item controllers that later work builds over their generated item views:
-// each is a bare pooled item of the registered class name, so that the pools exist, keyed and
-// filled as the game's are, before the items behave.
+// Stand-ins for the item controllers that later work gives behaviour: each is its generated
+// item view under the registered class name, so that the pools exist, keyed, filled and bound
+// as the game's are, before the items behave.
 
 #include "ui/framework/ui_component.h"
+#include "ui/items/fly_coin.h"
+#include "ui/views/item_views.h"
 
 namespace Korvane {
 
-#define TONERUN_STAND_IN_ITEM(name)                                 \
-  class name : public UIComponent {                                 \
-   public:                                                          \
-    const char* ViewName() const override { return #name; }         \
-  };
+#define TONERUN_STAND_IN_ITEM(view) \
+  class view##Mediator : public Halden::UI::GenerateCode::view {};
 
-TONERUN_STAND_IN_ITEM(SongItemInMusicMediator)
-TONERUN_STAND_IN_ITEM(PerfectItemMediator)
-TONERUN_STAND_IN_ITEM(UIFlyCoinMediator)
-TONERUN_STAND_IN_ITEM(StringOptionMediator)
-TONERUN_STAND_IN_ITEM(ThreeOneRewardItemMediator)
-TONERUN_STAND_IN_ITEM(MotoItem_v2Mediator)
-TONERUN_STAND_IN_ITEM(MotorItem_v3Mediator)
-TONERUN_STAND_IN_ITEM(RoleItemMediator)
-TONERUN_STAND_IN_ITEM(SkinItemMediator)
-TONERUN_STAND_IN_ITEM(ShopTabItemMediator)
-TONERUN_STAND_IN_ITEM(GameShopTabItemMediator)
-TONERUN_STAND_IN_ITEM(CounterBlockItemMediator)
-TONERUN_STAND_IN_ITEM(PetItemMediator)
-TONERUN_STAND_IN_ITEM(LevelRewardItemMediator)
+TONERUN_STAND_IN_ITEM(SongItemInMusic)
+TONERUN_STAND_IN_ITEM(PerfectItem)
+TONERUN_STAND_IN_ITEM(StringOption)
+TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
+TONERUN_STAND_IN_ITEM(MotoItem_v2)
+TONERUN_STAND_IN_ITEM(MotorItem_v3)
+TONERUN_STAND_IN_ITEM(RoleItem)
+TONERUN_STAND_IN_ITEM(SkinItem)
+TONERUN_STAND_IN_ITEM(ShopTabItem)
+TONERUN_STAND_IN_ITEM(GameShopTabItem)
+TONERUN_STAND_IN_ITEM(CounterBlockItem)
+TONERUN_STAND_IN_ITEM(PetItem)
+TONERUN_STAND_IN_ITEM(LevelRewardItem)
 
 #undef TONERUN_STAND_IN_ITEM
 

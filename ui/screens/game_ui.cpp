@@ -7,8 +7,12 @@
 #include "ui/framework/ui_database.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/items/stand_in_items.h"
+#include "ui/items/ui_effect_panel.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/screens/result/notice_popups.h"
+#include "ui/views/home_views.h"
 #include "ui/views/notice_views.h"
+#include "ui/views/result_views.h"
 #include "ui/views/view_parts.h"
 
 namespace Korvane {
@@ -17,31 +21,31 @@ namespace views = Halden::UI::GenerateCode;
 
 void BindGameUI() {
   // The screens, in the order the manager builds them. Every row is preloaded and never
-  // destroyed; the rows without a generated view yet stand on the plain view base.
-  UIBinder::BindPanel<StandInMainPanel, UIPanelObject>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
+  // destroyed; the in-level screens without a generated view yet stand on the plain view base.
+  UIBinder::BindPanel<StandInMainPanel, views::MainPanel>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<StandInGamePanel, UIPanelObject>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInOfferPanel, UIPanelObject>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
+  UIBinder::BindPanel<StandInPanel, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInOfferPanel, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInRevivalPanel, UIPanelObject>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInResultPanel, UIPanelObject>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInResultPanel, views::WinFailPanel>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, views::GetMotoPanel>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, views::GetPetPanel>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, views::GetSkinPanel>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::BossNotification, "BossNotificationPanel",
                                                          CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
+  UIBinder::BindPanel<StandInRewardPopup, views::ThreeChooseOnePanel>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
                                                          CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::GetCoin, "GetCoinPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInNoAdPanel, views::NoAdPanel>(PanelType::NoAd, "NoAdPanel", CanvasType::Top, true, true);
-  UIBinder::BindPanel<StandInNpcTipsPanel, views::NpcTipsPanel>(PanelType::NPCTips, "NpcTipsPanel", CanvasType::Top, true, true);
+  UIBinder::BindPanel<StandInPanel, views::GetCoinPanel>(PanelType::GetCoin, "GetCoinPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<StandInRewardPopup, views::RateUsPanel>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<NoAdPanelMediator, views::NoAdPanel>(PanelType::NoAd, "NoAdPanel", CanvasType::Top, true, true);
+  UIBinder::BindPanel<NpcTipsPanelMediator, views::NpcTipsPanel>(PanelType::NPCTips, "NpcTipsPanel", CanvasType::Top, true, true);
   UIBinder::BindPanel<StandInPanel, views::NetWorkErrorPanel>(PanelType::NetworkErrorPanel, "NetWorkErrorPanel",
                                                               CanvasType::NetWorkError, true, true);
-  UIBinder::BindPanel<StandInMessagePanel, views::MessagePanel>(PanelType::Message, "MessagePanel", CanvasType::Notice, true, true);
-  UIBinder::BindPanel<StandInPanel, views::UIEffectPanel>(PanelType::UIEffect, "UIEffectPanel", CanvasType::Notice, true, true);
-  UIBinder::BindPanel<StandInLoadingTipsPanel, views::LoadingTipsPanel>(PanelType::LoadingTips, "LoadingTipsPanel",
+  UIBinder::BindPanel<MessagePanelMediator, views::MessagePanel>(PanelType::Message, "MessagePanel", CanvasType::Notice, true, true);
+  UIBinder::BindPanel<UIEffectPanelMediator, views::UIEffectPanel>(PanelType::UIEffect, "UIEffectPanel", CanvasType::Notice, true, true);
+  UIBinder::BindPanel<LoadingTipsPanelMediator, views::LoadingTipsPanel>(PanelType::LoadingTips, "LoadingTipsPanel",
                                                                         CanvasType::Notice, true, true);
   UIBinder::BindPanel<StandInLoadErrorPanel, views::LoadErrorPanel>(PanelType::LoadErrorPanel, "LoadErrorPanel",
                                                                     CanvasType::Notice, true, true);

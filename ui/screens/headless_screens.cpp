@@ -11,17 +11,18 @@
 #include "framework/events/event_center.h"
 #include "gameplay/level/level_messages.h"
 #include "ui/framework/ui_manager.h"
-#include "ui/views/notice_views.h"
+#include "ui/screens/result/notice_popups.h"
+#include "ui/views/home_views.h"
 
 namespace Korvane {
 
 namespace {
 
 using namespace Halden::Excel2Json::Export;
-namespace views = Halden::UI::GenerateCode;
 
 struct State {
   HeadlessScreens::Options options;
+  engine::Subscription tips, messages;
   std::optional<WinFailData> last;
   std::vector<std::string> opened;
 };
@@ -108,7 +109,11 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-void HeadlessScreens::Install(Options options) { S().options = std::move(options); }
+void HeadlessScreens::Install(Options options) {
+  S().options = std::move(options);
+  S().tips = NpcTipsPanelMediator::Shown().Subscribe([](const std::string& text) { Say("tip: " + OneLine(text)); });
+  S().messages = MessagePanelMediator::Shown().Subscribe([](const std::string& text) { Say("message: " + OneLine(text)); });
+}
 const std::optional<WinFailData>& HeadlessScreens::LastResult() { return S().last; }
 const std::vector<std::string>& HeadlessScreens::Opened() { return S().opened; }
 
@@ -219,60 +224,9 @@ void StandInLoadErrorPanel::AfterShow() {
   UIManager::Instance().OpenPanel(Korvane::PanelType::WinFaill, data);
 }
 
-void StandInNpcTipsPanel::Init() {
-  StandInPanel::Init();
-  listener_ = std::make_unique<Halden::EventListener>(this, true);
-}
-
-void StandInNpcTipsPanel::ShowTips(const std::string& text, float duration,
-                                   const std::vector<TutorialNoticeType>& interrupt) {
-  shown_ = NpcTipsOpenData{text, duration, interrupt};
-  if (IsVisible()) Show(text);
-  else Open(shown_);
-}
-
-void StandInNpcTipsPanel::AfterShow() {
-  StandInPanel::AfterShow();
-  if (const auto* data = std::any_cast<NpcTipsOpenData>(&_dataOpen)) {
-    shown_ = *data;
-    Show(data->Tips);
-  }
-}
-
-void StandInNpcTipsPanel::Show(const std::string& text) {
-  if (auto* view = dynamic_cast<views::NpcTipsPanel*>(View())) view->m_TxtDesc->SetText(text);
-  Say("tip: " + OneLine(text));
-}
-
-void StandInNpcTipsPanel::AfterHide() { shown_ = {}; }
-
-void StandInNpcTipsPanel::HandleEvent(Halden::EventID, const std::any& data) {
-  const auto* type = std::any_cast<TutorialNoticeType>(&data);
-  if (!type || !IsVisible()) return;
-  if (std::find(shown_.Interrupt.begin(), shown_.Interrupt.end(), *type) != shown_.Interrupt.end()) Close({});
-}
-
-void StandInMessagePanel::ShowMessage(const std::string& text) {
-  if (auto* view = dynamic_cast<views::MessagePanel*>(View())) view->m_TxtInfo->SetText(text);
-  Say("message: " + OneLine(text));
-  Open({});
-}
-
-void StandInLoadingTipsPanel::ShowTips(const std::string& text) {
-  text_ = text;
-  if (auto* view = dynamic_cast<views::LoadingTipsPanel*>(View())) view->m_TxtTips->SetText(text);
-  Open({});
-}
-
-void StandInNoAdPanel::Show(RewardedVideoScene, std::function<void()>, std::function<void()> onFail,
-                            std::function<void()>) {
-  Say("video: none to show here");
-  if (onFail) onFail();
-}
-
 engine::RectTransform* StandInMainPanel::GetCoinFlyPoint() {
-  engine::SceneObject* view = ViewObject();
-  return view ? view->Get<engine::RectTransform>() : nullptr;
+  auto* view = dynamic_cast<Halden::UI::GenerateCode::MainPanel*>(View());
+  return view ? view->m_ImgCoin : nullptr;
 }
 
 }  // namespace Korvane

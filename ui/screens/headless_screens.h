@@ -5,8 +5,8 @@
 // itself, then runs its callback once, so the next popup finds its layer free. The result
 // screen runs the reward popup queue after its count-up; the three-choose-one screen takes the
 // offer at the chosen position, grants it, and the result screen puts the popup of that reward
-// at the front of the queue. The guide's tips, the toast and the loading tips update their
-// screen when it is already shown.
+// at the front of the queue. The toast and the guide's tips are the game's own popups
+// (ui/screens/result); the narrator's "message:" and "tip:" lines come from what those show.
 
 #include <cstdint>
 #include <functional>
@@ -96,52 +96,7 @@ class StandInLoadErrorPanel : public StandInPanel {
   void AfterShow() override;
 };
 
-// The guide's tips: closed by a listed tutorial notice.
-class StandInNpcTipsPanel : public StandInPanel, public INpcTipsScreen, public Halden::IHandleEvent {
- public:
-  void ShowTips(const std::string& text, float duration, const std::vector<TutorialNoticeType>& interrupt) override;
-  void Init() override;
-  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::TutorialNotice}; }
-  void HandleEvent(Halden::EventID id, const std::any& data) override;
-
- protected:
-  void AfterShow() override;
-  void AfterHide() override;
-
- private:
-  void Show(const std::string& text);
-  NpcTipsOpenData shown_;
-  std::unique_ptr<Halden::EventListener> listener_;
-};
-
-// The toast.
-class StandInMessagePanel : public StandInPanel, public IMessageScreen {
- public:
-  void ShowMessage(const std::string& text) override;
-};
-
-// The loading tips overlay.
-class StandInLoadingTipsPanel : public StandInPanel, public ILoadingTipsScreen {
- public:
-  void ShowTips(const std::string& text) override;
-  // The text shown (empty while hidden).
-  const std::string& Text() const { return text_; }
-
- protected:
-  void AfterHide() override { text_.clear(); }
-
- private:
-  std::string text_;
-};
-
-// The rewarded-video wait: no video headless, so it fails at once.
-class StandInNoAdPanel : public StandInPanel, public INoAdScreen {
- public:
-  void Show(RewardedVideoScene scene, std::function<void()> onSuccess, std::function<void()> onFail,
-            std::function<void()> onCancel) override;
-};
-
-// The home screen stand-in: a coin counter for flying coins (its root).
+// The home screen stand-in: its coin counter is where flying coins land.
 class StandInMainPanel : public StandInPanel, public ICoinFlyTarget {
  public:
   engine::RectTransform* GetCoinFlyPoint() override;

@@ -12,7 +12,8 @@
 #include "engine/ui/text_measure.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
-#include "ui/views/notice_views.h"
+#include "ui/views/all_views.h"
+#include "ui/views/multi_image_button.h"
 
 namespace Halden::UI::GenerateCode {
 
@@ -63,16 +64,37 @@ std::vector<std::pair<std::string, std::string>> TextsOf(int32_t key) {
   return out;
 }
 
+// True when a canvas group at alpha 0 on the object or above it (up to the template's root,
+// which the screens show and hide) hides it.
+bool HiddenByGroup(const engine::SceneObject& object, const engine::SceneObject& root) {
+  for (const engine::Transform* t = &object.GetTransform(); t && &t->Owner() != &root; t = t->Parent())
+    if (const auto* group = t->Owner().Get<engine::CanvasGroup>(); group && group->Alpha() <= 0.f) return true;
+  return false;
+}
+
+// Every field of a view (and of the views nested in it) leads to an element.
+void CheckFields(const engine::SceneObject& screen, const std::string& name, const std::string& prefix,
+                 std::span<const Korvane::ViewField> fields, const LayoutCheckOptions& options,
+                 std::vector<LayoutProblem>& problems) {
+  for (const Korvane::ViewField& field : fields) {
+    const std::string path = prefix.empty() ? field.path : (*field.path ? prefix + "/" + field.path : prefix);
+    const engine::Transform* t = path.empty() ? &screen.GetTransform() : screen.GetTransform().Find(path);
+    if (!t) {
+      problems.push_back({name + ": " + path, std::string("no element for ") + field.name});
+      continue;
+    }
+    if (!field.nested) continue;
+    if (auto nested = options.views.find(field.nested); nested != options.views.end())
+      CheckFields(screen, name, path, nested->second, options, problems);
+  }
+}
+
 }  // namespace
 
 std::map<std::string, std::span<const Korvane::ViewField>> ShippedViews() {
-  return {{"NoAdPanel", NoAdPanel::FieldTable()},
-          {"NpcTipsPanel", NpcTipsPanel::FieldTable()},
-          {"NetWorkErrorPanel", NetWorkErrorPanel::FieldTable()},
-          {"MessagePanel", MessagePanel::FieldTable()},
-          {"UIEffectPanel", UIEffectPanel::FieldTable()},
-          {"LoadingTipsPanel", LoadingTipsPanel::FieldTable()},
-          {"LoadErrorPanel", LoadErrorPanel::FieldTable()}};
+  std::map<std::string, std::span<const Korvane::ViewField>> out;
+  for (const GeneratedView& v : AllGeneratedViews()) out.emplace(v.name, v.fields());
+  return out;
 }
 
 std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDatabase& db,
@@ -85,19 +107,30 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
   canvas->referenceResolution = engine::Vec2(1080.f, 1920.f);
   const engine::Vec2 size = canvas->Size();
 
-  for (const auto& [name, ref] : db.Panels.All()) {
-    const engine::SceneObject* templ = ref.Get();
+  // Both template sets: screens and items.
+  std::vector<std::pair<std::string, const engine::SceneObject*>> templates;
+  for (const auto& [name, ref] : db.Panels.All()) templates.emplace_back(name, ref.Get());
+  for (const auto& [name, ref] : db.Components.All()) templates.emplace_back(name, ref.Get());
+  for (const auto& [name, templ] : templates) {
     if (!templ) continue;
     engine::SceneObject* screen = eng.Clone(*templ, &canvasObject->GetTransform());
     ui.Refresh();
     auto report = [&](const engine::SceneObject& at, std::string what) {
       problems.push_back({name + ": " + RelativePath(at, *screen), std::move(what)});
     };
-    if (auto view = options.views.find(name); view != options.views.end())
-      for (const Korvane::ViewField& field : view->second) {
-        const engine::Transform* t = *field.path ? screen->GetTransform().Find(field.path) : &screen->GetTransform();
-        if (!t) problems.push_back({name + ": " + field.path, std::string("no element for ") + field.name});
+    if (auto view = options.views.find(name); view != options.views.end()) {
+      CheckFields(*screen, name, "", view->second, options, problems);
+      // The view binds on a copy of its own: a component missing at a path is named there.
+      if (const GeneratedView* generated = FindGeneratedView(name)) {
+        engine::SceneObject* copy = eng.Clone(*templ, &canvasObject->GetTransform());
+        try {
+          generated->bind(*copy);
+        } catch (const Korvane::BindError& e) {
+          problems.push_back({name, e.what()});
+        }
+        eng.DestroyImmediate(copy);
       }
+    }
     std::vector<std::pair<const engine::SceneObject*, Box>> buttons;
     for (engine::RectTransform* rect : screen->GetAllInChildren<engine::RectTransform>(true)) {
       const engine::SceneObject& o = rect->Owner();
@@ -108,10 +141,17 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
         if (box.W() < options.minTouch || box.H() < options.minTouch)
           report(o, "a touch target under " + std::to_string(static_cast<int>(options.minTouch)) + "x" +
                         std::to_string(static_cast<int>(options.minTouch)));
-        for (const auto& [other, otherBox] : buttons)
-          if (box.x0 < otherBox.x1 && otherBox.x0 < box.x1 && box.y0 < otherBox.y1 && otherBox.y0 < box.y1)
-            report(o, "overlaps the button " + RelativePath(*other, *screen));
-        buttons.emplace_back(&o, box);
+        if (const auto* button = o.Get<MultiImageButton>(); button && button->transition != engine::Transition::ColorTint)
+          report(o, "a MultiImageButton with a transition other than the colour tint");
+        // Buttons the template hides (a group at alpha 0 above them) never share the screen
+        // with the ones in their place; a button inside another one is meant to sit on it.
+        if (!HiddenByGroup(o, *screen)) {
+          for (const auto& [other, otherBox] : buttons)
+            if (!o.GetTransform().IsChildOf(other->GetTransform()) && box.x0 < otherBox.x1 && otherBox.x0 < box.x1 &&
+                box.y0 < otherBox.y1 && otherBox.y0 < box.y1)
+              report(o, "overlaps the button " + RelativePath(*other, *screen));
+          buttons.emplace_back(&o, box);
+        }
       }
       const auto* key = o.Get<Korvane::TextKey>();
       auto* text = o.Get<engine::Text>();

@@ -1,10 +1,12 @@
 #pragma once
-// The check of the UI templates a person will use: each screen template is laid out on a
-// 1080x1920 canvas and every problem is reported with the template and the element's path:
-//   a field of the screen's view whose path leads to no element (or to one without the
-//   field's component), a language key without a text in one of the three shipped languages,
-//   an element that reaches past the canvas, a touch target under 120x120, two buttons that
-//   overlap, a keyed text that does not fit its box in one of the languages.
+// The check of the UI templates a person will use: each screen and item template is laid out
+// on a 1080x1920 canvas and every problem is reported with the template and the element's
+// path: a field of the template's view (or of a view nested in it) whose path leads to no
+// element, the view's bind failing on a copy (an element without the field's component), a
+// language key without a text in one of the three shipped languages, an element that reaches
+// past the canvas, a touch target under 120x120, two shown buttons that overlap (one inside
+// the other is fine), a MultiImageButton with a transition other than the colour tint (its
+// touches would throw), a keyed text that does not fit its box in one of the languages.
 // Unknown sprites stop the template from being made at all (the layout reader refuses them).
 
 #include <map>

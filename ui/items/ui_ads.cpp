@@ -1,0 +1,82 @@
+#include "ui/items/ui_ads.h"
+
+#include <iterator>
+
+namespace Korvane {
+
+namespace {
+
+void Tell(const std::string& line) { UIAds::Calls().Raise(line); }
+
+}  // namespace
+
+const char* BannerSceneName(BannerScene scene) {
+  static constexpr const char* kNames[] = {"Game",    "GetCoin", "GetMoto",  "LoadingLevel", "LoadingTips",
+                                           "NetError", "NoAd",   "Pause",    "Revival",      "Setting",
+                                           "WinFail",  "GetPet", "GetSkin"};
+  const auto i = static_cast<size_t>(scene);
+  return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+const char* NativeAdSceneName(NativeAdScene scene) {
+  static constexpr const char* kNames[] = {"GetCoin", "GetMoto", "Pause", "Revival",
+                                           "Setting", "WinFail", "GetPet", "GetSkin"};
+  const auto i = static_cast<size_t>(scene);
+  return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+const char* RewardedVideoSceneName(RewardedVideoScene scene) {
+  static constexpr const char* kNames[] = {"Home",        "MusicList",         "Win",            "Lose",
+                                           "Revive",      "GetCoins",          "UnlockMotor",    "UnlockMotorInGame",
+                                           "TryMotor",    "RecommendMotor",    "NewMotorDelivery", "three_choose_one",
+                                           "ad_pet"};
+  const auto i = static_cast<size_t>(scene);
+  return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+UIAdServices& UIAdServices::Current() {
+  static UIAdServices services;
+  return services;
+}
+
+engine::Event<const std::string&>& UIAds::Calls() {
+  static engine::Event<const std::string&> calls;
+  return calls;
+}
+
+bool UIAds::HasVideo() {
+  const UIAdServices& s = UIAdServices::Current();
+  const bool ready = s.HasVideo && s.HasVideo();
+  Tell(std::string("HasVideo: ") + (ready ? "yes" : "no"));
+  return ready;
+}
+
+void UIAds::ShowRewardedVideo(RewardedVideoScene scene, std::function<void()> onSuccess, std::function<void()> onFail) {
+  const UIAdServices& s = UIAdServices::Current();
+  Tell(std::string("ShowRewardedVideo ") + RewardedVideoSceneName(scene) + (s.ShowRewardedVideo ? "" : ": no video"));
+  if (s.ShowRewardedVideo) s.ShowRewardedVideo(scene, std::move(onSuccess), std::move(onFail));
+}
+
+void UIAds::ShowBanner(BannerScene scene) {
+  Tell(std::string("ShowBanner ") + BannerSceneName(scene));
+  if (const auto& f = UIAdServices::Current().SetBanner) f(scene, true);
+}
+
+void UIAds::HideBanner(BannerScene scene) {
+  Tell(std::string("HideBanner ") + BannerSceneName(scene));
+  if (const auto& f = UIAdServices::Current().SetBanner) f(scene, false);
+}
+
+bool UIAds::ShowNative(NativeAdScene scene) {
+  const auto& f = UIAdServices::Current().SetNative;
+  const bool shown = f && f(scene, true);
+  Tell(std::string("ShowNative ") + NativeAdSceneName(scene) + (shown ? ": shown" : ": none"));
+  return shown;
+}
+
+void UIAds::HideNative(NativeAdScene scene) {
+  Tell(std::string("HideNative ") + NativeAdSceneName(scene));
+  if (const auto& f = UIAdServices::Current().SetNative) f(scene, false);
+}
+
+}  // namespace Korvane
