@@ -20,8 +20,10 @@ void MultiImageToggle::Gather(engine::Graphic* root, std::vector<engine::Ref<eng
   for (engine::Graphic* g : root->Owner().GetAllInChildren<engine::Graphic>()) into.emplace_back(g);
 }
 
+// Gathered at the first use that finds the graphic set (a toggle made in code or by a layout is
+// enabled before its references are).
 const std::vector<engine::Ref<engine::Graphic>>& MultiImageToggle::OffGraphics() {
-  if (!_offGathered) {
+  if (!_offGathered && targetGraphic) {
     _offGathered = true;
     Gather(targetGraphic.Get(), _offGraphics);
   }
@@ -29,7 +31,7 @@ const std::vector<engine::Ref<engine::Graphic>>& MultiImageToggle::OffGraphics()
 }
 
 const std::vector<engine::Ref<engine::Graphic>>& MultiImageToggle::OnGraphics() {
-  if (!_onGathered) {
+  if (!_onGathered && graphic) {
     _onGathered = true;
     Gather(graphic.Get(), _onGraphics);
   }
@@ -103,7 +105,13 @@ void RegisterToggleWidgetComponents() {
     using engine::ObjectLayout;
     using engine::SceneObject;
     ObjectLayout::RegisterComponent("MultiImageToggle", [](SceneObject& object, const Json& f, const LayoutContext&) {
-      ObjectLayout::FillToggle(object, *object.Add<MultiImageToggle>(), f, {}, "a MultiImageToggle");
+      auto* toggle = object.Add<MultiImageToggle>();
+      ObjectLayout::FillToggle(object, *toggle, f, {}, "a MultiImageToggle");
+      // Once its graphic and state are set, the on-graphics show the state.
+      engine::Ref<MultiImageToggle> ref(toggle);
+      ObjectLayout::AfterMakers([ref] {
+        if (MultiImageToggle* t = ref.Get(); t && t->IsActiveAndEnabled()) t->RefreshShow();
+      });
     });
     ObjectLayout::RegisterComponent("PolygonButtonImage", [](SceneObject& object, const Json& f, const LayoutContext&) {
       widget_fields::Only(f, {"areaPolygon", "raycastTarget"}, "PolygonButtonImage");
