@@ -138,12 +138,24 @@ TEST_F(PolygonButtonTest, ATouchCountsOnlyInsideBothTheRectangleAndThePolygon) {
       {"in the rectangle's corner right of the slant", {75.f, -25.f}, false},
       {"outside the rectangle", {0.f, 45.f}, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    clicks = belowClicks = 0;
-    Tap(kCentre + c.local);
-    EXPECT_EQ(clicks, c.onButton ? 1 : 0);
-    EXPECT_EQ(belowClicks, c.onButton ? 0 : 1) << "what the button refuses reaches what lies beneath";
+  // On an overlay, and on a canvas a perspective camera draws (the screen point is carried to
+  // the polygon's plane, not taken at the camera).
+  for (bool camera : {false, true}) {
+    if (camera) {
+      engine::SceneObject* cam = eng.CreateObject("Camera");
+      auto* c = canvas->Get<engine::Canvas>();
+      c->renderMode = engine::CanvasRenderMode::Camera;
+      c->camera = cam->Add<engine::Camera>();
+      c->planeDistance = 100.f;
+      eng.Step(1.0 / 60.0);
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (camera ? ", camera canvas" : ", overlay"));
+      clicks = belowClicks = 0;
+      Tap(kCentre + c.local);
+      EXPECT_EQ(clicks, c.onButton ? 1 : 0);
+      EXPECT_EQ(belowClicks, c.onButton ? 0 : 1) << "what the button refuses reaches what lies beneath";
+    }
   }
   // Moved and rotated, the polygon goes with its object.
   area->GetTransform().SetLocalRotation(engine::rotation::Euler(0.f, 0.f, 180.f));

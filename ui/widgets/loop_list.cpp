@@ -188,11 +188,11 @@ void UILoopList::UpdateElements(int startIndex) {
     return;
   }
   if (_hiddenForEmpty) ShowElements(true);
-  int b = 0;
-  for (const auto& ref : _elements) {
-    const int index = startIndex + b++;
-    UILoopListElement* e = ref.Get();
+  // By position, so a fill that binds again or clears the list ends the walk safely.
+  for (size_t b = 0; b < _elements.size(); ++b) {
+    UILoopListElement* e = _elements[b].Get();
     if (!e) continue;
+    const int index = startIndex + static_cast<int>(b);
     if (e->IsNeedUpdateElement(index)) Fill(*e, index);
   }
 }
