@@ -199,7 +199,7 @@ TEST_F(ToggleWidgetsTest, LayoutsMakeTheWidgetsWithTheirSettings) {
       {"name": "Toggle", "components": [{"type": "MultiImageToggle", "graphic": "Check", "isOn": true}],
        "children": [{"name": "Check", "components": [{"type": "Image"}]}]},
       {"name": "Slant", "components": [{"type": "PolygonCollider2D", "points": [[-10, 0], [10, 0], [0, 10]]},
-        {"type": "PolygonButtonImage", "areaPolygon": "."}]}
+        {"type": "PolygonButtonImage", "areaPolygon": ".", "fitToPolygon": true}]}
     ]})");
   engine::ObjectLayout::Build(doc, {"widgets.json"}, &canvas->GetTransform());
   ASSERT_NE(canvas->GetTransform().Find("Root"), nullptr);
@@ -225,6 +225,7 @@ TEST_F(ToggleWidgetsTest, LayoutsMakeTheWidgetsWithTheirSettings) {
   auto* slant = root->GetTransform().Find("Slant")->Owner().Get<PolygonButtonImage>();
   ASSERT_NE(slant->Polygon(), nullptr);
   EXPECT_EQ(slant->Polygon()->points.size(), 3u);
+  EXPECT_EQ(slant->Rect().SizeDelta(), Vec2(20.f, 20.f));
   // Unknown members are refused with the widget's name.
   const engine::Json bad = engine::Json::parse(R"({"name": "Bad", "components": [{"type": "UILoopList", "pitch": 3}]})");
   EXPECT_THROW(engine::ObjectLayout::Build(bad, {"bad.json"}, &canvas->GetTransform()), engine::FormatError);

@@ -114,11 +114,18 @@ void RegisterToggleWidgetComponents() {
       });
     });
     ObjectLayout::RegisterComponent("PolygonButtonImage", [](SceneObject& object, const Json& f, const LayoutContext&) {
-      widget_fields::Only(f, {"areaPolygon", "raycastTarget"}, "PolygonButtonImage");
+      widget_fields::Only(f, {"areaPolygon", "raycastTarget", "fitToPolygon"}, "PolygonButtonImage");
       object.GetOrAdd<engine::RectTransform>();
       auto* image = object.Add<PolygonButtonImage>();
       image->raycastTarget = widget_fields::Flag(f, "raycastTarget", true);
       widget_fields::Link(object, f, "areaPolygon", image->areaPolygon, "PolygonCollider2D");
+      // What an editor's fit button does, once the polygon is found.
+      if (widget_fields::Flag(f, "fitToPolygon", false)) {
+        engine::Ref<PolygonButtonImage> ref(image);
+        ObjectLayout::AfterMakers([ref] {
+          if (PolygonButtonImage* i = ref.Get()) i->RectFitPloy();
+        });
+      }
     });
   });
 }

@@ -66,7 +66,8 @@ class PolygonButtonImage : public engine::Image {
 };
 
 // The object-layout makers "MultiImageToggle" (a Toggle's members) and "PolygonButtonImage"
-// ("areaPolygon": a path to an object with a PolygonCollider2D; "raycastTarget").
+// ("areaPolygon": a path to an object with a PolygonCollider2D; "raycastTarget"; "fitToPolygon":
+// sizes the rectangle to the polygon once it is found).
 void RegisterToggleWidgetComponents();
 
 }  // namespace Korvane
