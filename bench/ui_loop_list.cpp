@@ -79,12 +79,14 @@ void BM_LoopListScroll(benchmark::State& state) {
     eng.Step(1.0 / 60.0);
   };
   for (int i = 0; i < 240; ++i) step();  // the first fills, a glide and the caches are done
-  const long long before = bench_alloc::Count();
   const long long fillsBefore = fills;
-  long long frames = 0;
+  long long frames = 0, allocs = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    // Counted around the frame alone: the benchmark's own loop allocates when it starts.
+    const long long before = bench_alloc::Count();
     step();
+    allocs += bench_alloc::Count() - before;
     ++frames;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -92,7 +94,7 @@ void BM_LoopListScroll(benchmark::State& state) {
       benchmark::Counter(frames ? static_cast<double>(fills - fillsBefore) / static_cast<double>(frames) : 0.0);
   state.counters["glides"] = benchmark::Counter(static_cast<double>(glides));
   state.counters["allocs_per_frame"] = benchmark::Counter(
-      frames ? static_cast<double>(bench_alloc::Count() - before) / static_cast<double>(frames) : 0.0);
+      frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0);
   state.counters["pct_of_60fps_frame"] =
       benchmark::Counter(frames ? seconds / static_cast<double>(frames) / (1.0 / 60.0) * 100.0 : 0.0);
 }
