@@ -11,6 +11,7 @@
 #include "engine/render/shader.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
+#include "tests/ui/widget_test_support.h"
 #include "ui/widgets/graphic_effects.h"
 #include "ui/widgets/widget_texts.h"
 
@@ -21,19 +22,13 @@ using engine::Color32;
 using engine::Vec2;
 using namespace Korvane;
 
-class GraphicEffectsTest : public ::testing::Test {
+class GraphicEffectsTest : public widget_test::CanvasTest {
  protected:
-  void SetUp() override {
-    engine::Screen::SetSize(1080, 1920);
-    canvas = eng.CreateObject("Canvas");
-    canvas->Add<engine::Canvas>();
-  }
   void TearDown() override { engine::ShaderLibrary::Reset(); }
+  // The mesh runs from (0, 0) to the size.
   engine::SceneObject* Node(const std::string& name, Vec2 size = Vec2(100.f, 100.f)) {
-    engine::SceneObject* o = eng.CreateObject(name, &canvas->GetTransform());
-    auto* r = o->Add<engine::RectTransform>();
-    r->SetSizeDelta(size);
-    r->SetPivot(Vec2(0.f, 0.f));  // the mesh runs from (0, 0) to the size
+    engine::SceneObject* o = CanvasTest::Node(name, nullptr, size);
+    o->Get<engine::RectTransform>()->SetPivot(Vec2(0.f, 0.f));
     return o;
   }
   static Color32 VertexAt(const engine::UiMesh& mesh, Vec2 at) {
@@ -47,8 +42,6 @@ class GraphicEffectsTest : public ::testing::Test {
     s->name = name;
     return s;
   }
-  engine::Engine eng;
-  engine::SceneObject* canvas = nullptr;
 };
 
 TEST_F(GraphicEffectsTest, AGradientBlendsEachVertexBetweenTheEndsAndMultipliesItsColour) {

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
+#include "tests/ui/widget_test_support.h"
 #include "ui/widgets/lerp_grid_layout.h"
 
 namespace {
@@ -16,14 +17,11 @@ using engine::Vec2;
 using engine::Vec3;
 using Korvane::LerpGridLayoutGroup;
 
-class LerpGridTest : public ::testing::Test {
+class LerpGridTest : public widget_test::CanvasTest {
  protected:
   void SetUp() override {
-    engine::Screen::SetSize(1080, 1920);
-    canvas = eng.CreateObject("Canvas");
-    canvas->Add<engine::Canvas>();
-    engine::SceneObject* o = eng.CreateObject("Grid", &canvas->GetTransform());
-    o->Add<engine::RectTransform>()->SetSizeDelta(Vec2(300.f, 300.f));
+    CanvasTest::SetUp();
+    engine::SceneObject* o = Node("Grid", nullptr, Vec2(300.f, 300.f));
     grid = o->Add<LerpGridLayoutGroup>();
     grid->cellSize = Vec2(100.f, 100.f);
     grid->constraint = engine::GridConstraint::FixedColumnCount;
@@ -33,24 +31,14 @@ class LerpGridTest : public ::testing::Test {
     Settle();
   }
   engine::RectTransform* Child(const std::string& name) {
-    engine::SceneObject* c = eng.CreateObject(name, &grid->GetTransform());
-    auto* r = c->Add<engine::RectTransform>();
-    r->SetSizeDelta(Vec2(100.f, 100.f));
-    return r;
+    return Node(name, &grid->Owner())->Get<engine::RectTransform>();
   }
-  void Frame(double dt = 1.0 / 60.0) { eng.Step(dt); }
   void Settle() {
     for (int i = 0; i < 100 && grid->Gliding(); ++i) Frame();
   }
   // Moves the first child to the end: the others each slide one cell back.
   void Reorder() { children[0]->GetTransform().SetSiblingIndex(3); }
 
-  engine::Engine eng{[] {
-    engine::EngineOptions o;
-    o.maximumDelta = 1.0;  // a long frame stays one frame
-    return o;
-  }()};
-  engine::SceneObject* canvas = nullptr;
   LerpGridLayoutGroup* grid = nullptr;
   std::vector<engine::RectTransform*> children;
 };

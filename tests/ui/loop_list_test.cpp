@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "framework/singleton/errors.h"
 #include "ui/framework/ui_types.h"
+#include "tests/ui/widget_test_support.h"
 #include "ui/widgets/loop_list.h"
 
 namespace {
@@ -29,12 +30,10 @@ struct Filled {
   int elementIndex, dataIndex, item;
 };
 
-class LoopListTest : public ::testing::Test {
+class LoopListTest : public widget_test::CanvasTest {
  protected:
   void SetUp() override {
-    engine::Screen::SetSize(1080, 1920);
-    canvas = eng.CreateObject("Canvas");
-    canvas->Add<engine::Canvas>();
+    CanvasTest::SetUp();
     // A 500 × 100 window in the middle of the screen, its content scrolled without limits.
     scrollObject = eng.CreateObject("Scroll", &canvas->GetTransform());
     view = scrollObject->Add<engine::RectTransform>();
@@ -95,10 +94,15 @@ class LoopListTest : public ::testing::Test {
     engine::UiSystem::Of(eng).Events().Process({1, phase, at});
   }
   Vec2 Centre() const { return Vec2(540.f, 960.f); }
-  void Frame(double dt = 1.0 / 60.0) { eng.Step(dt); }
+  // Snapping on over five items, the events watched; with the relay, pointers reach the list.
+  void Snapping(bool relay) {
+    MakeElements();
+    list->FitCenter = true;
+    if (relay) list->SetScrollView(scroll);
+    Bind(5);
+    Watch();
+  }
 
-  engine::Engine eng;
-  engine::SceneObject* canvas = nullptr;
   engine::SceneObject* scrollObject = nullptr;
   engine::RectTransform* view = nullptr;
   engine::ScrollRect* scroll = nullptr;
@@ -304,12 +308,8 @@ TEST_F(LoopListTest, AGlideThatEndsInItsFirstFrameRaisesNearThenCompletion) {
 }
 
 TEST_F(LoopListTest, APressDuringAGlideStopsItWithoutCompletionAndTheReleaseArmsAnother) {
-  MakeElements();
-  list->FitCenter = true;
-  list->SetScrollView(scroll);
+  Snapping(true);
   ASSERT_NE(list->PointerListener(), nullptr);
-  Bind(5);
-  Watch();
   rect->SetAnchoredPosition(Vec2(-152.f, 0.f));  // 48 from element 2: not near within three frames
   list->OpenTriggerFitCenter();
   for (int i = 0; i < 3; ++i) Frame();
@@ -328,11 +328,7 @@ TEST_F(LoopListTest, APressDuringAGlideStopsItWithoutCompletionAndTheReleaseArms
 }
 
 TEST_F(LoopListTest, ATapAtRestGlidesToTheNearestElement) {
-  MakeElements();
-  list->FitCenter = true;
-  list->SetScrollView(scroll);
-  Bind(5);
-  Watch();
+  Snapping(true);
   rect->SetAnchoredPosition(Vec2(-120.f, 0.f));
   Frame();
   EXPECT_TRUE(events.empty()) << "nothing arms snapping by itself";
@@ -344,11 +340,7 @@ TEST_F(LoopListTest, ATapAtRestGlidesToTheNearestElement) {
 }
 
 TEST_F(LoopListTest, AFlungDragSlowsDownThenSnapsAndTheDragEventsPassThrough) {
-  MakeElements();
-  list->FitCenter = true;
-  list->SetScrollView(scroll);
-  Bind(5);
-  Watch();
+  Snapping(true);
   std::vector<std::string> drags;
   subs.push_back(list->OnBeginDrag.Subscribe([&](engine::PointerEventData&) { drags.push_back("begin"); }));
   subs.push_back(list->OnDrag.Subscribe([&](engine::PointerEventData&) {
@@ -378,12 +370,8 @@ TEST_F(LoopListTest, AFlungDragSlowsDownThenSnapsAndTheDragEventsPassThrough) {
 
 TEST_F(LoopListTest, AScrollViewThatHasARelayAlreadyGivesTheListNoPointer) {
   scrollObject->Add<Korvane::UILoopListPointerListener>();
-  MakeElements();
-  list->FitCenter = true;
-  list->SetScrollView(scroll);
+  Snapping(true);
   EXPECT_EQ(list->PointerListener(), nullptr);
-  Bind(5);
-  Watch();
   rect->SetAnchoredPosition(Vec2(-120.f, 0.f));
   Pointer(engine::PointerPhase::Down, Centre());
   Pointer(engine::PointerPhase::Up, Centre());
@@ -395,10 +383,7 @@ TEST_F(LoopListTest, AScrollViewThatHasARelayAlreadyGivesTheListNoPointer) {
 }
 
 TEST_F(LoopListTest, ClearAllEventDropsEverySubscriberAndJumpToFillsAtOnce) {
-  MakeElements();
-  list->FitCenter = true;
-  Bind(5);
-  Watch();
+  Snapping(false);
   list->ClearAllEvent();
   rect->SetAnchoredPosition(Vec2(-120.f, 0.f));
   list->MoveToFitCenter();

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
+#include "tests/ui/widget_test_support.h"
 #include "ui/widgets/graphic_effects.h"
 #include "ui/widgets/lerp_grid_layout.h"
 #include "ui/widgets/loop_list.h"
@@ -21,25 +22,13 @@ namespace {
 using engine::Vec2;
 using namespace Korvane;
 
-class ToggleWidgetsTest : public ::testing::Test {
+class ToggleWidgetsTest : public widget_test::CanvasTest {
  protected:
-  void SetUp() override {
-    engine::Screen::SetSize(1080, 1920);
-    canvas = eng.CreateObject("Canvas");
-    canvas->Add<engine::Canvas>();
-  }
-  engine::SceneObject* Node(const std::string& name, engine::SceneObject* parent, Vec2 size = Vec2(100.f, 100.f)) {
-    engine::SceneObject* o = eng.CreateObject(name, &parent->GetTransform());
-    o->Add<engine::RectTransform>()->SetSizeDelta(size);
-    return o;
-  }
   void Tap(Vec2 at) {
     auto& events = engine::UiSystem::Of(eng).Events();
     events.Process({1, engine::PointerPhase::Down, at});
     events.Process({1, engine::PointerPhase::Up, at});
   }
-  engine::Engine eng;
-  engine::SceneObject* canvas = nullptr;
 };
 
 TEST_F(ToggleWidgetsTest, TheOnGraphicsAreGatheredOnceFromActiveObjectsAndFollowTheState) {

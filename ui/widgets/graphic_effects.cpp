@@ -85,33 +85,27 @@ void SetMaterialColor(engine::Graphic& graphic, const engine::Color& value) {
 
 }  // namespace
 
-void UIColorText::OnEnabled() {
-  engine::Text::OnEnabled();
-  if (!_hadCreateMat && !Owner().IsTemplate()) _hadCreateMat = CreateColorMaterial(*this);
+template <typename Base>
+void MaterialColorGraphic<Base>::OnEnabled() {
+  Base::OnEnabled();
+  if (!_hadCreateMat && !this->Owner().IsTemplate()) _hadCreateMat = CreateColorMaterial(*this);
 }
 
-engine::Color UIColorText::color() const { return _hadCreateMat ? MaterialColor(*this) : GetColor(); }
+template <typename Base>
+engine::Color MaterialColorGraphic<Base>::color() const {
+  return _hadCreateMat ? MaterialColor(*this) : this->GetColor();
+}
 
-void UIColorText::SetColor(const engine::Color& value) {
+template <typename Base>
+void MaterialColorGraphic<Base>::SetColor(const engine::Color& value) {
   if (_hadCreateMat)
     SetMaterialColor(*this, value);
   else
-    engine::Text::SetColor(value);
+    Base::SetColor(value);
 }
 
-void UIColorImage::OnEnabled() {
-  engine::Image::OnEnabled();
-  if (!_hadCreateMat && !Owner().IsTemplate()) _hadCreateMat = CreateColorMaterial(*this);
-}
-
-engine::Color UIColorImage::color() const { return _hadCreateMat ? MaterialColor(*this) : GetColor(); }
-
-void UIColorImage::SetColor(const engine::Color& value) {
-  if (_hadCreateMat)
-    SetMaterialColor(*this, value);
-  else
-    engine::Image::SetColor(value);
-}
+template class MaterialColorGraphic<engine::Text>;
+template class MaterialColorGraphic<engine::Image>;
 
 // --- Colour flash ---
 

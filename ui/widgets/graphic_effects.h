@@ -69,10 +69,12 @@ engine::Color32 GradientBlend(engine::Color32 vertex, engine::Color32 low, engin
 // in play (the shader WidgetTexts::COLOR_MATERIAL_SHADER, its colour property
 // WidgetTexts::COLOR_MATERIAL_PROPERTY). Before that, and when the shader is missing (a warning
 // says so once), the colour is the graphic's ordinary one.
-class UIColorText : public engine::Text {
+template <typename Base>
+class MaterialColorGraphic : public Base {
  public:
-  UIColorText() = default;
-  UIColorText(const UIColorText& other) : engine::Text(other) {}
+  MaterialColorGraphic() = default;
+  // A copy makes a material of its own when it is enabled.
+  MaterialColorGraphic(const MaterialColorGraphic& other) : Base(other) {}
   [[nodiscard]] engine::Color color() const;
   void SetColor(const engine::Color& value) override;
   bool HadCreateMat() const { return _hadCreateMat; }
@@ -84,20 +86,8 @@ class UIColorText : public engine::Text {
   bool _hadCreateMat = false;
 };
 
-class UIColorImage : public engine::Image {
- public:
-  UIColorImage() = default;
-  UIColorImage(const UIColorImage& other) : engine::Image(other) {}
-  [[nodiscard]] engine::Color color() const;
-  void SetColor(const engine::Color& value) override;
-  bool HadCreateMat() const { return _hadCreateMat; }
-
- protected:
-  void OnEnabled() override;
-
- private:
-  bool _hadCreateMat = false;
-};
+class UIColorText : public MaterialColorGraphic<engine::Text> {};
+class UIColorImage : public MaterialColorGraphic<engine::Image> {};
 
 // Flashes a graphic between two colours: each half cycle chases its target (the change colour,
 // then the primitive one) from wherever the colour stands, by a factor that grows to 1 over
