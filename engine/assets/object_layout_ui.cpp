@@ -726,40 +726,36 @@ void ObjectLayout::FillSelectable(SceneObject& object, engine::Selectable& contr
   SelectableFields(object, control, fields);
 }
 
-std::vector<std::string_view> Joined(std::initializer_list<std::string_view> base,
-                                     std::initializer_list<std::string_view> more) {
-  std::vector<std::string_view> all(base);
-  all.insert(all.end(), more);
-  return all;
+// Checks the members of a maker of a derived component (the base's and `more`) and gives the
+// object its rectangle.
+static void Prepare(SceneObject& object, const Json& fields, std::vector<std::string_view> allowed,
+                    std::initializer_list<std::string_view> more, std::string_view what) {
+  allowed.insert(allowed.end(), more);
+  CheckAll(fields, allowed, what);
+  Rect(object);
 }
 
 void ObjectLayout::FillImage(SceneObject& object, engine::Image& image, const Json& fields,
                              std::initializer_list<std::string_view> more, std::string_view what) {
-  CheckAll(fields, Joined(kImage, more), what);
-  Rect(object);
+  Prepare(object, fields, kImage, more, what);
   ImageFields(object, image, fields);
 }
 
 void ObjectLayout::FillText(SceneObject& object, engine::Text& text, const Json& fields,
                             std::initializer_list<std::string_view> more, std::string_view what) {
-  CheckAll(fields, Joined(kText, more), what);
-  Rect(object);
+  Prepare(object, fields, kText, more, what);
   TextFields(text, fields);
 }
 
 void ObjectLayout::FillToggle(SceneObject& object, engine::Toggle& toggle, const Json& fields,
                               std::initializer_list<std::string_view> more, std::string_view what) {
-  std::vector<std::string_view> allowed = With({"isOn", "graphic", "group"});
-  allowed.insert(allowed.end(), more);
-  CheckAll(fields, allowed, what);
-  Rect(object);
+  Prepare(object, fields, With({"isOn", "graphic", "group"}), more, what);
   ToggleFields(object, toggle, fields);
 }
 
 void ObjectLayout::FillGrid(SceneObject& object, engine::GridLayoutGroup& grid, const Json& fields,
                             std::initializer_list<std::string_view> more, std::string_view what) {
-  CheckAll(fields, Joined(kGrid, more), what);
-  Rect(object);
+  Prepare(object, fields, kGrid, more, what);
   GridFields(grid, fields);
 }
 
