@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -162,6 +163,24 @@ void MakeSphere(engine::SceneObject& object, const Json& f, const LayoutContext&
   sphere->isTrigger = ReadBool(f, "isTrigger", true);
 }
 
+engine::Vec2 ReadVec2(const Json& v, std::string_view what) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+      !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()))
+    throw FormatError(std::string(what) + " must be an array of two finite numbers");
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+// "points": [[x, y], ...] (up to 1024), "offset": [x, y].
+void MakePolygon2D(engine::SceneObject& object, const Json& f, const LayoutContext&) {
+  CheckMembers(f, {"type", "points", "offset"}, "a PolygonCollider2D");
+  auto* polygon = object.Add<engine::PolygonCollider2D>();
+  if (auto it = f.find("points"); it != f.end()) {
+    if (!it->is_array() || it->size() > 1024) throw FormatError("\"points\" must be up to 1024 points");
+    for (const Json& p : *it) polygon->points.push_back(ReadVec2(p, "a point"));
+  }
+  if (f.contains("offset")) polygon->offset = ReadVec2(f["offset"], "\"offset\"");
+}
+
 void MakePlain(engine::SceneObject& object, const Json& f, std::string_view type) {
   CheckMembers(f, {"type"}, type);
   if (type == "RigidBody") object.Add<engine::RigidBody>();
@@ -308,6 +327,7 @@ void ObjectLayout::RegisterEngineComponents() {
         MakePlain(o, f, type);
       });
     RegisterComponent("Spline", MakeSpline);
+    RegisterComponent("PolygonCollider2D", MakePolygon2D);
   });
   RegisterAnimationComponents();
 }

@@ -24,7 +24,11 @@ namespace engine {
 
 class LoadContext;
 class SceneObject;
+class GridLayoutGroup;
+class Image;
 class Selectable;
+class Text;
+class Toggle;
 class Transform;
 
 struct LayoutContext {
@@ -47,7 +51,7 @@ class ObjectLayout {
   static void RegisterComponent(std::string type, Maker maker);
   static bool HasComponent(std::string_view type);
   // The engine's own components ("MeshRenderer", "SkinnedMeshRenderer", "MeshFilter", "BoxCollider",
-  // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline", and the
+  // "SphereCollider", "RigidBody", "Camera", "ParticleSystem", "AudioSource", "Spline", "PolygonCollider2D", and the
   // animation's).
   static void RegisterEngineComponents();
   // The UI's components ("RectTransform", "Canvas", "CanvasGroup", "Image", "RawImage",
@@ -80,6 +84,17 @@ class ObjectLayout {
   // selectable's own. `what` names the component in messages ("a MultiImageButton").
   static void FillSelectable(engine::SceneObject& object, engine::Selectable& control, const engine::Json& fields,
                              std::initializer_list<std::string_view> more, std::string_view what);
+
+  // The same for images, texts, toggles and grid layouts derived from the engine's: each reads the
+  // base component's members, and lets `more` through for the derived class to read.
+  static void FillImage(engine::SceneObject& object, engine::Image& image, const engine::Json& fields,
+                        std::initializer_list<std::string_view> more, std::string_view what);
+  static void FillText(engine::SceneObject& object, engine::Text& text, const engine::Json& fields,
+                       std::initializer_list<std::string_view> more, std::string_view what);
+  static void FillToggle(engine::SceneObject& object, engine::Toggle& toggle, const engine::Json& fields,
+                         std::initializer_list<std::string_view> more, std::string_view what);
+  static void FillGrid(engine::SceneObject& object, engine::GridLayoutGroup& grid, const engine::Json& fields,
+                       std::initializer_list<std::string_view> more, std::string_view what);
 
   // Helpers for makers: a three-number array as a vector; FormatError otherwise.
   static engine::Json RequireMember(const engine::Json& fields, std::string_view key);

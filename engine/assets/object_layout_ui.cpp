@@ -205,31 +205,36 @@ void GraphicFields(engine::Graphic& g, const Json& f) {
   g.raycastTarget = Bool(f, "raycastTarget", g.raycastTarget);
 }
 
-void MakeImage(SceneObject& o, const Json& f, const LayoutContext&) {
-  Members(f, {"sprite", "color", "raycastTarget", "imageType", "fillMethod", "fillOrigin",
-              "fillAmount", "preserveAspect", "nativeSize"},
-          "an Image");
-  Rect(o);
-  auto* image = o.Add<engine::Image>();
-  GraphicFields(*image, f);
+const std::initializer_list<std::string_view> kImage = {"sprite", "color", "raycastTarget", "imageType",
+                                                        "fillMethod", "fillOrigin", "fillAmount", "preserveAspect",
+                                                        "nativeSize"};
+
+void ImageFields(SceneObject& o, engine::Image& image, const Json& f) {
+  GraphicFields(image, f);
   if (f.contains("sprite")) {
     const std::string name = String(f, "sprite", "");
     engine::SpriteRef sprite = engine::UiSystem::Of(o.GetEngine()).Sprites().Find(name);
     if (!sprite) throw FormatError("unknown sprite \"" + name + "\"");
-    image->SetSprite(std::move(sprite));
+    image.SetSprite(std::move(sprite));
   }
-  image->SetType(Choice(f, "imageType", engine::ImageType::Simple,
-                        {{"simple", engine::ImageType::Simple},
-                         {"sliced", engine::ImageType::Sliced},
-                         {"filled", engine::ImageType::Filled}}));
-  image->SetFillMethod(Choice(f, "fillMethod", engine::FillMethod::Horizontal,
-                              {{"horizontal", engine::FillMethod::Horizontal},
-                               {"vertical", engine::FillMethod::Vertical},
-                               {"radial", engine::FillMethod::Radial360}}));
-  image->SetFillOrigin(Int(f, "fillOrigin", 0, 0, 3));
-  image->SetFillAmount(Float(f, "fillAmount", 1.f));
-  image->preserveAspect = Bool(f, "preserveAspect", false);
-  if (Bool(f, "nativeSize", false)) image->SetNativeSize();
+  image.SetType(Choice(f, "imageType", engine::ImageType::Simple,
+                       {{"simple", engine::ImageType::Simple},
+                        {"sliced", engine::ImageType::Sliced},
+                        {"filled", engine::ImageType::Filled}}));
+  image.SetFillMethod(Choice(f, "fillMethod", engine::FillMethod::Horizontal,
+                             {{"horizontal", engine::FillMethod::Horizontal},
+                              {"vertical", engine::FillMethod::Vertical},
+                              {"radial", engine::FillMethod::Radial360}}));
+  image.SetFillOrigin(Int(f, "fillOrigin", 0, 0, 3));
+  image.SetFillAmount(Float(f, "fillAmount", 1.f));
+  image.preserveAspect = Bool(f, "preserveAspect", false);
+  if (Bool(f, "nativeSize", false)) image.SetNativeSize();
+}
+
+void MakeImage(SceneObject& o, const Json& f, const LayoutContext&) {
+  Members(f, kImage, "an Image");
+  Rect(o);
+  ImageFields(o, *o.Add<engine::Image>(), f);
 }
 
 void MakeRawImage(SceneObject& o, const Json& f, const LayoutContext&) {
@@ -242,29 +247,33 @@ void MakeRawImage(SceneObject& o, const Json& f, const LayoutContext&) {
   raw->SetUvRect(engine::UiRect{uv[0], uv[1], uv[2], uv[3]});
 }
 
-void MakeText(SceneObject& o, const Json& f, const LayoutContext&) {
-  Members(f, {"text", "font", "fontSize", "alignment", "color", "wrap", "lineSpacing",
-              "raycastTarget"},
-          "a Text");
-  Rect(o);
-  auto* text = o.Add<engine::Text>();
-  text->raycastTarget = false;  // labels let touches through to their control
-  GraphicFields(*text, f);
+const std::initializer_list<std::string_view> kText = {"text", "font", "fontSize", "alignment", "color",
+                                                       "wrap", "lineSpacing", "raycastTarget"};
+
+void TextFields(engine::Text& text, const Json& f) {
+  text.raycastTarget = false;  // labels let touches through to their control
+  GraphicFields(text, f);
   const std::string content = String(f, "text", "");
   if (content.size() > 65536) throw FormatError("\"text\" is longer than 65536 bytes");
-  text->SetText(content);
-  text->SetFont(String(f, "font", text->Font()));
-  text->SetFontSize(Float(f, "fontSize", text->FontSize()));
-  if (!(text->FontSize() > 0.f)) throw FormatError("\"fontSize\" must be above 0");
+  text.SetText(content);
+  text.SetFont(String(f, "font", text.Font()));
+  text.SetFontSize(Float(f, "fontSize", text.FontSize()));
+  if (!(text.FontSize() > 0.f)) throw FormatError("\"fontSize\" must be above 0");
   using A = engine::TextAnchor;
-  text->SetAlignment(Choice(f, "alignment", A::UpperLeft,
-                            {{"upperLeft", A::UpperLeft}, {"upperCenter", A::UpperCenter},
-                             {"upperRight", A::UpperRight}, {"middleLeft", A::MiddleLeft},
-                             {"middleCenter", A::MiddleCenter}, {"middleRight", A::MiddleRight},
-                             {"lowerLeft", A::LowerLeft}, {"lowerCenter", A::LowerCenter},
-                             {"lowerRight", A::LowerRight}}));
-  text->SetWrap(Bool(f, "wrap", true));
-  text->SetLineSpacing(Float(f, "lineSpacing", 1.f));
+  text.SetAlignment(Choice(f, "alignment", A::UpperLeft,
+                           {{"upperLeft", A::UpperLeft}, {"upperCenter", A::UpperCenter},
+                            {"upperRight", A::UpperRight}, {"middleLeft", A::MiddleLeft},
+                            {"middleCenter", A::MiddleCenter}, {"middleRight", A::MiddleRight},
+                            {"lowerLeft", A::LowerLeft}, {"lowerCenter", A::LowerCenter},
+                            {"lowerRight", A::LowerRight}}));
+  text.SetWrap(Bool(f, "wrap", true));
+  text.SetLineSpacing(Float(f, "lineSpacing", 1.f));
+}
+
+void MakeText(SceneObject& o, const Json& f, const LayoutContext&) {
+  Members(f, kText, "a Text");
+  Rect(o);
+  TextFields(*o.Add<engine::Text>(), f);
 }
 
 void MakeMask(SceneObject& o, const Json& f, const LayoutContext&) {
@@ -324,21 +333,24 @@ void MakeButton(SceneObject& o, const Json& f, const LayoutContext&) {
   SelectableFields(o, *o.Add<engine::Button>(), f);
 }
 
-void MakeToggle(SceneObject& o, const Json& f, const LayoutContext&) {
-  CheckAll(f, With({"isOn", "graphic", "group"}), "a Toggle");
-  Rect(o);
-  auto* t = o.Add<engine::Toggle>();
-  SelectableFields(o, *t, f);
+void ToggleFields(SceneObject& o, engine::Toggle& t, const Json& f) {
+  SelectableFields(o, t, f);
   const bool on = Bool(f, "isOn", false);
-  Link(o, f, "graphic", t->graphic, "graphic");
-  Link(o, f, "group", t->group, "ToggleGroup");
-  engine::Ref<engine::Toggle> ref(t);
+  Link(o, f, "graphic", t.graphic, "graphic");
+  Link(o, f, "group", t.group, "ToggleGroup");
+  engine::Ref<engine::Toggle> ref(&t);
   ObjectLayout::AfterMakers([ref, on] {
     if (engine::Toggle* toggle = ref.Get()) {
       toggle->SetIsOnWithoutNotify(!on);
       toggle->SetIsOnWithoutNotify(on);
     }
   });
+}
+
+void MakeToggle(SceneObject& o, const Json& f, const LayoutContext&) {
+  CheckAll(f, With({"isOn", "graphic", "group"}), "a Toggle");
+  Rect(o);
+  ToggleFields(o, *o.Add<engine::Toggle>(), f);
 }
 
 void MakeToggleGroup(SceneObject& o, const Json& f, const LayoutContext&) {
@@ -479,27 +491,31 @@ void MakeLinear(SceneObject& o, const Json& f, const LayoutContext&) {
   g->reverseArrangement = Bool(f, "reverseArrangement", false);
 }
 
+const std::initializer_list<std::string_view> kGrid = {"padding", "cellSize", "spacing", "startCorner",
+                                                       "startAxis", "constraint", "constraintCount", "childAlignment"};
+
+void GridFields(engine::GridLayoutGroup& g, const Json& f) {
+  GroupFields(g, f);
+  g.cellSize = Vector(f, "cellSize", g.cellSize);
+  g.spacing = Vector(f, "spacing", g.spacing);
+  g.startCorner = Choice(f, "startCorner", engine::GridCorner::UpperLeft,
+                         {{"upperLeft", engine::GridCorner::UpperLeft},
+                          {"upperRight", engine::GridCorner::UpperRight},
+                          {"lowerLeft", engine::GridCorner::LowerLeft},
+                          {"lowerRight", engine::GridCorner::LowerRight}});
+  g.startAxis = Choice(f, "startAxis", engine::Axis::Horizontal,
+                       {{"horizontal", engine::Axis::Horizontal}, {"vertical", engine::Axis::Vertical}});
+  g.constraint = Choice(f, "constraint", engine::GridConstraint::Flexible,
+                        {{"flexible", engine::GridConstraint::Flexible},
+                         {"fixedColumns", engine::GridConstraint::FixedColumnCount},
+                         {"fixedRows", engine::GridConstraint::FixedRowCount}});
+  g.constraintCount = Int(f, "constraintCount", 2, 1, 1000);
+}
+
 void MakeGrid(SceneObject& o, const Json& f, const LayoutContext&) {
-  Members(f, {"padding", "cellSize", "spacing", "startCorner", "startAxis", "constraint",
-              "constraintCount", "childAlignment"},
-          "a GridLayout");
+  Members(f, kGrid, "a GridLayout");
   Rect(o);
-  auto* g = o.Add<engine::GridLayoutGroup>();
-  GroupFields(*g, f);
-  g->cellSize = Vector(f, "cellSize", g->cellSize);
-  g->spacing = Vector(f, "spacing", g->spacing);
-  g->startCorner = Choice(f, "startCorner", engine::GridCorner::UpperLeft,
-                          {{"upperLeft", engine::GridCorner::UpperLeft},
-                           {"upperRight", engine::GridCorner::UpperRight},
-                           {"lowerLeft", engine::GridCorner::LowerLeft},
-                           {"lowerRight", engine::GridCorner::LowerRight}});
-  g->startAxis = Choice(f, "startAxis", engine::Axis::Horizontal,
-                        {{"horizontal", engine::Axis::Horizontal}, {"vertical", engine::Axis::Vertical}});
-  g->constraint = Choice(f, "constraint", engine::GridConstraint::Flexible,
-                         {{"flexible", engine::GridConstraint::Flexible},
-                          {"fixedColumns", engine::GridConstraint::FixedColumnCount},
-                          {"fixedRows", engine::GridConstraint::FixedRowCount}});
-  g->constraintCount = Int(f, "constraintCount", 2, 1, 1000);
+  GridFields(*o.Add<engine::GridLayoutGroup>(), f);
 }
 
 void MakeFitter(SceneObject& o, const Json& f, const LayoutContext&) {
@@ -708,6 +724,39 @@ void ObjectLayout::FillSelectable(SceneObject& object, engine::Selectable& contr
   CheckAll(fields, With(more), what);
   Rect(object);
   SelectableFields(object, control, fields);
+}
+
+// Checks the members of a maker of a derived component (the base's and `more`) and gives the
+// object its rectangle.
+static void Prepare(SceneObject& object, const Json& fields, std::vector<std::string_view> allowed,
+                    std::initializer_list<std::string_view> more, std::string_view what) {
+  allowed.insert(allowed.end(), more);
+  CheckAll(fields, allowed, what);
+  Rect(object);
+}
+
+void ObjectLayout::FillImage(SceneObject& object, engine::Image& image, const Json& fields,
+                             std::initializer_list<std::string_view> more, std::string_view what) {
+  Prepare(object, fields, kImage, more, what);
+  ImageFields(object, image, fields);
+}
+
+void ObjectLayout::FillText(SceneObject& object, engine::Text& text, const Json& fields,
+                            std::initializer_list<std::string_view> more, std::string_view what) {
+  Prepare(object, fields, kText, more, what);
+  TextFields(text, fields);
+}
+
+void ObjectLayout::FillToggle(SceneObject& object, engine::Toggle& toggle, const Json& fields,
+                              std::initializer_list<std::string_view> more, std::string_view what) {
+  Prepare(object, fields, With({"isOn", "graphic", "group"}), more, what);
+  ToggleFields(object, toggle, fields);
+}
+
+void ObjectLayout::FillGrid(SceneObject& object, engine::GridLayoutGroup& grid, const Json& fields,
+                            std::initializer_list<std::string_view> more, std::string_view what) {
+  Prepare(object, fields, kGrid, more, what);
+  GridFields(grid, fields);
 }
 
 void ObjectLayout::RegisterUiComponents() {

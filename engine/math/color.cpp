@@ -18,6 +18,15 @@ std::string Color::ToHex() const {
   return buf;
 }
 
+Color32 Color32::From(const Color& c) {
+  const auto channel = [](float v) {
+    if (!(v > 0.f)) return uint8_t{0};  // NaN reads as 0
+    if (v >= 1.f) return uint8_t{255};
+    return static_cast<uint8_t>(std::nearbyint(v * 255.f));  // the default rounding: halves to even
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
 Color Lerp(const Color& a, const Color& b, float t) {
   t = mathf::Clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,

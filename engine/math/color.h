@@ -30,6 +30,18 @@ struct Color {
   std::string ToHex() const;
 };
 
+// A colour of four 8-bit channels. From a float colour each channel is clamped to [0, 1],
+// scaled by 255 and rounded to the nearest integer, halves to even.
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+
+  constexpr Color32() = default;
+  constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+  static Color32 From(const Color& c);
+  Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+  friend bool operator==(const Color32&, const Color32&) = default;
+};
+
 // Channel-wise interpolation with t clamped to [0, 1].
 Color Lerp(const Color& a, const Color& b, float t);
 // Parses "#RGB", "#RRGGBB" or "#RRGGBBAA" (the '#' optional); false on bad text.

@@ -68,7 +68,8 @@ class Graphic : public Component, public AnimatedTarget {
   Graphic(const Graphic& other);
 
   const Color& GetColor() const { return color_; }
-  void SetColor(const Color& color);
+  // Virtual: a graphic that keeps its colour elsewhere (a material of its own) takes it.
+  virtual void SetColor(const Color& color);
   bool raycastTarget = true;
   const MaterialRef& GetMaterial() const { return material_; }
   void SetMaterial(MaterialRef material);

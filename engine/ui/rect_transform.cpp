@@ -194,6 +194,30 @@ Vec3 RectTransform::WorldCenter() const {
   return GetTransform().TransformPoint(Vec3(r.Center(), 0.f));
 }
 
+Vec3 RectTransform::WorldPosition() const {
+  const_cast<RectTransform*>(this)->SyncPlacement();
+  return GetTransform().Position();
+}
+
+void RectTransform::SetWorldPosition(const Vec3& world) {
+  Transform& t = GetTransform();
+  const Transform* parent = t.Parent();
+  const Vec3 local = parent ? parent->InverseTransformPoint(world) : world;
+  RectTransform* parentRect = ParentRect();
+  if (!parentRect) {
+    t.SetLocalPosition(local);
+    return;
+  }
+  parentRect->SyncPlacement();
+  const UiRect p = parentRect->Rect();
+  const Vec2 amin = p.Min() + p.Size() * anchorMin_;
+  const Vec2 amax = p.Min() + p.Size() * anchorMax_;
+  const Vec2 reference = amin + (amax - amin) * pivot_;
+  const Vec3 before = t.LocalPosition();
+  if (before.z != local.z) t.SetLocalPosition(Vec3(before.x, before.y, local.z));
+  SetAnchoredPosition(Vec2(local.x, local.y) - reference);
+}
+
 bool RectTransform::ApplyAnimated(AnimatedProperty property, const Vec4& v) {
   switch (property) {
     case AnimatedProperty::Position:

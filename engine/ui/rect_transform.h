@@ -107,6 +107,11 @@ class RectTransform : public Component, public AnimatedTarget {
   // World corners: bottom left, top left, top right, bottom right.
   std::array<Vec3, 4> WorldCorners() const;
   Vec3 WorldCenter() const;
+  // The pivot's world position (placement synced first), and the anchored position and local z
+  // that put the pivot at `world` under the current anchors: what code that moves a node in
+  // world space uses, since the anchors drive the node's local x and y.
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(const Vec3& world);
 
   RectTransform* ParentRect() const;
   // The root canvas this node lies under, or nullptr.
