@@ -30,6 +30,7 @@
 #include "framework/events/event_listener.h"
 #include "framework/pools/mono_pool.h"
 #include "gameplay/effects/fx_pool_object.h"
+#include "ui/framework/ui_open_data.h"
 
 namespace Korvane {
 
@@ -45,15 +46,7 @@ class ClearUITrailParticleHitFxMessage {
   uint64_t playId_ = 0;
 };
 
-// Data of PlayFlyCoin: coins flying from Center to End, Count of them.
-struct PlayFlyCoinMsg {
-  engine::Vec2 Center{0.f};
-  engine::Vec2 End{0.f};
-  int32_t Count = 0;
-  PlayFlyCoinMsg() = default;
-  PlayFlyCoinMsg(const engine::Vec2& center, const engine::Vec2& end, int32_t count)
-      : Center(center), End(end), Count(count) {}
-};
+// PlayFlyCoinMsg, the data of PlayFlyCoin, is the interface's (ui/framework/ui_open_data.h).
 
 class UITrailParticle : public UniPoolObject, public Halden::IHandleEvent {
  public:

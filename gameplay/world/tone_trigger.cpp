@@ -193,4 +193,6 @@ void ToneTrigger::SkipUntil(float tMs) {
   }
 }
 
+TonePoolObject* ToneTrigger::JudgeQueueAt(size_t i) const { return judgeQueue_.At(i).Get(); }
+
 }  // namespace Korvane

@@ -29,17 +29,6 @@ namespace Korvane {
 
 class TonePoolObject;
 
-// Data of OnPickToneSuccess: the picked tone (none when the pooled object is not a kind that
-// can be picked).
-struct OnPickToneSuccessMessage {
-  IPickPoint* PickPoint = nullptr;
-};
-
-// Data of BeforeLightToneOnMiss: the miss a listener may convert into a pick.
-struct BeforeLightToneOnMissDataMessage {
-  std::shared_ptr<LightToneMissData> MissData;
-};
-
 class ToneTrigger final : public IToneJudge {
  public:
   // World units per second; the tones read it (a platform passes it on to the jump).
@@ -77,6 +66,8 @@ class ToneTrigger final : public IToneJudge {
   void SkipUntil(float tMs);
 
   size_t JudgeQueueSize() const { return judgeQueue_.Size(); }
+  // The i-th tone still to be judged, in spawn order (null once its object is gone).
+  TonePoolObject* JudgeQueueAt(size_t i) const;
   size_t DisplayQueueSize() const { return displayQueue_.Size(); }
 
  private:
