@@ -40,7 +40,6 @@
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/tone_trigger.h"
-#include "gameplay/tones/tone_pool_object.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/world_texts.h"
 #include "platform/ads_analytics/analytics_helper.h"
@@ -367,9 +366,7 @@ void ConnectGameServices() {
     PetServices& pets = PetServices::Current();
     pets.QueuedObstacles = [](const std::function<void(ToneObstaclePoolObject&)>& visit) {
       const ToneTrigger* judge = WorldCache::HasInstance() ? WorldCache::Instance()->ToneTrigger.get() : nullptr;
-      if (!judge) return;
-      for (size_t i = 0; i < judge->JudgeQueueSize(); ++i)
-        if (auto* obstacle = dynamic_cast<ToneObstaclePoolObject*>(judge->JudgeQueueAt(i))) visit(*obstacle);
+      if (judge) judge->VisitQueuedObstacles(visit);
     };
     pets.ShowRewardedVideo = [](RewardedVideoScene scene, std::function<void()> onSuccess, std::function<void()> onFail) {
       Orvex::OrvexSdkExtension::ShowRewardedVideo(Orvex::PlatformSdk::Instance(), static_cast<Orvex::RewardedVideoScene>(scene), std::move(onSuccess), std::move(onFail));

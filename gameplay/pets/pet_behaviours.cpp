@@ -154,9 +154,13 @@ void FullEnergyAddCounter::HandleEvent(EventID eventId, const std::any& data) {
   } else if (eventId == EventID::OnEnergyPickFull) {
     if (const auto* m = DataAs<OnEnergyPickFullMessage>(data)) named = m->Blackboard;
   }
-  if (!named || !Blackboard || named->Energy < named->TotalEnergy) return;
+  // The conversion's own notice of the emptied gauge is not a full gauge once more: with a
+  // total of 0 an empty gauge is full too, and would convert again without end.
+  if (converting_ || !named || !Blackboard || named->Energy < named->TotalEnergy) return;
   if (Blackboard->ResidueCount < Blackboard->TotalResidueCount) {
+    converting_ = true;
     named->SetEnergy(0, true);
+    converting_ = false;
     Blackboard->AddResidueCount(1, true);
   }
 }
@@ -500,7 +504,8 @@ void ChargeAttack::OnInitialize(PetBlackboard* blackboard) {
 
 void ChargeAttack::HandleEvent(EventID eventId, const std::any&) {
   if (eventId != EventID::OnEnergyChanged && eventId != EventID::OnEnergyPickFull) return;
-  if (!Blackboard || Blackboard->Energy < Blackboard->TotalEnergy) return;
+  // The shot's own emptying of the gauge fires nothing (a total of 0 would fire without end).
+  if (firing_ || !Blackboard || Blackboard->Energy < Blackboard->TotalEnergy) return;
   WorldCache* level = Level();
   Boss* boss = level ? level->Boss.Get() : nullptr;
   if (!boss || !boss->Blackboard || !boss->Blackboard->IsAppear || !boss->Blackboard->IsAlive()) return;
@@ -524,7 +529,9 @@ void ChargeAttack::HandleEvent(EventID eventId, const std::any&) {
                   hit);
   }
   // The gauge empties as the shot leaves: a boss that leaves meanwhile keeps its hit points.
+  firing_ = true;
   Blackboard->SetEnergy(0, true);
+  firing_ = false;
   if (!bullet) hit({});
 }
 

@@ -76,6 +76,9 @@ class FullEnergyAddCounter final : public PetBehaviour {
   }
   // A full gauge with charges below the most: gauge to 0, one more charge.
   void HandleEvent(Halden::EventID eventId, const std::any& data) override;
+
+ private:
+  bool converting_ = false;
 };
 
 // The bubble object: made once per shield from the pet's shield template, never pooled.
@@ -215,6 +218,9 @@ class ChargeAttack final : public PetBehaviour {
 
  protected:
   void OnInitialize(PetBlackboard* blackboard) override;
+
+ private:
+  bool firing_ = false;
 };
 
 }  // namespace Korvane

@@ -16,6 +16,7 @@
 
 #include <any>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "engine/core/object.h"
@@ -28,6 +29,7 @@
 namespace Korvane {
 
 class TonePoolObject;
+class ToneObstaclePoolObject;
 
 class ToneTrigger final : public IToneJudge {
  public:
@@ -66,8 +68,9 @@ class ToneTrigger final : public IToneJudge {
   void SkipUntil(float tMs);
 
   size_t JudgeQueueSize() const { return judgeQueue_.Size(); }
-  // The i-th tone still to be judged, in spawn order (null once its object is gone).
-  TonePoolObject* JudgeQueueAt(size_t i) const;
+  // Visits each obstacle tone still to be judged, in spawn order (what the pets' obstacle
+  // attack picks up when it starts after the first tones were spawned).
+  void VisitQueuedObstacles(const std::function<void(ToneObstaclePoolObject&)>& visit) const;
   size_t DisplayQueueSize() const { return displayQueue_.Size(); }
 
  private:
