@@ -36,19 +36,27 @@ namespace {
 
 int32_t Clamp(int32_t value, int32_t total) { return value < 0 ? 0 : (value > total ? total : value); }
 
+// One counter's change: clamped, and noticed with the change and the old value.
+template <typename Message>
+void SetCounter(PetBlackboard* board, int32_t& counter, int32_t total, int32_t value, bool notice, EventID id) {
+  const int32_t before = counter;
+  counter = Clamp(value, total);
+  if (notice) EventCenter::Instance()->NoticeMessage(id, Message{board, counter - before, before});
+}
+
+void SetTotal(PetBlackboard* board, int32_t& total, int32_t value, bool notice, EventID id) {
+  total = value;
+  if (notice) EventCenter::Instance()->Notice(id, std::any(board));
+}
+
 }  // namespace
 
 void PetBlackboard::SetEnergy(int32_t value, bool notice) {
-  const int32_t before = Energy;
-  Energy = Clamp(value, TotalEnergy);
-  if (notice)
-    EventCenter::Instance()->NoticeMessage(EventID::OnEnergyChanged,
-                                           OnEnergyChangedMessage{this, Energy - before, before});
+  SetCounter<OnEnergyChangedMessage>(this, Energy, TotalEnergy, value, notice, EventID::OnEnergyChanged);
 }
 
 void PetBlackboard::SetTotalEnergy(int32_t value, bool notice) {
-  TotalEnergy = value;
-  if (notice) EventCenter::Instance()->Notice(EventID::OnTotalEnergyChanged, std::any(this));
+  SetTotal(this, TotalEnergy, value, notice, EventID::OnTotalEnergyChanged);
 }
 
 void PetBlackboard::InitializeEnergy(int32_t total, int32_t current, bool notice) {
@@ -57,16 +65,12 @@ void PetBlackboard::InitializeEnergy(int32_t total, int32_t current, bool notice
 }
 
 void PetBlackboard::SetResidueCount(int32_t value, bool notice) {
-  const int32_t before = ResidueCount;
-  ResidueCount = Clamp(value, TotalResidueCount);
-  if (notice)
-    EventCenter::Instance()->NoticeMessage(EventID::OnResidueCountChanged,
-                                           OnResidueCountChangedMessage{this, ResidueCount - before, before});
+  SetCounter<OnResidueCountChangedMessage>(this, ResidueCount, TotalResidueCount, value, notice,
+                                           EventID::OnResidueCountChanged);
 }
 
 void PetBlackboard::SetTotalResidueCount(int32_t value, bool notice) {
-  TotalResidueCount = value;
-  if (notice) EventCenter::Instance()->Notice(EventID::OnTotalResidueCountChanged, std::any(this));
+  SetTotal(this, TotalResidueCount, value, notice, EventID::OnTotalResidueCountChanged);
 }
 
 void PetBlackboard::InitializeResidueCount(int32_t total, int32_t current, bool notice) {

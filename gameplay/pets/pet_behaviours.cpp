@@ -400,7 +400,7 @@ void AttackObstacle::Step() {
   }
 }
 
-StandardBulletPoolObject* AttackObstacle::Fire() {
+void AttackObstacle::Launch(const engine::Transform& target, std::function<void()> hit) {
   EventCenter::Instance()->Notice(EventID::OnPetSpell);
   PlaySkill(Controller);
   const Pet* pet = OwnerPet();
@@ -408,38 +408,32 @@ StandardBulletPoolObject* AttackObstacle::Fire() {
   Halden::MonoPool* pool = BulletPool.Get();
   auto* bullet = pool ? pool->GetObjectFromPool<StandardBulletPoolObject>() : nullptr;
   PlaySound(SoundNames::sfx_shoot_rocket);
-  if (!bullet) return nullptr;
+  // Without a bullet the shot lands at once.
+  if (!bullet) {
+    hit();
+    return;
+  }
   bullet->GetTransform().SetParent(nullptr, true);
   const WorldCache* level = Level();
   if (const engine::Transform* carrier = level ? BossStage::CarrierNode(*level) : nullptr)
     bullet->GetTransform().SetPositionAndRotation(carrier->Position(), carrier->Rotation());
-  return bullet;
+  const engine::SceneObject* from = pet ? pet->ShootPoint.Get() : nullptr;
+  bullet->Shoot(from ? from->GetTransform() : GetTransform(), target, KillEarlyTime,
+                [hit = std::move(hit)](const OnBulletTriggerHitData&) { hit(); });
 }
 
 void AttackObstacle::Kill(ToneObstaclePoolObject* obstacle) {
   if (!obstacle) return;
-  StandardBulletPoolObject* bullet = Fire();
-  engine::Ref<ToneObstaclePoolObject> target(obstacle);
-  const auto hit = [target](const OnBulletTriggerHitData&) {
+  Launch(obstacle->GetTransform(), [target = engine::Ref<ToneObstaclePoolObject>(obstacle)] {
     if (ToneObstaclePoolObject* o = target.Get(); o && o->IsActive) o->BreakLight();
-  };
-  const Pet* pet = OwnerPet();
-  const engine::SceneObject* from = pet ? pet->ShootPoint.Get() : nullptr;
-  if (bullet) bullet->Shoot(from ? from->GetTransform() : GetTransform(), obstacle->GetTransform(), KillEarlyTime, hit);
-  else hit({});
+  });
 }
 
 void AttackObstacle::Kill(LandMinePoolObject* mine) {
   if (!mine) return;
-  StandardBulletPoolObject* bullet = Fire();
-  engine::Ref<LandMinePoolObject> target(mine);
-  const auto hit = [target](const OnBulletTriggerHitData&) {
+  Launch(mine->GetTransform(), [target = engine::Ref<LandMinePoolObject>(mine)] {
     if (LandMinePoolObject* m = target.Get(); m && !m->IsExplo) m->ShotDown();
-  };
-  const Pet* pet = OwnerPet();
-  const engine::SceneObject* from = pet ? pet->ShootPoint.Get() : nullptr;
-  if (bullet) bullet->Shoot(from ? from->GetTransform() : GetTransform(), mine->GetTransform(), KillEarlyTime, hit);
-  else hit({});
+  });
 }
 
 // ---- AttackTone ----

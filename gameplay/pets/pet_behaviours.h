@@ -13,6 +13,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -179,8 +180,9 @@ class AttackObstacle final : public PetBehaviour {
   float KeyOf(const LandMinePoolObject& mine) const;
   void Kill(ToneObstaclePoolObject* obstacle);
   void Kill(LandMinePoolObject* mine);
-  // The shared part of a shot: the cast, the sound and a bullet placed at the carrier.
-  StandardBulletPoolObject* Fire();
+  // A shot: the cast, the sound, a bullet from the carrier's place flying from the shoot point
+  // to the target; `hit` runs when it arrives.
+  void Launch(const engine::Transform& target, std::function<void()> hit);
 };
 
 class AttackTone final : public PetBehaviour {

@@ -19,8 +19,6 @@ namespace {
 
 using engine::FormatError;
 using engine::Json;
-using engine::LayoutContext;
-using engine::ObjectLayout;
 using engine::SceneObject;
 
 // Refuses members outside `allowed`, naming the component.
@@ -55,14 +53,14 @@ engine::ParticleSystem* ParticlesBelow(SceneObject& o, const std::string& path, 
   return fx;
 }
 
-SceneObject* TemplateNamed(const Json& fields, std::string_view key, const LayoutContext& context) {
+SceneObject* TemplateNamed(const Json& fields, std::string_view key, const engine::LayoutContext& context) {
   const std::string address = TextOf(fields, key);
   if (address.empty()) return nullptr;
   if (!context.load) throw FormatError("\"" + std::string(key) + "\" is loaded with a catalogue template");
   return context.load->Dependency<SceneObject>(address);
 }
 
-void MakePet(SceneObject& o, const Json& f, const LayoutContext& context) {
+void MakePet(SceneObject& o, const Json& f, const engine::LayoutContext& context) {
   OnlyMembers(f, {"type", "shootPoint", "spellFx", "bullet", "shield"}, "a Pet");
   Pet* pet = o.Add<Pet>();
   pet->Bullet = TemplateNamed(f, "bullet", context);
@@ -71,19 +69,19 @@ void MakePet(SceneObject& o, const Json& f, const LayoutContext& context) {
   engine::Ref<Pet> ref(pet);
   engine::Ref<SceneObject> self(&o);
   const std::string spell = TextOf(f, "spellFx");
-  ObjectLayout::AfterMakers([ref, self, spell] {
+  engine::ObjectLayout::AfterMakers([ref, self, spell] {
     ref->SpellFx = ParticlesBelow(*self, spell, "spellFx");
     ref->LoadComponent();
   });
 }
 
-void MakeShield(SceneObject& o, const Json& f, const LayoutContext&) {
+void MakeShield(SceneObject& o, const Json& f, const engine::LayoutContext&) {
   OnlyMembers(f, {"type", "shieldFx", "shieldBrokenFx"}, "a ShieldPoolObject");
   engine::Ref<ShieldPoolObject> ref(o.Add<ShieldPoolObject>());
   engine::Ref<SceneObject> self(&o);
   const std::string standing = TextOf(f, "shieldFx");
   const std::string burst = TextOf(f, "shieldBrokenFx");
-  ObjectLayout::AfterMakers([ref, self, standing, burst] {
+  engine::ObjectLayout::AfterMakers([ref, self, standing, burst] {
     ref->ShieldFx = ParticlesBelow(*self, standing, "shieldFx");
     ref->ShieldBrokenFx = ParticlesBelow(*self, burst, "shieldBrokenFx");
   });
@@ -92,12 +90,12 @@ void MakeShield(SceneObject& o, const Json& f, const LayoutContext&) {
 }  // namespace
 
 void RegisterPetsLayoutComponents() {
-  ObjectLayout::RegisterComponent("Pet", MakePet);
-  ObjectLayout::RegisterComponent("PetBlackboard", [](SceneObject& o, const Json& f, const LayoutContext&) {
+  engine::ObjectLayout::RegisterComponent("Pet", MakePet);
+  engine::ObjectLayout::RegisterComponent("PetBlackboard", [](SceneObject& o, const Json& f, const engine::LayoutContext&) {
     OnlyMembers(f, {"type"}, "a PetBlackboard");
     o.Add<PetBlackboard>();
   });
-  ObjectLayout::RegisterComponent("ShieldPoolObject", MakeShield);
+  engine::ObjectLayout::RegisterComponent("ShieldPoolObject", MakeShield);
 }
 
 }  // namespace Korvane
