@@ -18,6 +18,8 @@
 #include "engine/core/transform.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/event_messages.h"
+#include "gameplay/actors/vehicle/character.h"
+#include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/bosses/land_mine_attack.h"
 #include "gameplay/level/level_messages.h"
@@ -270,6 +272,42 @@ TEST_F(PetsTest, TheShieldCancelsTheFirstOfTwoHitsAndLeavesAVetoedOneAlone) {
   EXPECT_EQ(b.Energy, 0);
 }
 
+TEST_F(PetsTest, TheBubbleRidesAtTheMotorbikesRenderCentreAlsoWhileItBursts) {
+  Character* carrier = BuildCarrier(BuildRoad(20.f));
+  Moto* moto = carrier->Moto.Get();
+  moto->RenderCenterForwardOffset = 0.75f;
+  cache_->Character = carrier;
+  cache_->Moto = moto;
+  engine::SceneObject* bubble = Eng().CreateTemplate("Bubble");
+  bubble->Add<ShieldPoolObject>();
+  engine::SceneObject* root = Eng().CreateObject("TestPet");
+  root->Add<PetBlackboard>();
+  Pet* pet = root->Add<Pet>();
+  pet->Shield = bubble;
+  pet->Initialize();
+  pet->Cache = cache_;
+  pet->Blackboard->SkillId = kBubbleLv1;
+  auto* shield = pet->AttachBehaviour<Shield>();
+  pet->InitializeBehaviour();
+  pet->EnableBehaviour();
+  ASSERT_NE(shield->ShieldPoolObject.Get(), nullptr) << "made from the template at initialisation";
+  pet->Blackboard->SetEnergy(40, true);
+  ASSERT_TRUE(shield->IsActiveShield);
+  const auto renderCentre = [moto] {
+    const engine::Transform& t = moto->GetTransform();
+    return t.Position() + t.Forward() * 0.75f;
+  };
+  carrier->StartMoving();
+  for (int frame = 0; frame < 90; ++frame) {
+    if (frame == 45) Notice(EventID::BeforeTriggerDamagePlayer, std::any(std::make_shared<BeforeEventMessage>()));
+    Eng().Step(1.0 / 60.0);
+    const engine::Vec3 at = shield->ShieldPoolObject->GetTransform().Position();
+    EXPECT_LT(glm::length(at - renderCentre()), 1e-3f) << "frame " << frame;
+  }
+  EXPECT_FALSE(shield->IsActiveShield);
+  EXPECT_GT(carrier->FollowTime, 1.f);
+}
+
 // ---- The obstacle attack ----
 
 class ObstacleAttackTest : public PetsTest {
@@ -342,6 +380,20 @@ TEST_F(ObstacleAttackTest, WithoutAChargeNothingIsPrunedAndAnObstacleIsHeldOnce)
   EXPECT_TRUE(attack->Obstacles.empty());
   Notice(EventID::OnObstacleDisappear, std::any(OnObstacleDisappearMessage{queued}));
   EXPECT_TRUE(attack->Obstacles.empty());
+}
+
+TEST_F(ObstacleAttackTest, TheAimIsWhereTheRiderIsWhenABulletFiredNowArrives) {
+  Character* carrier = BuildCarrier(BuildRoad(20.f));
+  cache_->Character = carrier;
+  AttackObstacle* attack = Attack(1);
+  carrier->FollowTime = 2.f;
+  EXPECT_NEAR(attack->AimKey(), (2.f + 0.8f) * 70.f, 0.01f);
+  ToneObstaclePoolObject* passed = Obstacle(150.f);   // before the aim (196)
+  ToneObstaclePoolObject* ahead = Obstacle(250.f);
+  for (auto* o : {passed, ahead}) Notice(EventID::OnObstacleAppear, std::any(OnObstacleAppearMessage{o}));
+  attack->Step();
+  EXPECT_TRUE(passed->IsActive);
+  EXPECT_FALSE(ahead->IsActive);
 }
 
 TEST_F(ObstacleAttackTest, OnALoopRoadTargetsGoBySongTimeNotDepth) {
