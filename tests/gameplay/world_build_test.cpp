@@ -488,6 +488,20 @@ TEST_F(LevelBuildTest, APetChangeBuildsEachPetOnceAndShowsIt) {
   ASSERT_EQ(log.entries.size(), 2u);
   EXPECT_EQ(log.entries[0].id, Halden::EventID::OnChangedPetLoadingStart);
   EXPECT_EQ(log.entries[1].id, Halden::EventID::OnChangedPetLoadingEnd);
+
+  // A pet the tables cannot build at its saved level: logged, the loading ends, none rides,
+  // and a later change still builds.
+  log.Clear();
+  SaveData::GetPetData(1004).Level = 7;
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1004});
+  EXPECT_FALSE(cache.Pet);
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[1].id, Halden::EventID::OnChangedPetLoadingEnd);
+  SaveData::GetPetData(1004).Level = 1;
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1004});
+  for (int i = 0; i < 5 && !cache.Pet; ++i) eng.Step(0.02);
+  ASSERT_TRUE(cache.Pet);
+  EXPECT_EQ(cache.Pet->PetId, 1004);
 }
 
 TEST_F(LevelBuildTest, TheLatestPetRequestWinsAndEachIdIsBuiltOnce) {
