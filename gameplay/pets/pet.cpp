@@ -1,5 +1,6 @@
 #include "gameplay/pets/pet.h"
 
+#include <any>
 #include <string>
 
 #include "data/tables/table_extension.h"
@@ -36,12 +37,33 @@ namespace {
 
 int32_t Clamp(int32_t value, int32_t total) { return value < 0 ? 0 : (value > total ? total : value); }
 
+// A counter's notice from two boxes kept per message type: a full gauge's conversion notices
+// the emptied gauge from within the notice of the filled one, and neither allocates. Deeper
+// nesting gets a box of its own.
+template <typename Message>
+void NoticeCounter(EventID id, const Message& message) {
+  static std::any boxes[2] = {std::any(Message{}), std::any(Message{})};
+  static int depth = 0;
+  if (depth >= 2) {
+    EventCenter::Instance()->Notice(id, std::any(message));
+    return;
+  }
+  std::any& box = boxes[depth];
+  std::any_cast<Message&>(box) = message;
+  ++depth;
+  struct Done {
+    int& depth;
+    ~Done() { --depth; }
+  } done{depth};
+  EventCenter::Instance()->Notice(id, box);
+}
+
 // One counter's change: clamped, and noticed with the change and the old value.
 template <typename Message>
 void SetCounter(PetBlackboard* board, int32_t& counter, int32_t total, int32_t value, bool notice, EventID id) {
   const int32_t before = counter;
   counter = Clamp(value, total);
-  if (notice) EventCenter::Instance()->NoticeMessage(id, Message{board, counter - before, before});
+  if (notice) NoticeCounter(id, Message{board, counter - before, before});
 }
 
 void SetTotal(PetBlackboard* board, int32_t& total, int32_t value, bool notice, EventID id) {

@@ -400,7 +400,7 @@ void AttackObstacle::Step() {
   }
 }
 
-void AttackObstacle::Launch(const engine::Transform& target, std::function<void()> hit) {
+void AttackObstacle::Launch(const engine::Transform& target, StandardBulletPoolObject::HitCallback hit) {
   EventCenter::Instance()->Notice(EventID::OnPetSpell);
   PlaySkill(Controller);
   const Pet* pet = OwnerPet();
@@ -410,7 +410,7 @@ void AttackObstacle::Launch(const engine::Transform& target, std::function<void(
   PlaySound(SoundNames::sfx_shoot_rocket);
   // Without a bullet the shot lands at once.
   if (!bullet) {
-    hit();
+    hit({});
     return;
   }
   bullet->GetTransform().SetParent(nullptr, true);
@@ -418,20 +418,20 @@ void AttackObstacle::Launch(const engine::Transform& target, std::function<void(
   if (const engine::Transform* carrier = level ? BossStage::CarrierNode(*level) : nullptr)
     bullet->GetTransform().SetPositionAndRotation(carrier->Position(), carrier->Rotation());
   const engine::SceneObject* from = pet ? pet->ShootPoint.Get() : nullptr;
-  bullet->Shoot(from ? from->GetTransform() : GetTransform(), target, KillEarlyTime,
-                [hit = std::move(hit)](const OnBulletTriggerHitData&) { hit(); });
+  bullet->Shoot(from ? from->GetTransform() : GetTransform(), target, KillEarlyTime, std::move(hit));
 }
 
 void AttackObstacle::Kill(ToneObstaclePoolObject* obstacle) {
   if (!obstacle) return;
-  Launch(obstacle->GetTransform(), [target = engine::Ref<ToneObstaclePoolObject>(obstacle)] {
+  // The callbacks hold one reference: small enough to be kept without an allocation.
+  Launch(obstacle->GetTransform(), [target = engine::Ref<ToneObstaclePoolObject>(obstacle)](const OnBulletTriggerHitData&) {
     if (ToneObstaclePoolObject* o = target.Get(); o && o->IsActive) o->BreakLight();
   });
 }
 
 void AttackObstacle::Kill(LandMinePoolObject* mine) {
   if (!mine) return;
-  Launch(mine->GetTransform(), [target = engine::Ref<LandMinePoolObject>(mine)] {
+  Launch(mine->GetTransform(), [target = engine::Ref<LandMinePoolObject>(mine)](const OnBulletTriggerHitData&) {
     if (LandMinePoolObject* m = target.Get(); m && !m->IsExplo) m->ShotDown();
   });
 }

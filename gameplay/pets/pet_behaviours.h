@@ -37,6 +37,7 @@ class BeforeEventMessage;
 class LandMinePoolObject;
 class Moto;
 class StandardBulletPoolObject;
+struct OnBulletTriggerHitData;
 class ToneObstaclePoolObject;
 
 class PetAnimatorController final : public PetBehaviour {
@@ -182,7 +183,7 @@ class AttackObstacle final : public PetBehaviour {
   void Kill(LandMinePoolObject* mine);
   // A shot: the cast, the sound, a bullet from the carrier's place flying from the shoot point
   // to the target; `hit` runs when it arrives.
-  void Launch(const engine::Transform& target, std::function<void()> hit);
+  void Launch(const engine::Transform& target, std::function<void(const OnBulletTriggerHitData&)> hit);
 };
 
 class AttackTone final : public PetBehaviour {
