@@ -30,6 +30,7 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/world_cache.h"
+#include "gameplay/pets/pet_messages.h"
 #include "gameplay/play/start_in.h"
 #include "gameplay/scenery/building_abilities.h"
 #include "gameplay/songs/music_center.h"
@@ -39,6 +40,7 @@
 #include "gameplay/tones/tone_behaviours.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/music_road.h"
+#include "gameplay/world/tone_trigger.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/world_texts.h"
 #include "platform/ads_analytics/analytics_helper.h"
@@ -388,6 +390,17 @@ void ConnectGameServices() {
     };
     tones.IsLoopScene = [] {
       return WorldCache::HasInstance() && WorldCache::Instance()->LoadSceneType == LoadSceneType::LoopScene;
+    };
+
+    // The pets pick up the obstacles the judge queued before they listened, and the
+    // recommendation widget's video goes through the SDK's rewarded-video rules.
+    PetServices& pets = PetServices::Current();
+    pets.QueuedObstacles = [](const std::function<void(ToneObstaclePoolObject&)>& visit) {
+      const ToneTrigger* judge = WorldCache::HasInstance() ? WorldCache::Instance()->ToneTrigger.get() : nullptr;
+      if (judge) judge->VisitQueuedObstacles(visit);
+    };
+    pets.ShowRewardedVideo = [](RewardedVideoScene scene, std::function<void()> onSuccess, std::function<void()> onFail) {
+      Orvex::OrvexSdkExtension::ShowRewardedVideo(Orvex::PlatformSdk::Instance(), static_cast<Orvex::RewardedVideoScene>(scene), std::move(onSuccess), std::move(onFail));
     };
 
     Halden::GlobalCommands::Install();

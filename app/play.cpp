@@ -11,6 +11,9 @@
 // crashes; the level is then lost (a result, not an error) unless --revive takes each revival
 // offer as if its video were watched. A locked song plays as a try-out: the win or the loss is
 // not settled and the save is not written. --loop-scene rides the level on a saved loop map.
+// --pet ID rides that pet (at its saved level, at least 1) for this run only: the save's
+// equipped pet stays as it is.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "app/play_window.h"
 #include "data/save/save_data.h"
 #include "data/save/save_storage.h"
+#include "data/tables/table_helper.h"
 #include "engine/core/engine.h"
 #include "engine/io/console_progress.h"
 #include "engine/io/files.h"
@@ -35,6 +39,8 @@
 #include "framework/prefs/local_settings.h"
 #include "gameplay/effects/scenery_moments.h"
 #include "gameplay/effects/sounds.h"
+#include "gameplay/pets/pet_messages.h"
+#include "gameplay/pets/pet_trace.h"
 #include "gameplay/play/level_player.h"
 #include "app/ui_build.h"
 #include "gameplay/scenery/broken_manager.h"
@@ -65,6 +71,27 @@ struct LoopSceneRun {
     if (before != Halden::TutorialProgress::CompleteTutorialLevel1) Halden::LocalSettings::SetTutorialProgress(before, true);
   }
 };
+
+// --pet ID: the pet row's id, ridden at its saved level (at least 1); UsageError for an id the
+// pet table lacks.
+PetRide PetOption(const Args& args) {
+  const std::optional<std::string> text = args.Get("--pet");
+  const double id = args.Number("--pet", -1.0);
+  const auto& pets = Halden::Excel2Json::Export::TableHelper::AllTables().pet;
+  if (!text || !(id >= 0.0) || id != static_cast<double>(static_cast<int32_t>(id)) ||
+      !pets.Has(Halden::Excel2Json::Export::TableColumns::Id, static_cast<int32_t>(id))) {
+    std::string known;
+    for (const auto& row : pets.Data) known += (known.empty() ? "" : ", ") + std::to_string(row.Id) + " " + row.Name;
+    throw UsageError("--pet needs a pet id (" + known + ")");
+  }
+  PetRide ride{static_cast<int32_t>(id), 1};
+  try {
+    ride.Level = std::max(1, SaveData::GetPetData(ride.PetId).Level);
+  } catch (const std::exception&) {
+    // Not in the save: it rides at level 1.
+  }
+  return ride;
+}
 
 int Fail(const std::string& message) {
   std::cerr << "tonerun play: " << message << "\n";
@@ -134,6 +161,12 @@ int RunPlay(const Args& args) {
   if (std::string failure = PrepareBundledLevel(eng, musicId, session); !failure.empty())
     return Fail(failure);
 
+  // --pet: for this run only, through the pet step of the build (the save is not touched).
+  struct PetReset {
+    ~PetReset() { PetServices::Current().RunPet.reset(); }
+  } petReset;
+  if (args.Has("--pet")) PetServices::Current().RunPet = PetOption(args);
+
   const double clipSeconds = session.clip->Length();
   std::printf("Playing %s (%.1f s) with %s, seed %u%s\n", musicId.c_str(), clipSeconds,
               windowed && options.Input == PlayInput::None ? "mouse, touch and keys" : InputName(options.Input),
@@ -178,7 +211,12 @@ int RunPlay(const Args& args) {
   LevelPlayer player(eng, std::move(options));
   engine::ProgressBar bar;
   engine::Subscription traced, moments, sounds, debris, ride;
+  std::unique_ptr<PetTrace> petTrace;
   if (trace) {
+    // The pet's counters and casts, in song time.
+    petTrace = std::make_unique<PetTrace>([&player](const std::string& line) {
+      std::printf("  %8.3f s  %s\n", player.SongTime(), line.c_str());
+    });
     traced = player.Judged.Subscribe([](const PlayJudgement& j) {
       // A rider a hair left of the middle lane reads +0.00, not -0.00.
       const float x = std::fabs(j.RiderX) < 0.005f ? 0.f : j.RiderX;
@@ -299,6 +337,9 @@ const CommandRegistrar registrar{Command{
     "best combo, the score and the earnings. --trace prints, instead of the bar, each moment of\n"
     "the start and the finish in level time (build steps, cut-scenes, StartMoving, FinishCG,\n"
     "GameWin) and each judgement in song time. Exits 1 when the song cannot be played.\n\n"
+    "--pet ID rides that pet (1001 Bolt, 1002 Bubble, 1003 Crusher, 1004 Echo) at its saved\n"
+    "level, at least 1, for this run only: the save's equipped pet does not change. With\n"
+    "--trace the pet's energy, charges and casts are told too.\n\n"
     "--window plays it in a portrait window with sound: the entry cut-scene waits for a click,\n"
     "a touch, Space or Enter; drag with the left mouse button or a finger, or hold the left and\n"
     "right arrows (A and D) to steer; Esc or P pauses and resumes; F11 toggles full screen;\n"
@@ -318,7 +359,8 @@ const CommandRegistrar registrar{Command{
      {"--window", "", "play in a window, with sound, steered by mouse, touch or keys"},
      {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"},
-     {"--loop-scene", "", "ride a saved loop map (the bundled ones count as saved off the store channel)"}},
+     {"--loop-scene", "", "ride a saved loop map (the bundled ones count as saved off the store channel)"},
+     {"--pet", "ID", "ride this pet (at its saved level, at least 1) for this run only"}},
     0,
     1,
     RunPlay}};

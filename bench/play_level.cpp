@@ -2,7 +2,9 @@
 // --autoplay` does: the three-minute level (tr_thunder_road, 179 s, about 600 tones) in its own
 // style, in R5 and on the bundled loop map, and the
 // first boss level (tr_neon_drive, 66 s, after two finished levels: the Hornet with its
-// missiles and their warning strips). Each run builds the level first (untimed), then times
+// missiles and their warning strips); and the three-minute level with a pet along (Crusher,
+// level 3: energy from every picked tone, its charges shooting obstacles; each energy cube
+// lands at once, as the in-game screen's trail would land it). Each run builds the level first (untimed), then times
 // every frame of the ride to the finish. Counters: the mean and the worst cost of a frame in ms
 // and as a share of the 16.7 ms budget of 60 fps, the heap allocations per frame once the
 // level has started (the goal is none: tones, missiles and strips come from their pools,
@@ -13,7 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <any>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,10 +39,15 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
+#include "gameplay/pets/pet_messages.h"
 #include "gameplay/play/level_player.h"
 #include "gameplay/play/start_in.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/world/tone_trigger.h"
+#include "framework/events/event_center.h"
+#include "framework/events/event_listener.h"
 
 namespace {
 
@@ -87,9 +96,22 @@ Session& TheSession() {
   return *SessionSlot();
 }
 
+// The in-game screen's answer to an energy cube, landed at once.
+class CubeLander final : public Halden::IHandleEvent {
+ public:
+  CubeLander() : listener_(this, true) {}
+  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::PickEnergyCube}; }
+  void HandleEvent(Halden::EventID, const std::any& data) override {
+    if (const auto* cube = std::any_cast<PickEnergyCubeMessage>(&data); cube && cube->OnHit) cube->OnHit();
+  }
+
+ private:
+  Halden::EventListener listener_;
+};
+
 // Rides one level `finished` levels into the player's progress (on the bundled loop map when
-// `loop`).
-void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5, bool loop = false) {
+// `loop`; with the pet `pet` at level 3 when it is not negative).
+void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5, bool loop = false, int pet = -1) {
   Session& s = TheSession();
   double totalMs = 0.0, worstMs = 0.0;
   long long frames = 0, allocations = 0, objectsMade = 0;
@@ -104,6 +126,14 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
     ABTest::Instance().rc_new_scene_show_type = loop ? "loop" : "";
     if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = [finished] { return finished; };
     s.Reset(song, r5);
+    std::unique_ptr<CubeLander> lander;
+    if (pet >= 0) {
+      PetServices::Current().RunPet = PetRide{pet, 3};
+      PetServices::Current().QueuedObstacles = [](const std::function<void(ToneObstaclePoolObject&)>& visit) {
+        if (const ToneTrigger* judge = WorldCache::Instance()->ToneTrigger.get()) judge->VisitQueuedObstacles(visit);
+      };
+      lander = std::make_unique<CubeLander>();
+    }
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
     LevelPlayer player(s.eng, std::move(options));
@@ -128,6 +158,7 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
     perfect = r.Perfect;
     miss = r.Miss;
     if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = nullptr;
+    PetServices::Current() = {};
     if (!r.Finished) {
       const std::string why = std::string("the level did not finish: ") + (r.Lost ? "lost" : "stuck") + " at " +
                               std::to_string(r.Progress) + (player.Failure().empty() ? "" : ", " + player.Failure());
@@ -157,6 +188,11 @@ void BM_PlayThreeMinuteLevelOnTheLoopMap(benchmark::State& state) {
   PlayLevel(state, kSong, 0, false, true);
 }
 BENCHMARK(BM_PlayThreeMinuteLevelOnTheLoopMap)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayThreeMinuteLevelWithAPet(benchmark::State& state) {
+  PlayLevel(state, kSong, 0, false, false, 1003);
+}
+BENCHMARK(BM_PlayThreeMinuteLevelWithAPet)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PlayFirstBossLevelWithAutoplay(benchmark::State& state) {
   PlayLevel(state, kBossSong, 2, false);

@@ -14,13 +14,17 @@ set(TONERUN_FLOORS
   # The widgets the screens and the level's screens carry (lists, fitters, tickers, shop
   # buttons); they stand on the framework's pools and relay.
   "ui/widgets"
-  "gameplay/songs gameplay/road gameplay/pets"
+  "gameplay/songs gameplay/road"
   "gameplay/chart gameplay/effects"
   "gameplay/level gameplay/tones"
   "gameplay/actors gameplay/scenery"
   # The bosses read the carrier, the road's pose table, the chart's elements and the level's
   # core resources, and their projectiles are pooled effects: they stand above all of them.
   "gameplay/cameras gameplay/input gameplay/bosses"
+  # The pets shoot the boss, the obstacle tones and the mines with the bosses' bullets, follow
+  # the carrier and the motorbike, and read the road: above the bosses, below the world that
+  # starts them.
+  "gameplay/pets"
   "gameplay/world"
   "gameplay/play"
   "startup"

@@ -6,8 +6,11 @@
 //   center->Notice(EventID::BeforeTriggerDamagePlayer, std::any(msg));
 //   if (msg->Allow) center->Notice(EventID::DamagePlayer);
 
+#include <memory>
+
 namespace Korvane {
 
+class IPickPoint;
 class ToneLightPoolObject;
 
 // A veto token: any listener may set Allow false; with no listener it stays true.
@@ -24,6 +27,18 @@ class LightToneMissData {
       : Tone(tone), ConvertToPick(convertToPick) {}
   ToneLightPoolObject* Tone = nullptr;
   bool ConvertToPick = false;
+};
+
+// Data of OnPickToneSuccess (raised by the judge): the picked tone (none when the pooled object
+// is not a kind that can be picked).
+struct OnPickToneSuccessMessage {
+  IPickPoint* PickPoint = nullptr;
+};
+
+// Data of BeforeLightToneOnMiss (raised by the judge): the miss a listener may convert into a
+// pick.
+struct BeforeLightToneOnMissDataMessage {
+  std::shared_ptr<LightToneMissData> MissData;
 };
 
 }  // namespace Korvane

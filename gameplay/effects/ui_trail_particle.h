@@ -30,6 +30,7 @@
 #include "framework/events/event_listener.h"
 #include "framework/pools/mono_pool.h"
 #include "gameplay/effects/fx_pool_object.h"
+#include "ui/framework/ui_open_data.h"
 
 namespace Korvane {
 

@@ -36,7 +36,7 @@ void ChannelSettingCache::Reset() {
 
 void RecommendPetReward::Run() {
   const int32_t petId = GameConfig::RecommendPet;
-  SaveData::UnlockPet(petId, PetUnlockReason::ad, std::nullopt, true);
+  SaveData::UnlockPet(petId, PetUnlockReason::ad, std::nullopt, false);  // the equip saves both
   SaveData::EquipPet(petId, true);
   try {
     UIHelper::OpenGetPetPanel(petId, nullptr);

@@ -7,6 +7,7 @@
 #include "gameplay/bosses/bosses_layout.h"
 #include "gameplay/cameras/camera_layout.h"
 #include "gameplay/effects/effects_layout.h"
+#include "gameplay/pets/pets_layout.h"
 #include "gameplay/scenery/scenery_layout.h"
 #include "gameplay/world/world_layout.h"
 
@@ -21,6 +22,7 @@ void RegisterLevelComponents() {
     RegisterSceneryLayoutComponents();
     RegisterCameraLayoutComponents();
     RegisterBossesLayoutComponents();
+    RegisterPetsLayoutComponents();
     RegisterWorldLayoutComponents();
   });
 }

@@ -1,5 +1,7 @@
 #include "gameplay/world/load_player_command.h"
 
+#include <optional>
+
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_extension.h"
@@ -15,6 +17,7 @@
 #include "gameplay/level/player_board.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
+#include "gameplay/pets/pet_messages.h"
 #include "gameplay/world/motor_builder.h"
 #include "gameplay/world/music_road.h"
 #include "gameplay/world/object_chores.h"
@@ -65,13 +68,17 @@ void LoadPlayerCommand::LoadMotor(WorldCache& cache) {
 }
 
 void LoadPlayerCommand::LoadPet(WorldCache& cache) {
+  // A run may ride another pet than the equipped one (tonerun play --pet), at a level it names.
+  const std::optional<PetRide>& run = PetServices::Current().RunPet;
+  if (run) cache.PetId = run->PetId;
   const int32_t petId = cache.PetId;
   if (petId < 0) {
     LoadRole(cache);
     return;
   }
   engine::InstanceHandle handle;
-  PetBuilder::BuildPetAsync(petId, SaveData::GetPetData(petId).Level, nullptr, handle);
+  // A level outside the pet's skills or a bad skill argument fails the step, naming it.
+  PetBuilder::BuildPetAsync(petId, run ? run->Level : SaveData::GetPetData(petId).Level, nullptr, handle);
   KeepHandle(cache, handle);
   Answer(handle, TableHelper::AllTables().FindTablePetById(petId).Prefab,
          [this, &cache](const engine::InstanceHandle& h) {

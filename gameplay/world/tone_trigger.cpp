@@ -193,4 +193,9 @@ void ToneTrigger::SkipUntil(float tMs) {
   }
 }
 
+void ToneTrigger::VisitQueuedObstacles(const std::function<void(ToneObstaclePoolObject&)>& visit) const {
+  for (size_t i = 0; i < judgeQueue_.Size(); ++i)
+    if (auto* obstacle = dynamic_cast<ToneObstaclePoolObject*>(judgeQueue_.At(i).Get())) visit(*obstacle);
+}
+
 }  // namespace Korvane

@@ -16,6 +16,7 @@
 
 #include <any>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "engine/core/object.h"
@@ -28,17 +29,7 @@
 namespace Korvane {
 
 class TonePoolObject;
-
-// Data of OnPickToneSuccess: the picked tone (none when the pooled object is not a kind that
-// can be picked).
-struct OnPickToneSuccessMessage {
-  IPickPoint* PickPoint = nullptr;
-};
-
-// Data of BeforeLightToneOnMiss: the miss a listener may convert into a pick.
-struct BeforeLightToneOnMissDataMessage {
-  std::shared_ptr<LightToneMissData> MissData;
-};
+class ToneObstaclePoolObject;
 
 class ToneTrigger final : public IToneJudge {
  public:
@@ -77,6 +68,9 @@ class ToneTrigger final : public IToneJudge {
   void SkipUntil(float tMs);
 
   size_t JudgeQueueSize() const { return judgeQueue_.Size(); }
+  // Visits each obstacle tone still to be judged, in spawn order (what the pets' obstacle
+  // attack picks up when it starts after the first tones were spawned).
+  void VisitQueuedObstacles(const std::function<void(ToneObstaclePoolObject&)>& visit) const;
   size_t DisplayQueueSize() const { return displayQueue_.Size(); }
 
  private:

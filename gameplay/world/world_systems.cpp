@@ -39,6 +39,7 @@
 #include "gameplay/level/level_messages.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
+#include "gameplay/pets/pet_messages.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_player_command.h"
 #include "gameplay/world/motor_builder.h"
@@ -343,9 +344,14 @@ void GameStartSystem::HandleEvent(EventID eventId, const std::any&) {
     }
   }
   center->Notice(EventID::TutorialNotice, TutorialNoticeType::OnGameStart);
+  // The pet's skill comes alive, and the in-game screen shows its counters.
   if (Pet* pet = cache->Pet.Get()) {
+    pet->Cache = cache;
     pet->InitializeBehaviour();
     pet->EnableBehaviour();
+    if (PetBlackboard* board = pet->Blackboard)
+      center->Notice(EventID::ShowPetSkillInfo,
+                     std::any(ShowPetSkillInfoMessage{board->GetTableProto().SkillInfoStyle, board}));
   }
   center->Notice(EventID::OnStartGame);
   LevelServices::ReportLevelStart();
@@ -801,18 +807,25 @@ void PetChangeSystem::HandleEvent(EventID eventId, const std::any& data) {
     center->Notice(EventID::OnChangedPetLoadingEnd);
     return;
   }
-  state.building.insert(petId);
   std::weak_ptr<State> weak = state_;
   engine::InstanceHandle handle;
   // The system may be gone when the pet arrives: the build then leaves the pet where it is.
-  PetBuilder::BuildPetAsync(petId, level, [weak, petId](Pet* pet) {
-    auto shared = weak.lock();
-    if (!shared) return;
-    shared->building.erase(petId);
-    shared->pets[petId] = pet;
-    if (shared->wanted == petId) ShowPet(*shared, petId);
-    else pet->Owner().SetActive(false);  // a newer request won: kept for later
-  }, handle);
+  try {
+    PetBuilder::BuildPetAsync(petId, level, [weak, petId](Pet* pet) {
+      auto shared = weak.lock();
+      if (!shared) return;
+      shared->building.erase(petId);
+      shared->pets[petId] = pet;
+      if (shared->wanted == petId) ShowPet(*shared, petId);
+      else pet->Owner().SetActive(false);  // a newer request won: kept for later
+    }, handle);
+  } catch (const std::exception& e) {
+    // A pet the tables cannot build (a level outside its skills, a bad argument): none rides.
+    engine::Log::Error("pet change: ", e.what());
+    center->Notice(EventID::OnChangedPetLoadingEnd);
+    return;
+  }
+  state.building.insert(petId);
   cache->AddHandle(handle);
 }
 

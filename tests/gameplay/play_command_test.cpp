@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/io/files.h"
 #include "tests/support/run_command.h"
@@ -174,12 +175,43 @@ TEST_F(PlayCommandTest, MistakesAreRefusedWithAReason) {
       {"--song tr_first_ride --steer " + (root_ / "none.steer").string(), 1, "cannot be read"},
       {"--song tr_first_ride --steer " + (root_ / "bad.steer").string(), 1, "bad.steer:2"},
       {"--song tr_first_ride --steer " + (root_ / "words.steer").string(), 1, "words.steer:1"},
+      {"--song tr_first_ride --pet 77", 2, "--pet needs a pet id (1001 Bolt, 1002 Bubble, 1003 Crusher, 1004 Echo)"},
   };
   for (const Case& c : cases) {
     const auto [status, out] = Run(c.arguments);
     EXPECT_EQ(status, c.status) << c.arguments << "\n" << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.arguments << "\n" << out;
   }
+}
+
+// --pet rides a pet for the run: the shield pet's energy rises one per landed cube until its
+// bubble goes up at 40; the tone-saving pet turns the first miss of a rider without input into
+// a pick and no later one; the save's equipped pet stays none.
+TEST_F(PlayCommandTest, APetRidesWithItsSkillForTheRunOnly) {
+  const auto [status1, bubble] = Run("--song tr_neon_drive --autoplay --pet 1002 --trace --seed 7");
+  ASSERT_EQ(status1, 0) << bubble;
+  std::vector<int> energy;
+  const std::regex gained("pet: energy (\\d+) of 40 \\(\\+1\\)");
+  for (std::sregex_iterator it(bubble.begin(), bubble.end(), gained), end; it != end; ++it)
+    energy.push_back(std::stoi((*it)[1]));
+  ASSERT_EQ(energy.size(), 40u) << bubble;
+  for (size_t i = 0; i < energy.size(); ++i) EXPECT_EQ(energy[i], static_cast<int>(i) + 1);
+  EXPECT_TRUE(std::regex_search(bubble, std::regex("pet: energy 40 of 40 \\(\\+1\\)\n +[0-9.]+ s  pet: casts its skill\n"
+                                                   " +[0-9.]+ s  sound    sfx_shoot_bubble\n")))
+      << bubble;
+
+  const auto [status2, echo] = Run("--song tr_neon_drive --pet 1004 --trace --seed 7");
+  ASSERT_EQ(status2, 0) << echo;
+  std::smatch spent;
+  ASSERT_TRUE(std::regex_search(echo, spent, std::regex(" ([0-9.]+) s  pet: charges 0 of 1 \\(-1\\)\n"))) << echo;
+  EXPECT_NE(echo.find(spent[1].str() + " s  perfect"), std::string::npos) << "the saved tone is a pick\n" << echo;
+  EXPECT_EQ(echo.find("pet: charges", spent.position(0) + spent.length(0)), std::string::npos) << echo;
+  EXPECT_GT(Count(echo, "miss"), 0) << "later misses stand";
+
+  const auto [status3, level] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " level --data-dir " +
+                                                         (root_ / "data").string() + " --song tr_neon_drive");
+  ASSERT_EQ(status3, 0) << level;
+  EXPECT_TRUE(std::regex_search(level, std::regex("\n +pet +none\n"))) << level;
 }
 
 // What the run did to the save is its last line: an unlocked song's win is saved; a locked

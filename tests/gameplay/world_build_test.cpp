@@ -31,6 +31,8 @@
 #include "gameplay/level/level_messages.h"
 #include "gameplay/level/player_board.h"
 #include "gameplay/pets/pet.h"
+#include "gameplay/pets/pet_behaviours.h"
+#include "gameplay/pets/pet_messages.h"
 #include "gameplay/road/road_spline_builder.h"
 #include "gameplay/scenery/map.h"
 #include "gameplay/world/level_setup_commands.h"
@@ -380,6 +382,31 @@ TEST_F(LevelBuildTest, AnEquippedPetRidesTheMotorbikeAndAHiddenRiderItsOwnLayer)
   EXPECT_EQ(pet->GetTransform().LocalPosition(), GameConfig::PetOffset);
   EXPECT_EQ(cache.Role->Owner().Layer(), LoadPlayerCommand::kHiddenRiderLayer);
   EXPECT_EQ(cache.Moto->Owner().Layer(), LoadPlayerCommand::kPlayerLayer);
+
+  // Built with its skill's behaviours, which start with the run: initialised, enabled, and the
+  // skill display of its prototype (the shield's energy bar) shown.
+  ASSERT_EQ(pet->BehaviourOrder().size(), 3u);
+  EXPECT_EQ(pet->GetBehaviour<Shield>()->Listener(), nullptr);
+  actors_test::EventLog log({Halden::EventID::ShowPetSkillInfo});
+  Halden::EventCenter::Instance()->Notice(Halden::EventID::StartGame);
+  ASSERT_EQ(log.entries.size(), 1u);
+  const auto shown = std::any_cast<ShowPetSkillInfoMessage>(log.entries[0].data);
+  EXPECT_EQ(shown.Style, 1);
+  EXPECT_EQ(shown.Blackboard, pet->Blackboard);
+  EXPECT_EQ(pet->Blackboard->TotalEnergy, 40);
+  for (PetBehaviour* b : pet->BehaviourOrder()) EXPECT_TRUE(b->IsEnable) << b->BehaviourName();
+  EXPECT_NE(pet->GetBehaviour<Shield>()->Listener(), nullptr);
+}
+
+TEST_F(LevelBuildTest, APetLevelOutsideItsSkillsFailsThePlayerStepNamingIt) {
+  Prepare(10.0);
+  SaveData::GetPetData(1003).IsUnlocked = true;
+  SaveData::GetPetData(1003).Level = 0;
+  SaveData::EquipPet(1003, false);
+  ASSERT_FALSE(Build());
+  EXPECT_NE(Failure().find("LoadPlayerCommand: pet 1003 (Crusher) at level 0: its skills cover levels 1 to 3"),
+            std::string::npos)
+      << Failure();
 }
 
 TEST_F(LevelBuildTest, AMotorSwapMovesRiderAndPetOntoTheNewMotorbike) {
@@ -461,6 +488,20 @@ TEST_F(LevelBuildTest, APetChangeBuildsEachPetOnceAndShowsIt) {
   ASSERT_EQ(log.entries.size(), 2u);
   EXPECT_EQ(log.entries[0].id, Halden::EventID::OnChangedPetLoadingStart);
   EXPECT_EQ(log.entries[1].id, Halden::EventID::OnChangedPetLoadingEnd);
+
+  // A pet the tables cannot build at its saved level: logged, the loading ends, none rides,
+  // and a later change still builds.
+  log.Clear();
+  SaveData::GetPetData(1004).Level = 7;
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1004});
+  EXPECT_FALSE(cache.Pet);
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[1].id, Halden::EventID::OnChangedPetLoadingEnd);
+  SaveData::GetPetData(1004).Level = 1;
+  events->Notice(Halden::EventID::ChangePet, ChangePetMessage{1004});
+  for (int i = 0; i < 5 && !cache.Pet; ++i) eng.Step(0.02);
+  ASSERT_TRUE(cache.Pet);
+  EXPECT_EQ(cache.Pet->PetId, 1004);
 }
 
 TEST_F(LevelBuildTest, TheLatestPetRequestWinsAndEachIdIsBuiltOnce) {

@@ -15,10 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "flow/win_settlement.h"
 #include "framework/events/event_listener.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_panel.h"
+
+namespace Halden {
+class MonoPool;
+}
 
 namespace Korvane {
 
@@ -73,15 +78,28 @@ class StandInRevivalPanel : public StandInPanel {
 };
 
 // The in-game screen: its start tips (ShowStartTips after a revival) are tapped at once, so
-// their action resumes the ride.
+// their action resumes the ride. A pet's energy cube (PickEnergyCube) flies as a trail
+// particle to the screen's gauge in kCubeFlight seconds and gives the pet its energy on
+// landing; the trails are pooled and the landings kept in fixed slots, so a cube allocates
+// nothing.
 class StandInGamePanel : public StandInPanel, public Halden::IHandleEvent {
  public:
+  static constexpr float kCubeFlight = 0.35f;  // the trail view's default flight
+  static constexpr int kCubePreload = 4;
+  static constexpr size_t kLandingSlots = 32;
+
   void Init() override;
-  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::ShowStartTips}; }
+  std::vector<Halden::EventID> EventList() override {
+    return {Halden::EventID::ShowStartTips, Halden::EventID::PickEnergyCube};
+  }
   void HandleEvent(Halden::EventID id, const std::any& data) override;
 
  private:
+  void FlyEnergyCube(const std::any& data);
   std::unique_ptr<Halden::EventListener> listener_;
+  engine::Ref<Halden::MonoPool> cubes_;
+  std::vector<std::function<void()>> landings_;
+  size_t nextLanding_ = 0;
 };
 
 // The new-motorbike offer: claimed through a video, which a headless run has not.
