@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
+#include "tests/desktop/window_support.h"
 
 namespace {
 
@@ -160,15 +161,8 @@ TEST_F(WindowUi, AMaskClipsItsChildrenAndAFadedGroupDimsThem) {
 
 // A left click at a window pixel, as the window system sends it.
 void PushClick(int x, int y) {
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
+  window_test::PushButton(SDL_MOUSEBUTTONDOWN, x, y);
+  window_test::PushButton(SDL_MOUSEBUTTONUP, x, y);
 }
 
 TEST_F(WindowUi, AClickInTheWindowReachesTheButtonUnderItAndNotOneCoveredByAPopup) {
