@@ -101,6 +101,10 @@ void TestPanelMediator::AfterHide() {
   HideOptions();
 }
 
+void TestPanelMediator::LoadStaticTxt() {
+  if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
+}
+
 void TestPanelMediator::OnBtnClick(engine::Button* btn) {
   views::TestPanel* v = view();
   if (btn == v->m_BtnClose) {

@@ -51,6 +51,7 @@ class TestPanelMediator : public UIPanel {
  protected:
   void BeforeShow() override;
   void AfterHide() override;
+  void LoadStaticTxt() override;
 
  private:
   Halden::UI::GenerateCode::TestPanel* view() const;
