@@ -146,7 +146,11 @@ TEST_F(TestPanelTest, APickedSongSurvivesClosingAndEachOpeningClosesTheOptions) 
 
   Press(View().m_BtnSelectMotor);
   ASSERT_TRUE(OptionsOpen());
+  // The open options window covers the screen's close button; the screen is closed from outside.
   Press(View().m_BtnClose);
+  EXPECT_TRUE(Screen().IsVisible());
+  UIManager::Instance().ClosePanel(PanelType::Test);
+  driver_->Advance(0.0);
   EXPECT_FALSE(Screen().IsVisible());
   EXPECT_FALSE(OptionsOpen());
   OpenScreen();
