@@ -14,7 +14,6 @@ namespace Korvane {
 
 TONERUN_STAND_IN_ITEM(SongItemInMusic)
 TONERUN_STAND_IN_ITEM(PerfectItem)
-TONERUN_STAND_IN_ITEM(StringOption)
 TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
 TONERUN_STAND_IN_ITEM(MotoItem_v2)
 TONERUN_STAND_IN_ITEM(MotorItem_v3)
