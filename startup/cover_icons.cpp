@@ -6,6 +6,7 @@
 #include "data/rules/game_config.h"
 #include "engine/assets/catalog.h"
 #include "engine/io/log.h"
+#include "engine/ui/ui_system.h"
 #include "gameplay/songs/music_center.h"
 
 namespace Korvane {
@@ -23,6 +24,24 @@ void Answer(const SpriteDatabase& database, const std::string& key, const CoverI
 }
 
 }  // namespace
+
+void RegisterSpriteDatabaseAsset(engine::AssetCatalog& catalog) {
+  catalog.RegisterDataType<SpriteDatabase>("SpriteDatabase", [](const engine::LoadContext& c) {
+    const engine::Json& data = c.Data();
+    const engine::Json* names = data.is_object() && data.contains("sprites") ? &data["sprites"] : nullptr;
+    if (!names || !names->is_array() || names->size() > 4096)
+      throw engine::AssetError(c.Where() + ": \"sprites\" must be a list of sprite names");
+    const engine::SpriteCatalog& sprites = engine::UiSystem::Of(c.GetEngine()).Sprites();
+    auto db = std::make_shared<SpriteDatabase>(c.Address());
+    for (const engine::Json& name : *names) {
+      if (!name.is_string()) throw engine::AssetError(c.Where() + ": \"sprites\" must be a list of sprite names");
+      engine::SpriteRef sprite = sprites.Find(name.get<std::string>());
+      if (!sprite) throw engine::AssetError(c.Where() + ": no sprite \"" + name.get<std::string>() + "\"");
+      db->Add(name.get<std::string>(), std::move(sprite));
+    }
+    return db;
+  });
+}
 
 void CoverIcons::LoadingEventBinder::AddEvent(Success success, Failed failed) {
   if (success) SuccessEvent.push_back(std::move(success));

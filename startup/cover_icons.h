@@ -15,7 +15,16 @@
 #include "framework/singleton/singletons.h"
 #include "gameplay/songs/object_database.h"
 
+namespace engine {
+class AssetCatalog;
+}
+
 namespace Korvane {
+
+// Reads the picture databases of the covers and the motor icons: {"sprites": ["name", ...]},
+// each a sprite of the engine UI's catalogue under its own name. A name the catalogue lacks
+// fails the load, naming it.
+void RegisterSpriteDatabaseAsset(engine::AssetCatalog& catalog);
 
 class CoverIcons final : public Halden::MonoSingleton<CoverIcons> {
  public:
