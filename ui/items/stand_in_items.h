@@ -5,6 +5,7 @@
 
 #include "ui/framework/ui_component.h"
 #include "ui/items/fly_coin.h"
+#include "ui/items/song_item_in_music.h"
 #include "ui/views/item_views.h"
 
 namespace Korvane {
@@ -12,7 +13,6 @@ namespace Korvane {
 #define TONERUN_STAND_IN_ITEM(view) \
   class view##Mediator : public Halden::UI::GenerateCode::view {};
 
-TONERUN_STAND_IN_ITEM(SongItemInMusic)
 TONERUN_STAND_IN_ITEM(PerfectItem)
 TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
 TONERUN_STAND_IN_ITEM(MotoItem_v2)
