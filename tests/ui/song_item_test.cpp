@@ -2,119 +2,40 @@
 // marks through the player's four states, buying at and below the price, the video start, the
 // entry slide and covers that arrive after the row was rebound.
 #include <algorithm>
-#include <any>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "data/localisation/language_manager.h"
-#include "engine/assets/catalog.h"
-#include "engine/core/engine.h"
 #include "engine/device/device.h"
-#include "engine/io/files.h"
-#include "framework/events/event_listener.h"
-#include "framework/timers/timer_manager.h"
 #include "gameplay/effects/scene_animators.h"
 #include "gameplay/songs/music_player.h"
-#include "startup/cover_icons.h"
-#include "tests/flow/flow_test_support.h"
-#include "ui/framework/ui_database.h"
+#include "tests/ui/item_test_support.h"
 #include "ui/items/song_item_in_music.h"
-#include "ui/items/ui_ads.h"
-#include "ui/items/ui_sound.h"
 
-namespace flow_test {
+namespace item_test {
 namespace {
 
-namespace views = Halden::UI::GenerateCode;
-
+using flow_test::kCityLights;
+using flow_test::kMidnightEcho;
+using flow_test::kNeonDrive;
 inline const std::string kSunsetRun = "tr_sunset_run";  // marked for a video unlock: no paid song, so free
 
-engine::SpriteRef Picture(const std::string& name) {
-  auto s = std::make_shared<engine::Sprite>();
-  s->name = name;
-  return s;
-}
-
-bool Valid(const engine::CanvasGroup* g) { return g->Alpha() == 1.f && g->BlocksRaycasts(); }
-std::string SpriteName(const engine::Image* image) { return image->GetSprite() ? image->GetSprite()->name : "none"; }
-
-// The songs the rows' taps choose.
-class Chosen : public Halden::IHandleEvent {
- public:
-  Chosen() : listener_(this, true) {}
-  std::vector<EventID> EventList() override { return {EventID::ChooseSongListMusic}; }
-  void HandleEvent(EventID, const std::any& data) override { ids.push_back(std::any_cast<std::string>(data)); }
-  std::vector<std::string> ids;
-
- private:
-  Halden::EventListener listener_;
-};
-
-class SongItemTest : public FlowTest {
+class SongItemTest : public ItemTest {
  protected:
+  std::vector<std::string> Pictures() const override { return {"tr_neon_drive", "tr_city_lights"}; }
+  std::vector<EventID> Events() const override { return {EventID::ChooseSongListMusic}; }
   void SetUp() override {
-    FlowTest::SetUp();
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    LanguageManager::ClearToNull();
-    LanguageManager::Instance().Build();
-    // The icons the row looks up, in the UI database in use.
-    auto db = ui_stub::MakeDatabase(*engine_);
-    for (const char* name : {"icon_cover_default", "icon_song_playing", "icon_song_idle", "s", "a", "b", "c", "d"})
-      db->Icons.Add(name, Picture(name));
-    ui_stub::StubUI::Build(db);
-    sounds_ = UISound::Requested().Subscribe([this](SoundNames name) { sounds.push_back(name); });
-    chosen.emplace();
-    // A cover database of two covers.
-    engine::CatalogOptions options;
-    options.manifest = std::string(TONERUN_TEST_FIXTURES) + "/assets/basic/catalog.json";
-    options.contentRoot = std::string(TONERUN_TEST_FIXTURES) + "/assets/basic";
-    catalog.emplace(*engine_, options);
-    catalog->LoadManifestText(R"({"catalog": 1, "entries": [{"address": "covers/CoverDatabase", "kind": "data",
-      "type": "SpriteDatabase", "file": "data/settings.json"}]})",
-                              "test");
-    catalog->RegisterDataType<SpriteDatabase>("SpriteDatabase", [](const engine::LoadContext& c) {
-      auto db = std::make_shared<SpriteDatabase>(c.Address());
-      db->Add("tr_neon_drive", Picture("tr_neon_drive"));
-      db->Add("tr_city_lights", Picture("tr_city_lights"));
-      return db;
-    });
-    GameConfig::_isLowDevice = false;
-    row = Row();
-  }
-  void TearDown() override {
-    UIAdServices::Current() = {};
-    chosen.reset();
-    CoverIcons::SetInstanceNull();
-    catalog.reset();
-    GameConfig::_isLowDevice.reset();
-    LanguageManager::ClearToNull();
-    FlowTest::TearDown();
-  }
-  SongItemInMusicMediator* Row() {
-    engine::SceneObject* object = views::SongItemInMusic::MakeTestTemplate(*engine_);
-    auto* r = object->Add<SongItemInMusicMediator>();
-    r->Bind();
-    return r;
+    ItemTest::SetUp();
+    row = Make<SongItemInMusicMediator>();
   }
   const MusicInfo& Song(const std::string& id) { return MusicCenter::Instance()->GetMusicInfo(id); }
-  void Click(engine::Button* button) { button->onClick.Raise(); }
   MusicPlayer& Player() { return *MusicCenter::Instance()->MusicPlayer; }
-  void SetCoins(int32_t coins) { SaveData::ModifyCoin(coins - SaveData::Coin(), CoinChangeReason::three_one, false); }
-  std::vector<std::string> OpenedScreens() {
-    std::vector<std::string> opened;
-    for (const std::string& line : ui_stub::S().log)
-      if (line.rfind("open ", 0) == 0) opened.push_back(line.substr(5));
-    return opened;
+  std::vector<std::string> Chosen() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, data] : noticed->seen) ids.push_back(std::any_cast<std::string>(data));
+    return ids;
   }
 
   SongItemInMusicMediator* row = nullptr;
-  std::vector<SoundNames> sounds;
-  std::optional<Chosen> chosen;
-  std::optional<engine::AssetCatalog> catalog;
-
- private:
-  engine::Subscription sounds_;
 };
 
 TEST_F(SongItemTest, AnUnboundRowHasNoSongAndIgnoresTaps) {
@@ -122,7 +43,7 @@ TEST_F(SongItemTest, AnUnboundRowHasNoSongAndIgnoresTaps) {
   Click(row->m_Content_MultiImageButton);
   Click(row->m_BtnBuy_MultiImageButton);
   EXPECT_TRUE(sounds.empty());
-  EXPECT_TRUE(chosen->ids.empty());
+  EXPECT_TRUE(Chosen().empty());
 }
 
 TEST_F(SongItemTest, SetDataShowsTheSongsRecordAndLockState) {
@@ -183,7 +104,7 @@ TEST_F(SongItemTest, ThePreviewMarksFollowThePlayersFourStates) {
   ASSERT_EQ(Player().GetClipState(kNeonDrive), PreviewClipState::Pause);
   row->RefreshPlayState(&Player());
   EXPECT_EQ(marks(), "1.000000 icon_song_idle");
-  EXPECT_EQ(chosen->ids, (std::vector<std::string>{kNeonDrive, kNeonDrive}));
+  EXPECT_EQ(Chosen(), (std::vector<std::string>{kNeonDrive, kNeonDrive}));
   EXPECT_EQ(sounds, (std::vector<SoundNames>{SoundNames::NormalClick, SoundNames::NormalClick}));
 }
 
@@ -305,4 +226,4 @@ TEST_F(SongItemTest, ACoverArrivingAfterTheRowWasReboundIsDropped) {
 }
 
 }  // namespace
-}  // namespace flow_test
+}  // namespace item_test

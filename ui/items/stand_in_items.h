@@ -5,6 +5,8 @@
 
 #include "ui/framework/ui_component.h"
 #include "ui/items/fly_coin.h"
+#include "ui/items/shop_items.h"
+#include "ui/items/shop_tab_items.h"
 #include "ui/items/song_item_in_music.h"
 #include "ui/views/item_views.h"
 
@@ -15,14 +17,7 @@ namespace Korvane {
 
 TONERUN_STAND_IN_ITEM(PerfectItem)
 TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
-TONERUN_STAND_IN_ITEM(MotoItem_v2)
-TONERUN_STAND_IN_ITEM(MotorItem_v3)
-TONERUN_STAND_IN_ITEM(RoleItem)
-TONERUN_STAND_IN_ITEM(SkinItem)
-TONERUN_STAND_IN_ITEM(ShopTabItem)
-TONERUN_STAND_IN_ITEM(GameShopTabItem)
 TONERUN_STAND_IN_ITEM(CounterBlockItem)
-TONERUN_STAND_IN_ITEM(PetItem)
 TONERUN_STAND_IN_ITEM(LevelRewardItem)
 
 #undef TONERUN_STAND_IN_ITEM
