@@ -8,6 +8,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/ui_build.h"
+#include "app/ui_item_walk.h"
 #include "app/ui_widget_walk.h"
 #include "app/ui_window.h"
 #include "data/localisation/language_manager.h"
@@ -48,6 +49,7 @@ PanelType RequirePanel(const std::string& name) {
 
 // "Main", "Main/m_BtnMusic" (a field of the screen's view), "Main/Child/Path".
 engine::SceneObject* ResolveScreenPath(std::string_view path) {
+  if (engine::SceneObject* item = ResolveItemPath(path)) return item;
   const size_t slash = path.find('/');
   PanelType type{};
   if (!Korvane::ParsePanelType(path.substr(0, slash), type)) return nullptr;
@@ -206,6 +208,7 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     if (!BindViews(engine::Engine::Current(), out)) throw engine::DriverError("a view does not bind its template");
   } else if (t[0] == "log") {
     need(1, "log");
+    TellScreenChanges([](std::string line) { Log().lines.push_back(std::move(line)); });
     WalkLog& log = Log();
     if (log.ads) log.ads->TakeCalls();  // told already, in order
     for (const std::string& line : log.lines) out << "  " << line << "\n";
@@ -224,7 +227,7 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
                                           : engine::NetworkReachability::NotReachable;
     engine::Device::Set(facts);
   } else {
-    return false;
+    return ItemLine(driver, t, out, [](std::string line) { Log().lines.push_back(std::move(line)); });
   }
   return true;
 }
@@ -372,7 +375,10 @@ const CommandRegistrar registrar{Command{
     "start-up does (seven canvases, the item pools, 21 screens, all hidden) and lists the\n"
     "canvases and screens; a walk may then also say screens, open TYPE, close TYPE,\n"
     "until SCREEN open|closed, views, log (the sounds and ad calls since the last log),\n"
-    "video ready|none|success|fail (a scripted store answers the ads) and net online|offline,\n"
+    "video ready|none|success|fail (a scripted store answers the ads), net online|offline,\n"
+    "row SONG and item CLASS ID [room|game] (a song row or shop item from its pool on a test\n"
+    "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do) and\n"
+    "coins N,\n"
     "and name a screen's element as its view's field does (NetworkErrorPanel/m_BtnRetry).\n"
     "With --dev it also loads the game's data and registers the developer's test-level\n"
     "screen (open Test); log then also tells each test-level start it notices.\n"

@@ -51,6 +51,11 @@ TEST(UiCommand, TheNoticesWalkMatchesItsTranscript) { ExpectGameUiGolden("notice
 // kept through closing, a locked motorbike and another style, and Start's notice.
 TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test_level", "--dev "); }
 
+// The pooled items on a test canvas: a free song, a 300-coin song one coin short and bought at
+// 300, a paid song after a video; pets, skins and motorbikes through their states in both
+// shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.
+TEST(UiCommand, TheItemsWalkMatchesItsTranscript) { ExpectGameUiGolden("items"); }
+
 // Without --dev the test-level screen is not registered.
 TEST(UiCommand, OpeningTestWithoutDevIsTheUnregisteredTypeError) {
   const std::filesystem::path walk = std::filesystem::temp_directory_path() / "tonerun_ui_open_test.walk";
