@@ -18,6 +18,7 @@
 #include "framework/events/event_listener.h"
 #include "flow/game_logic.h"
 #include "gameplay/level/game_manager.h"
+#include "gameplay/songs/clip_asset_loader.h"
 #include "gameplay/songs/music_center.h"
 #include "startup/cover_icons.h"
 #include "startup/loading_task.h"
@@ -99,6 +100,17 @@ std::string Describe(UIComponent* item) {
   }
   return s;
 }
+
+// A song clip that stays on its way: the walk shows a level entry and the preview's loading
+// state, never a level or a decode on another thread (whose end no frame count could fix).
+class PendingClip final : public ClipAssetHandle {
+ public:
+  bool IsDone() const override { return false; }
+  float PercentComplete() const override { return 0.f; }
+  engine::ClipPtr Result() const override { return nullptr; }
+  std::string Error() const override { return {}; }
+  void Release() override {}
+};
 
 // The stand-in host of the items: the test canvas, what is on it, and the answers to the
 // items' events.
@@ -250,10 +262,7 @@ ItemHost& Host(const std::function<void(std::string)>& log) {
   walk.catalog = std::make_unique<engine::AssetCatalog>(engine::Engine::Current(), options);
   RegisterSpriteDatabaseAsset(*walk.catalog);
   walk.catalog->LoadManifest();
-  // A level entered from an item loads into an empty level scene: the walk shows the entry,
-  // not the level.
-  engine::Engine& eng = engine::Engine::Current();
-  if (!eng.HasScene("Game")) eng.RegisterScene("Game", [](engine::Scene&) {});
+  SetClipAssetLoader([](const std::string&) { return std::make_shared<PendingClip>(); });
   walk.host = std::make_unique<ItemHost>(log);
   return *walk.host;
 }

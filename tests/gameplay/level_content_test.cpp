@@ -84,6 +84,8 @@ TEST_F(LevelContentTest, EveryBundledEntryLoads) {
     if (e.kind == "scene") continue;
     // The UI's entries are the UI tests' (tests/ui): they need the UI's components.
     if (e.address.rfind("UI/", 0) == 0) continue;
+    // So are the picture databases of the covers and motor icons (they hold UI sprites).
+    if (e.type == "SpriteDatabase") continue;
     engine::AsyncHandle handle;
     if (e.kind == "template") {
       handle = catalog.InstantiateAsync(e.address);
