@@ -14,18 +14,18 @@ namespace Korvane {
 
 namespace {
 
-const ShopTabItemBinding& Binding(ShopTabType tab) {
+// Binds a tab: its type, and the icon the shop-tab table names at the size for its shop.
+template <typename Tab>
+void SetTabOf(Tab& item, ShopTabType tab, engine::Image* icon, float ShopTabItemBinding::*scale) {
   auto it = GameConfig::ShopTabIcons.find(tab);
   if (it == GameConfig::ShopTabIcons.end())
     throw Halden::Excel2Json::Export::KeyNotFoundError("no shop tab icon for tab " +
                                                        std::to_string(static_cast<int32_t>(tab)));
-  return it->second;
-}
-
-void ShowIcon(engine::Image* icon, const std::string& name, float scale) {
+  item.TabType = tab;
   if (!icon) return;
-  icon->SetSprite(UIHelper::GetIcon(name));
-  icon->GetTransform().SetLocalScale({scale, scale, scale});
+  const float size = it->second.*scale;
+  icon->SetSprite(UIHelper::GetIcon(it->second.Icon));
+  icon->GetTransform().SetLocalScale({size, size, size});
 }
 
 void SetValid(engine::CanvasGroup* group, bool valid) {
@@ -47,11 +47,7 @@ void ShopTabItemMediator::Bind() {
   NoticeOnTap(*this, clicks_);
 }
 
-void ShopTabItemMediator::SetTab(ShopTabType tab) {
-  const ShopTabItemBinding& binding = Binding(tab);
-  TabType = tab;
-  ShowIcon(m_Icon_Image, binding.Icon, binding.ScaleInRoom);
-}
+void ShopTabItemMediator::SetTab(ShopTabType tab) { SetTabOf(*this, tab, m_Icon_Image, &ShopTabItemBinding::ScaleInRoom); }
 
 void ShopTabItemMediator::SetSelectedTab(ShopTabType selected) {
   const bool mine = selected == TabType;
@@ -64,11 +60,7 @@ void GameShopTabItemMediator::Bind() {
   NoticeOnTap(*this, clicks_);
 }
 
-void GameShopTabItemMediator::SetTab(ShopTabType tab) {
-  const ShopTabItemBinding& binding = Binding(tab);
-  TabType = tab;
-  ShowIcon(m_Icon, binding.Icon, binding.ScaleInGame);
-}
+void GameShopTabItemMediator::SetTab(ShopTabType tab) { SetTabOf(*this, tab, m_Icon, &ShopTabItemBinding::ScaleInGame); }
 
 void GameShopTabItemMediator::SetSelectedTab(ShopTabType selected) {
   const bool mine = selected == TabType;
