@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -128,18 +129,22 @@ TEST_F(ModelStageTest, TheHomeStageDataHasACameraOnTheStageLayerThreeAnchorsAndT
   ASSERT_FALSE(Center().Stage()->LayoutSelectors.empty());
 
   // Each layout puts every part in its own pose; the two layouts differ.
-  std::vector<std::vector<engine::Vec3>> poses;
+  engine::Transform& scratch = eng.CreateObject("Scratch")->GetTransform();
+  std::vector<std::vector<float>> poses;
   for (int layout : {UIModelCenter::kRoomLayout, UIModelCenter::kHomeLayout}) {
     if (layout == UIModelCenter::kHomeLayout) Center().ShowHome(1, 1, 101, 0);
     else Center().ShowRoom(1, 1, 101, 0);
-    std::vector<engine::Vec3> pose;
+    std::vector<float> pose;
     for (auto& selector : Center().Stage()->LayoutSelectors) {
-      ASSERT_EQ(selector->Layouts.size(), 2u) << selector->Owner().Name();
+      SCOPED_TRACE(selector->Owner().Name());
+      ASSERT_EQ(selector->Layouts.size(), 2u);
       const LayoutData& want = selector->Layouts[static_cast<size_t>(layout)];
       const engine::Transform& t = selector->GetTransform();
-      EXPECT_NEAR(glm::distance(t.LocalPosition(), want.LocalPosition), 0.f, 1e-4f) << selector->Owner().Name();
-      EXPECT_NEAR(glm::distance(LayoutData(t).LocalEulerAngles, LayoutData(want).LocalEulerAngles), 0.f, 1e-2f);
-      pose.push_back(t.LocalPosition() + t.LocalEulerAngles());
+      scratch.SetLocalEulerAngles(want.LocalEulerAngles);
+      EXPECT_NEAR(glm::distance(t.LocalPosition(), want.LocalPosition), 0.f, 1e-4f);
+      EXPECT_NEAR(std::abs(glm::dot(t.LocalRotation(), scratch.LocalRotation())), 1.f, 1e-5f);
+      for (int i = 0; i < 3; ++i) pose.push_back(t.LocalPosition()[i]);
+      for (int i = 0; i < 4; ++i) pose.push_back(t.LocalRotation()[i]);
     }
     poses.push_back(pose);
   }
@@ -259,8 +264,8 @@ class PoseInFrame {
 TEST_F(ModelStageTest, ARiderAppearsTheFrameAfterItsPoseWithItsSkinAlreadySet) {
   Center().ShowRole(1, 101);
   Frames(4);
-  StageRole& kai = Role(1);
-  ASSERT_TRUE(Shown(kai.Role));
+  ASSERT_TRUE(Shown(Role(1).Role));
+  int32_t shownId = 1;
 
   struct Case {
     const char* what;
@@ -270,11 +275,9 @@ TEST_F(ModelStageTest, ARiderAppearsTheFrameAfterItsPoseWithItsSkinAlreadySet) {
   for (const Case& c : {Case{"a skin change", 1, 102, "Kai_Street_Mat"}, Case{"another rider", 2, 201, "Mika_Classic_Mat"},
                         Case{"the first rider back", 1, 101, "Kai_Classic_Mat"}}) {
     SCOPED_TRACE(c.what);
-    Frames(2);  // loads of a new rider end here
-    StageRole* before = nullptr;
-    for (int32_t id : {1, 2})
-      if (Shown(Role(id).Role)) before = &Role(id);
-    ASSERT_NE(before, nullptr);
+    Frames(2);
+    StageRole* before = &Role(shownId);
+    ASSERT_TRUE(Shown(before->Role));
     PoseInFrame pose(eng, [&] { Center().ShowRole(c.role, c.skin); });
     pose.Arm();
     Frames(1);
@@ -291,6 +294,7 @@ TEST_F(ModelStageTest, ARiderAppearsTheFrameAfterItsPoseWithItsSkinAlreadySet) {
     Frames(1);
     EXPECT_TRUE(Shown(now.Role));
     EXPECT_EQ(SkinOf(now), c.material);
+    shownId = c.role;
   }
 }
 

@@ -63,7 +63,7 @@ class ModelStage final : public engine::Component {
 // its spinner (off until StartSpin).
 class ModelStageMotor final : public engine::Component, public Halden::IBuildBind<> {
  public:
-  engine::Ref<RotaAroundUp> RotaAroundUp;
+  engine::Ref<Korvane::RotaAroundUp> RotaAroundUp;
 
   void OnBuildBindSuccess() override;
   void StartSpin(float speed);

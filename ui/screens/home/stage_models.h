@@ -63,7 +63,7 @@ class StageRole final : public engine::Component {
  public:
   static StageRole* Create(int32_t id);
 
-  engine::AssetHandle<RoleDatabase> _loader;
+  engine::AssetHandle<Korvane::RoleDatabase> _loader;
   int32_t RoleId = 0;
   engine::Ref<engine::SceneObject> Role;
   std::shared_ptr<Korvane::RoleDatabase> RoleDatabase;
