@@ -138,7 +138,7 @@ TEST_F(ModelStageTest, TheHomeStageDataHasACameraOnTheStageLayerThreeAnchorsAndT
     for (auto& selector : Center().Stage()->LayoutSelectors) {
       SCOPED_TRACE(selector->Owner().Name());
       ASSERT_EQ(selector->Layouts.size(), 2u);
-      const LayoutData& want = selector->Layouts[static_cast<size_t>(layout)];
+      const TransformLayoutSelector::LayoutData& want = selector->Layouts[static_cast<size_t>(layout)];
       const engine::Transform& t = selector->GetTransform();
       scratch.SetLocalEulerAngles(want.LocalEulerAngles);
       EXPECT_NEAR(glm::distance(t.LocalPosition(), want.LocalPosition), 0.f, 1e-4f);

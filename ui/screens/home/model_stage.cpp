@@ -86,11 +86,11 @@ void MakeStage(engine::SceneObject& object, const Json& f, const engine::LayoutC
 
 }  // namespace
 
-LayoutData::LayoutData(const engine::Vec3& localPosition, const engine::Vec3& localEulerAngles,
+TransformLayoutSelector::LayoutData::LayoutData(const engine::Vec3& localPosition, const engine::Vec3& localEulerAngles,
                        const engine::Vec3& localScale)
     : LocalPosition(localPosition), LocalEulerAngles(localEulerAngles), LocalScale(localScale) {}
 
-LayoutData::LayoutData(const engine::Transform& transform)
+TransformLayoutSelector::LayoutData::LayoutData(const engine::Transform& transform)
     : LocalPosition(transform.LocalPosition()),
       LocalEulerAngles(transform.LocalEulerAngles()),
       LocalScale(transform.LocalScale()) {}

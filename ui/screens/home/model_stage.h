@@ -26,23 +26,25 @@ namespace Korvane {
 
 class RotaAroundUp;
 
-struct LayoutData {
-  // The name every layout carries: the prefix and the all-zero id.
-  static constexpr const char* kDefaultName = "LayoutData_00000000-0000-0000-0000-000000000000";
-
-  std::string LayoutName = kDefaultName;
-  engine::Vec3 LocalPosition{0.f};
-  engine::Vec3 LocalEulerAngles{0.f};
-  engine::Vec3 LocalScale{1.f};
-
-  LayoutData(const engine::Vec3& localPosition, const engine::Vec3& localEulerAngles,
-             const engine::Vec3& localScale);
-  // The transform's current local pose.
-  explicit LayoutData(const engine::Transform& transform);
-};
-
 class TransformLayoutSelector final : public engine::Component {
  public:
+  // One pose of the part (a member type: the widgets' rectangle layouts have a LayoutData of
+  // their own).
+  struct LayoutData {
+    // The name every layout carries: the prefix and the all-zero id.
+    static constexpr const char* kDefaultName = "LayoutData_00000000-0000-0000-0000-000000000000";
+
+    std::string LayoutName = kDefaultName;
+    engine::Vec3 LocalPosition{0.f};
+    engine::Vec3 LocalEulerAngles{0.f};
+    engine::Vec3 LocalScale{1.f};
+
+    LayoutData(const engine::Vec3& localPosition, const engine::Vec3& localEulerAngles,
+               const engine::Vec3& localScale);
+    // The transform's current local pose.
+    explicit LayoutData(const engine::Transform& transform);
+  };
+
   std::vector<LayoutData> Layouts;
 
   // Puts the object in its pose of the layout; an index past the last layout leaves it where
