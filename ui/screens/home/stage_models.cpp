@@ -32,8 +32,8 @@ void SetActive(engine::SceneObject& model, bool active) {
 }
 
 // Logs a failed load; the model stays off the stage for the rest of the scene.
-void LogFailure(const char* what, int32_t id, const engine::AsyncHandle& handle) {
-  engine::Log::Error("model stage: the ", what, " ", id, " did not load (",
+void LogFailure(const std::string& what, const engine::AsyncHandle& handle) {
+  engine::Log::Error("model stage: the ", what, " did not load (",
                      handle.Error().empty() ? std::string("no model") : handle.Error(),
                      "); it stays off the stage");
 }
@@ -45,6 +45,41 @@ T* MakeStageObject(const char* kind, int32_t id) {
 }
 
 }  // namespace
+
+// --- The motor and the pet's shared part -----------------------------------------------------
+
+void StageInstanceModel::ApplyOrLoad() {
+  if (IsLoaded) Apply();
+  else Load();
+}
+
+void StageInstanceModel::Load() {
+  if (_loader.IsValid() || failed_) return;
+  _loader = engine::AssetCatalog::Current().InstantiateAsync(Address());
+  engine::Ref<StageInstanceModel> self(this);
+  _loader.OnCompleted([self](const engine::InstanceHandle& h) {
+    if (StageInstanceModel* model = self.Get()) model->OnLoaded(h);
+  });
+}
+
+void StageInstanceModel::OnLoaded(const engine::InstanceHandle& handle) {
+  engine::SceneObject* instance = handle.Result();
+  if (!instance) {
+    LogFailure(What(), handle);
+    failed_ = true;
+    _loader.Release();
+    return;
+  }
+  Keep(*instance);
+  instance->SetActive(false);
+  Halden::StaticUtlis::SetLayer(*instance, kStageLayer);
+  IsLoaded = true;
+  Apply();
+}
+
+void StageInstanceModel::OnDestroyed() {
+  if (_loader.IsValid()) _loader.Release();
+}
 
 // --- The motor -------------------------------------------------------------------------------
 
@@ -59,41 +94,24 @@ void StageMotor::Show(engine::SceneObject* anchor, bool spin, float speed) {
   Point = anchor;
   IsShow = true;
   RotaSpeed = speed;
-  if (IsLoaded) Apply();
-  else Load();
+  ApplyOrLoad();
 }
 
 void StageMotor::Hide() {
   IsShow = false;
   Rota = false;
-  if (IsLoaded) Apply();
-  else Load();
+  ApplyOrLoad();
 }
 
-void StageMotor::Load() {
-  if (_loader.IsValid() || failed_) return;
-  const std::string& address = TableHelper::AllTables().FindTableMotoById(MotorId).Prefab;
-  _loader = engine::AssetCatalog::Current().InstantiateAsync(address);
-  engine::Ref<StageMotor> self(this);
-  _loader.OnCompleted([self](const engine::InstanceHandle& h) {
-    if (StageMotor* motor = self.Get()) motor->OnLoaded(h);
-  });
+std::string StageMotor::What() const { return "motor " + std::to_string(MotorId); }
+
+const std::string& StageMotor::Address() const {
+  return TableHelper::AllTables().FindTableMotoById(MotorId).Prefab;
 }
 
-void StageMotor::OnLoaded(const engine::InstanceHandle& handle) {
-  engine::SceneObject* instance = handle.Result();
-  if (!instance) {
-    LogFailure("motor", MotorId, handle);
-    failed_ = true;
-    _loader.Release();
-    return;
-  }
-  Motor = instance;
-  RotaAroundUp = instance->Add<Korvane::RotaAroundUp>();
-  instance->SetActive(false);
-  Halden::StaticUtlis::SetLayer(*instance, kStageLayer);
-  IsLoaded = true;
-  Apply();
+void StageMotor::Keep(engine::SceneObject& instance) {
+  Motor = &instance;
+  RotaAroundUp = instance.Add<Korvane::RotaAroundUp>();
 }
 
 void StageMotor::Apply() {
@@ -105,10 +123,6 @@ void StageMotor::Apply() {
     spinner->IsOn = Rota;
     spinner->RotaSpeed = RotaSpeed;
   }
-}
-
-void StageMotor::OnDestroyed() {
-  if (_loader.IsValid()) _loader.Release();
 }
 
 // --- The rider -------------------------------------------------------------------------------
@@ -147,7 +161,7 @@ void StageRole::OnLoaded(const engine::AssetHandle<Korvane::RoleDatabase>& handl
   std::shared_ptr<Korvane::RoleDatabase> db = handle.Shared();
   engine::SceneObject* prefab = db ? db->Prefab.Get() : nullptr;
   if (!prefab) {
-    LogFailure("rider", RoleId, handle);
+    LogFailure("rider " + std::to_string(RoleId), handle);
     failed_ = true;
     _loader.Release();
     return;
@@ -229,40 +243,19 @@ StagePet* StagePet::Create(int32_t id) {
 void StagePet::Show(engine::SceneObject* anchor) {
   Point = anchor;
   IsShow = true;
-  if (IsLoaded) Apply();
-  else Load();
+  ApplyOrLoad();
 }
 
 void StagePet::Hide() {
   IsShow = false;
-  if (IsLoaded) Apply();
-  else Load();
+  ApplyOrLoad();
 }
 
-void StagePet::Load() {
-  if (_loader.IsValid() || failed_) return;
-  const std::string& address = TableHelper::AllTables().FindTablePetById(PetId).Prefab;
-  _loader = engine::AssetCatalog::Current().InstantiateAsync(address);
-  engine::Ref<StagePet> self(this);
-  _loader.OnCompleted([self](const engine::InstanceHandle& h) {
-    if (StagePet* pet = self.Get()) pet->OnLoaded(h);
-  });
-}
+std::string StagePet::What() const { return "pet " + std::to_string(PetId); }
 
-void StagePet::OnLoaded(const engine::InstanceHandle& handle) {
-  engine::SceneObject* instance = handle.Result();
-  if (!instance) {
-    LogFailure("pet", PetId, handle);
-    failed_ = true;
-    _loader.Release();
-    return;
-  }
-  Pet = instance;
-  instance->SetActive(false);
-  Halden::StaticUtlis::SetLayer(*instance, kStageLayer);
-  IsLoaded = true;
-  Apply();
-}
+const std::string& StagePet::Address() const { return TableHelper::AllTables().FindTablePetById(PetId).Prefab; }
+
+void StagePet::Keep(engine::SceneObject& instance) { Pet = &instance; }
 
 void StagePet::Apply() {
   engine::SceneObject* pet = Pet.Get();
@@ -273,10 +266,6 @@ void StagePet::Apply() {
     pet->GetTransform().SetPosition(pet->GetTransform().Position() + anchor->GetTransform().Up() * offset);
   }
   SetActive(*pet, IsShow);
-}
-
-void StagePet::OnDestroyed() {
-  if (_loader.IsValid()) _loader.Release();
 }
 
 }  // namespace Korvane

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/assets/handle.h"
@@ -31,32 +32,53 @@ class RotaAroundUp;
 // The layer the stage camera draws.
 inline constexpr int kStageLayer = 9;
 
-class StageMotor final : public engine::Component {
+// What the motor and the pet share: a template of the tables instantiated once, then placed,
+// shown and hidden.
+class StageInstanceModel : public engine::Component {
  public:
-  static StageMotor* Create(int32_t id);
-
   engine::InstanceHandle _loader;
-  int32_t MotorId = 0;
-  engine::Ref<engine::SceneObject> Motor;
-  engine::Ref<Korvane::RotaAroundUp> RotaAroundUp;
   bool IsLoaded = false;
   engine::Ref<engine::SceneObject> Point;
   bool IsShow = false;
+
+  // Starts the instantiation unless one has run (or failed).
+  void Load();
+  void OnLoaded(const engine::InstanceHandle& handle);
+  virtual void Apply() = 0;
+  bool LoadFailed() const { return failed_; }
+
+ protected:
+  // Applies the wanted state once loaded, else starts the load.
+  void ApplyOrLoad();
+  void OnDestroyed() override;
+  // "motor 3", for messages.
+  virtual std::string What() const = 0;
+  virtual const std::string& Address() const = 0;
+  // Keeps the new instance (inactive, on the stage's layer).
+  virtual void Keep(engine::SceneObject& instance) = 0;
+
+ private:
+  bool failed_ = false;
+};
+
+class StageMotor final : public StageInstanceModel {
+ public:
+  static StageMotor* Create(int32_t id);
+
+  int32_t MotorId = 0;
+  engine::Ref<engine::SceneObject> Motor;
+  engine::Ref<Korvane::RotaAroundUp> RotaAroundUp;
   bool Rota = false;
   float RotaSpeed = -60.f;
 
   void Show(engine::SceneObject* anchor, bool spin, float speed);
   void Hide();
-  void Load();
-  void OnLoaded(const engine::InstanceHandle& handle);
-  void Apply();
-  bool LoadFailed() const { return failed_; }
+  void Apply() override;
 
  protected:
-  void OnDestroyed() override;
-
- private:
-  bool failed_ = false;
+  std::string What() const override;
+  const std::string& Address() const override;
+  void Keep(engine::SceneObject& instance) override;
 };
 
 class StageRole final : public engine::Component {
@@ -94,29 +116,21 @@ class StageRole final : public engine::Component {
   bool failed_ = false;
 };
 
-class StagePet final : public engine::Component {
+class StagePet final : public StageInstanceModel {
  public:
   static StagePet* Create(int32_t id);
 
-  engine::InstanceHandle _loader;
   int32_t PetId = 0;
   engine::Ref<engine::SceneObject> Pet;
-  bool IsLoaded = false;
-  engine::Ref<engine::SceneObject> Point;
-  bool IsShow = false;
 
   void Show(engine::SceneObject* anchor);
   void Hide();
-  void Load();
-  void OnLoaded(const engine::InstanceHandle& handle);
-  void Apply();
-  bool LoadFailed() const { return failed_; }
+  void Apply() override;
 
  protected:
-  void OnDestroyed() override;
-
- private:
-  bool failed_ = false;
+  std::string What() const override;
+  const std::string& Address() const override;
+  void Keep(engine::SceneObject& instance) override;
 };
 
 }  // namespace Korvane
