@@ -3,8 +3,9 @@
 // once (the motor and pet templates, the rider's database) and keeping it for the rest of the
 // scene. Show and Hide only record the wanted state while the model loads; the load's end
 // applies the last one. A shown model sits at its anchor with a reset local pose; a hidden one
-// is inactive. A rider becomes visible one frame after it is posed, its skin's material set on
-// every skinned mesh first, so a skin change never shows the old skin. A model whose load
+// is inactive. A rider becomes visible from the frame after the one it is posed in (a skin
+// change hides it for that frame), its skin's material set on every skinned mesh first, so it
+// is never seen in the old skin. A model whose load
 // fails is logged and stays absent for the rest of the scene. Every model is on the stage's
 // layer.
 
