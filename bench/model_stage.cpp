@@ -19,6 +19,7 @@
 #include "gameplay/level/level_assets.h"
 #include "gameplay/play/level_components.h"
 #include "ui/screens/home/model_stage.h"
+#include "ui/screens/home/stage_models.h"
 #include "ui/screens/home/ui_model_center.h"
 
 namespace {
@@ -60,6 +61,11 @@ void BM_ModelStagePoses(benchmark::State& state) {
     poseNext();
     eng.RunFrames(6, 1.0 / 60.0);
   }
+  for (const Pose& p : kPoses)
+    if (!center.GetOrCreateMotor(p.motor)->IsLoaded || !center.GetOrCreateRole(p.role)->IsLoaded) {
+      state.SkipWithError("a model of the stage did not load");
+      return;
+    }
   const size_t textures = engine::RenderTexturePool::Of(eng).CreatedCount();
 
   long long poses = 0, allocations = 0;
