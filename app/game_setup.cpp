@@ -29,6 +29,7 @@
 #include "gameplay/level/core_sources.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
+#include "gameplay/level/model_stage_hook.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet_messages.h"
 #include "gameplay/play/start_in.h"
@@ -66,6 +67,8 @@
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/items/ui_ads.h"
+#include "ui/screens/home/model_stage.h"
+#include "ui/screens/home/ui_model_center.h"
 
 namespace tonerun_app {
 
@@ -236,6 +239,7 @@ void ConnectGameServices() {
     Orvex::AppConfigAsset::Instance();
     DataServices::Current().BuildChannelSource = [] { return Orvex::AppConfig::CHANNEL(); };
     ConsoleHook::Current().Build = [] { CheatEngine::Instance()->Build(); };
+    ModelStageHook::Current().Initialize = [](engine::SceneObject* stage) { UIModelCenter::Instance()->Initialize(stage); };
     DataServices::Current().AmazonAppSource = [] { return AppSettings::GetSettings().IsAmazonApp; };
 
     // The framework reaches the platform through the facade; the songs pause with the
@@ -438,7 +442,7 @@ void RegisterGameScenes(engine::Engine& eng) {
     eng.RegisterScene(main, [](engine::Scene&) {
       engine::Engine& e = engine::Engine::Current();
       engine::SceneObject* camera = e.CreateObject("Main Camera");
-      engine::SceneObject* stage = e.CreateObject("ModelStage");
+      engine::SceneObject* stage = BuildHomeStage(engine::Paths::PackagedFolder());
       auto* start = e.CreateObject("MainStartIn")->Add<MainStartIn>();
       start->Camera = engine::Ref<engine::Camera>(camera->Add<engine::Camera>());
       start->ModelStage = engine::Ref<engine::SceneObject>(stage);

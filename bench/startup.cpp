@@ -25,6 +25,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/game_ui.h"
+#include "ui/screens/home/model_stage.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ size_t StartUp() {
     engine::SceneObject* camera = eng.CreateObject("Main Camera");
     start = eng.CreateObject("MainStartIn")->Add<MainStartIn>();
     start->Camera = engine::Ref<engine::Camera>(camera->Add<engine::Camera>());
-    start->ModelStage = engine::Ref<engine::SceneObject>(eng.CreateObject("ModelStage"));
+    start->ModelStage = engine::Ref<engine::SceneObject>(BuildHomeStage(TONERUN_CONTENT_DIR));
   });
   auto load = eng.LoadSceneAsync("Scenes/Main");
   for (int i = 0; i < 10 && !(load->IsDone() && start && start->IsReady()); ++i) eng.Step(1.0 / 60.0);

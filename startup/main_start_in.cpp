@@ -2,7 +2,7 @@
 
 #include "engine/io/log.h"
 #include "framework/tools/tools_util.h"
-#include "gameplay/level/ui_model_center.h"
+#include "gameplay/level/model_stage_hook.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/world/load_command.h"
 #include "startup/console_hook.h"
@@ -29,7 +29,7 @@ void MainStartIn::OnStart() {
 
 void MainStartIn::OnCoreLoaded() {
   CoverIcons::Instance();
-  UIModelCenter::Initialize(ModelStage.Get());
+  ModelStageHook::Current().HandOver(ModelStage.Get());
   if (UIManager::HasInstance() && UIManager::Instance().IsInitialized()) {
     UIManager& ui = UIManager::Instance();
     ui.CloseAll();

@@ -1,5 +1,6 @@
 #include "engine/assets/object_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -181,10 +182,36 @@ void MakePolygon2D(engine::SceneObject& object, const Json& f, const LayoutConte
   if (f.contains("offset")) polygon->offset = ReadVec2(f["offset"], "\"offset\"");
 }
 
+// "fieldOfView" (degrees), "depth", "cullingLayers": the layers it draws (every layer when
+// absent), "background": [r, g, b, a].
+void MakeCamera(engine::SceneObject& object, const Json& f, const LayoutContext&) {
+  CheckMembers(f, {"type", "fieldOfView", "depth", "cullingLayers", "background"}, "a Camera");
+  auto* camera = object.Add<engine::Camera>();
+  camera->fieldOfView = ReadFloat(f, "fieldOfView", camera->fieldOfView);
+  camera->depth = ReadFloat(f, "depth", camera->depth);
+  if (auto it = f.find("cullingLayers"); it != f.end()) {
+    if (!it->is_array()) throw FormatError("\"cullingLayers\" must be an array of layers");
+    int mask = 0;
+    for (const Json& layer : *it) {
+      if (!layer.is_number_integer() || layer.get<int64_t>() < 0 || layer.get<int64_t>() > 31)
+        throw FormatError("every culling layer must be a whole number from 0 to 31");
+      mask |= 1 << layer.get<int>();
+    }
+    camera->cullingMask = mask;
+  }
+  if (auto it = f.find("background"); it != f.end()) {
+    if (!it->is_array() || it->size() != 4 || !std::all_of(it->begin(), it->end(), [](const Json& c) {
+          return c.is_number() && std::isfinite(c.get<double>());
+        }))
+      throw FormatError("\"background\" must be an array of four finite numbers");
+    camera->backgroundColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                               (*it)[3].get<float>()};
+  }
+}
+
 void MakePlain(engine::SceneObject& object, const Json& f, std::string_view type) {
   CheckMembers(f, {"type"}, type);
   if (type == "RigidBody") object.Add<engine::RigidBody>();
-  else if (type == "Camera") object.Add<engine::Camera>();
   else if (type == "ParticleSystem") object.Add<engine::ParticleSystem>();
   else if (type == "AudioSource") object.Add<engine::AudioSource>();
 }
@@ -322,7 +349,8 @@ void ObjectLayout::RegisterEngineComponents() {
     RegisterComponent("MeshFilter", MakeMeshFilter);
     RegisterComponent("BoxCollider", MakeBox);
     RegisterComponent("SphereCollider", MakeSphere);
-    for (const char* type : {"RigidBody", "Camera", "ParticleSystem", "AudioSource"})
+    RegisterComponent("Camera", MakeCamera);
+    for (const char* type : {"RigidBody", "ParticleSystem", "AudioSource"})
       RegisterComponent(type, [type](engine::SceneObject& o, const Json& f, const LayoutContext&) {
         MakePlain(o, f, type);
       });

@@ -449,7 +449,8 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   glDisable(GL_CULL_FACE);
 
   for (const Camera* camera : cameras_) {
-    if (camera->renderType != CameraRenderType::Base) continue;
+    // A camera drawing into a texture is not part of the window's picture.
+    if (camera->renderType != CameraRenderType::Base || camera->targetTexture) continue;
     DrawCamera(*camera, true);
     camera->ForEachInStack([this](const Camera& overlayCamera) {
       if (overlayCamera.IsActiveAndEnabled()) DrawCamera(overlayCamera, false);

@@ -31,7 +31,7 @@ Camera::Camera(const Camera& other)
       fieldOfView(other.fieldOfView), orthographicSize(other.orthographicSize),
       nearClip(other.nearClip), farClip(other.farClip), rect(other.rect), depth(other.depth),
       cullingMask(other.cullingMask), backgroundColor(other.backgroundColor),
-      aspect_(other.aspect_), stack_(other.stack_) {}
+      targetTexture(other.targetTexture), aspect_(other.aspect_), stack_(other.stack_) {}
 
 void Camera::OnRemapAfterClone(const CloneMap& map) {
   for (auto& ref : stack_) ref = map.Map(ref);

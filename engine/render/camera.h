@@ -15,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/math/types.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -58,6 +59,9 @@ class Camera : public Component {
   float depth = 0.f;
   int cullingMask = ~0;
   Color backgroundColor = Color::Black();
+  // Where the camera draws: a render texture, or the screen when null. A camera with a
+  // target is left out of the window's picture.
+  RenderTextureRef targetTexture;
 
   Camera() = default;
   Camera(const Camera& other);

@@ -7,7 +7,7 @@
 #include "gameplay/effects/sky_box_effect.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
-#include "gameplay/level/ui_model_center.h"
+#include "gameplay/level/model_stage_hook.h"
 #include "gameplay/level/world_cache.h"
 #include "gameplay/scenery/broken_manager.h"
 #include "gameplay/world/es_module.h"
@@ -37,7 +37,7 @@ void InitLevelManagersCommand::OnExecute(WorldCache& cache) {
   HighState::Instance()->Build();
   const LevelCoreSources& core = cache.GetLevelCoreSources();
   FxManager::Instance()->Initialize(core.FxDatabase);
-  UIModelCenter::Initialize(cache.ModelStage.Get());
+  ModelStageHook::Current().HandOver(cache.ModelStage.Get());
   WarnManger::Instance()->Initialize(core);
   BrokenManager::Instance()->Initialize(core);
   cache.ScoreBlackboard = std::make_shared<ScoreBlackboard>();

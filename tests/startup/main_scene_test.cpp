@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
@@ -20,7 +21,7 @@
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/settings/settings.h"
-#include "gameplay/level/ui_model_center.h"
+#include "gameplay/level/model_stage_hook.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "startup/console_hook.h"
@@ -64,7 +65,7 @@ class MainSceneTest : public ::testing::Test {
     LoadCoreSourcesCommand::SetSongContent(std::nullopt);
     ConsoleHook::Current() = {};
     CoverIcons::SetInstanceNull();
-    UIModelCenter::Initialize(nullptr);
+    ModelStageHook::Current() = {};
     ui_stub::StubUI::Reset();
     Halden::Excel2Json::Export::TableHelper::Unload();
   }
@@ -93,6 +94,8 @@ TEST_F(MainSceneTest, TheMainSceneOpensTheHomeScreenWithoutLoadingAgain) {
   UIManager::Instance().OpenPanel(PanelType::SettingPanel);
   int consoles = 0;
   ConsoleHook::Current().Build = [&] { ++consoles; };
+  std::vector<engine::SceneObject*> stages;
+  ModelStageHook::Current().Initialize = [&](engine::SceneObject* s) { stages.push_back(s); };
   const size_t logged = capture_->Records().size();
 
   engine::SceneObject* stage = eng.CreateObject("ModelStage");
@@ -104,7 +107,7 @@ TEST_F(MainSceneTest, TheMainSceneOpensTheHomeScreenWithoutLoadingAgain) {
   ASSERT_TRUE(start->IsReady()) << start->Failure();
   EXPECT_TRUE(ui_stub::StubUI::IsOpen(PanelType::Main));
   EXPECT_FALSE(ui_stub::StubUI::IsOpen(PanelType::SettingPanel)) << "every screen closes first";
-  EXPECT_EQ(UIModelCenter::Stage(), stage);
+  EXPECT_EQ(stages, std::vector<engine::SceneObject*>{stage}) << "the stage is handed over once";
   ASSERT_EQ(camera->StackCount(), 1u);
   EXPECT_TRUE(CoverIcons::HasInstance());
   EXPECT_EQ(consoles, 1) << "the bootstrap makes the console";
