@@ -4,6 +4,7 @@
 // as the game's are, before the items behave.
 
 #include "ui/framework/ui_component.h"
+#include "ui/items/combo_view.h"
 #include "ui/items/fly_coin.h"
 #include "ui/views/item_views.h"
 
@@ -13,7 +14,6 @@ namespace Korvane {
   class view##Mediator : public Halden::UI::GenerateCode::view {};
 
 TONERUN_STAND_IN_ITEM(SongItemInMusic)
-TONERUN_STAND_IN_ITEM(PerfectItem)
 TONERUN_STAND_IN_ITEM(StringOption)
 TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
 TONERUN_STAND_IN_ITEM(MotoItem_v2)
