@@ -3,6 +3,7 @@
 // it draws the end of the walk in a window and saves it.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "app/cli.h"
 #include "app/game_setup.h"
@@ -10,6 +11,10 @@
 #include "app/ui_widget_walk.h"
 #include "app/ui_window.h"
 #include "data/localisation/language_manager.h"
+#include "data/tables/all_tables.h"
+#include "data/tables/table_helper.h"
+#include "flow/global_commands.h"
+#include "framework/events/event_listener.h"
 #include "ui/framework/ui_manager.h"
 #include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
@@ -132,6 +137,24 @@ WalkLog& Log() {
   return log;
 }
 
+// With --dev, the log also tells each test-level start the developer's screen notices.
+class TestLevelLog final : public Halden::IHandleEvent {
+ public:
+  TestLevelLog() : listener_(this, true) {}
+  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::EntryTestLevel}; }
+  void HandleEvent(Halden::EventID, const std::any& data) override {
+    const auto* option = std::any_cast<Halden::EntryTestLevelOption>(&data);
+    if (!option) return;
+    const auto& tables = Halden::Excel2Json::Export::TableHelper::AllTables();
+    Log().lines.push_back("notice: EntryTestLevel song " + option->MusicId + ", motor " +
+                          std::to_string(option->MotorId) + " (" + tables.FindTableMotoById(option->MotorId).Name +
+                          "), style " + tables.FindTableSceneStyleById(static_cast<int32_t>(option->SceneStyle)).Name);
+  }
+
+ private:
+  Halden::EventListener listener_;
+};
+
 // `video ready|none|success|fail`: the facade answers through the scripted channel SDK.
 void ScriptVideo(const std::string& what) {
   WalkLog& log = Log();
@@ -241,8 +264,11 @@ int RunBundledUi(const Args& args, engine::Engine& eng) {
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: no language texts (" << e.what() << "); showing keys\n";
   }
+  const bool developer = args.Has("--dev");
+  // The developer's screen lists the tables' motors and styles and the catalogue's songs.
+  if (developer && !StartGameData("ui", "the game's data")) return 1;
   try {
-    BuildBundledUI(eng);
+    BuildBundledUI(eng, developer);
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: the interface cannot be built: " << e.what() << "\n";
     return 1;
@@ -250,6 +276,8 @@ int RunBundledUi(const Args& args, engine::Engine& eng) {
   WalkLog& log = Log();
   log.sounds = Korvane::UISound::Requested().Subscribe(
       [](Korvane::SoundNames name) { Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name))); });
+  std::optional<TestLevelLog> testLevels;
+  if (developer) testLevels.emplace();
   log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("ads: " + line); });
   if (!args.Positional().empty()) {
     // `tonerun ui views`
@@ -346,6 +374,8 @@ const CommandRegistrar registrar{Command{
     "until SCREEN open|closed, views, log (the sounds and ad calls since the last log),\n"
     "video ready|none|success|fail (a scripted store answers the ads) and net online|offline,\n"
     "and name a screen's element as its view's field does (NetworkErrorPanel/m_BtnRetry).\n"
+    "With --dev it also loads the game's data and registers the developer's test-level\n"
+    "screen (open Test); log then also tells each test-level start it notices.\n"
     "`tonerun ui views` binds every generated view to its shipped template (a view nested\n"
     "in a screen not shipped yet, to a template made from its fields), a line per view; the\n"
     "first failure names view and path and exits 1.\n"
@@ -360,6 +390,7 @@ const CommandRegistrar registrar{Command{
     "window (a display is needed) and saves it as a PNG.",
     {{"--layout", "FILE", "a layout to build instead of the game's UI"},
      {"--script", "FILE", "a walk to run"},
+     {"--dev", "", "also register the developer's test-level screen (Test)"},
      {"--screen", "WxH", "the screen size in pixels (default 1080x1920)"},
      {"--screenshot", "FILE", "at the end, draw the UI in a window (half the screen size) and save it as a PNG"},
      {"--sprites", "FILE", "the sprite catalogue (default: the bundled ui/sprites.json)"}},

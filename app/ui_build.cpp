@@ -13,8 +13,13 @@ void PrepareGameUI() {
   UIServices::Current().BindTable = BindGameUI;
 }
 
-void BuildBundledUI(engine::Engine& eng) {
+void BuildBundledUI(engine::Engine& eng, bool developer) {
   PrepareGameUI();
+  if (developer)
+    UIServices::Current().BindTable = [] {
+      BindGameUI();
+      BindTestPanel();
+    };
   UIManager& manager = UIManager::Instance();
   if (manager.IsInitialized()) return;
   manager.Initialize(ReadBundledUIDatabase(eng));

@@ -10,6 +10,7 @@ namespace tonerun_app {
 void PrepareGameUI();
 
 // Builds the whole UI on the engine from the bundled database, once: every screen hidden.
-void BuildBundledUI(engine::Engine& eng);
+// With `developer` the table also registers the developer's test-level screen.
+void BuildBundledUI(engine::Engine& eng, bool developer = false);
 
 }  // namespace tonerun_app

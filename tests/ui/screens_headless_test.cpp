@@ -15,6 +15,8 @@ namespace {
 class PopupQueueTest : public FlowTest {
  protected:
   void SetUp() override {
+    // Screens an earlier test of this program opened are not this test's.
+    HeadlessScreens::Reset();
     FlowTest::SetUp();
     ui_test::BuildStandInUI();
   }

@@ -20,11 +20,11 @@ void ExpectGolden(const std::string& walk, int status, const std::string& layout
 }
 
 // A walk over the game's own UI (on a fresh data folder, in the C locale) against its transcript.
-void ExpectGameUiGolden(const std::string& walk) {
+void ExpectGameUiGolden(const std::string& walk, const std::string& options = "") {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + walk + "_walk");
   std::filesystem::remove_all(data);
   const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui --data-dir " + data.string() +
+      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui " + options + "--data-dir " + data.string() +
       " --script tests/ui/walks/" + walk + ".walk");
   std::filesystem::remove_all(data);
   EXPECT_EQ(code, 0) << output;
@@ -46,6 +46,22 @@ TEST(UiCommand, TheGameUiWalkMatchesItsTranscript) { ExpectGameUiGolden("screens
 // The video wait and the ads: the countdown screen, the reward after 10 s without a video,
 // the ready video shown after a second through the scripted store, the banners asked for.
 TEST(UiCommand, TheNoticesWalkMatchesItsTranscript) { ExpectGameUiGolden("notices"); }
+
+// The developer's test-level screen under --dev: the first choices, the third song picked and
+// kept through closing, a locked motorbike and another style, and Start's notice.
+TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test_level", "--dev "); }
+
+// Without --dev the test-level screen is not registered.
+TEST(UiCommand, OpeningTestWithoutDevIsTheUnregisteredTypeError) {
+  const std::filesystem::path walk = std::filesystem::temp_directory_path() / "tonerun_ui_open_test.walk";
+  engine::WriteFile(walk, "open Test\n");
+  const auto [code, output] =
+      test_support::RunCommand("cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --script " + walk.string());
+  std::filesystem::remove(walk);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(output.find("Test"), std::string::npos) << output;
+  EXPECT_NE(output.find("regist"), std::string::npos) << output;
+}
 
 // `tonerun ui views` binds every view; a shipped template that lost an element fails there.
 TEST(UiCommand, ViewsBindEveryShippedTemplateAndNameAMissingElement) {

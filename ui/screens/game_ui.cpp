@@ -10,10 +10,12 @@
 #include "ui/items/ui_effect_panel.h"
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/result/notice_popups.h"
+#include "ui/screens/test/test_panel.h"
 #include "ui/views/game_views.h"
 #include "ui/views/home_views.h"
 #include "ui/views/notice_views.h"
 #include "ui/views/result_views.h"
+#include "ui/views/test_views.h"
 #include "ui/views/view_parts.h"
 
 namespace Korvane {
@@ -65,6 +67,10 @@ void BindGameUI() {
   UIBinder::BindComponent<CounterBlockItemMediator>("CounterBlockItem", true, 5);
   UIBinder::BindComponent<PetItemMediator>("PetItem", true, 5);
   UIBinder::BindComponent<LevelRewardItemMediator>("LevelRewardItem", true, 5);
+}
+
+void BindTestPanel() {
+  UIBinder::BindPanel<TestPanelMediator, views::TestPanel>(PanelType::Test, "TestPanel", CanvasType::Top, true, true);
 }
 
 void RegisterGameUIParts() {

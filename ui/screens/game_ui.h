@@ -15,6 +15,10 @@ class UIDatabase;
 // The registrations UIBinder::Bind makes: the 21 screens, then the 14 item classes.
 void BindGameUI();
 
+// The developer's test-level screen (`Test` on the Top canvas), which only a developer build of
+// the table registers: after BindGameUI.
+void BindTestPanel();
+
 // Registers what the UI templates are made of with the object layouts: the engine's UI
 // components, the game's button, keyed texts.
 void RegisterGameUIParts();
