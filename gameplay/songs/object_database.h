@@ -20,6 +20,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/log.h"
 #include "engine/render/material.h"
+#include "engine/ui/sprite.h"
 
 namespace Korvane {
 
@@ -84,6 +85,8 @@ using MaterialDatabase = ObjectDatabase<engine::MaterialRef>;
 using TextureDatabase = ObjectDatabase<engine::TextureRef>;
 // Audio clips by name.
 using AudioClipDatabase = ObjectDatabase<engine::ClipPtr>;
+// Pictures by name (song covers, motor icons).
+using SpriteDatabase = ObjectDatabase<engine::SpriteRef>;
 
 struct TextAsset {
   std::string name;

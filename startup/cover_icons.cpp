@@ -1,0 +1,94 @@
+#include "startup/cover_icons.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "data/rules/game_config.h"
+#include "engine/assets/catalog.h"
+#include "engine/io/log.h"
+#include "gameplay/songs/music_center.h"
+
+namespace Korvane {
+
+namespace {
+
+// Answers one request from a loaded database.
+void Answer(const SpriteDatabase& database, const std::string& key, const CoverIcons::Success& success,
+            const CoverIcons::Failed& failed) {
+  if (!key.empty() && database.Has(key)) {
+    if (success) success(*database.Get(key));
+  } else if (failed) {
+    failed();
+  }
+}
+
+}  // namespace
+
+void CoverIcons::LoadingEventBinder::AddEvent(Success success, Failed failed) {
+  if (success) SuccessEvent.push_back(std::move(success));
+  if (failed) FailedEvent.push_back(std::move(failed));
+}
+
+void CoverIcons::LoadingEventBinder::Execute(const SpriteDatabase& database) {
+  std::vector<Success> successes = std::exchange(SuccessEvent, {});
+  std::vector<Failed> failures = std::exchange(FailedEvent, {});
+  const std::string key = CoverKey(MusicId);
+  if (!key.empty() && database.Has(key)) {
+    const engine::SpriteRef picture = *database.Get(key);
+    for (const Success& s : successes) s(picture);
+  } else {
+    for (const Failed& f : failures) f();
+  }
+}
+
+std::string CoverIcons::CoverKey(std::string_view musicId) {
+  if (!MusicCenter::HasInstance()) return {};
+  const MusicCenter& center = *MusicCenter::Instance();
+  if (center.ValidMusic.empty()) return {};
+  return std::filesystem::path(center.GetMusicInfo(musicId).coverFile).stem().string();
+}
+
+void CoverIcons::LoadCoverAsync(std::string_view musicId, Success success, Failed failed) {
+  if (Database) {
+    Answer(*Database, CoverKey(musicId), success, failed);
+    return;
+  }
+  LoadingEventBinder* binder = nullptr;
+  for (LoadingEventBinder& b : pending_)
+    if (b.MusicId == musicId) binder = &b;
+  if (!binder) binder = &pending_.emplace_back(std::string(musicId));
+  binder->AddEvent(std::move(success), std::move(failed));
+  if (!handle_.IsValid() || handle_.IsDone()) StartLoad();
+}
+
+void CoverIcons::StartLoad() {
+  // A finished handle here is a failed load: let it go before the next one.
+  if (handle_.IsValid()) handle_.Release();
+  handle_ = engine::AssetCatalog::Current().LoadAssetAsync<SpriteDatabase>(GameConfig::GetCoverDatabaseLoadPath());
+  engine::Ref<CoverIcons> self(this);
+  const uint64_t id = handle_.Id();
+  handle_.OnCompleted([self, id](const engine::AssetHandle<SpriteDatabase>& h) {
+    CoverIcons* icons = self.Get();
+    if (!icons || icons->handle_.Id() != id) return;
+    if (!h.Succeeded()) {
+      engine::Log::Warning("song covers: the cover database did not load: ", h.Error());
+      return;
+    }
+    icons->OnDatabaseLoaded(h.Result());
+  });
+}
+
+void CoverIcons::OnDatabaseLoaded(const SpriteDatabase* database) {
+  if (!database) return;
+  Database = database;
+  std::vector<LoadingEventBinder> binders = std::exchange(pending_, {});
+  for (LoadingEventBinder& binder : binders) binder.Execute(*database);
+}
+
+void CoverIcons::OnDestroyed() {
+  Database = nullptr;
+  pending_.clear();
+  if (handle_.IsValid()) handle_.Release();
+}
+
+}  // namespace Korvane
