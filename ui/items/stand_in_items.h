@@ -6,6 +6,7 @@
 #include "ui/framework/ui_component.h"
 #include "ui/items/combo_view.h"
 #include "ui/items/fly_coin.h"
+#include "ui/items/reward_items.h"
 #include "ui/views/item_views.h"
 
 namespace Korvane {
@@ -14,7 +15,6 @@ namespace Korvane {
   class view##Mediator : public Halden::UI::GenerateCode::view {};
 
 TONERUN_STAND_IN_ITEM(SongItemInMusic)
-TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
 TONERUN_STAND_IN_ITEM(MotoItem_v2)
 TONERUN_STAND_IN_ITEM(MotorItem_v3)
 TONERUN_STAND_IN_ITEM(RoleItem)
@@ -23,7 +23,6 @@ TONERUN_STAND_IN_ITEM(ShopTabItem)
 TONERUN_STAND_IN_ITEM(GameShopTabItem)
 TONERUN_STAND_IN_ITEM(CounterBlockItem)
 TONERUN_STAND_IN_ITEM(PetItem)
-TONERUN_STAND_IN_ITEM(LevelRewardItem)
 
 #undef TONERUN_STAND_IN_ITEM
 
