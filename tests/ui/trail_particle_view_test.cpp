@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
@@ -11,7 +12,9 @@
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 #include "gtest/gtest.h"
+#include "ui/widgets/pet_selector_page.h"
 #include "ui/widgets/trail_particle_view.h"
+#include "ui/widgets/widgets.h"
 
 namespace {
 
@@ -129,6 +132,84 @@ TEST_F(TrailParticleViewTest, ThePoolStartsWithTenParticlesUnderTheContainerAndT
   EXPECT_EQ(pool->FreeCount(), static_cast<size_t>(UITrailParticleView::PRELOAD));
   EXPECT_EQ(pool->GetTransform().Parent(), &view_->Container->GetTransform());
   EXPECT_EQ(view_->Prefab->GetTransform().Position(), Korvane::kFarawayPoint);
+}
+
+}  // namespace
+
+namespace {
+
+// The view as a layout carries it: the references are paths, and a copy of the layout flies
+// its own particles to its own gauge.
+TEST(TrailParticleViewLayout, TheLayoutWiresTheViewAndACopyKeepsItsOwnReferences) {
+  engine::Engine eng;
+  Halden::EventCenter::Reset();
+  engine::ObjectLayout::RegisterUiComponents();
+  engine::ObjectLayout::RegisterEngineComponents();
+  Korvane::RegisterWidgetComponents();
+  const engine::Json doc = engine::Json::parse(R"({
+    "name": "Hud", "components": [{"type": "UITrailParticleView", "prefab": "Particle", "container": "Flights",
+      "viewMinEdge": "Min", "viewMaxEdge": "Max", "endPoint": "Gauge", "maxHitFx": 2, "duration": 0.5}],
+    "children": [
+      {"name": "Particle", "components": [{"type": "UITrailParticle", "trailFx": "Trail", "hitFx": "Hit"}],
+       "children": [{"name": "Trail", "components": [{"type": "ParticleSystem"}]},
+                    {"name": "Hit", "components": [{"type": "ParticleSystem"}]}]},
+      {"name": "Flights"}, {"name": "Min"}, {"name": "Max"}, {"name": "Gauge"}
+    ]})");
+  engine::SceneObject* made = eng.CreateTemplate("Holder");
+  engine::ObjectLayout::Build(doc, {"hud.json"}, &made->GetTransform());
+  engine::SceneObject& hud = made->GetTransform().Find("Hud")->Owner();
+  auto* view = hud.Get<UITrailParticleView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->MaxHitFx, 2);
+  EXPECT_FLOAT_EQ(view->Duration, 0.5f);
+  ASSERT_NE(view->Prefab.Get(), nullptr);
+  EXPECT_EQ(&view->Prefab->HitFx->Owner(), &hud.GetTransform().Find("Particle/Hit")->Owner());
+
+  engine::SceneObject* copy = eng.Clone(hud);
+  auto* live = copy->Get<UITrailParticleView>();
+  EXPECT_EQ(&live->Prefab->Owner(), &copy->GetTransform().Find("Particle")->Owner());
+  EXPECT_EQ(live->EndPoint.Get(), &copy->GetTransform().Find("Gauge")->Owner());
+  live->Init();
+  UITrailParticle* particle = live->GetParticle();
+  ASSERT_NE(particle, nullptr);
+  EXPECT_NE(particle->HitFx.Get(), live->Prefab->HitFx.Get()) << "a particle of its own, with its own hit effect";
+  EXPECT_EQ(particle->GetTransform().Parent(), &live->Container->GetTransform());
+  Halden::EventCenter::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrailParticleViewLayout, ThePetSelectorsLayoutFindsItsParts) {
+  engine::Engine eng;
+  engine::ObjectLayout::RegisterUiComponents();
+  engine::ObjectLayout::RegisterEngineComponents();
+  Korvane::RegisterWidgetComponents();
+  const engine::Json doc = engine::Json::parse(R"({
+    "name": "PetSelector", "components": [{"type": "CanvasGroup"}, {"type": "PetSelectorPage", "view": ".",
+      "recommand": "Recommend", "btnPetView": "BtnPet", "btnPet": "BtnPet", "iconPet": "BtnPet/Icon",
+      "stateChange": "BtnPet/Change"}],
+    "children": [
+      {"name": "Recommend", "components": [{"type": "RecommandPetComponent"}]},
+      {"name": "BtnPet", "components": [{"type": "CanvasGroup"}, {"type": "Image"}, {"type": "Button"}],
+       "children": [{"name": "Icon", "components": [{"type": "Image"}]},
+                    {"name": "Change", "components": [{"type": "CanvasGroup"}]}]}
+    ]})");
+  engine::SceneObject* holder = eng.CreateObject("Holder");
+  engine::ObjectLayout::Build(doc, {"pets.json"}, &holder->GetTransform());
+  engine::SceneObject& root = holder->GetTransform().Find("PetSelector")->Owner();
+  auto* page = root.Get<Korvane::PetSelectorPage>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->View.Get(), root.Get<engine::CanvasGroup>());
+  ASSERT_NE(page->RecommandPetComponent.Get(), nullptr);
+  ASSERT_NE(page->BtnPet.Get(), nullptr);
+  EXPECT_EQ(page->IconPet.Get(), root.GetTransform().Find("BtnPet/Icon")->Owner().Get<engine::Image>());
+  EXPECT_EQ(page->StateChange.Get(), root.GetTransform().Find("BtnPet/Change")->Owner().Get<engine::CanvasGroup>());
+  // A member the page does not have is refused with its name.
+  engine::Json bad = doc;
+  bad["components"][1]["btnHome"] = "BtnPet";
+  EXPECT_THROW(engine::ObjectLayout::Build(bad, {"pets.json"}, &holder->GetTransform()), engine::FormatError);
 }
 
 }  // namespace
