@@ -11,9 +11,6 @@ set(TONERUN_FLOORS
   "framework"
   "data"
   "ui/framework"
-  # The widgets the screens and the level's screens carry (lists, fitters, tickers, shop
-  # buttons); they stand on the framework's pools and relay.
-  "ui/widgets"
   "gameplay/songs gameplay/road"
   "gameplay/chart gameplay/effects"
   "gameplay/level gameplay/tones"
@@ -29,6 +26,10 @@ set(TONERUN_FLOORS
   "gameplay/play"
   "startup"
   "flow"
+  # The widgets the screens and the level's screens carry (lists, fitters, tickers, shop
+  # buttons, the pre-start pet selector, the HUD's trail flights); they stand on the framework's
+  # pools and relay, and the last two on the level's pets, messages and effects.
+  "ui/widgets"
   "ui platform console"
   # The mini-game audio module stands on the platform layer (its channel, JSON helpers and
   # workers) and is reached by nothing but the app's commands.

@@ -65,6 +65,12 @@ class UITrailParticle : public UniPoolObject, public Halden::IHandleEvent {
   engine::Vec3 ControlPoint{0.f};
   engine::Vec3 EndPoint{0.f};
 
+  UITrailParticle() = default;
+  // A copy (from a template) keeps its effects, remapped onto the copy's own, and its bend;
+  // nothing of a flight.
+  UITrailParticle(const UITrailParticle& other)
+      : UniPoolObject(other), TrailFx(other.TrailFx), HitFx(other.HitFx), BezierRandomFactor(other.BezierRandomFactor) {}
+
   // Stops and clears both effects; makes (and registers) the listener once.
   void Initialize();
   uint64_t Play(const engine::Vec3& from, engine::Transform* to, float duration, HitCallback onHit);
@@ -90,6 +96,10 @@ class UITrailParticle : public UniPoolObject, public Halden::IHandleEvent {
  protected:
   void OnUpdate() override;
   void OnDestroyed() override;
+  void OnRemapAfterClone(const engine::CloneMap& map) override {
+    TrailFx = map.Map(TrailFx);
+    HitFx = map.Map(HitFx);
+  }
 
  private:
   uint64_t Begin(const engine::Vec3& start, engine::Transform* to, float duration, HitCallback onHit);

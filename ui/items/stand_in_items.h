@@ -4,7 +4,9 @@
 // as the game's are, before the items behave.
 
 #include "ui/framework/ui_component.h"
+#include "ui/items/combo_view.h"
 #include "ui/items/fly_coin.h"
+#include "ui/items/reward_items.h"
 #include "ui/items/shop_items.h"
 #include "ui/items/shop_tab_items.h"
 #include "ui/items/song_item_in_music.h"
@@ -15,10 +17,7 @@ namespace Korvane {
 #define TONERUN_STAND_IN_ITEM(view) \
   class view##Mediator : public Halden::UI::GenerateCode::view {};
 
-TONERUN_STAND_IN_ITEM(PerfectItem)
-TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
 TONERUN_STAND_IN_ITEM(CounterBlockItem)
-TONERUN_STAND_IN_ITEM(LevelRewardItem)
 
 #undef TONERUN_STAND_IN_ITEM
 

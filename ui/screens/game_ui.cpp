@@ -11,6 +11,7 @@
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/result/notice_popups.h"
 #include "ui/screens/test/test_panel.h"
+#include "ui/views/game_views.h"
 #include "ui/views/home_views.h"
 #include "ui/views/notice_views.h"
 #include "ui/views/result_views.h"
@@ -29,13 +30,13 @@ void BindGameUI() {
   UIBinder::BindPanel<StandInPanel, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInOfferPanel, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInRevivalPanel, UIPanelObject>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInRevivalPanel, views::RevivalPanel_v2>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInResultPanel, views::WinFailPanel>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInPanel, UIPanelObject>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<StandInPanel, views::PausePanel>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::GetMotoPanel>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::GetPetPanel>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::GetSkinPanel>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, UIPanelObject>(PanelType::BossNotification, "BossNotificationPanel",
+  UIBinder::BindPanel<StandInRewardPopup, views::BossNotificationPanel>(PanelType::BossNotification, "BossNotificationPanel",
                                                          CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::ThreeChooseOnePanel>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
                                                          CanvasType::Height, true, true);

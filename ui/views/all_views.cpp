@@ -1,5 +1,6 @@
 #include "ui/views/all_views.h"
 
+#include "ui/views/game_views.h"
 #include "ui/views/home_views.h"
 #include "ui/views/item_views.h"
 #include "ui/views/notice_views.h"
@@ -11,7 +12,7 @@ namespace Halden::UI::GenerateCode {
 const std::vector<GeneratedView>& AllGeneratedViews() {
   static const std::vector<GeneratedView> all = [] {
     std::vector<GeneratedView> out;
-    for (auto family : {NoticeViews(), ItemViews(), HomeViews(), ResultViews(), TestViews()})
+    for (auto family : {NoticeViews(), ItemViews(), HomeViews(), ResultViews(), GameViews(), TestViews()})
       out.insert(out.end(), family.begin(), family.end());
     return out;
   }();

@@ -10,6 +10,7 @@
 #include "ui/framework/ui_panel.h"
 #include "ui/framework/view_binding.h"
 #include "ui/views/animation_curve_data.h"
+#include "ui/screens/result/level_reward_page.h"
 #include "ui/views/multi_image_button.h"
 #include "ui/widgets/shop_widgets.h"
 #include "ui/widgets/widget_fields.h"
@@ -83,6 +84,7 @@ void RegisterViewParts() {
     RegisterMultiImageButton();
     RegisterAnimationCurveData();
     Korvane::RegisterWidgetComponents();
+    Korvane::RegisterLevelRewardPageComponent();
     RegisterViewComponents();
     Korvane::TestTemplateParts::Register("button", [](engine::SceneObject& object) {
       engine::Image* image = object.GetOrAdd<engine::Image>();

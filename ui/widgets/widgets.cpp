@@ -8,8 +8,10 @@
 #include "ui/widgets/loop_list.h"
 #include "ui/widgets/mask_moving_text.h"
 #include "ui/widgets/music_view.h"
+#include "ui/widgets/pet_selector_page.h"
 #include "ui/widgets/shop_widgets.h"
 #include "ui/widgets/toggle_widgets.h"
+#include "ui/widgets/trail_particle_view.h"
 #include "ui/widgets/ui_list.h"
 
 namespace Korvane {
@@ -25,6 +27,8 @@ void RegisterWidgetComponents() {
   RegisterLerpGridLayoutComponent();
   RegisterGraphicEffectComponents();
   RegisterToggleWidgetComponents();
+  RegisterPetSelectorPageComponent();
+  RegisterTrailParticleViewComponents();
 }
 
 }  // namespace Korvane
