@@ -14,11 +14,6 @@ namespace Korvane {
   class view##Mediator : public Halden::UI::GenerateCode::view {};
 
 TONERUN_STAND_IN_ITEM(SongItemInMusic)
-<<<<<<< HEAD
-TONERUN_STAND_IN_ITEM(StringOption)
-=======
-TONERUN_STAND_IN_ITEM(PerfectItem)
->>>>>>> main
 TONERUN_STAND_IN_ITEM(ThreeOneRewardItem)
 TONERUN_STAND_IN_ITEM(MotoItem_v2)
 TONERUN_STAND_IN_ITEM(MotorItem_v3)
