@@ -9,6 +9,7 @@
 #include "gameplay/effects/scene_animators.h"
 #include "ui/framework/ui_panel.h"
 #include "ui/framework/view_binding.h"
+#include "ui/screens/game/game_widget_parts.h"
 #include "ui/views/animation_curve_data.h"
 #include "ui/views/multi_image_button.h"
 #include "ui/widgets/shop_widgets.h"
@@ -83,6 +84,7 @@ void RegisterViewParts() {
     RegisterMultiImageButton();
     RegisterAnimationCurveData();
     Korvane::RegisterWidgetComponents();
+    Korvane::RegisterGameWidgetParts();
     RegisterViewComponents();
     Korvane::TestTemplateParts::Register("button", [](engine::SceneObject& object) {
       engine::Image* image = object.GetOrAdd<engine::Image>();
