@@ -133,6 +133,8 @@ void HudWatch::Look(const GamePanelWidgets& widgets) {
       marks += item->CurrentState == LevelProcessItem::State::Active ? " [" + mark + "]" : " " + mark;
     }
     if (strip.BossWarningShown()) marks += ", boss ahead";
+  } else if (!strip_.empty()) {
+    marks = "strip gone";
   }
   Tell(strip_, marks);
 
