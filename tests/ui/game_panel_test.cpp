@@ -13,9 +13,13 @@
 #include "framework/events/event_center.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/bosses/boss_ai.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/player_board.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/pets/pet_messages.h"
 #include "tests/flow/flow_test_support.h"
+#include "tests/ui/ui_test_support.h"
 #include "ui/items/stand_in_items.h"
 #include "ui/screens/game/game_widgets.h"
 #include "ui/screens/game_ui.h"
@@ -40,13 +44,7 @@ class GamePanelTest : public FlowTest {
   void SetUp() override {
     HeadlessScreens::Reset();
     FlowTest::SetUp();
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    LanguageManager::ClearToNull();
-    LanguageManager::Instance().Build();
-    RegisterGameUIParts();
-    UIManager::Reset();
-    UIServices::Current().BindTable = BindGameUI;
-    UIManager::Instance().Initialize(ReadBundledUIDatabase(*engine_));
+    ui_test::BuildShippedUI(*engine_);
     finishedSource_ = DataServices::Current().TotalFinishLevelTimesSource;
     DataServices::Current().TotalFinishLevelTimesSource = [this] { return finished; };
     screen = dynamic_cast<StandInGamePanel*>(UIManager::Instance().Panel(PanelType::Game));
@@ -155,6 +153,7 @@ TEST_F(GamePanelTest, AComingBossLevelShowsTheWarningWithTheBossIconScaled) {
 TEST_F(GamePanelTest, TheScreenSwitchesItsWidgetsAndMovesTheBossBarWithTheBoss) {
   UIManager::Instance().OpenPanel(PanelType::Game);
   EXPECT_TRUE(hud::Shown(view->m_LevelProcessInfo->View.Get()));
+  EXPECT_TRUE(hud::Shown(view->m_HomeView));
   EXPECT_FALSE(view->m_BossStatus->IsShown());
 
   BossBlackboard* boss = engine_->CreateObject("Boss")->Add<BossBlackboard>();
@@ -176,10 +175,36 @@ TEST_F(GamePanelTest, TheScreenSwitchesItsWidgetsAndMovesTheBossBarWithTheBoss) 
 
   EventCenter::Instance()->Notice(EventID::StartGame);
   EXPECT_FALSE(hud::Shown(view->m_LevelProcessInfo->View.Get())) << "the strip leaves at the start";
+  EXPECT_FALSE(hud::Shown(view->m_HomeView)) << "with the buttons of the pre-start view";
 
   UIManager::Instance().ClosePanel(PanelType::Game);
   EventCenter::Instance()->Notice(EventID::OnBossAppear, std::any(OnBossAppearMessage{boss}));
   EXPECT_FALSE(view->m_BossStatus->IsShown()) << "a hidden screen hears nothing";
+}
+
+TEST_F(GamePanelTest, TheWatchTellsEachChangeOnce) {
+  std::vector<std::string> lines;
+  HudWatch watch([&lines](const std::string& line) { lines.push_back(line); });
+  finished = 2;
+  GameManager::Instance()->LevelHp = 3;
+  auto* board = engine_->CreateObject("Carrier")->Add<PlayerBoard>();
+  WorldCache::Instance()->PlayerBoard = board;
+  board->Setup();
+  UIManager::Instance().OpenPanel(PanelType::Game);
+  watch.Look(screen->Widgets());
+  watch.Look(screen->Widgets());
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead", "hearts 3/3"}));
+
+  lines.clear();
+  EventCenter::Instance()->Notice(EventID::StartGame);
+  EventCenter::Instance()->Notice(EventID::DamagePlayer);
+  BossBlackboard* boss = engine_->CreateObject("Boss")->Add<BossBlackboard>();
+  boss->MaxHp = 3;
+  boss->SetHp(3);
+  EventCenter::Instance()->Notice(EventID::OnBossAppear, std::any(OnBossAppearMessage{boss}));
+  boss->SetHp(1);
+  watch.Look(screen->Widgets());
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip gone", "hearts 2/3", "boss 34%"}));
 }
 
 class PetSkillTest : public GamePanelTest {

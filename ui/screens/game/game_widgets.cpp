@@ -35,7 +35,6 @@ void GamePanelWidgets::Init(views::GamePanel& view) {
   if (view.m_ComboView && !combo_)
     combo_ = Halden::ComponentBuilder::BuildBind<ComboViewMediator, views::ComboView*>(&view.m_ComboView->Owner(),
                                                                                         view.m_ComboView);
-  if (combo_) combo_->SwitchOff();
   view.m_HpBoard->Setup();
   view.m_BossStatus->Setup();
   view.m_SkillInfo->Setup();
@@ -54,6 +53,7 @@ void GamePanelWidgets::SwitchOn() {
   view_->m_EnergyCubeView->SwitchOn();
   view_->m_HitPanel->Reset();
   if (combo_) combo_->SwitchOn();
+  hud::Show(view_->m_HomeView, true);
   if (TutorialLevel()) view_->m_LevelProcessInfo->Hide();
   else view_->m_LevelProcessInfo->Show();
 }
@@ -96,7 +96,9 @@ void GamePanelWidgets::HandleEvent(Halden::EventID eventId, const std::any& data
       view_->m_HitPanel->Play();
       break;
     case Halden::EventID::StartGame:
+      // The first tap: the strip, the pet selector and the home, skin and privacy buttons go.
       view_->m_LevelProcessInfo->Hide();
+      hud::Show(view_->m_HomeView, false);
       break;
     default:
       break;

@@ -3,7 +3,8 @@
 // when the screen is made, switched on at its show and off at its hide. Beside the switching,
 // the host answers the level's events that move widgets between them: the boss bar comes with
 // the boss and goes a second after its defeat, the hit flash plays on every hit, and the level
-// strip leaves at the start.
+// strip with the rest of the pre-start view (pet selector, home, skin and privacy buttons)
+// leaves at the start.
 //
 // HudWatch reads the widgets once a frame and tells each change as a line ("boss 90 %",
 // "hearts 2/3"), for `tonerun play --hud` and the tests.

@@ -3,7 +3,10 @@
 // alpha 0 letting them through. Widgets are never deactivated to hide them.
 
 #include "engine/anim/animator.h"
+#include "engine/anim/tween.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 
 namespace Korvane::hud {
 
@@ -25,6 +28,25 @@ inline void PlayFirst(engine::ClipPlayer* player) {
 
 inline void Stop(engine::ClipPlayer* player) {
   if (player) player->Stop();
+}
+
+// Tweens the bar's fill from where it is to `end`. The widget keeps one tween per bar and aims
+// it again each time, so a change during the ride allocates nothing.
+inline void AimFill(engine::Tween& tween, engine::Image& bar, float end, float seconds, engine::Ease ease) {
+  if (tween.Valid() && tween.Retarget(end, seconds)) return;
+  engine::Ref<engine::Image> ref(&bar);
+  tween = engine::Tween::To([ref] { return ref ? ref->FillAmount() : 0.f; },
+                            [ref](float v) {
+                              if (ref) ref->SetFillAmount(v);
+                            },
+                            end, seconds)
+              .SetEase(ease)
+              .SetLink(&bar.Owner());
+}
+
+// Stops the tween where it is; it can be aimed again.
+inline void Halt(engine::Tween& tween) {
+  if (tween.IsActive()) tween.Kill();
 }
 
 }  // namespace Korvane::hud

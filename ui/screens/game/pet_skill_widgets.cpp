@@ -33,22 +33,6 @@ const PetBlackboard* BoardOf(Halden::EventID id, const std::any& data) {
   }
 }
 
-engine::Tween FillTween(engine::Image& bar, float end, float time) {
-  engine::Ref<engine::Image> ref(&bar);
-  return engine::Tween::To([ref] { return ref ? ref->FillAmount() : 0.f; },
-                           [ref](float v) {
-                             if (ref) ref->SetFillAmount(v);
-                           },
-                           end, time)
-      .SetEase(engine::Ease::OutCirc)
-      .SetLink(&bar.Owner());
-}
-
-void Kill(engine::Tween& tween) {
-  if (tween.IsActive()) tween.Kill();
-  tween = {};
-}
-
 }  // namespace
 
 float EnergyRatio(int32_t energy, int32_t total) {
@@ -93,7 +77,7 @@ void ChargeSkillInfo::OnEnergyChanged(const PetBlackboard& blackboard, int32_t m
   if (!EnergyBar) return;
   const float end = EnergyRatio(blackboard.Energy, blackboard.TotalEnergy);
   if (modify < 1) EnergyBar->SetFillAmount(end);
-  else fill_ = FillTween(*EnergyBar, end, FillTime);
+  else hud::AimFill(fill_, *EnergyBar, end, FillTime, engine::Ease::OutCirc);
 }
 
 void ChargeSkillInfo::HandleEvent(Halden::EventID eventId, const std::any& data) {
@@ -102,7 +86,7 @@ void ChargeSkillInfo::HandleEvent(Halden::EventID eventId, const std::any& data)
   if (m && m->Blackboard) OnEnergyChanged(*m->Blackboard, m->Modify);
 }
 
-void ChargeSkillInfo::KillFill() { Kill(fill_); }
+void ChargeSkillInfo::KillFill() { hud::Halt(fill_); }
 
 void ChargeSkillInfo::OnRemapAfterClone(const engine::CloneMap& map) {
   View = map.Map(View);
@@ -207,7 +191,9 @@ void ChargeCounterSkillInfo::Show(const PetBlackboard& blackboard) {
 
 void ChargeCounterSkillInfo::OnEnergyChanged(const PetBlackboard& blackboard) {
   KillFill();
-  if (EnergyBar) fill_ = FillTween(*EnergyBar, EnergyRatio(blackboard.Energy, blackboard.TotalEnergy), FillTime);
+  if (EnergyBar)
+    hud::AimFill(fill_, *EnergyBar, EnergyRatio(blackboard.Energy, blackboard.TotalEnergy), FillTime,
+                 engine::Ease::OutCirc);
 }
 
 void ChargeCounterSkillInfo::HandleEvent(Halden::EventID eventId, const std::any& data) {
@@ -244,7 +230,7 @@ void ChargeCounterSkillInfo::Colour(const PetBlackboard& blackboard) {
       mark->SetColor(static_cast<int32_t>(i) < blackboard.ResidueCount ? engine::Color::White() : engine::Color::Black());
 }
 
-void ChargeCounterSkillInfo::KillFill() { Kill(fill_); }
+void ChargeCounterSkillInfo::KillFill() { hud::Halt(fill_); }
 
 void ChargeCounterSkillInfo::OnRemapAfterClone(const engine::CloneMap& map) {
   View = map.Map(View);

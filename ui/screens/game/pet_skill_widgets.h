@@ -188,7 +188,8 @@ class UIPetSkillInfo : public engine::Component, public Halden::IHandleEvent {
 class EnergyCubeFxController : public engine::Component, public Halden::IHandleEvent {
  public:
   static constexpr float FlightTime = 0.35f;
-  static constexpr int Preload = 4;
+  // A flight and its hit effect last up to 3.35 s; a cube comes with each picked tone.
+  static constexpr int Preload = 20;
   static constexpr size_t LandingSlots = 32;
 
   // Listener live from now on; the trail pool is made once.

@@ -148,16 +148,7 @@ void UIBossStatus::OnHpChanged(const BossBlackboard& blackboard, int32_t modify)
     hud::Show(BeatView.Get(), true);
     hud::PlayFirst(Beat.Get());
   }
-  if (engine::Image* trail = HpBarTween.Get()) {
-    engine::Ref<engine::Image> bar(trail);
-    trail_ = engine::Tween::To([bar] { return bar ? bar->FillAmount() : 0.f; },
-                               [bar](float v) {
-                                 if (bar) bar->SetFillAmount(v);
-                               },
-                               end, TrailTime)
-                 .SetEase(engine::Ease::OutBounce)
-                 .SetLink(&trail->Owner());
-  }
+  if (HpBarTween) hud::AimFill(trail_, *HpBarTween, end, TrailTime, engine::Ease::OutBounce);
   SetPercent(Percent(hp, blackboard.MaxHp));
 }
 
@@ -176,10 +167,7 @@ void UIBossStatus::SetPercent(int32_t percent) {
   TxtHp->SetText(percentText_);
 }
 
-void UIBossStatus::KillTrail() {
-  if (trail_.IsActive()) trail_.Kill();
-  trail_ = {};
-}
+void UIBossStatus::KillTrail() { hud::Halt(trail_); }
 
 void UIBossStatus::OnRemapAfterClone(const engine::CloneMap& map) {
   View = map.Map(View);
