@@ -12,7 +12,8 @@
 // offer as if its video were watched. A locked song plays as a try-out: the win or the loss is
 // not settled and the save is not written. --loop-scene rides the level on a saved loop map.
 // --pet ID rides that pet (at its saved level, at least 1) for this run only: the save's
-// equipped pet stays as it is.
+// equipped pet stays as it is. --hud prints each change of the in-level widgets (level strip,
+// hearts, boss bar, pet gauge, judgement feedback) in song time.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +48,8 @@
 #include "gameplay/songs/music_center.h"
 #include "gameplay/play/start_in.h"
 #include "gameplay/world/level_services.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/screens/game/game_widgets.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -117,6 +120,8 @@ int RunPlay(const Args& args) {
   const bool trace = args.Has("--trace");
   const bool revive = args.Has("--revive");
   const bool windowed = args.Has("--window");
+  const bool hud = args.Has("--hud");
+  if (hud && windowed) throw UsageError("--hud reads the widgets of a headless ride: leave out --window");
   WindowPlayOptions windowOptions;
   windowOptions.trace = trace;
   if (args.Has("--screenshot-at")) {
@@ -245,6 +250,10 @@ int RunPlay(const Args& args) {
       std::printf("  %8.3f s  %s\n", m.Time, m.What.c_str());
     });
   }
+  // --hud: the game panel's widgets, read once a frame; each change is told in song time.
+  StandInGamePanel* gamePanel =
+      hud ? dynamic_cast<StandInGamePanel*>(UIManager::Instance().Panel(PanelType::Game)) : nullptr;
+  HudWatch hudWatch([&player](const std::string& line) { std::printf("  %6.1f s  %s\n", player.SongTime(), line.c_str()); });
   try {
     player.Begin();
   } catch (const std::exception& e) {
@@ -273,9 +282,10 @@ int RunPlay(const Args& args) {
   } else {
     for (long i = 0; i < limit && !player.HasWon() && !player.HasLost() && player.Failure().empty(); ++i) {
       eng.Step(kSessionFrame);
-      if (player.IsPlaying() && !trace) bar.Show(player.Progress());
+      if (gamePanel && gamePanel->IsVisible()) hudWatch.Look(gamePanel->Widgets());
+      if (player.IsPlaying() && !trace && !hud) bar.Show(player.Progress());
     }
-    if (player.IsFinished() && !trace) bar.Show(1.f);
+    if (player.IsFinished() && !trace && !hud) bar.Show(1.f);
     bar.End();
   }
   if (!player.Failure().empty()) return Fail("the level failed: " + player.Failure());
@@ -340,6 +350,10 @@ const CommandRegistrar registrar{Command{
     "--pet ID rides that pet (1001 Bolt, 1002 Bubble, 1003 Crusher, 1004 Echo) at its saved\n"
     "level, at least 1, for this run only: the save's equipped pet does not change. With\n"
     "--trace the pet's energy, charges and casts are told too.\n\n"
+    "--hud prints, instead of the bar, each change of the in-level widgets in song time: the\n"
+    "level strip before the start (the coming level in brackets, boss levels marked B), the\n"
+    "hearts (\"31.0 s  hearts 2/3\"), the boss bar (\"12.4 s  boss 90%\"), the pet's gauge\n"
+    "and charges, and the judgement feedback (each perfect with its combo, great, miss).\n\n"
     "--window plays it in a portrait window with sound: the entry cut-scene waits for a click,\n"
     "a touch, Space or Enter; drag with the left mouse button or a finger, or hold the left and\n"
     "right arrows (A and D) to steer; Esc or P pauses and resumes; F11 toggles full screen;\n"
@@ -360,7 +374,8 @@ const CommandRegistrar registrar{Command{
      {"--screenshot-at", "SECONDS", "with --window: write FILE.png at this song time and end"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"},
      {"--loop-scene", "", "ride a saved loop map (the bundled ones count as saved off the store channel)"},
-     {"--pet", "ID", "ride this pet (at its saved level, at least 1) for this run only"}},
+     {"--pet", "ID", "ride this pet (at its saved level, at least 1) for this run only"},
+     {"--hud", "", "print each change of the in-level widgets (strip, hearts, boss bar, gauge, feedback)"}},
     0,
     1,
     RunPlay}};

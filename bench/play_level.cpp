@@ -4,7 +4,10 @@
 // first boss level (tr_neon_drive, 66 s, after two finished levels: the Hornet with its
 // missiles and their warning strips); and the three-minute level with a pet along (Crusher,
 // level 3: energy from every picked tone, its charges shooting obstacles; each energy cube
-// lands at once, as the in-game screen's trail would land it). Each run builds the level first (untimed), then times
+// lands at once, as the in-game screen's trail would land it); and the boss level and the level
+// with the pet again with the game HUD's widgets on (the game panel of the bundled interface
+// open: feedback items, hearts, boss bar, pet gauge, the energy cubes flying as trails), whose
+// mean frame beside the run without them is the widgets' share. Each run builds the level first (untimed), then times
 // every frame of the ride to the finish. Counters: the mean and the worst cost of a frame in ms
 // and as a share of the 16.7 ms budget of 60 fps, the heap allocations per frame once the
 // level has started (the goal is none: tones, missiles and strips come from their pools,
@@ -46,6 +49,9 @@
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/tone_trigger.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/framework/ui_services.h"
+#include "ui/screens/game_ui.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 
@@ -109,10 +115,23 @@ class CubeLander final : public Halden::IHandleEvent {
   Halden::EventListener listener_;
 };
 
+// The bundled interface on the session's engine, built once, every screen hidden.
+void BuildInterface(Session& s) {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  RegisterGameUIParts();
+  UIServices::Current().BindTable = BindGameUI;
+  UIManager::Instance().Initialize(ReadBundledUIDatabase(s.eng));
+}
+
 // Rides one level `finished` levels into the player's progress (on the bundled loop map when
-// `loop`; with the pet `pet` at level 3 when it is not negative).
-void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5, bool loop = false, int pet = -1) {
+// `loop`; with the pet `pet` at level 3 when it is not negative; with the game panel open when
+// `hud`).
+void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5, bool loop = false, int pet = -1,
+               bool hud = false) {
   Session& s = TheSession();
+  if (hud) BuildInterface(s);
   double totalMs = 0.0, worstMs = 0.0;
   long long frames = 0, allocations = 0, objectsMade = 0;
   int perfect = 0, miss = 0;
@@ -132,8 +151,9 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
       PetServices::Current().QueuedObstacles = [](const std::function<void(ToneObstaclePoolObject&)>& visit) {
         if (const ToneTrigger* judge = WorldCache::Instance()->ToneTrigger.get()) judge->VisitQueuedObstacles(visit);
       };
-      lander = std::make_unique<CubeLander>();
+      if (!hud) lander = std::make_unique<CubeLander>();
     }
+    if (hud) UIManager::Instance().OpenPanel(PanelType::Game);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
     LevelPlayer player(s.eng, std::move(options));
@@ -159,6 +179,7 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
     miss = r.Miss;
     if (finished > 0) DataServices::Current().TotalFinishLevelTimesSource = nullptr;
     PetServices::Current() = {};
+    if (hud) UIManager::Instance().ClosePanel(PanelType::Game);
     if (!r.Finished) {
       const std::string why = std::string("the level did not finish: ") + (r.Lost ? "lost" : "stuck") + " at " +
                               std::to_string(r.Progress) + (player.Failure().empty() ? "" : ", " + player.Failure());
@@ -198,6 +219,16 @@ void BM_PlayFirstBossLevelWithAutoplay(benchmark::State& state) {
   PlayLevel(state, kBossSong, 2, false);
 }
 BENCHMARK(BM_PlayFirstBossLevelWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayThreeMinuteLevelWithAPetAndTheHud(benchmark::State& state) {
+  PlayLevel(state, kSong, 0, false, false, 1003, true);
+}
+BENCHMARK(BM_PlayThreeMinuteLevelWithAPetAndTheHud)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlayFirstBossLevelWithTheHud(benchmark::State& state) {
+  PlayLevel(state, kBossSong, 2, false, false, -1, true);
+}
+BENCHMARK(BM_PlayFirstBossLevelWithTheHud)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

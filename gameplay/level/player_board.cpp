@@ -1,13 +1,15 @@
 #include "gameplay/level/player_board.h"
 
+#include <algorithm>
+
 #include "framework/events/event_center.h"
 #include "gameplay/level/game_manager.h"
 
 namespace Korvane {
 
 void PlayerBoard::Setup() {
+  SetHp(GameManager::Instance()->LevelHp);
   MaxHp = GameManager::Instance()->LevelHp;
-  SetHp(MaxHp);
   if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
 }
 
@@ -18,6 +20,7 @@ void PlayerBoard::HandleEvent(Halden::EventID eventId, const std::any&) {
 }
 
 void PlayerBoard::SetHp(int32_t hp) {
+  hp = std::max(hp, 0);
   if (hp == Hp) return;
   Hp = hp;
   Halden::EventCenter::Instance()->Notice(Halden::EventID::OnPlayerHpChanged);

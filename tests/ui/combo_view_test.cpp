@@ -53,8 +53,9 @@ class ComboViewTest : public FlowTest {
     combo = Halden::ComponentBuilder::BuildBind<ComboViewMediator, views::ComboView*>(root, view);
   }
   void Judge(EventID id, int32_t c = 0) {
-    board.Combo = c;
-    Halden::EventCenter::Instance()->Notice(id, std::any(&board));
+    // As the tone judge sends it: its shared board.
+    board->Combo = c;
+    Halden::EventCenter::Instance()->Notice(id, std::any(board));
   }
   void Run(float seconds) {
     for (float t = 0.f; t < seconds; t += 1.f / 120.f) engine_->RunFrames(1, 1.0 / 120.0);
@@ -69,7 +70,7 @@ class ComboViewTest : public FlowTest {
   }
   bool Shown(engine::CanvasGroup* g) const { return g->Alpha() > 0.f; }
 
-  ScoreBlackboard board;
+  std::shared_ptr<ScoreBlackboard> board = std::make_shared<ScoreBlackboard>();
   views::ComboView* view = nullptr;
   ComboViewMediator* combo = nullptr;
 };

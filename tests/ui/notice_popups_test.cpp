@@ -26,13 +26,7 @@ class NoticePopupsTest : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    LanguageManager::ClearToNull();
-    LanguageManager::Instance().Build();
-    RegisterGameUIParts();
-    UIManager::Reset();
-    UIServices::Current().BindTable = BindGameUI;
-    UIManager::Instance().Initialize(ReadBundledUIDatabase(*engine_));
+    ui_test::BuildShippedUI(*engine_);
     calls_ = UIAds::Calls().Subscribe([this](const std::string& line) { calls.push_back(line); });
     engine::DeviceFacts facts = engine::Device::Facts();
     facts.reachability = engine::NetworkReachability::ViaLocalAreaNetwork;

@@ -73,7 +73,7 @@ TEST(UiCommand, ViewsBindEveryShippedTemplateAndNameAMissingElement) {
   const auto [code, output] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " ui views");
   EXPECT_EQ(code, 0) << output;
   EXPECT_NE(output.find("  MainPanel: 26 fields from its template\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("  ComboView: 7 fields from its synthesised template\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  ComboView: bound inside GamePanel\n"), std::string::npos) << output;
   EXPECT_NE(output.find("  SearchBar: bound inside MainPanel\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
 

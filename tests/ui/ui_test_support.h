@@ -2,6 +2,8 @@
 // The game's table of stand-in screens over templates made in code: bare screens, and the
 // generated views' minimal test templates for every screen and item that has a view.
 
+#include "data/localisation/language_manager.h"
+#include "engine/io/files.h"
 #include "tests/gameplay/ui_stub_support.h"
 #include "ui/items/stand_in_items.h"
 #include "ui/screens/game_ui.h"
@@ -31,6 +33,18 @@ inline void BuildStandInUI() {
   UIManager::Reset();
   UIServices::Current().BindTable = BindStandIns;
   UIManager::Instance().Initialize(StandInDatabase(engine::Engine::Current()));
+}
+
+// The shipped UI (the bundled templates, in the languages of the text table) on `eng`, in place
+// of any earlier one.
+inline void BuildShippedUI(engine::Engine& eng) {
+  engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
+  LanguageManager::ClearToNull();
+  LanguageManager::Instance().Build();
+  RegisterGameUIParts();
+  UIManager::Reset();
+  UIServices::Current().BindTable = BindGameUI;
+  UIManager::Instance().Initialize(ReadBundledUIDatabase(eng));
 }
 
 }  // namespace ui_test

@@ -409,7 +409,8 @@ void UIManager::DisposeAllPanel() {
 }
 
 Halden::MonoPool* UIManager::PoolFor(const std::string& type, const std::string& shortName) const {
-  RequireInitialized("an item of " + shortName);
+  // The message is made only for the error: taking an item allocates nothing.
+  if (!isInitialize_) RequireInitialized("an item of " + shortName);
   if (!componentPools_.HasPool(type)) throw UIError(std::string(UITexts::NO_POOL) + shortName + UITexts::NO_POOL_END);
   return dynamic_cast<Halden::MonoPool*>(componentPools_.GetPool(type));
 }

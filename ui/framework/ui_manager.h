@@ -158,7 +158,10 @@ class UIManager final : public engine::Component {
   // Item pools, keyed by the item class's qualified name.
   template <typename T>
   T* CreateInstance() {
-    return dynamic_cast<T*>(TakeFrom(engine::TypeName<T>(), engine::SimpleTypeName<T>()));
+    // The names are made once per type: an item taken during a level allocates nothing.
+    static const std::string type = engine::TypeName<T>();
+    static const std::string simple = engine::SimpleTypeName<T>();
+    return dynamic_cast<T*>(TakeFrom(type, simple));
   }
   template <typename T>
   std::vector<T*> CreateInstances(int num) {

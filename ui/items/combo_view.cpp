@@ -143,8 +143,12 @@ std::vector<Halden::EventID> ComboViewMediator::EventList() {
 void ComboViewMediator::HandleEvent(Halden::EventID eventId, const std::any& data) {
   switch (eventId) {
     case Halden::EventID::TriggerPerfect: {
+      // The tone judge sends its shared board; a bare pointer is taken too.
       int32_t combo = 0;
-      if (const auto* board = std::any_cast<ScoreBlackboard*>(&data); board && *board) combo = (*board)->Combo;
+      if (const auto* shared = std::any_cast<std::shared_ptr<ScoreBlackboard>>(&data); shared && *shared)
+        combo = (*shared)->Combo;
+      else if (const auto* board = std::any_cast<ScoreBlackboard*>(&data); board && *board)
+        combo = (*board)->Combo;
       OnPerfect(combo);
       break;
     }

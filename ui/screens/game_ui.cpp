@@ -26,7 +26,7 @@ void BindGameUI() {
   // The screens, in the order the manager builds them. Every row is preloaded and never
   // destroyed; the in-level screens without a generated view yet stand on the plain view base.
   UIBinder::BindPanel<StandInMainPanel, views::MainPanel>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInGamePanel, UIPanelObject>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
+  UIBinder::BindPanel<StandInGamePanel, views::GamePanel>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<StandInPanel, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInOfferPanel, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);

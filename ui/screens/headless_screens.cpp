@@ -10,16 +10,10 @@
 #include "engine/io/log.h"
 #include "framework/events/event_center.h"
 #include "engine/core/engine.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/transform.h"
-#include "engine/render/camera.h"
-#include "engine/render/particle_system.h"
-#include "framework/pools/mono_pool.h"
-#include "gameplay/effects/ui_trail_particle.h"
 #include "gameplay/level/level_messages.h"
-#include "gameplay/pets/pet_messages.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/screens/result/notice_popups.h"
+#include "ui/views/game_views.h"
 #include "ui/views/home_views.h"
 
 namespace Korvane {
@@ -209,49 +203,24 @@ void StandInRevivalPanel::AfterShow() {
 void StandInGamePanel::Init() {
   StandInPanel::Init();
   listener_ = std::make_unique<Halden::EventListener>(this, true);
-  // The energy cubes' trails: a trail effect each, kept with the interface across levels.
-  Halden::MonoPool* pool = Halden::MonoPool::BuildPool(
-      []() -> Halden::IMonoPoolObject* {
-        engine::SceneObject* cube = engine::CreateObject("EnergyCubeTrail");
-        engine::SceneObject* trail = engine::CreateObject("Trail");
-        trail->GetTransform().SetParent(&cube->GetTransform(), false);
-        auto* particle = cube->Add<UITrailParticle>();
-        particle->TrailFx = trail->Add<engine::ParticleSystem>();
-        particle->Initialize();
-        return particle;
-      },
-      true, "EnergyCubeTrailPool");
-  pool->PreLoad(kCubePreload);
-  cubes_ = pool;
-  landings_.assign(kLandingSlots, nullptr);
+  if (auto* view = dynamic_cast<Halden::UI::GenerateCode::GamePanel*>(View())) widgets_.Init(*view);
+}
+
+void StandInGamePanel::AfterShow() {
+  StandInPanel::AfterShow();
+  widgets_.SwitchOn();
+}
+
+void StandInGamePanel::AfterHide() {
+  widgets_.SwitchOff();
+  StandInPanel::AfterHide();
 }
 
 void StandInGamePanel::HandleEvent(Halden::EventID id, const std::any& data) {
-  if (id == Halden::EventID::PickEnergyCube) {
-    FlyEnergyCube(data);
-    return;
-  }
   if (id != Halden::EventID::ShowStartTips) return;
   const auto* resume = std::any_cast<std::function<void()>>(&data);
   Say("start tips: tapped, the ride goes on");
   if (resume && *resume) (*resume)();
-}
-
-void StandInGamePanel::FlyEnergyCube(const std::any& data) {
-  const auto* cube = std::any_cast<PickEnergyCubeMessage>(&data);
-  Halden::MonoPool* pool = cubes_.Get();
-  auto* trail = pool ? pool->GetObjectFromPool<UITrailParticle>() : nullptr;
-  if (!cube || !trail || landings_.empty()) return;
-  // A slot is reused only after kLandingSlots later cubes: far longer than one flight.
-  const size_t slot = nextLanding_;
-  nextLanding_ = (nextLanding_ + 1) % landings_.size();
-  landings_[slot] = cube->OnHit;
-  const engine::Vec3 from = cube->Camera ? cube->Camera->WorldToScreenPoint(cube->WorldPoint) : cube->WorldPoint;
-  engine::SceneObject* gauge = ViewObject();
-  trail->Play(from, gauge ? &gauge->GetTransform() : nullptr, kCubeFlight, [this, slot](UITrailParticle&) {
-    std::function<void()> landed = std::exchange(landings_[slot], nullptr);
-    if (landed) landed();
-  });
 }
 
 void StandInOfferPanel::AfterShow() {

@@ -20,10 +20,7 @@
 #include "framework/events/event_listener.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_panel.h"
-
-namespace Halden {
-class MonoPool;
-}
+#include "ui/screens/game/game_widgets.h"
 
 namespace Korvane {
 
@@ -78,28 +75,22 @@ class StandInRevivalPanel : public StandInPanel {
 };
 
 // The in-game screen: its start tips (ShowStartTips after a revival) are tapped at once, so
-// their action resumes the ride. A pet's energy cube (PickEnergyCube) flies as a trail
-// particle to the screen's gauge in kCubeFlight seconds and gives the pet its energy on
-// landing; the trails are pooled and the landings kept in fixed slots, so a cube allocates
-// nothing.
+// their action resumes the ride. It hosts the HUD's widgets on its view: set up when it is
+// made, switched on at its show and off at its hide.
 class StandInGamePanel : public StandInPanel, public Halden::IHandleEvent {
  public:
-  static constexpr float kCubeFlight = 0.35f;  // the trail view's default flight
-  static constexpr int kCubePreload = 4;
-  static constexpr size_t kLandingSlots = 32;
-
   void Init() override;
-  std::vector<Halden::EventID> EventList() override {
-    return {Halden::EventID::ShowStartTips, Halden::EventID::PickEnergyCube};
-  }
+  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::ShowStartTips}; }
   void HandleEvent(Halden::EventID id, const std::any& data) override;
+  GamePanelWidgets& Widgets() { return widgets_; }
+
+ protected:
+  void AfterShow() override;
+  void AfterHide() override;
 
  private:
-  void FlyEnergyCube(const std::any& data);
   std::unique_ptr<Halden::EventListener> listener_;
-  engine::Ref<Halden::MonoPool> cubes_;
-  std::vector<std::function<void()>> landings_;
-  size_t nextLanding_ = 0;
+  GamePanelWidgets widgets_;
 };
 
 // The new-motorbike offer: claimed through a video, which a headless run has not.

@@ -9,8 +9,9 @@
 #include "gameplay/effects/scene_animators.h"
 #include "ui/framework/ui_panel.h"
 #include "ui/framework/view_binding.h"
-#include "ui/views/animation_curve_data.h"
+#include "ui/screens/game/game_widget_parts.h"
 #include "ui/screens/result/level_reward_page.h"
+#include "ui/views/animation_curve_data.h"
 #include "ui/views/multi_image_button.h"
 #include "ui/widgets/shop_widgets.h"
 #include "ui/widgets/widget_fields.h"
@@ -85,6 +86,7 @@ void RegisterViewParts() {
     RegisterAnimationCurveData();
     Korvane::RegisterWidgetComponents();
     Korvane::RegisterLevelRewardPageComponent();
+    Korvane::RegisterGameWidgetParts();
     RegisterViewComponents();
     Korvane::TestTemplateParts::Register("button", [](engine::SceneObject& object) {
       engine::Image* image = object.GetOrAdd<engine::Image>();

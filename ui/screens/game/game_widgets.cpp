@@ -1,0 +1,190 @@
+#include "ui/screens/game/game_widgets.h"
+
+#include <cstdio>
+
+#include "framework/events/event_center.h"
+#include "framework/singleton/component_builder.h"
+#include "gameplay/bosses/boss.h"
+#include "gameplay/bosses/boss_ai.h"
+#include "gameplay/level/game_manager.h"
+#include "ui/items/combo_view.h"
+#include "ui/screens/game/hud_group.h"
+#include "ui/screens/game/level_process_info.h"
+#include "ui/screens/game/pet_skill_widgets.h"
+#include "ui/screens/game/status_widgets.h"
+#include "ui/views/game_views.h"
+
+namespace Korvane {
+
+namespace views = Halden::UI::GenerateCode;
+
+namespace {
+
+bool TutorialLevel() { return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel; }
+
+}  // namespace
+
+GamePanelWidgets::~GamePanelWidgets() {
+  if (bossOff_) bossOff_->ClearAction();
+}
+
+void GamePanelWidgets::Init(views::GamePanel& view) {
+  view_ = &view;
+  if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
+  listener_->DisableAll();
+  if (view.m_ComboView && !combo_)
+    combo_ = Halden::ComponentBuilder::BuildBind<ComboViewMediator, views::ComboView*>(&view.m_ComboView->Owner(),
+                                                                                        view.m_ComboView);
+  view.m_HpBoard->Setup();
+  view.m_BossStatus->Setup();
+  view.m_SkillInfo->Setup();
+  view.m_EnergyCubeView->Setup();
+  view.m_HitPanel->Reset();
+  view.m_LevelProcessInfo->Hide();
+}
+
+void GamePanelWidgets::SwitchOn() {
+  if (!view_) return;
+  listener_->EnableAll();
+  if (bossOff_) bossOff_->ClearAction();
+  view_->m_BossStatus->SwitchOff();  // a new level starts without the bar
+  view_->m_HpBoard->SwitchOn();
+  view_->m_SkillInfo->SwitchOn();
+  view_->m_EnergyCubeView->SwitchOn();
+  view_->m_HitPanel->Reset();
+  if (combo_) combo_->SwitchOn();
+  hud::Show(view_->m_HomeView, true);
+  if (TutorialLevel()) view_->m_LevelProcessInfo->Hide();
+  else view_->m_LevelProcessInfo->Show();
+}
+
+void GamePanelWidgets::SwitchOff() {
+  if (!view_) return;
+  listener_->DisableAll();
+  if (bossOff_) bossOff_->ClearAction();
+  view_->m_HpBoard->SwitchOff();
+  view_->m_BossStatus->SwitchOff();
+  view_->m_SkillInfo->SwitchOff();
+  view_->m_EnergyCubeView->SwitchOff();
+  if (combo_) combo_->SwitchOff();
+  view_->m_LevelProcessInfo->Hide();
+}
+
+std::vector<Halden::EventID> GamePanelWidgets::EventList() {
+  return {Halden::EventID::OnBossAppear, Halden::EventID::OnBossDisappear, Halden::EventID::BossDead,
+          Halden::EventID::DamagePlayer, Halden::EventID::StartGame};
+}
+
+void GamePanelWidgets::HandleEvent(Halden::EventID eventId, const std::any& data) {
+  if (!view_) return;
+  switch (eventId) {
+    case Halden::EventID::OnBossAppear:
+      if (const auto* m = std::any_cast<OnBossAppearMessage>(&data); m && m->Blackboard) {
+        if (bossOff_) bossOff_->ClearAction();
+        view_->m_BossStatus->Show(*m->Blackboard);
+      }
+      break;
+    case Halden::EventID::OnBossDisappear:
+      view_->m_BossStatus->SwitchOff();
+      break;
+    case Halden::EventID::BossDead:
+      Halden::TimerManager::Instance()->RewaitUpdateTimeToDo(bossOff_, BossBarLinger, [this] {
+        if (view_) view_->m_BossStatus->SwitchOff();
+      });
+      break;
+    case Halden::EventID::DamagePlayer:
+      view_->m_HitPanel->Play();
+      break;
+    case Halden::EventID::StartGame:
+      // The first tap: the strip, the pet selector and the home, skin and privacy buttons go.
+      view_->m_LevelProcessInfo->Hide();
+      hud::Show(view_->m_HomeView, false);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The watch ----------------------------------------------------------------------------------
+
+void HudWatch::Tell(std::string& last, std::string now) {
+  if (now == last) return;
+  last = std::move(now);
+  if (!last.empty() && say_) say_(last);
+}
+
+bool HudWatch::Started(const engine::ClipPlayer* clip, float& lastTime) {
+  const float now = clip && clip->IsPlaying() ? clip->Time() : -1.f;
+  const bool started = now >= 0.f && (lastTime < 0.f || now < lastTime);
+  lastTime = now;
+  return started;
+}
+
+void HudWatch::Look(const GamePanelWidgets& widgets) {
+  if (!widgets.View()) return;
+  const views::GamePanel& view = *widgets.View();
+  char line[160];
+  // The strip: the marks' numbers with the coming level in brackets and bosses marked "B".
+  const LevelProcessInfo& strip = *view.m_LevelProcessInfo;
+  std::string marks;
+  if (hud::Shown(strip.View.Get())) {
+    marks = "strip";
+    for (const auto& item : strip.Items) {
+      if (!item) continue;
+      std::string mark = std::to_string(item->LevelNumber) + (item->ShowsNumber() ? "" : "B");
+      marks += item->CurrentState == LevelProcessItem::State::Active ? " [" + mark + "]" : " " + mark;
+    }
+    if (strip.BossWarningShown()) marks += ", boss ahead";
+  } else if (!strip_.empty()) {
+    marks = "strip gone";
+  }
+  Tell(strip_, marks);
+
+  int alive = 0, slots = 0;
+  for (const auto& heart : view.m_HpBoard->HpItems) {
+    if (!heart || !hud::Shown(heart->ViewBottom.Get())) continue;
+    ++slots;
+    if (heart->IsAlive) ++alive;
+  }
+  std::snprintf(line, sizeof line, "hearts %d/%d", alive, slots);
+  Tell(hearts_, slots ? line : "");
+
+  const UIBossStatus& boss = *view.m_BossStatus;
+  std::string bar;
+  if (boss.IsShown() && boss.TxtHp) bar = "boss " + boss.TxtHp->GetText();
+  else if (!boss_.empty()) bar = "boss bar gone";
+  Tell(boss_, bar);
+
+  const UIPetSkillInfo& skill = *view.m_SkillInfo;
+  std::string gauge;
+  if (hud::Shown(skill.View.Get())) {
+    const ChargeSkillInfo* charge = skill.ChargeSkillInfo.Get();
+    const ChargeCounterSkillInfo* both = skill.ChargeCounterSkillInfo.Get();
+    const CounterSkillInfo* counter = skill.CounterSkillInfo.Get();
+    const engine::Image* bar = nullptr;
+    if (charge && hud::Shown(charge->View.Get())) bar = charge->EnergyBar.Get();
+    else if (both && hud::Shown(both->View.Get())) bar = both->EnergyBar.Get();
+    // The gauge in tenths, so a fill tween tells its steps and not every frame.
+    if (bar) gauge = "gauge " + std::to_string(static_cast<int>(bar->FillAmount() * 10.f + 0.5f) * 10) + " %";
+    if (counter && hud::Shown(counter->View.Get()) && counter->TxtCount) {
+      gauge += gauge.empty() ? "" : ", ";
+      gauge += "charges " + counter->TxtCount->GetText();
+    }
+  }
+  Tell(gauge_, gauge);
+
+  // The feedback: the newest perfect item with its combo, or the great or miss word played.
+  std::string perfect;
+  if (const ComboViewMediator* combo = widgets.Combo()) {
+    if (!combo->LiveItems().empty()) perfect = "perfect " + combo->LiveItems().back()->m_TxtCombo_Text->GetText();
+    if (combo->View() && combo->View()->m_GreatItem &&
+        Started(combo->View()->m_GreatItem->m_GreatItem_Animation, greatTime_) && say_)
+      say_("great");
+    if (combo->View() && combo->View()->m_MissItem &&
+        Started(combo->View()->m_MissItem->m_MissItem_Animation, missTime_) && say_)
+      say_("miss");
+  }
+  Tell(perfect_, perfect);
+}
+
+}  // namespace Korvane
