@@ -221,6 +221,8 @@ void RecommendSubPanelMediator::Init() {
     bars->isLimitHeight = true;
     const float itemHeight = v->m_MusicBarItem->Size().y;
     if (rect && itemHeight > 0.f) bars->MaxHeight = rect->Size().y / itemHeight;
+    if (!bars->Bar.Get()) bars->Bar = engine::Ref<engine::SceneObject>(&v->m_MusicBarItem->Owner());
+    bars->Build();
   }
   if (v->m_par_fengmian) v->m_par_fengmian->Owner().SetActive(false);
   for (engine::Button* btn : std::initializer_list<engine::Button*>{v->m_BtnSetting_MultiImageButton, v->m_BtnBuy_MultiImageButton,
@@ -332,7 +334,10 @@ void RecommendSubPanelMediator::BeforeDispose() {
 }
 
 void RecommendSubPanelMediator::RefreshStagePreview() {
-  // The model stage shows the driven motor, the rider in its skin and the pet once it is built.
+  // The model stage's picture of the driven motor, the rider in its skin and the pet comes
+  // with the stage; until then the preview image shows nothing (an empty raw image would
+  // draw a white square).
+  if (engine::RawImage* preview = view()->m_RawImgRole) preview->SetEnabled(false);
 }
 
 std::string RecommendSubPanelMediator::CurrentMusicId() const {
