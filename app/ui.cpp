@@ -172,6 +172,17 @@ class TestLevelLog final : public Halden::IHandleEvent {
   Halden::EventListener listener_;
 };
 
+// A walk line's limit in seconds: above 0, at most 600.
+double WalkSeconds(const std::string& text, const std::string& usage) {
+  try {
+    size_t used = 0;
+    const double seconds = std::stod(text, &used);
+    if (used == text.size() && seconds > 0.0 && seconds <= 600.0) return seconds;
+  } catch (const std::exception&) {
+  }
+  throw engine::DriverError(usage + " takes 0 to 600 seconds, not \"" + text + "\"");
+}
+
 bool IsGameScene(const engine::Scene& scene) {
   return scene.Name() == Korvane::LevelTexts::GameScene || scene.Name() == Korvane::SceneLoader::GameSceneAddress;
 }
@@ -183,16 +194,7 @@ GameStart* g_game = nullptr;
 // autoplay to its win; the result settled, its popups accepted, and home again.
 void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
   if (!g_game) throw engine::DriverError("ride needs the game (tonerun ui without --layout)");
-  double limit = kLoadLimitSeconds;
-  if (t.size() == 2) {
-    try {
-      size_t used = 0;
-      limit = std::stod(t[1], &used);
-      if (used != t[1].size() || !(limit > 0.0) || limit > 600.0) throw std::invalid_argument("range");
-    } catch (const std::exception&) {
-      throw engine::DriverError("ride SECONDS takes 0 to 600 seconds, not \"" + t[1] + "\"");
-    }
-  }
+  const double limit = t.size() == 2 ? WalkSeconds(t[1], "ride SECONDS") : kLoadLimitSeconds;
   Korvane::GameManager& request = *Korvane::GameManager::Instance();
   const auto inGame = [&eng] {
     return IsGameScene(eng.ActiveScene()) && !Korvane::SceneLoader::Instance()->IsLoading();
@@ -272,16 +274,7 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
   } else if (t[0] == "until") {
     if (t.size() != 3 && t.size() != 4) throw engine::DriverError("usage: until SCREEN open|closed [SECONDS]");
     if (t[2] != "open" && t[2] != "closed") throw engine::DriverError("until SCREEN takes open or closed");
-    double limit = 60.0;
-    if (t.size() == 4) {
-      try {
-        size_t used = 0;
-        limit = std::stod(t[3], &used);
-        if (used != t[3].size() || !(limit > 0.0) || limit > 600.0) throw std::invalid_argument("range");
-      } catch (const std::exception&) {
-        throw engine::DriverError("until SCREEN open|closed SECONDS takes 0 to 600 seconds, not \"" + t[3] + "\"");
-      }
-    }
+    const double limit = t.size() == 4 ? WalkSeconds(t[3], "until SCREEN open|closed SECONDS") : 60.0;
     Korvane::UIPanel* panel = ui.Panel(RequirePanel(t[1]));
     if (!panel) throw engine::DriverError(t[1] + " is not registered");
     const bool wanted = t[2] == "open";

@@ -12,8 +12,7 @@
 #include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/level/game_manager.h"
-#include "tests/flow/flow_test_support.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui/bundled_ui_test.h"
 #include "ui/items/fly_coin.h"
 #include "ui/items/ui_sound.h"
 #include "ui/screens/headless_screens.h"
@@ -29,15 +28,10 @@ namespace {
 namespace views = Halden::UI::GenerateCode;
 using Tab = MainPanelMediator::SubPanelType;
 
-class HomeScreensTest : public FlowTest {
+class HomeScreensTest : public BundledUITest {
  protected:
   void SetUp() override {
-    FlowTest::SetUp();
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    LanguageManager::ClearToNull();
-    LanguageManager::Instance().Build();
-    RegisterGameUIParts();
-    UIManager::Reset();
+    BundledUITest::SetUp();
     HeadlessScreens::Reset();
     UIServices::Current().BindTable = BindGameUI;
     HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }, 0, {}});
@@ -48,14 +42,7 @@ class HomeScreensTest : public FlowTest {
     driver_.reset();
     UIManager::Reset();
     HeadlessScreens::Reset();
-    LanguageManager::ClearToNull();
-    FlowTest::TearDown();
-  }
-  // The UI, built after a test has shaped the catalogue and the save.
-  void Build() {
-    UIManager::Instance().Initialize(ReadBundledUIDatabase(*engine_));
-    driver_ = std::make_unique<engine::UiDriver>(*engine_);
-    driver_->Advance(0.0);
+    BundledUITest::TearDown();
   }
   MainPanelMediator& Home() { return *dynamic_cast<MainPanelMediator*>(UIManager::Instance().Panel(PanelType::Main)); }
   views::MainPanel& HomeView() { return *dynamic_cast<views::MainPanel*>(Home().View()); }
@@ -107,7 +94,6 @@ class HomeScreensTest : public FlowTest {
 
   std::vector<std::string> lines;
   std::vector<SoundNames> sounds;
-  std::unique_ptr<engine::UiDriver> driver_;
 
  private:
   engine::Subscription sounds_;
