@@ -146,6 +146,10 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
 
 }  // namespace
 
+engine::FolderLock LockDataFolder() {
+  return engine::FolderLock::Acquire(engine::Paths::PersistentFolder(), kDataFolderLock, kDataFolderWait);
+}
+
 int RunCommandLine(int argc, char** argv) {
   std::vector<std::string> rest(argv + 1, argv + argc);
   auto& registry = CommandRegistry::Instance();
@@ -190,7 +194,7 @@ int RunCommandLine(int argc, char** argv) {
     // One run at a time on a data folder: a second one waits briefly, then refuses.
     std::optional<engine::FolderLock> lock;
     if (command->usesDataFolder)
-      lock.emplace(engine::FolderLock::Acquire(engine::Paths::PersistentFolder(), kDataFolderLock, kDataFolderWait));
+      lock.emplace(LockDataFolder());
     return command->run(args);
   } catch (const UsageError& e) {
     std::cerr << "tonerun " << command->name << ": " << e.what() << "\n"

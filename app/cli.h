@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/folder_lock.h"
+
 namespace tonerun_app {
 
 // A mistake on the command line: reported with a hint, exit status 2.
@@ -74,6 +76,10 @@ class CommandRegistry {
 struct CommandRegistrar {
   explicit CommandRegistrar(Command command) { CommandRegistry::Instance().Add(std::move(command)); }
 };
+
+// The data folder's lock, for a command that only sometimes uses the folder (it is marked as
+// not using it and takes the lock on the paths that do). FolderBusyError when another run holds it.
+engine::FolderLock LockDataFolder();
 
 // Runs the whole command line; returns the exit status.
 int RunCommandLine(int argc, char** argv);

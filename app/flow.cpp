@@ -17,6 +17,7 @@
 
 #include "app/cli.h"
 #include "app/game_setup.h"
+#include "app/game_start.h"
 #include "app/level_session.h"
 #include "app/song_choice.h"
 #include "data/localisation/language_manager.h"
@@ -50,6 +51,7 @@
 #include "framework/prefs/player_prefs.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "app/ui_build.h"
+#include "ui/framework/ui_manager.h"
 #include "ui/screens/headless_screens.h"
 
 namespace tonerun_app {
@@ -62,10 +64,6 @@ using Halden::Excel2Json::Export::EnumSceneStyle;
 namespace TableColumns = Halden::Excel2Json::Export::TableColumns;
 using Halden::Excel2Json::Export::TableHelper;
 
-// Real seconds a load may take before the run gives up (a stalled download fails sooner).
-constexpr double kLoadLimitSeconds = 120.0;
-// Failed sign-ins in a row after which a headless start-up gives up.
-constexpr int kSignInAttempts = 3;
 // Frames a screen may take to close (its popups answer at once headless).
 constexpr long kScreenFrameLimit = 3600;
 
@@ -96,25 +94,6 @@ const char* GradeName(GradeLevel grade) {
     case GradeLevel::D: return "D";
   }
   return "?";
-}
-
-// Steps frames of 1/60 s until `done` holds, never ahead of the real clock: loads run on
-// worker threads and their time-outs count game time, so game time must not outrun them.
-// False when the real-time limit passes first.
-template <typename Pred>
-bool PacedUntil(engine::Engine& eng, Pred done, double limitSeconds) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  double gameSeconds = 0.0;
-  while (!done()) {
-    const double real = std::chrono::duration<double>(Clock::now() - start).count();
-    if (real > limitSeconds) return false;
-    if (gameSeconds > real)
-      std::this_thread::sleep_for(std::chrono::duration<double>(gameSeconds - real));
-    eng.Step(kSessionFrame);
-    gameSeconds += kSessionFrame;
-  }
-  return true;
 }
 
 // The chart laid out as the level lays it out: the random road as long as the song rides,
@@ -182,69 +161,16 @@ int RunFlow(const Args& args) {
   ApplyChannelOption(args.Get("--channel"));
   ApplyGoogleAccountOption(args.Get("--google-account"));
   engine::Engine eng;
-  ConnectGameServices();
-  StartPlatform();
-  std::unique_ptr<engine::AssetCatalog> catalog;
-  try {
-    catalog = OpenContentCatalog(eng);
-  } catch (const std::exception& e) {
-    return Fail(std::string("the game cannot start: ") + e.what());
-  }
-  try {
-    LanguageManager::Instance().Build();
-  } catch (const std::exception& e) {
-    std::cerr << "tonerun flow: no language texts (" << e.what() << "); showing keys\n";
-  }
-  RegisterGameScenes(eng);
-  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(engine::Paths::PackagedFolder(), GeneratedFolder()));
-
-  // The start-up screen: its queue and its gate; its level entry comes once the interface is
-  // built (unless a song was chosen).
-  Splash splash;
-  splash.StopBeforeEntry = true;
-  // The game signs in again every 3 s without end; a headless run stops once the channel has
-  // declined a few times in a row (a desktop run of a store channel has no account).
-  const std::string signingIn = LanguageManager::Instance().GetValue(SplashTexts::SignInStep);
-  const std::string retrying = LanguageManager::Instance().GetValue(SplashTexts::StepFailedRetry);
-  std::string lastText;
-  int signInFailures = 0;
-  engine::Subscription splashText = splash.TextChanged.Subscribe([&](const std::string& text) {
+  // The start-up screen's steps to its gate, the interface and the stand-in screens.
+  GameStart game;
+  GameStartOptions startOptions;
+  startOptions.splashLine = [](const std::string& text) {
     std::printf("Splash: %s\n", text.c_str());
     std::fflush(stdout);
-    if (text == retrying && lastText == signingIn) ++signInFailures;
-    lastText = text;
-  });
-  splash.RecommendFallback = [] {
-    IProgressProvider* progress = nullptr;
-    SceneLoader::Instance()->LoadScene(std::string(SceneLoader::MainSceneAddress), progress, {});
   };
-  try {
-    splash.Start();
-  } catch (const std::exception& e) {
-    return Fail(std::string("the game cannot start: ") + e.what());
-  }
-  // The network error overlay's retry button, pressed as a waiting player would, every 3 s.
-  long overlayFrames = 0;
-  auto started = [&] {
-    if (splash.NetworkErrorShown && ++overlayFrames % 180 == 1) {
-      if (overlayFrames == 1) std::printf("Splash: no network; retrying\n");
-      splash.RetryNetwork();
-    }
-    return splash.Ready || !splash.Failure.empty() || signInFailures >= kSignInAttempts;
-  };
-  if (!PacedUntil(eng, started, kLoadLimitSeconds))
-    return Fail("the start-up did not finish" + (splash.TxtContent.empty() ? "" : " (\"" + splash.TxtContent + "\")"));
-  if (!splash.Failure.empty()) return Fail("the game cannot start: " + splash.Failure);
-  if (!splash.Ready) {
-    const bool google = Orvex::AppConfig::CHANNEL() == Orvex::AppChannel::PavliGoogle;
-    return Fail("the sign-in failed " + std::to_string(signInFailures) +
-                " times in a row; the game keeps trying every 3 s, this run stops (the channel's SDK has no account here" +
-                (google ? std::string("; --google-account ID or the stored setting ") +
-                              std::string(Orvex::GoogleTexts::DesktopAccountSetting) + " signs in as that player"
-                        : std::string()) +
-                ")");
-  }
-  CoreResources core = StartedCoreResources();
+  startOptions.threeOnePick = static_cast<size_t>(pick - 1);
+  if (std::string failure = StartGame(eng, startOptions, game); !failure.empty()) return Fail(failure);
+  const CoreResources& core = game.core;
   std::printf("Days played: %d\n", Halden::IntPlayerPref::Get(Halden::IntPrefKey::user_lifenum));
 
   std::printf("Data folder: %s\n", engine::Paths::PersistentFolder().string().c_str());
@@ -262,18 +188,8 @@ int RunFlow(const Args& args) {
                 SaveData::GetTotalFinishLevelTimes() == 1 ? "" : "s", MotorName(SaveData::DriveMotoId()).c_str());
   std::printf("Seed: %u (tonerun flow --seed %u repeats this run from the same save)\n", seed, seed);
 
-  // The screens; the result screen closes once its popups are done.
-  std::vector<std::string> shown;
-  bool resultClosed = false;
-  // The interface, built once from the bundled UI database: every screen hidden.
-  try {
-    BuildBundledUI(eng);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tonerun: the interface cannot be built: %s\n", e.what());
-    return 1;
-  }
-  HeadlessScreens::Install({[&shown](const std::string& line) { shown.push_back(line); },
-                            static_cast<size_t>(pick - 1), [&resultClosed] { resultClosed = true; }});
+  std::vector<std::string>& shown = game.shown;
+  bool& resultClosed = game.resultClosed;
 
   bool inGame = false;
   engine::Subscription sceneWatch = eng.SceneLoaded.Subscribe([&inGame](engine::Scene& scene) {
@@ -301,9 +217,12 @@ int RunFlow(const Args& args) {
     if (!SaveData::HasMusicData(*chosen) || !SaveData::FindMusicData(*chosen).IsUnlock)
       return Fail(SongTitle(*chosen) + " is locked (it costs " + std::to_string(song->GetUnlockCost()) +
                   " coins to unlock); `tonerun play --song " + *chosen + "` plays it as a try-out");
+    // From the home screen, as the player picks the song's row on the Music tab.
+    if (std::string failure = OpenHome(eng); !failure.empty()) return Fail(failure);
+    std::printf("%s\n", HomeLine().c_str());
     GameLogic::EnterLevel(*chosen, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
   } else {
-    splash.EnterGame();
+    game.splash->EnterGame();
   }
   EventCenter& events = *EventCenter::Instance();
 
@@ -415,7 +334,12 @@ int RunFlow(const Args& args) {
   // Home again, as the result screen's button does.
   bool home = false;
   GameLogic::BackMain([&home] { home = true; });
-  if (!PacedUntil(eng, [&] { return home; }, kLoadLimitSeconds)) return Fail("the main screen did not load");
+  auto homeOpen = [] {
+    const UIPanel* panel = UIManager::Instance().Panel(PanelType::Main);
+    return panel && panel->IsVisible();
+  };
+  if (!PacedUntil(eng, [&] { return home && homeOpen(); }, kLoadLimitSeconds)) return Fail("the main screen did not load");
+  std::printf("%s\n", HomeLine().c_str());
   Halden::LocalSettings::Save();
   std::printf("Saved: %s\n", core.saveFile.string().c_str());
   return 0;

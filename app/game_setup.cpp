@@ -66,6 +66,7 @@
 #include "engine/io/log.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/framework/ui_services.h"
 #include "ui/items/ui_ads.h"
 #include "ui/screens/home/model_stage.h"
 #include "ui/screens/home/ui_model_center.h"
@@ -200,6 +201,9 @@ void ConnectUIAds() {
     if (want) return OrvexSdkExtension::ShowNative(PlatformSdk::Instance(), s);
     OrvexSdkExtension::HideNative(PlatformSdk::Instance(), s);
     return false;
+  };
+  ads.TryShowInter = [](Korvane::InterstitialScene scene) {
+    OrvexSdkExtension::TryShowInter(PlatformSdk::Instance(), static_cast<Orvex::InterstitialScene>(scene), false, "");
   };
 }
 
@@ -372,6 +376,8 @@ void ConnectGameServices() {
     };
     ConnectStartupSdk();
     ConnectUIAds();
+    // The settings screen shows the build's version.
+    UIServices::Current().AppVersion = [] { return Orvex::AppConfig::VERSION(); };
     // The scenery's and the tones' behaviours read the running level: the carrier's depth and
     // song time, the road's spline, the tone materials and the kind of scene.
     BuildingServices& buildings = BuildingServices::Current();

@@ -1,12 +1,29 @@
 // `tonerun ui --layout FILE [--script FILE]`: builds a UI from a layout file, works it from a
 // walk script through the event system and prints what it shows, as text; with --screenshot
 // it draws the end of the walk in a window and saves it.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
 
 #include "app/cli.h"
 #include "app/game_setup.h"
+#include "app/game_start.h"
+#include "app/level_session.h"
+#include "data/save/save_data.h"
+#include "engine/math/seeding.h"
+#include "flow/game_logic.h"
+#include "framework/prefs/local_settings.h"
+#include "gameplay/level/game_manager.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/play/level_player.h"
+#include "gameplay/songs/music_center.h"
+#include "startup/loading_task.h"
+#include "startup/scene_loader.h"
 #include "app/ui_build.h"
 #include "app/ui_item_walk.h"
 #include "app/ui_widget_walk.h"
@@ -157,6 +174,72 @@ class TestLevelLog final : public Halden::IHandleEvent {
   Halden::EventListener listener_;
 };
 
+// A walk line's limit in seconds: above 0, at most 600.
+double WalkSeconds(const std::string& text, const std::string& usage) {
+  try {
+    size_t used = 0;
+    const double seconds = std::stod(text, &used);
+    if (used == text.size() && seconds > 0.0 && seconds <= 600.0) return seconds;
+  } catch (const std::exception&) {
+  }
+  throw engine::DriverError(usage + " takes 0 to 600 seconds, not \"" + text + "\"");
+}
+
+bool IsGameScene(const engine::Scene& scene) {
+  return scene.Name() == Korvane::LevelTexts::GameScene || scene.Name() == Korvane::SceneLoader::GameSceneAddress;
+}
+
+// The running game of `tonerun ui` without --layout (null in the layout form).
+GameStart* g_game = nullptr;
+
+// `ride [SECONDS]`: the level the walk entered, once its scene is up, built and ridden with
+// autoplay to its win; the result settled, its popups accepted, and home again.
+void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
+  if (!g_game) throw engine::DriverError("ride needs the game (tonerun ui without --layout)");
+  const double limit = t.size() == 2 ? WalkSeconds(t[1], "ride SECONDS") : kLoadLimitSeconds;
+  Korvane::GameManager& request = *Korvane::GameManager::Instance();
+  const auto inGame = [&eng] {
+    return IsGameScene(eng.ActiveScene()) && !Korvane::SceneLoader::Instance()->IsLoading();
+  };
+  const auto cancelled = [] { return Korvane::LoadingView::CurrentTask() && Korvane::LoadingView::CancelVisible(); };
+  if (!PacedUntil(eng, [&] { return inGame() || cancelled(); }, limit) || cancelled())
+    throw engine::DriverError("no level loaded" +
+                              (Korvane::LoadingView::Message().empty() ? "" : ": " + Korvane::LoadingView::Message()));
+  g_game->resultClosed = false;
+  g_game->shown.clear();
+  Korvane::LevelPlayer player(eng, {Korvane::PlayInput::Autoplay, {}});
+  try {
+    player.Begin();
+  } catch (const std::exception& e) {
+    throw engine::DriverError("the level cannot start: " + std::string(e.what()));
+  }
+  if (!PacedUntil(eng, [&] { return !player.IsBuilding() || !player.Failure().empty(); }, limit) || !player.Failure().empty())
+    throw engine::DriverError("the level was not built" + (player.Failure().empty() ? "" : ": " + player.Failure()));
+  const double clip = request.LevelClip ? request.LevelClip->Length() : 0.0;
+  const long frames = static_cast<long>(clip / kSessionFrame) * 2 + kBuildFrameLimit;
+  if (!StepFramesUntil(eng, [&] { return player.HasWon() || !player.Failure().empty(); }, frames) ||
+      !player.Failure().empty())
+    throw engine::DriverError(player.Failure().empty() ? "the ride did not reach its win" : "the ride failed: " + player.Failure());
+  const Korvane::PlayResult r = player.Result();
+  out << "  Ride: autoplay, best combo " << r.MaxCombo << ", " << r.ObstacleHits << " obstacle hit"
+      << (r.ObstacleHits == 1 ? "" : "s") << "\n";
+  if (!StepFramesUntil(eng, [&] { return g_game->resultClosed; }, 3600)) throw engine::DriverError("the result screen did not close");
+  for (const std::string& line : g_game->shown) out << "  " << line << "\n";
+  g_game->shown.clear();
+  bool home = false;
+  Korvane::GameLogic::BackMain([&home] { home = true; });
+  const Korvane::UIPanel* main = UIManager::Instance().Panel(PanelType::Main);
+  if (!PacedUntil(eng, [&] { return home && main && main->IsVisible(); }, limit))
+    throw engine::DriverError("the main scene did not load");
+  out << "  " << HomeLine() << "\n";
+}
+
+// A scene or a level's resources are loading.
+bool Loading() {
+  return (Korvane::SceneLoader::HasInstance() && Korvane::SceneLoader::Instance()->IsLoading()) ||
+         Korvane::LoadingView::CurrentTask() != nullptr;
+}
+
 // `video ready|none|success|fail`: the facade answers through the scripted channel SDK.
 void ScriptVideo(const std::string& what) {
   WalkLog& log = Log();
@@ -191,18 +274,37 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     ui.ClosePanel(RequirePanel(t[1]));
     driver.Advance(0.0);
   } else if (t[0] == "until") {
-    need(3, "until SCREEN open|closed");
+    if (t.size() != 3 && t.size() != 4) throw engine::DriverError("usage: until SCREEN open|closed [SECONDS]");
     if (t[2] != "open" && t[2] != "closed") throw engine::DriverError("until SCREEN takes open or closed");
+    const double limit = t.size() == 4 ? WalkSeconds(t[3], "until SCREEN open|closed SECONDS") : 60.0;
     Korvane::UIPanel* panel = ui.Panel(RequirePanel(t[1]));
     if (!panel) throw engine::DriverError(t[1] + " is not registered");
     const bool wanted = t[2] == "open";
-    double waited = 0.0;
+    // While something loads (a scene, a level's clip on its worker), game time keeps behind the
+    // real clock, as the loads' time-outs count game time.
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    double waited = 0.0, paced = 0.0;
     for (; panel->IsVisible() != wanted; waited += engine::UiDriver::kFrame) {
-      if (waited > 60.0) throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " after 60 s");
+      if (waited > limit)
+        throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " after " +
+                                  (t.size() == 4 ? t[3] : std::string("60")) + " s");
+      if (Loading()) {
+        const double real = std::chrono::duration<double>(Clock::now() - began).count();
+        if (paced > real) std::this_thread::sleep_for(std::chrono::duration<double>(paced - real));
+        paced += engine::UiDriver::kFrame;
+        if (real > limit) throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " (loading)");
+      }
       driver.Advance(engine::UiDriver::kFrame);
     }
     out << "  " << t[1] << " " << t[2] << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
         << " frames\n";
+  } else if (t[0] == "ride") {
+    if (t.size() > 2) throw engine::DriverError("usage: ride [SECONDS]");
+    RideLevel(engine::Engine::Current(), t, out);
+  } else if (t[0] == "home") {
+    need(1, "home");
+    out << "  " << HomeLine() << "\n";
   } else if (t[0] == "views") {
     need(1, "views");
     if (!BindViews(engine::Engine::Current(), out)) throw engine::DriverError("a view does not bind its template");
@@ -238,7 +340,13 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
 int RunWalk(engine::UiDriver& driver, const std::string& path) {
   std::string script;
   try {
-    script = engine::ReadFile(path);
+    if (path == "-") {
+      std::ostringstream in;
+      in << std::cin.rdbuf();
+      script = in.str();
+    } else {
+      script = engine::ReadFile(path);
+    }
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: cannot read " << path << ": " << e.what() << "\n";
     return 1;
@@ -261,52 +369,113 @@ int Shot(const Args& args, engine::Engine& eng, int status) {
   return SaveUiScreenshot(eng, *file);
 }
 
-int RunBundledUi(const Args& args, engine::Engine& eng) {
+// The log's sounds and ad calls, and with --dev the test-level starts.
+struct WalkWatch {
+  std::optional<TestLevelLog> testLevels;
+  void Start(bool developer) {
+    WalkLog& log = Log();
+    log.sounds = Korvane::UISound::Requested().Subscribe(
+        [](Korvane::SoundNames name) { Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name))); });
+    log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("ads: " + line); });
+    if (developer) testLevels.emplace();
+  }
+};
+
+// `tonerun ui views`: the generated views against their templates, on the UI alone.
+int RunViews(const Args& args, engine::Engine& eng) {
+  if (args.Positional().front() != "views") {
+    std::cerr << "tonerun ui: the only word it takes is views, not \"" << args.Positional().front() << "\"\n";
+    return 2;
+  }
   try {
     Korvane::LanguageManager::Instance().Build();
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: no language texts (" << e.what() << "); showing keys\n";
   }
-  const bool developer = args.Has("--dev");
-  // The developer's screen lists the tables' motors and styles and the catalogue's songs.
-  if (developer && !StartGameData("ui", "the game's data")) return 1;
   try {
-    BuildBundledUI(eng, developer);
+    BuildBundledUI(eng, false);
   } catch (const std::exception& e) {
     std::cerr << "tonerun ui: the interface cannot be built: " << e.what() << "\n";
     return 1;
   }
-  WalkLog& log = Log();
-  log.sounds = Korvane::UISound::Requested().Subscribe(
-      [](Korvane::SoundNames name) { Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name))); });
-  std::optional<TestLevelLog> testLevels;
-  if (developer) testLevels.emplace();
-  log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("ads: " + line); });
-  if (!args.Positional().empty()) {
-    // `tonerun ui views`
-    if (args.Positional().front() != "views") {
-      std::cerr << "tonerun ui: the only word it takes is views, not \"" << args.Positional().front() << "\"\n";
-      return 2;
-    }
-    std::cout << "The game's views:\n";
-    const bool ok = BindViews(eng, std::cout);
-    std::cout.flush();
-    return ok ? 0 : 1;
+  std::cout << "The game's views:\n";
+  const bool ok = BindViews(eng, std::cout);
+  std::cout.flush();
+  return ok ? 0 : 1;
+}
+
+// The level's start line, when a level's scene comes up: what it was entered with.
+std::string LevelStartLine() {
+  const Korvane::GameManager& request = *Korvane::GameManager::Instance();
+  const auto& tables = Halden::Excel2Json::Export::TableHelper::AllTables();
+  const Korvane::MusicInfo* song = Korvane::MusicCenter::Instance()->FindMusicInfo(request.LevelMusicId);
+  std::string line = "Level: " + (song ? "\"" + song->musicName + "\" (" + request.LevelMusicId + ")" : request.LevelMusicId) +
+                     ", entered from " + Korvane::StartFromTypeName(request.StartFromType);
+  const int32_t motor = request.LevelMotoId;
+  const bool owned = Korvane::SaveData::HasMotoData(motor) && Korvane::SaveData::FindMotoData(motor).IsUnlock;
+  line += ", motorbike " +
+          (tables.moto.Has(Halden::Excel2Json::Export::TableColumns::Id, motor) ? tables.FindTableMotoById(motor).Name
+                                                                                 : "#" + std::to_string(motor)) +
+          (owned ? "" : " (locked)");
+  if (request.IsOverrideSceneStyle)
+    line += ", scene style " + tables.FindTableSceneStyleById(static_cast<int32_t>(request.OverrideSceneStyle)).Name +
+            " (chosen)";
+  else
+    line += ", the song's own scene style";
+  return line;
+}
+
+// `tonerun ui` without --layout: the game started as a player starts it, on the home screen.
+int RunGameUi(const Args& args, engine::Engine& eng) {
+  const bool developer = args.Has("--dev");
+  std::optional<engine::FolderLock> lock;
+  try {
+    lock.emplace(LockDataFolder());
+  } catch (const std::exception& e) {
+    std::cerr << "tonerun ui: " << e.what() << "\n";
+    return 1;
   }
+  GameStart game;
+  g_game = &game;
+  GameStartOptions options;
+  options.developer = developer;
+  if (std::string failure = StartGame(eng, options, game); !failure.empty()) {
+    std::cerr << "tonerun ui: " << failure << "\n";
+    return 1;
+  }
+  WalkWatch watch;
+  watch.Start(developer);
+  if (std::string failure = OpenHome(eng); !failure.empty()) {
+    std::cerr << "tonerun ui: " << failure << "\n";
+    return 1;
+  }
+  // A level entered from the walk says what it was entered with when its scene comes up.
+  engine::Subscription levels = eng.SceneLoaded.Subscribe([](engine::Scene& scene) {
+    if (!IsGameScene(scene)) return;
+    std::cout << "  " << LevelStartLine() << "\n";
+    std::cout.flush();
+  });
   engine::UiDriver driver(eng);
   driver.SetResolver(ResolveScreenPath);
   driver.SetExtension([&driver](const std::vector<std::string>& t, std::ostream& out) { return ScreenLine(driver, t, out); });
   driver.Advance(0.0);
   const UIManager& ui = UIManager::Instance();
-  std::printf("The game's UI on a %dx%d screen: %zu canvases, %zu screens, %zu drawn items\n", engine::Screen::Width(),
-              engine::Screen::Height(), ui.Canvases().size(), ui.Panels().size(), engine::UiSystem::Of(eng).Draw().items.size());
-  const auto scriptPath = args.Get("--script");
+  std::printf("The game on a %dx%d screen: %zu canvases, %zu screens, %zu drawn items\n%s\n", engine::Screen::Width(),
+              engine::Screen::Height(), ui.Canvases().size(), ui.Panels().size(),
+              engine::UiSystem::Of(eng).Draw().items.size(), HomeLine().c_str());
+  std::fflush(stdout);
   int status = 0;
-  if (!scriptPath)
-    PrintScreens(std::cout);
-  else
+  if (const auto scriptPath = args.Get("--script")) {
     status = RunWalk(driver, *scriptPath);
-  return Shot(args, eng, status);
+  } else {
+    std::cout << driver.Dump();
+    // A walk piped in runs after the dump.
+    if (!isatty(STDIN_FILENO)) status = RunWalk(driver, "-");
+  }
+  Halden::LocalSettings::Save();
+  status = Shot(args, eng, status);
+  g_game = nullptr;
+  return status;
 }
 
 void ParseScreen(const std::string& text, int& width, int& height) {
@@ -331,8 +500,18 @@ int RunUi(const Args& args) {
   if (auto screen = args.Get("--screen")) ParseScreen(*screen, width, height);
   engine::Screen::SetSize(width, height);
 
+  if (!layoutPath) {
+    if (!args.Positional().empty()) {
+      engine::Engine eng;
+      return RunViews(args, eng);
+    }
+    // Seeded as `tonerun flow` is; a walk without --seed runs on seed 1.
+    const std::optional<uint32_t> seed = SeedOption(args);
+    engine::SeedRun(seed.value_or(1u));
+    engine::Engine eng;
+    return RunGameUi(args, eng);
+  }
   engine::Engine eng;
-  if (!layoutPath) return RunBundledUi(args, eng);
   engine::UiSystem& ui = engine::UiSystem::Of(eng);
   ui.SetSortingLayers(kSortingLayers);
   const std::string catalogue =
@@ -371,17 +550,23 @@ const CommandRegistrar registrar{Command{
     "ui",
     "build the game's UI (or a layout file's), work it from a script and print it as text",
     "[views]",
-    "Without --layout it builds the game's own UI from the bundled UI database as the\n"
-    "start-up does (seven canvases, the item pools, 21 screens, all hidden) and lists the\n"
-    "canvases and screens; a walk may then also say screens, open TYPE, close TYPE,\n"
-    "until SCREEN open|closed, views, log (the sounds and ad calls since the last log),\n"
-    "video ready|none|success|fail (a scripted store answers the ads), net online|offline,\n"
+    "Without --layout it starts the game as `tonerun flow --song` does, in the data folder:\n"
+    "the start-up screen's steps to its gate, the game's own UI built from the bundled UI\n"
+    "database (seven canvases, the item pools, 21 screens), then the main scene, which opens\n"
+    "the home screen on its Music tab. It prints a line for the home screen and, without\n"
+    "--script, what is on screen (then a walk piped on standard input). The run is seeded\n"
+    "(--seed N; 1 without it). A walk may also say screens, open TYPE, close TYPE,\n"
+    "until SCREEN open|closed [SECONDS] (paced to the real clock while something loads),\n"
+    "views, log (the sounds and ad calls since the last log), video ready|none|success|fail\n"
+    "(a scripted store answers the ads), net online|offline, home (the home screen's line),\n"
     "row SONG and item CLASS ID [room|game] (a song row or shop item from its pool on a test\n"
-    "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do) and\n"
-    "coins N,\n"
-    "and name a screen's element as its view's field does (NetworkErrorPanel/m_BtnRetry).\n"
-    "With --dev it also loads the game's data and registers the developer's test-level\n"
-    "screen (open Test); log then also tells each test-level start it notices.\n"
+    "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do),\n"
+    "coins N (sets the balance)\n"
+    "and ride [SECONDS] (the level the walk entered, ridden with autoplay to its win, its\n"
+    "result settled and home again), and name a screen's element as its view's field does\n"
+    "(NetworkErrorPanel/m_BtnRetry). A level entered prints its start line when its scene\n"
+    "comes up. With --dev it also registers the developer's test-level screen (open Test);\n"
+    "log then also tells each test-level start it notices.\n"
     "`tonerun ui views` binds every generated view to its shipped template (a view nested\n"
     "in a screen not shipped yet, to a template made from its fields), a line per view; the\n"
     "first failure names view and path and exits 1.\n"
@@ -395,8 +580,9 @@ const CommandRegistrar registrar{Command{
     "first failing walk line. With --screenshot it then draws what is on screen in a hidden\n"
     "window (a display is needed) and saves it as a PNG.",
     {{"--layout", "FILE", "a layout to build instead of the game's UI"},
-     {"--script", "FILE", "a walk to run"},
+     {"--script", "FILE", "a walk to run (- for standard input)"},
      {"--dev", "", "also register the developer's test-level screen (Test)"},
+     {"--seed", "N", "seed of the game's randomness (0 to 4294967295; 1 without it)"},
      {"--screen", "WxH", "the screen size in pixels (default 1080x1920)"},
      {"--screenshot", "FILE", "at the end, draw the UI in a window (half the screen size) and save it as a PNG"},
      {"--sprites", "FILE", "the sprite catalogue (default: the bundled ui/sprites.json)"}},

@@ -126,6 +126,8 @@ engine::Event<>& LoadingView::Changed() {
   return event;
 }
 
+void LoadingView::DeactivateCamera() { View().overlay.CameraOn = false; }
+
 void LoadingView::Initialize(float showClipSeconds, float hideClipSeconds) {
   View().showClipSeconds = std::max(0.f, showClipSeconds);
   View().hideClipSeconds = std::max(0.f, hideClipSeconds);

@@ -78,6 +78,8 @@ class LoadingView {
   // Hides the view when asked, completes the task and forgets it.
   static void Finish(bool hide);
   static void Hide();
+  // Deactivates the overlay camera's object (the home screen does at each showing).
+  static void DeactivateCamera();
   // The retry button (and the automatic retry): runs the task again.
   static void Retry();
   // The cancel button: hides the view, cancels and completes the task, forgets it.

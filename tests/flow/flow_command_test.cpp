@@ -74,6 +74,9 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ExpectHas(first, "Score: 380, 100.0% of the chart's 380, grade S");
   ExpectHas(first, "Earned: 400 coins, 110 experience -> 400 coins, player level 2");
   ExpectHas(first, "Saved: " + (root_ / "SAVE_DATA.DAT").string());
+  // After the result the player is on the home screen, its coins and level those just earned.
+  ExpectLine(first, "Home: Music tab, 6 songs, 400 coins, level 2");
+  EXPECT_LT(first.find("Next song: "), first.find("Home: ")) << first;
   EXPECT_TRUE(fs::exists(root_ / "SAVE_DATA.DAT"));
   EXPECT_TRUE(fs::exists(root_ / "VERSION.DAT"));
 
@@ -155,6 +158,10 @@ TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {
   ASSERT_EQ(Flow().first, 0);  // the tutorial
   const auto [status, out] = Flow("--song tr_neon_drive --perfect 40 --great 10 --miss 10");
   ASSERT_EQ(status, 0) << out;
+  // The chosen song starts from the home screen, and the run ends there again.
+  ExpectLine(out, "Home: Music tab, 6 songs, 400 coins, level 2");
+  EXPECT_LT(out.find("Home: "), out.find("Level: ")) << out;
+  ExpectLine(out, "Home: Music tab, 6 songs, 741 coins, level 2");
   ExpectHas(out, "Level: \"Neon Drive\" (tr_neon_drive), entered from MusicList");
   ExpectHas(out, "Judgements: perfect 40, great 10, miss 10");
   EXPECT_EQ(out.find("Ride: "), std::string::npos) << "given judgements skip the ride:\n" << out;

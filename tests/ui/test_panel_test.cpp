@@ -13,8 +13,7 @@
 #include "flow/global_commands.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
-#include "tests/flow/flow_test_support.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/ui/bundled_ui_test.h"
 #include "ui/screens/test/test_panel.h"
 #include "ui/views/test_views.h"
 
@@ -38,30 +37,14 @@ class NoticeLog final : public Halden::IHandleEvent {
   Halden::EventListener listener_;
 };
 
-class TestPanelTest : public FlowTest {
+class TestPanelTest : public BundledUITest {
  protected:
   void SetUp() override {
-    FlowTest::SetUp();
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    LanguageManager::ClearToNull();
-    LanguageManager::Instance().Build();
-    RegisterGameUIParts();
-    UIManager::Reset();
+    BundledUITest::SetUp();
     UIServices::Current().BindTable = [] {
       BindGameUI();
       BindTestPanel();
     };
-  }
-  void TearDown() override {
-    driver_.reset();
-    LanguageManager::ClearToNull();
-    FlowTest::TearDown();
-  }
-  // The UI, built after a test has shaped the catalogue.
-  void Build() {
-    UIManager::Instance().Initialize(ReadBundledUIDatabase(*engine_));
-    driver_ = std::make_unique<engine::UiDriver>(*engine_);
-    driver_->Advance(0.0);
   }
   TestPanelMediator& Screen() { return *dynamic_cast<TestPanelMediator*>(UIManager::Instance().Panel(PanelType::Test)); }
   views::TestPanel& View() { return *dynamic_cast<views::TestPanel*>(Screen().View()); }
@@ -95,8 +78,6 @@ class TestPanelTest : public FlowTest {
     return ids;
   }
   static const auto& Tables() { return TableHelper::AllTables(); }
-
-  std::unique_ptr<engine::UiDriver> driver_;
 };
 
 TEST_F(TestPanelTest, StartWithTheDefaultsEntersTheFirstSongAsATestLevelAndStaysOpen) {

@@ -56,16 +56,41 @@ TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test
 // shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.
 TEST(UiCommand, TheItemsWalkMatchesItsTranscript) { ExpectGameUiGolden("items"); }
 
+// A walk of its own over the game on a fresh data folder: its status and output.
+std::pair<int, std::string> GameWalk(const std::string& name, const std::string& lines) {
+  const std::filesystem::path walk = std::filesystem::temp_directory_path() / ("tonerun_ui_" + name + ".walk");
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + name + "_data");
+  std::filesystem::remove_all(data);
+  engine::WriteFile(walk, lines);
+  auto result = test_support::RunCommand("cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --data-dir " +
+                                         data.string() + " --script " + walk.string());
+  std::filesystem::remove(walk);
+  std::filesystem::remove_all(data);
+  return result;
+}
+
 // Without --dev the test-level screen is not registered.
 TEST(UiCommand, OpeningTestWithoutDevIsTheUnregisteredTypeError) {
-  const std::filesystem::path walk = std::filesystem::temp_directory_path() / "tonerun_ui_open_test.walk";
-  engine::WriteFile(walk, "open Test\n");
-  const auto [code, output] =
-      test_support::RunCommand("cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --script " + walk.string());
-  std::filesystem::remove(walk);
+  const auto [code, output] = GameWalk("open_test", "open Test\n");
   EXPECT_EQ(code, 1);
   EXPECT_NE(output.find("Test"), std::string::npos) << output;
   EXPECT_NE(output.find("regist"), std::string::npos) << output;
+}
+
+// The walk's limits: a bad number of seconds, and a ride with no level entered, end the walk.
+TEST(UiCommand, AWaitOrARideThatCannotBeDoneEndsTheWalk) {
+  struct Case {
+    const char* walk;
+    const char* reason;
+  };
+  for (const Case c : {Case{"until Main open 0\n", "takes 0 to 600 seconds, not \"0\""},
+                       Case{"until Main open soon\n", "not \"soon\""},
+                       Case{"until SettingPanel open 0.5\n", "SettingPanel is still hidden after 0.5 s"},
+                       Case{"ride 1\n", "no level loaded"}}) {
+    const auto [code, output] = GameWalk("limits", c.walk);
+    EXPECT_EQ(code, 1) << c.walk;
+    EXPECT_NE(output.find(c.reason), std::string::npos) << output;
+  }
 }
 
 // `tonerun ui views` binds every view; a shipped template that lost an element fails there.

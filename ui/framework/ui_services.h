@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Korvane {
 
@@ -18,6 +19,8 @@ struct UIServices {
   // The UI database of the app core resources, which the manager goes back to after a level
   // database was added.
   std::function<std::shared_ptr<const UIDatabase>()> AppUIDatabase;
+  // The application's version text, as the settings screen shows it (empty when unset).
+  std::function<std::string()> AppVersion;
 
   static UIServices& Current();
 };

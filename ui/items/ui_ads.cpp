@@ -18,6 +18,14 @@ const char* BannerSceneName(BannerScene scene) {
   return i < std::size(kNames) ? kNames[i] : "?";
 }
 
+const char* InterstitialSceneName(InterstitialScene scene) {
+  static constexpr const char* kNames[] = {"Unknown", "Home",  "Moto",    "MusicList",   "Win",
+                                           "Lose",    "Career", "Setting", "Pause",      "GetCoin",
+                                           "CloseCareer", "NewMotorDelivery", "TutorialWin"};
+  const auto i = static_cast<size_t>(scene);
+  return i < std::size(kNames) ? kNames[i] : "?";
+}
+
 const char* NativeAdSceneName(NativeAdScene scene) {
   static constexpr const char* kNames[] = {"GetCoin", "GetMoto", "Pause", "Revival",
                                            "Setting", "WinFail", "GetPet", "GetSkin"};
@@ -77,6 +85,18 @@ bool UIAds::ShowNative(NativeAdScene scene) {
 void UIAds::HideNative(NativeAdScene scene) {
   Tell(std::string("HideNative ") + NativeAdSceneName(scene));
   if (const auto& f = UIAdServices::Current().SetNative) f(scene, false);
+}
+
+Halden::TimerManager::Handle UIAds::ShowInter(InterstitialScene scene, float delaySeconds) {
+  return Halden::TimerManager::Instance()->WaitUpdateTimeToDo(delaySeconds, [scene] {
+    Tell(std::string("TryShowInter ") + InterstitialSceneName(scene));
+    if (const auto& f = UIAdServices::Current().TryShowInter) f(scene);
+  });
+}
+
+void UIAds::CancelInter(Halden::TimerManager::Handle& pending) {
+  if (pending) pending->ClearAction();
+  pending.reset();
 }
 
 }  // namespace Korvane

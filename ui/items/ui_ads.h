@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "framework/timers/timer_manager.h"
 #include "ui/framework/ui_types.h"
 
 namespace Korvane {
@@ -24,7 +25,14 @@ enum class NativeAdScene : int32_t {
   GetCoin = 0, GetMoto = 1, Pause = 2, Revival = 3, Setting = 4, WinFail = 5, GetPet = 6, GetSkin = 7,
 };
 
+// The screens that attempt an interstitial (values as the placement rules number them).
+enum class InterstitialScene : int32_t {
+  Unknown = 0, Home = 1, Moto = 2, MusicList = 3, Win = 4, Lose = 5, Career = 6, Setting = 7,
+  Pause = 8, GetCoin = 9, CloseCareer = 10, NewMotorDelivery = 11, TutorialWin = 12,
+};
+
 const char* BannerSceneName(BannerScene scene);
+const char* InterstitialSceneName(InterstitialScene scene);
 const char* NativeAdSceneName(NativeAdScene scene);
 const char* RewardedVideoSceneName(RewardedVideoScene scene);
 
@@ -35,6 +43,8 @@ struct UIAdServices {
   std::function<void(BannerScene, bool want)> SetBanner;
   // True when the big native ad shows for the scene.
   std::function<bool(NativeAdScene, bool want)> SetNative;
+  // One interstitial attempt for the scene now (the placement rules decide whether it shows).
+  std::function<void(InterstitialScene)> TryShowInter;
 
   static UIAdServices& Current();
 };
@@ -47,6 +57,10 @@ class UIAds {
   static void HideBanner(BannerScene scene);
   static bool ShowNative(NativeAdScene scene);
   static void HideNative(NativeAdScene scene);
+  // An interstitial attempt after `delaySeconds` of game time; CancelInter cancels it.
+  static Halden::TimerManager::Handle ShowInter(InterstitialScene scene, float delaySeconds);
+  // Cancels a pending attempt (nothing when there is none).
+  static void CancelInter(Halden::TimerManager::Handle& pending);
   // One line per call: "HasVideo: no", "ShowBanner LoadingTips", ...
   static engine::Event<const std::string&>& Calls();
 };

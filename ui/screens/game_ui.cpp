@@ -9,6 +9,8 @@
 #include "ui/items/stand_in_items.h"
 #include "ui/items/ui_effect_panel.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/screens/home/main_panel.h"
+#include "ui/screens/home/setting_panel.h"
 #include "ui/screens/result/notice_popups.h"
 #include "ui/screens/test/test_panel.h"
 #include "ui/views/game_views.h"
@@ -25,9 +27,9 @@ namespace views = Halden::UI::GenerateCode;
 void BindGameUI() {
   // The screens, in the order the manager builds them. Every row is preloaded and never
   // destroyed; the in-level screens without a generated view yet stand on the plain view base.
-  UIBinder::BindPanel<StandInMainPanel, views::MainPanel>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
+  UIBinder::BindPanel<MainPanelMediator, views::MainPanel>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<StandInGamePanel, views::GamePanel>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInPanel, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<SettingPanelMediator, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInOfferPanel, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInRevivalPanel, views::RevivalPanel_v2>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);

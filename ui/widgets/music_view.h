@@ -50,6 +50,10 @@ class MusicViewBase : public engine::Component {
   bool IsOn = false;
   bool PlayOnAwake = false;
 
+  // Makes the bars from the bar template now (a view that sets the layout up in code).
+  void Build() {
+    if (!built_) BuildBars();
+  }
   void TurnOn() { IsOn = true; }
   void TurnOff() { IsOn = false; }
   bool Built() const { return built_; }
@@ -82,7 +86,9 @@ class MusicView : public MusicViewBase {
 
   // Makes BarCount copies of Bar under this object, spaced BarSpacing apart around the centre
   // and shifted by PaddingLeft, at MinHeight, coloured along the gradient; hides the template.
-  void Build() { BuildBars(); }
+  void Build() {
+    if (!built_) BuildBars();
+  }
 
  protected:
   virtual void ApplyBarColor(const engine::Color&, T*) {}

@@ -1,0 +1,41 @@
+#pragma once
+// A fixture for the screens on their shipped templates: the level flow's test world (tables,
+// catalogue, save), the language texts, and the bundled UI database built when a test has
+// shaped what it reads.
+
+#include <memory>
+
+#include "data/localisation/language_manager.h"
+#include "engine/io/files.h"
+#include "engine/ui/ui_driver.h"
+#include "tests/flow/flow_test_support.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace flow_test {
+
+class BundledUITest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
+    LanguageManager::ClearToNull();
+    LanguageManager::Instance().Build();
+    RegisterGameUIParts();
+    UIManager::Reset();
+  }
+  void TearDown() override {
+    driver_.reset();
+    LanguageManager::ClearToNull();
+    FlowTest::TearDown();
+  }
+  // The UI, built after a test has shaped the catalogue and the save.
+  void Build() {
+    UIManager::Instance().Initialize(ReadBundledUIDatabase(*engine_));
+    driver_ = std::make_unique<engine::UiDriver>(*engine_);
+    driver_->Advance(0.0);
+  }
+
+  std::unique_ptr<engine::UiDriver> driver_;
+};
+
+}  // namespace flow_test
