@@ -17,11 +17,7 @@ class BundledUITest : public FlowTest {
  protected:
   void SetUp() override {
     FlowTest::SetUp();
-    engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-    LanguageManager::ClearToNull();
-    LanguageManager::Instance().Build();
-    RegisterGameUIParts();
-    UIManager::Reset();
+    ui_test::PrepareShippedUI();
   }
   void TearDown() override {
     driver_.reset();

@@ -35,15 +35,21 @@ inline void BuildStandInUI() {
   UIManager::Instance().Initialize(StandInDatabase(engine::Engine::Current()));
 }
 
-// The shipped UI (the bundled templates, in the languages of the text table) on `eng`, in place
-// of any earlier one.
-inline void BuildShippedUI(engine::Engine& eng) {
+// Ready to build the shipped UI: the bundled content, the languages of the text table, the
+// game's parts and screens, and no earlier UI.
+inline void PrepareShippedUI() {
   engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
   LanguageManager::ClearToNull();
   LanguageManager::Instance().Build();
   RegisterGameUIParts();
   UIManager::Reset();
   UIServices::Current().BindTable = BindGameUI;
+}
+
+// The shipped UI (the bundled templates, in the languages of the text table) on `eng`, in place
+// of any earlier one.
+inline void BuildShippedUI(engine::Engine& eng) {
+  PrepareShippedUI();
   UIManager::Instance().Initialize(ReadBundledUIDatabase(eng));
 }
 
