@@ -72,7 +72,7 @@ class HudWatch {
   static bool Started(const engine::ClipPlayer* clip, float& lastTime);
 
   Say say_;
-  std::string strip_, hearts_, boss_, gauge_, perfect_;
+  std::string strip_, rewards_, pets_, hearts_, boss_, gauge_, perfect_;
   float greatTime_ = -1.f, missTime_ = -1.f;
 };
 
