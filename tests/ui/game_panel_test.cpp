@@ -215,13 +215,13 @@ TEST_F(GamePanelTest, TheRewardPageLaysItsItemsOnTheStripsMarksAndFollowsThem) {
   HudWatch watch([&lines](const std::string& line) { lines.push_back(line); });
   LevelRewardPage& page = *view->m_LevelRewardPage;
   const auto& marks = view->m_LevelProcessInfo->Items;
-  ASSERT_EQ(page.LevelRewards.size(), marks.size()) << "one item a mark, made when the screen was";
-  for (size_t i = 0; i < marks.size(); ++i)
-    EXPECT_EQ(page.LevelRewards[i]->LinkProcessItem(), marks[i].Get()) << "item " << i;
   EXPECT_FALSE(hud::Shown(page.View.Get())) << "hidden until the screen shows";
 
   finished = 1;
   UIManager::Instance().OpenPanel(PanelType::Game);
+  ASSERT_EQ(page.LevelRewards.size(), marks.size()) << "one item a mark";
+  for (size_t i = 0; i < marks.size(); ++i)
+    EXPECT_EQ(page.LevelRewards[i]->LinkProcessItem(), marks[i].Get()) << "item " << i;
   for (size_t i = 0; i < marks.size(); ++i)
     EXPECT_EQ(page.LevelRewards[i]->GetTransform().Position(), marks[i]->GetTransform().Position()) << "item " << i;
   watch.Look(screen->Widgets());

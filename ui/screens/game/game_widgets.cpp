@@ -44,13 +44,17 @@ void GamePanelWidgets::Init(views::GamePanel& view) {
   view.m_HitPanel->Reset();
   view.m_LevelProcessInfo->Hide();
   view.m_PetSelectorPage->Init();
-  if (view.m_LevelRewardPage->LevelRewards.empty()) {
-    std::vector<const ILevelRewardMark*> marks;
-    for (const auto& item : view.m_LevelProcessInfo->Items)
-      if (item) marks.push_back(item.Get());
-    view.m_LevelRewardPage->Build(marks);
-  }
   view.m_LevelRewardPage->SwitchOff();
+}
+
+void GamePanelWidgets::BuildRewards() {
+  // The items come from the UI manager's pools, ready only once the screen was made.
+  LevelRewardPage& page = *view_->m_LevelRewardPage;
+  if (!page.LevelRewards.empty()) return;
+  std::vector<const ILevelRewardMark*> marks;
+  for (const auto& item : view_->m_LevelProcessInfo->Items)
+    if (item) marks.push_back(item.Get());
+  page.Build(marks);
 }
 
 void GamePanelWidgets::SwitchOn() {
@@ -64,6 +68,7 @@ void GamePanelWidgets::SwitchOn() {
   view_->m_HitPanel->Reset();
   if (combo_) combo_->SwitchOn();
   hud::Show(view_->m_HomeView, true);
+  BuildRewards();
   if (TutorialLevel()) {
     view_->m_LevelProcessInfo->Hide();
     view_->m_LevelRewardPage->SwitchOff();

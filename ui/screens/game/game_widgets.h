@@ -51,6 +51,9 @@ class GamePanelWidgets final : public Halden::IHandleEvent {
   void HandleEvent(Halden::EventID eventId, const std::any& data) override;
 
  private:
+  // The reward page's items, one on each mark of the strip, made at the first show.
+  void BuildRewards();
+
   Halden::UI::GenerateCode::GamePanel* view_ = nullptr;
   ComboViewMediator* combo_ = nullptr;
   std::unique_ptr<Halden::EventListener> listener_;
