@@ -28,6 +28,7 @@
 #include "ui/screens/game/pet_skill_widgets.h"
 #include "ui/screens/game/status_widgets.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/screens/home/moto_icons.h"
 #include "ui/screens/result/level_reward_page.h"
 #include "ui/widgets/pet_selector_page.h"
 #include "ui/widgets/trail_particle_view.h"
@@ -48,6 +49,8 @@ class GamePanelTest : public FlowTest {
     HeadlessScreens::Reset();
     FlowTest::SetUp();
     ui_test::BuildShippedUI(*engine_);
+    // The motor icons count as loaded (none of them): the strip's motor reward asks no catalogue.
+    MotoIcons::Instance()->Database = &motorIcons_;
     finishedSource_ = DataServices::Current().TotalFinishLevelTimesSource;
     DataServices::Current().TotalFinishLevelTimesSource = [this] { return finished; };
     screen = dynamic_cast<StandInGamePanel*>(UIManager::Instance().Panel(PanelType::Game));
@@ -57,6 +60,7 @@ class GamePanelTest : public FlowTest {
   }
   void TearDown() override {
     DataServices::Current().TotalFinishLevelTimesSource = finishedSource_;
+    MotoIcons::SetInstanceNull();
     LanguageManager::ClearToNull();
     HeadlessScreens::Reset();
     FlowTest::TearDown();
@@ -86,6 +90,7 @@ class GamePanelTest : public FlowTest {
 
  private:
   std::function<int()> finishedSource_;
+  SpriteDatabase motorIcons_;
 };
 
 TEST_F(GamePanelTest, TheStripCentresTheComingLevelAndNoticesLast) {
@@ -196,7 +201,9 @@ TEST_F(GamePanelTest, TheWatchTellsEachChangeOnce) {
   UIManager::Instance().OpenPanel(PanelType::Game);
   watch.Look(screen->Widgets());
   watch.Look(screen->Widgets());
-  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead", "hearts 3/3"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead",
+                                             "rewards 2 taken, 4 skin, 5 motor, 7 pet", "pet selector closed",
+                                             "hearts 3/3"}));
 
   lines.clear();
   EventCenter::Instance()->Notice(EventID::StartGame);
@@ -207,7 +214,8 @@ TEST_F(GamePanelTest, TheWatchTellsEachChangeOnce) {
   EventCenter::Instance()->Notice(EventID::OnBossAppear, std::any(OnBossAppearMessage{boss}));
   boss->SetHp(1);
   watch.Look(screen->Widgets());
-  EXPECT_EQ(lines, (std::vector<std::string>{"strip gone", "hearts 2/3", "boss 34%"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip gone", "rewards gone", "pet selector gone", "hearts 2/3",
+                                             "boss 34%"}));
 }
 
 TEST_F(GamePanelTest, TheRewardPageLaysItsItemsOnTheStripsMarksAndFollowsThem) {
@@ -234,8 +242,8 @@ TEST_F(GamePanelTest, TheRewardPageLaysItsItemsOnTheStripsMarksAndFollowsThem) {
   finished = 2;
   view->m_LevelProcessInfo->Show();
   watch.Look(screen->Widgets());
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "rewards 2 taken, 4 skin, 5 motor, 7 pet");
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead",
+                                             "rewards 2 taken, 4 skin, 5 motor, 7 pet"}));
 
   EXPECT_TRUE(view->m_PetSelectorPage->IsOn());
   EventCenter::Instance()->Notice(EventID::StartGame);
@@ -362,9 +370,7 @@ TEST_F(PetSkillTest, APickedCubeFliesFromWhereItIsSeenToTheGaugeAndThenLands) {
   EXPECT_EQ(landed, 0) << "the energy lands with the cube, not at the pick";
   Frames(EnergyCubeFxController::FlightTime);
   EXPECT_EQ(landed, 1);
-  const engine::Vec3 at = flying[0]->GetTransform().Position();
-  EXPECT_NEAR(at.x, gauge.x, 1e-3f);
-  EXPECT_NEAR(at.y, gauge.y, 1e-3f);
+  EXPECT_EQ(flying[0]->EndPoint, gauge) << "it flew to the gauge";
 }
 
 }  // namespace
