@@ -10,6 +10,7 @@
 
 #include "data/rules/game_config.h"
 #include "data/services/game_services.h"
+#include "engine/anim/animator.h"
 #include "engine/io/log.h"
 #include "engine/math/guid.h"
 #include "gameplay/actors/tutorial/tutorial_workshop.h"
@@ -173,6 +174,20 @@ TEST_F(LevelElementsTest, ATutorialLevelPreparesItsPickTips) {
   ASSERT_NE(tip, nullptr);
   EXPECT_FALSE(tip->IsPlaying);
   EXPECT_NE(tip->GetTransform().Find("Finger"), nullptr);
+
+  // A tip over a tone on the road draws its shadow, one over a tone in the air does not; both
+  // play the pointing clip until the tip goes back.
+  auto* clips = tip->Owner().Get<engine::ClipPlayer>();
+  ASSERT_NE(clips, nullptr);
+  engine::Transform* shadow = tip->GetTransform().Find(TutorialPickTipsPoolObject::SHADOW_NODE);
+  ASSERT_NE(shadow, nullptr);
+  for (bool onRoad : {false, true, false}) {
+    tip->Play(onRoad);
+    EXPECT_TRUE(clips->IsPlaying(TutorialPickTipsPoolObject::PLAY_CLIP)) << onRoad;
+    EXPECT_EQ(shadow->Owner().ActiveSelf(), onRoad);
+  }
+  tip->ReturnToPool();
+  EXPECT_FALSE(clips->IsPlaying()) << "a tip back in the pool is still";
 }
 
 TEST_F(LevelElementsTest, TheR5AndR6ScriptsFindAllTheirBuildings) {

@@ -28,6 +28,10 @@
 #include "ui/screens/game/pet_skill_widgets.h"
 #include "ui/screens/game/status_widgets.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/screens/home/moto_icons.h"
+#include "ui/screens/result/level_reward_page.h"
+#include "ui/widgets/pet_selector_page.h"
+#include "ui/widgets/trail_particle_view.h"
 #include "ui/views/game_views.h"
 
 namespace flow_test {
@@ -45,6 +49,8 @@ class GamePanelTest : public FlowTest {
     HeadlessScreens::Reset();
     FlowTest::SetUp();
     ui_test::BuildShippedUI(*engine_);
+    // The motor icons count as loaded (none of them): the strip's motor reward asks no catalogue.
+    MotoIcons::Instance()->Database = &motorIcons_;
     finishedSource_ = DataServices::Current().TotalFinishLevelTimesSource;
     DataServices::Current().TotalFinishLevelTimesSource = [this] { return finished; };
     screen = dynamic_cast<StandInGamePanel*>(UIManager::Instance().Panel(PanelType::Game));
@@ -54,6 +60,7 @@ class GamePanelTest : public FlowTest {
   }
   void TearDown() override {
     DataServices::Current().TotalFinishLevelTimesSource = finishedSource_;
+    MotoIcons::SetInstanceNull();
     LanguageManager::ClearToNull();
     HeadlessScreens::Reset();
     FlowTest::TearDown();
@@ -83,6 +90,7 @@ class GamePanelTest : public FlowTest {
 
  private:
   std::function<int()> finishedSource_;
+  SpriteDatabase motorIcons_;
 };
 
 TEST_F(GamePanelTest, TheStripCentresTheComingLevelAndNoticesLast) {
@@ -193,7 +201,9 @@ TEST_F(GamePanelTest, TheWatchTellsEachChangeOnce) {
   UIManager::Instance().OpenPanel(PanelType::Game);
   watch.Look(screen->Widgets());
   watch.Look(screen->Widgets());
-  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead", "hearts 3/3"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead",
+                                             "rewards 2 taken, 4 skin, 5 motor, 7 pet", "pet selector closed",
+                                             "hearts 3/3"}));
 
   lines.clear();
   EventCenter::Instance()->Notice(EventID::StartGame);
@@ -204,7 +214,41 @@ TEST_F(GamePanelTest, TheWatchTellsEachChangeOnce) {
   EventCenter::Instance()->Notice(EventID::OnBossAppear, std::any(OnBossAppearMessage{boss}));
   boss->SetHp(1);
   watch.Look(screen->Widgets());
-  EXPECT_EQ(lines, (std::vector<std::string>{"strip gone", "hearts 2/3", "boss 34%"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip gone", "rewards gone", "pet selector gone", "hearts 2/3",
+                                             "boss 34%"}));
+}
+
+TEST_F(GamePanelTest, TheRewardPageLaysItsItemsOnTheStripsMarksAndFollowsThem) {
+  std::vector<std::string> lines;
+  HudWatch watch([&lines](const std::string& line) { lines.push_back(line); });
+  LevelRewardPage& page = *view->m_LevelRewardPage;
+  const auto& marks = view->m_LevelProcessInfo->Items;
+  EXPECT_FALSE(hud::Shown(page.View.Get())) << "hidden until the screen shows";
+
+  finished = 1;
+  UIManager::Instance().OpenPanel(PanelType::Game);
+  ASSERT_EQ(page.LevelRewards.size(), marks.size()) << "one item a mark";
+  for (size_t i = 0; i < marks.size(); ++i)
+    EXPECT_EQ(page.LevelRewards[i]->LinkProcessItem(), marks[i].Get()) << "item " << i;
+  for (size_t i = 0; i < marks.size(); ++i)
+    EXPECT_EQ(page.LevelRewards[i]->GetTransform().Position(), marks[i]->GetTransform().Position()) << "item " << i;
+  watch.Look(screen->Widgets());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "strip 1 [2] 3B 4 5 6B 7");
+  EXPECT_EQ(lines[1], "rewards 2 coins x150, 4 skin, 5 motor, 7 pet") << "the coming level's coin count shows";
+
+  // The strip re-lays its marks: the items read them again at its notice.
+  lines.clear();
+  finished = 2;
+  view->m_LevelProcessInfo->Show();
+  watch.Look(screen->Widgets());
+  EXPECT_EQ(lines, (std::vector<std::string>{"strip 1 2 [3B] 4 5 6B 7, boss ahead",
+                                             "rewards 2 taken, 4 skin, 5 motor, 7 pet"}));
+
+  EXPECT_TRUE(view->m_PetSelectorPage->IsOn());
+  EventCenter::Instance()->Notice(EventID::StartGame);
+  EXPECT_FALSE(hud::Shown(page.View.Get())) << "the rewards leave at the start";
+  EXPECT_FALSE(view->m_PetSelectorPage->IsOn()) << "with the pet selector";
 }
 
 class PetSkillTest : public GamePanelTest {
@@ -305,6 +349,28 @@ TEST_F(PetSkillTest, APetWithoutEnergyShowsAnEmptyGauge) {
   Show(SkillInfoStyle::ChargeCounter);
   EXPECT_FLOAT_EQ(Skill().ChargeCounterSkillInfo->EnergyBar->FillAmount(), 0.f);
   EXPECT_FALSE(std::isnan(Skill().ChargeCounterSkillInfo->EnergyBar->FillAmount()));
+}
+
+TEST_F(PetSkillTest, APickedCubeFliesFromWhereItIsSeenToTheGaugeAndThenLands) {
+  UITrailParticleView& trail = *view->m_EnergyCubeView->Trail;
+  ASSERT_NE(trail.Pool.Get(), nullptr) << "the trail's pool is made with the screen";
+  const engine::Vec3 gauge = trail.EndPoint->GetTransform().Position();
+  EXPECT_EQ(gauge, view->m_SkillInfo->ChargeSkillInfo->Owner().GetTransform().Find("Bar")->Position());
+  int landed = 0;
+  PickEnergyCubeMessage cube;
+  cube.OnHit = [&landed] { ++landed; };  // no camera: the cube is seen in the middle of the view
+  EventCenter::Instance()->Notice(EventID::PickEnergyCube, std::any(cube));
+  std::vector<UITrailParticle*> flying;
+  for (UITrailParticle* p : engine_->FindAll<UITrailParticle>())
+    if (p->IsPlaying) flying.push_back(p);
+  ASSERT_EQ(flying.size(), 1u);
+  EXPECT_EQ(flying[0]->StartPoint, trail.StartPointOf(cube.WorldPoint, nullptr));
+  EXPECT_NE(flying[0]->StartPoint, gauge);
+  Frames(EnergyCubeFxController::FlightTime * 0.5);
+  EXPECT_EQ(landed, 0) << "the energy lands with the cube, not at the pick";
+  Frames(EnergyCubeFxController::FlightTime);
+  EXPECT_EQ(landed, 1);
+  EXPECT_EQ(flying[0]->EndPoint, gauge) << "it flew to the gauge";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "startup/cover_icons.h"
 #include "ui/framework/ui_database.h"
+#include "ui/items/reward_items.h"
 #include "ui/framework/ui_texts.h"
 #include "ui/items/song_item_in_music.h"
 #include "ui/screens/home/moto_icons.h"
@@ -90,7 +91,7 @@ TEST_F(IconContentTest, TheUIDatabaseHoldsEveryIconTheTablesAndTheCodeName) {
   for (const auto& [grade, icon] : GameConfig::GradeIcons) wanted.push_back(icon);
   for (const auto& [tab, binding] : GameConfig::ShopTabIcons) wanted.push_back(binding.Icon);
   wanted.insert(wanted.end(), {UITexts::COVER_PLACEHOLDER, UITexts::ICON_PLACEHOLDER, std::string(kSongPlayingIcon),
-                               std::string(kSongIdleIcon)});
+                               std::string(kSongIdleIcon), RewardItemTexts::BG_NORMAL, RewardItemTexts::BG_ACTIVE});
   const engine::SpriteCatalog& sprites = engine::UiSystem::Of(eng).Sprites();
   for (const std::string& name : wanted) {
     EXPECT_TRUE(ui.count(name)) << name << " is not among the UI database's icons";

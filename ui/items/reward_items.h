@@ -28,8 +28,9 @@ namespace Korvane {
 
 // The fixed texts and icon names of the reward items.
 struct RewardItemTexts {
-  static constexpr const char* BG_NORMAL = "panel";
-  static constexpr const char* BG_ACTIVE = "ring";
+  // The item's background, and the current level's.
+  static constexpr const char* BG_NORMAL = "icon_level_reward_bg";
+  static constexpr const char* BG_ACTIVE = "icon_level_reward_bg_active";
   // Before the coin amount of a coin reward.
   static constexpr const char* COIN_PREFIX = "x";
   // Around the whole buff percent of a motor reward ("+12%").

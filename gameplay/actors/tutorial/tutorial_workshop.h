@@ -14,23 +14,21 @@ class SceneObject;
 
 namespace Korvane {
 
-// One pick tip, as a light tone holds it: it shows where it was placed and whether its shadow
-// is drawn.
+// One pick tip, as a light tone holds it: placed on the tone, it plays its pointing clip
+// (looping) with its shadow drawn only for a tone on the road, and stops when it goes back.
 class TutorialPickTipsPoolObject : public Halden::MonoPoolObject, public ITonePickTips {
  public:
+  static constexpr const char* PLAY_CLIP = "Tutorial_PickTips";
+  static constexpr const char* SHADOW_NODE = "Shadow";
+
   bool IsPlaying = false;
   bool ShadowShown = false;
 
   engine::Transform& TipTransform() override { return GetTransform(); }
-  void Play(bool shadow) override {
-    IsPlaying = true;
-    ShadowShown = shadow;
-  }
+  // Plays PLAY_CLIP on the tip's clip player and shows the SHADOW_NODE child when `shadow`.
+  void Play(bool shadow) override;
   void ReturnToPool() override { RecycleToPool(); }
-  void OnBeforeRecycle() override {
-    IsPlaying = false;
-    MonoPoolObject::OnBeforeRecycle();
-  }
+  void OnBeforeRecycle() override;
 };
 
 class TutorialWorkShop final : public Halden::MonoSingleton<TutorialWorkShop> {

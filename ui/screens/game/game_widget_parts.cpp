@@ -147,8 +147,10 @@ void RegisterAll() {
                           wf::Link(o, f, "counterSkillInfo", c.CounterSkillInfo, "CounterSkillInfo");
                           wf::Link(o, f, "chargeCounterSkillInfo", c.ChargeCounterSkillInfo, "ChargeCounterSkillInfo");
                         });
-  Maker<EnergyCubeFxController>("EnergyCubeFxController", {},
-                                [](engine::SceneObject&, const Json&, EnergyCubeFxController&) {});
+  Maker<EnergyCubeFxController>("EnergyCubeFxController", {"trail"},
+                                [](engine::SceneObject& o, const Json& f, EnergyCubeFxController& c) {
+                                  wf::Link(o, f, "trail", c.Trail, "UITrailParticleView");
+                                });
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "gameplay/bosses/boss_ai.h"
 #include "gameplay/level/game_manager.h"
 #include "ui/items/combo_view.h"
+#include "ui/screens/result/level_reward_page.h"
 #include "ui/screens/game/hud_group.h"
 #include "ui/screens/game/level_process_info.h"
 #include "ui/screens/game/pet_skill_widgets.h"
 #include "ui/screens/game/status_widgets.h"
 #include "ui/views/game_views.h"
+#include "ui/widgets/pet_selector_page.h"
 
 namespace Korvane {
 
@@ -41,6 +43,18 @@ void GamePanelWidgets::Init(views::GamePanel& view) {
   view.m_EnergyCubeView->Setup();
   view.m_HitPanel->Reset();
   view.m_LevelProcessInfo->Hide();
+  view.m_PetSelectorPage->Init();
+  view.m_LevelRewardPage->SwitchOff();
+}
+
+void GamePanelWidgets::BuildRewards() {
+  // The items come from the UI manager's pools, ready only once the screen was made.
+  LevelRewardPage& page = *view_->m_LevelRewardPage;
+  if (!page.LevelRewards.empty()) return;
+  std::vector<const ILevelRewardMark*> marks;
+  for (const auto& item : view_->m_LevelProcessInfo->Items)
+    if (item) marks.push_back(item.Get());
+  page.Build(marks);
 }
 
 void GamePanelWidgets::SwitchOn() {
@@ -54,8 +68,16 @@ void GamePanelWidgets::SwitchOn() {
   view_->m_HitPanel->Reset();
   if (combo_) combo_->SwitchOn();
   hud::Show(view_->m_HomeView, true);
-  if (TutorialLevel()) view_->m_LevelProcessInfo->Hide();
-  else view_->m_LevelProcessInfo->Show();
+  BuildRewards();
+  if (TutorialLevel()) {
+    view_->m_LevelProcessInfo->Hide();
+    view_->m_LevelRewardPage->SwitchOff();
+    view_->m_PetSelectorPage->SwitchOff();
+  } else {
+    view_->m_LevelProcessInfo->Show();
+    view_->m_LevelRewardPage->SwitchOn();
+    view_->m_PetSelectorPage->SwitchOn();
+  }
 }
 
 void GamePanelWidgets::SwitchOff() {
@@ -68,6 +90,8 @@ void GamePanelWidgets::SwitchOff() {
   view_->m_EnergyCubeView->SwitchOff();
   if (combo_) combo_->SwitchOff();
   view_->m_LevelProcessInfo->Hide();
+  view_->m_LevelRewardPage->SwitchOff();
+  view_->m_PetSelectorPage->SwitchOff();
 }
 
 std::vector<Halden::EventID> GamePanelWidgets::EventList() {
@@ -98,6 +122,8 @@ void GamePanelWidgets::HandleEvent(Halden::EventID eventId, const std::any& data
     case Halden::EventID::StartGame:
       // The first tap: the strip, the pet selector and the home, skin and privacy buttons go.
       view_->m_LevelProcessInfo->Hide();
+      view_->m_LevelRewardPage->SwitchOff();
+      view_->m_PetSelectorPage->SwitchOff();
       hud::Show(view_->m_HomeView, false);
       break;
     default:
@@ -139,6 +165,44 @@ void HudWatch::Look(const GamePanelWidgets& widgets) {
     marks = "strip gone";
   }
   Tell(strip_, marks);
+
+  // The rewards laid on the marks: the level, then what it gives or "taken" once finished.
+  const LevelRewardPage& page = *view.m_LevelRewardPage;
+  std::string rewards;
+  if (hud::Shown(page.View.Get())) {
+    for (const LevelRewardItemMediator* item : page.LevelRewards) {
+      if (!item || !item->LinkProcessItem() || !hud::Shown(item->m_Content_CanvasGroup)) continue;
+      std::string what;
+      if (hud::Shown(item->m_StateComplete)) what = "taken";
+      else if (hud::Shown(item->m_CoinReward)) what = "coins " + item->m_TxtCoinCount_Text->GetText();
+      else if (hud::Shown(item->m_MotoReward)) what = "motor";
+      else if (hud::Shown(item->m_PetReward)) what = "pet";
+      else if (hud::Shown(item->m_SkinReward)) what = "skin";
+      rewards += (rewards.empty() ? "rewards " : ", ") + std::to_string(item->LinkProcessItem()->RewardLevelNumber()) +
+                 " " + what;
+    }
+    if (rewards.empty()) rewards = "rewards none";
+  } else if (!rewards_.empty()) {
+    rewards = "rewards gone";
+  }
+  Tell(rewards_, rewards);
+
+  // The pet selector: the equipped pet's place among the owned ones, or the recommendation.
+  const PetSelectorPage& pets = *view.m_PetSelectorPage;
+  std::string selector;
+  if (pets.IsOn()) {
+    if (hud::Shown(pets.BtnPetView.Get()))
+      selector = "pet selector " + std::to_string(pets.CurrentSelectPetIndex + 1) + "/" +
+                 std::to_string(pets.UnlockPets.size()) +
+                 (hud::Shown(pets.StateChange.Get()) ? ", press to change" : "");
+    else if (pets.RecommandPetComponent && pets.RecommandPetComponent->View.Visible)
+      selector = "pet selector recommends a pet";
+    else
+      selector = "pet selector closed";
+  } else if (!pets_.empty()) {
+    selector = "pet selector gone";
+  }
+  Tell(pets_, selector);
 
   int alive = 0, slots = 0;
   for (const auto& heart : view.m_HpBoard->HpItems) {

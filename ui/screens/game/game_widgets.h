@@ -51,6 +51,9 @@ class GamePanelWidgets final : public Halden::IHandleEvent {
   void HandleEvent(Halden::EventID eventId, const std::any& data) override;
 
  private:
+  // The reward page's items, one on each mark of the strip, made at the first show.
+  void BuildRewards();
+
   Halden::UI::GenerateCode::GamePanel* view_ = nullptr;
   ComboViewMediator* combo_ = nullptr;
   std::unique_ptr<Halden::EventListener> listener_;
@@ -72,7 +75,7 @@ class HudWatch {
   static bool Started(const engine::ClipPlayer* clip, float& lastTime);
 
   Say say_;
-  std::string strip_, hearts_, boss_, gauge_, perfect_;
+  std::string strip_, rewards_, pets_, hearts_, boss_, gauge_, perfect_;
   float greatTime_ = -1.f, missTime_ = -1.f;
 };
 

@@ -13,10 +13,11 @@
 #include "engine/math/color.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "ui/items/reward_items.h"
 
 namespace Korvane {
 
-class LevelProcessItem : public engine::Component {
+class LevelProcessItem : public engine::Component, public ILevelRewardMark {
  public:
   enum class State { Disable = 0, Complete = 1, Active = 2, Future = 3 };
 
@@ -52,6 +53,11 @@ class LevelProcessItem : public engine::Component {
   void MarkFuture() { Mark(State::Future); }
   void MarkDisabled() { Mark(State::Disable); }
   bool ShowsNumber() const { return showNumber_; }
+
+  // The reward page lays its item for this level on the mark.
+  int32_t RewardLevelNumber() const override { return LevelNumber; }
+  bool RewardMarkActive() const override { return CurrentState == State::Active; }
+  engine::Vec3 RewardMarkPosition() const override { return GetTransform().Position(); }
 
  protected:
   void OnRemapAfterClone(const engine::CloneMap& map) override;

@@ -323,22 +323,9 @@ void UIPetSkillInfo::OnRemapAfterClone(const engine::CloneMap& map) {
 void EnergyCubeFxController::Setup() {
   listener_.Make(this);
   listener_.Live(true);
-  if (cubes_) return;
-  // A trail effect each, kept with the interface across levels.
-  Halden::MonoPool* pool = Halden::MonoPool::BuildPool(
-      []() -> Halden::IMonoPoolObject* {
-        engine::SceneObject* cube = engine::CreateObject("EnergyCubeTrail");
-        engine::SceneObject* trail = engine::CreateObject("Trail");
-        trail->GetTransform().SetParent(&cube->GetTransform(), false);
-        auto* particle = cube->Add<UITrailParticle>();
-        particle->TrailFx = trail->Add<engine::ParticleSystem>();
-        particle->Initialize();
-        return particle;
-      },
-      true, "EnergyCubeTrailPool");
-  pool->PreLoad(Preload);
-  cubes_ = pool;
-  landings_.assign(LandingSlots, nullptr);
+  if (landings_.empty()) landings_.assign(LandingSlots, nullptr);
+  // The trail's pool is kept with the interface across levels: made on the first set-up only.
+  if (UITrailParticleView* trail = Trail.Get(); trail && !trail->Pool) trail->Init();
 }
 
 void EnergyCubeFxController::SwitchOn() { listener_.Live(true); }
@@ -348,15 +335,18 @@ void EnergyCubeFxController::SwitchOff() { listener_.Live(false); }
 void EnergyCubeFxController::HandleEvent(Halden::EventID eventId, const std::any& data) {
   if (eventId != Halden::EventID::PickEnergyCube) return;
   const auto* cube = std::any_cast<PickEnergyCubeMessage>(&data);
-  Halden::MonoPool* pool = cubes_.Get();
-  auto* trail = pool ? pool->GetObjectFromPool<UITrailParticle>() : nullptr;
-  if (!cube || !trail || landings_.empty()) return;
+  if (!cube) return;
+  UITrailParticleView* trail = Trail.Get();
+  if (!trail || landings_.empty()) {
+    // Nothing to fly through: the energy lands at once rather than being lost.
+    if (cube->OnHit) cube->OnHit();
+    return;
+  }
   // A slot is reused only after LandingSlots later cubes: far longer than one flight.
   const size_t slot = nextLanding_;
   nextLanding_ = (nextLanding_ + 1) % landings_.size();
   landings_[slot] = cube->OnHit;
-  const engine::Vec3 from = cube->Camera ? cube->Camera->WorldToScreenPoint(cube->WorldPoint) : cube->WorldPoint;
-  trail->Play(from, &GetTransform(), FlightTime, [this, slot](UITrailParticle&) {
+  trail->Play(cube->WorldPoint, cube->Camera, FlightTime, [this, slot](UITrailParticle&) {
     std::function<void()> landed = std::exchange(landings_[slot], nullptr);
     if (landed) landed();
   });

@@ -19,6 +19,7 @@
 #include "framework/events/event_interfaces.h"
 #include "framework/events/event_listener.h"
 #include "framework/pools/mono_pool.h"
+#include "ui/widgets/trail_particle_view.h"
 
 namespace Korvane {
 
@@ -189,10 +190,13 @@ class EnergyCubeFxController : public engine::Component, public Halden::IHandleE
  public:
   static constexpr float FlightTime = 0.35f;
   // A flight and its hit effect last up to 3.35 s; a cube comes with each picked tone.
-  static constexpr int Preload = 20;
   static constexpr size_t LandingSlots = 32;
 
-  // Listener live from now on; the trail pool is made once.
+  // Set in the view: the trail view the cubes fly through, from where the cube is seen to the
+  // gauge. Without one a picked cube only lands (the gauge still fills).
+  engine::Ref<UITrailParticleView> Trail;
+
+  // Listener live from now on; the trail's pool is made once.
   void Setup();
   void SwitchOn();
   void SwitchOff();
@@ -202,10 +206,10 @@ class EnergyCubeFxController : public engine::Component, public Halden::IHandleE
 
  protected:
   void OnDestroyed() override { listener_.Reset(); }
+  void OnRemapAfterClone(const engine::CloneMap& map) override { Trail = map.Map(Trail); }
 
  private:
   HudListener listener_;
-  engine::Ref<Halden::MonoPool> cubes_;
   std::vector<std::function<void()>> landings_;
   size_t nextLanding_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "data/save/save_data.h"
+#include "data/rules/game_config.h"
 #include "engine/assets/object_layout.h"
 #include "framework/extensions/rect_extension.h"
 #include "ui/framework/ui_component.h"
@@ -33,7 +33,8 @@ void LevelRewardPage::SwitchOff() {
 }
 
 void LevelRewardPage::RefreshItems() {
-  const int32_t finished = SaveData::GetTotalFinishLevelTimes();
+  // The count the strip lays its marks by, so items and marks agree.
+  const int32_t finished = GameConfig::GetCurrentFinishTimes();
   for (LevelRewardItemMediator* item : LevelRewards) item->Refresh(finished);
 }
 
