@@ -21,6 +21,7 @@
 #include "gameplay/songs/song_clips.h"
 #include "data/tables/table_helper.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "startup/cover_icons.h"
 
 namespace tonerun_app {
 
@@ -47,6 +48,7 @@ std::unique_ptr<engine::AssetCatalog> OpenContentCatalog(engine::Engine& eng) {
   RegisterLevelComponents();
   RegisterLevelAssets(*catalog);
   RegisterCoreSourceAssets(*catalog, {GeneratedFolder() / "sounds"});
+  RegisterSpriteDatabaseAsset(*catalog);  // song covers and motorbike icons
   catalog->LoadManifest();
   return catalog;
 }
