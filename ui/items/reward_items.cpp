@@ -123,7 +123,19 @@ void LevelRewardItemMediator::DropPendingIcon() {
 
 void LevelRewardItemMediator::LinkTo(const ILevelRewardMark* mark) {
   mark_ = mark;
-  if (mark_) GetTransform().SetPosition(mark_->RewardMarkPosition());
+  MoveOntoMark();
+}
+
+void LevelRewardItemMediator::OnLateUpdate() { MoveOntoMark(); }
+
+void LevelRewardItemMediator::MoveOntoMark() {
+  if (!mark_) return;
+  const engine::Vec3 at = mark_->RewardMarkPosition();
+  if (engine::RectTransform* rect = engine::RectOf(Owner())) {
+    if (rect->WorldPosition() != at) rect->SetWorldPosition(at);
+  } else if (GetTransform().Position() != at) {
+    GetTransform().SetPosition(at);
+  }
 }
 
 void LevelRewardItemMediator::Reset() {

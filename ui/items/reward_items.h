@@ -90,7 +90,12 @@ class LevelRewardItemMediator : public Halden::UI::GenerateCode::LevelRewardItem
 
   void OnBeforeRecycle() override;
 
+ protected:
+  // Keeps the item on its mark: the strip's layout places the marks after the page is built.
+  void OnLateUpdate() override;
+
  private:
+  void MoveOntoMark();
   void Reset();
   void ShowReward(Halden::Excel2Json::Export::EnumRewardType kind, const std::string& arg, bool active);
   void DropPendingIcon();

@@ -7,8 +7,14 @@
 #include "framework/events/event_center.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/screens/game/hud_group.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Korvane {
+
+engine::Vec3 LevelProcessItem::RewardMarkPosition() const {
+  if (const engine::RectTransform* rect = engine::RectOf(Owner())) return rect->WorldPosition();
+  return GetTransform().Position();
+}
 
 using State = LevelProcessItem::State;
 

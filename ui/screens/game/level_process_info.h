@@ -57,7 +57,9 @@ class LevelProcessItem : public engine::Component, public ILevelRewardMark {
   // The reward page lays its item for this level on the mark.
   int32_t RewardLevelNumber() const override { return LevelNumber; }
   bool RewardMarkActive() const override { return CurrentState == State::Active; }
-  engine::Vec3 RewardMarkPosition() const override { return GetTransform().Position(); }
+  // The pivot as the strip's layout placed it (the layout moves the rectangle, not the plain
+  // transform position).
+  engine::Vec3 RewardMarkPosition() const override;
 
  protected:
   void OnRemapAfterClone(const engine::CloneMap& map) override;
