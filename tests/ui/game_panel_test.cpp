@@ -10,6 +10,7 @@
 #include "data/rules/game_config.h"
 #include "data/services/game_services.h"
 #include "engine/io/files.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/events/event_center.h"
 #include "gameplay/bosses/boss.h"
 #include "gameplay/bosses/boss_ai.h"
@@ -230,8 +231,16 @@ TEST_F(GamePanelTest, TheRewardPageLaysItsItemsOnTheStripsMarksAndFollowsThem) {
   ASSERT_EQ(page.LevelRewards.size(), marks.size()) << "one item a mark";
   for (size_t i = 0; i < marks.size(); ++i)
     EXPECT_EQ(page.LevelRewards[i]->LinkProcessItem(), marks[i].Get()) << "item " << i;
-  for (size_t i = 0; i < marks.size(); ++i)
-    EXPECT_EQ(page.LevelRewards[i]->GetTransform().Position(), marks[i]->GetTransform().Position()) << "item " << i;
+  // Each item stands where the strip's layout put its mark (the layout moves the rectangles, so
+  // the marks stand apart), and stays there over the frames.
+  Frames(0.1);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const engine::Vec3 mark = engine::RectOf(marks[i]->Owner())->WorldPosition();
+    EXPECT_EQ(engine::RectOf(page.LevelRewards[i]->Owner())->WorldPosition(), mark) << "item " << i;
+    if (i > 0) {
+      EXPECT_NE(mark, engine::RectOf(marks[i - 1]->Owner())->WorldPosition()) << "marks " << i - 1 << " and " << i;
+    }
+  }
   watch.Look(screen->Widgets());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "strip 1 [2] 3B 4 5 6B 7");
