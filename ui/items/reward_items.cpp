@@ -126,8 +126,6 @@ void LevelRewardItemMediator::LinkTo(const ILevelRewardMark* mark) {
   MoveOntoMark();
 }
 
-void LevelRewardItemMediator::OnLateUpdate() { MoveOntoMark(); }
-
 void LevelRewardItemMediator::MoveOntoMark() {
   if (!mark_) return;
   const engine::Vec3 at = mark_->RewardMarkPosition();

@@ -88,14 +88,12 @@ class LevelRewardItemMediator : public Halden::UI::GenerateCode::LevelRewardItem
 
   const ILevelRewardMark* LinkProcessItem() const { return mark_; }
 
+  // Moves onto the mark where the strip's layout put it (the layout moves the rectangles).
+  void MoveOntoMark();
+
   void OnBeforeRecycle() override;
 
- protected:
-  // Keeps the item on its mark: the strip's layout places the marks after the page is built.
-  void OnLateUpdate() override;
-
  private:
-  void MoveOntoMark();
   void Reset();
   void ShowReward(Halden::Excel2Json::Export::EnumRewardType kind, const std::string& arg, bool active);
   void DropPendingIcon();

@@ -1,12 +1,17 @@
 #include "ui/items/ui_ads.h"
 
-#include <iterator>
-
 namespace Korvane {
 
 namespace {
 
 void Tell(const std::string& line) { UIAds::Calls().Raise(line); }
+
+// The name at an enum's value, "?" for a value past the table.
+template <size_t N, typename Enum>
+const char* NameIn(const char* const (&names)[N], Enum value) {
+  const auto i = static_cast<size_t>(value);
+  return i < N ? names[i] : "?";
+}
 
 }  // namespace
 
@@ -14,23 +19,20 @@ const char* BannerSceneName(BannerScene scene) {
   static constexpr const char* kNames[] = {"Game",    "GetCoin", "GetMoto",  "LoadingLevel", "LoadingTips",
                                            "NetError", "NoAd",   "Pause",    "Revival",      "Setting",
                                            "WinFail",  "GetPet", "GetSkin"};
-  const auto i = static_cast<size_t>(scene);
-  return i < std::size(kNames) ? kNames[i] : "?";
+  return NameIn(kNames, scene);
 }
 
 const char* InterstitialSceneName(InterstitialScene scene) {
   static constexpr const char* kNames[] = {"Unknown", "Home",  "Moto",    "MusicList",   "Win",
                                            "Lose",    "Career", "Setting", "Pause",      "GetCoin",
                                            "CloseCareer", "NewMotorDelivery", "TutorialWin"};
-  const auto i = static_cast<size_t>(scene);
-  return i < std::size(kNames) ? kNames[i] : "?";
+  return NameIn(kNames, scene);
 }
 
 const char* NativeAdSceneName(NativeAdScene scene) {
   static constexpr const char* kNames[] = {"GetCoin", "GetMoto", "Pause", "Revival",
                                            "Setting", "WinFail", "GetPet", "GetSkin"};
-  const auto i = static_cast<size_t>(scene);
-  return i < std::size(kNames) ? kNames[i] : "?";
+  return NameIn(kNames, scene);
 }
 
 const char* RewardedVideoSceneName(RewardedVideoScene scene) {
@@ -38,8 +40,7 @@ const char* RewardedVideoSceneName(RewardedVideoScene scene) {
                                            "Revive",      "GetCoins",          "UnlockMotor",    "UnlockMotorInGame",
                                            "TryMotor",    "RecommendMotor",    "NewMotorDelivery", "three_choose_one",
                                            "ad_pet"};
-  const auto i = static_cast<size_t>(scene);
-  return i < std::size(kNames) ? kNames[i] : "?";
+  return NameIn(kNames, scene);
 }
 
 UIAdServices& UIAdServices::Current() {

@@ -24,12 +24,19 @@ void LevelRewardPage::Build(const std::vector<const ILevelRewardMark*>& items) {
 }
 
 void LevelRewardPage::SwitchOn() {
+  shown_ = true;
   if (engine::CanvasGroup* view = View.Get()) Halden::CanvasGroupExtension::SetValid(*view, true);
   RefreshItems();
 }
 
 void LevelRewardPage::SwitchOff() {
+  shown_ = false;
   if (engine::CanvasGroup* view = View.Get()) Halden::CanvasGroupExtension::SetValid(*view, false);
+}
+
+void LevelRewardPage::OnLateUpdate() {
+  if (!shown_) return;
+  for (LevelRewardItemMediator* item : LevelRewards) item->MoveOntoMark();
 }
 
 void LevelRewardPage::RefreshItems() {

@@ -46,10 +46,14 @@ class LevelRewardPage : public engine::Component, public ISwitch, public Halden:
 
  protected:
   void OnDestroyed() override;
+  // While shown, keeps the items on their marks: the strip's layout places the marks after the
+  // page was built, and again when it is re-laid.
+  void OnLateUpdate() override;
   void OnRemapAfterClone(const engine::CloneMap& map) override { View = map.Map(View); }
 
  private:
   std::unique_ptr<Halden::EventListener> listener_;
+  bool shown_ = false;
 };
 
 // The object-layout maker "LevelRewardPage" ("view" is the path of its canvas group).
