@@ -18,6 +18,11 @@ if(TONERUN_SANITIZE)
   target_link_options(tonerun_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(tonerun_options INTERFACE ${CMAKE_SOURCE_DIR})
+# Debug executables each carry the full debug info of the libraries they link; compressing it
+# keeps a debug build several times smaller on disk (debuggers read compressed sections).
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_link_options(tonerun_options INTERFACE -Wl,--compress-debug-sections=zlib)
+endif()
 
 # Collects the C++ sources under the given folders (relative to the source root).
 # New files are picked up at build time, so adding a source needs no CMake edit.
