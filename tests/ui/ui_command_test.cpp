@@ -2,6 +2,7 @@
 // covered button fails naming what covers it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/io/files.h"
@@ -11,12 +12,23 @@ namespace {
 
 const std::filesystem::path kSource = std::filesystem::path(TONERUN_TEST_FIXTURES).parent_path().parent_path();
 
+// Compares a walk's output with its golden transcript; with TONERUN_REWRITE_GOLDEN=1 in the
+// environment it writes the output as the new transcript instead (review the diff after).
+void ExpectTranscript(const std::string& walk, const std::string& output) {
+  const std::filesystem::path golden = kSource / "tests/ui/walks" / (walk + ".transcript");
+  if (const char* rewrite = std::getenv("TONERUN_REWRITE_GOLDEN"); rewrite != nullptr && std::string(rewrite) == "1") {
+    engine::WriteFileAtomic(golden, output);
+    return;
+  }
+  EXPECT_EQ(output, engine::ReadFile(golden));
+}
+
 void ExpectGolden(const std::string& walk, int status, const std::string& layout = "basics") {
   const auto [code, output] = test_support::RunCommand(
       "cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --layout tests/ui/layouts/" + layout +
       ".json --script tests/ui/walks/" + walk + ".walk");
   EXPECT_EQ(code, status) << output;
-  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
+  ExpectTranscript(walk, output);
 }
 
 // A walk over the game's own UI (on a fresh data folder, in the C locale) against its transcript.
@@ -28,7 +40,7 @@ void ExpectGameUiGolden(const std::string& walk, const std::string& options = ""
       " --script tests/ui/walks/" + walk + ".walk");
   std::filesystem::remove_all(data);
   EXPECT_EQ(code, 0) << output;
-  EXPECT_EQ(output, engine::ReadFile(kSource / "tests/ui/walks" / (walk + ".transcript")));
+  ExpectTranscript(walk, output);
 }
 
 TEST(UiCommand, BasicsWalkMatchesItsTranscript) { ExpectGolden("basics", 0); }
