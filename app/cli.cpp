@@ -109,14 +109,18 @@ const OptionSpec kDataDir{"--data-dir", "DIR", "folder for the save, settings an
 const OptionSpec kVerbose{"--verbose", "", "also print the game's information log lines"};
 const OptionSpec kHelp{"--help", "", "show this help"};
 const char* kDefaultCommand = "flow";
+// With no command and a display, the game in its window.
+const char* kWindowCommand = "game";
+const char* kHeadlessFlag = "--headless";
 // The lock file in the data folder, and how long a run waits for another to end.
 constexpr const char* kDataFolderLock = "tonerun.lock";
 constexpr std::chrono::milliseconds kDataFolderWait{2000};
 
 void PrintMainHelp(std::ostream& out) {
-  out << "tonerun - a music-rhythm runner, played headless\n\n"
+  out << "tonerun - a music-rhythm runner\n\n"
       << "Usage: tonerun [COMMAND] [OPTIONS]\n"
-      << "With no command, runs \"" << kDefaultCommand << "\".\n\nCommands:\n";
+      << "With no command, plays the game in a window (\"" << kWindowCommand << "\") when a display is there,\n"
+      << "else (or with " << kHeadlessFlag << ") its headless turn (\"" << kDefaultCommand << "\").\n\nCommands:\n";
   for (const auto& c : CommandRegistry::Instance().All())
     out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ')
         << c.summary << "\n";
@@ -144,6 +148,32 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
   }
 }
 
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+// The command run when none is named: the window's game when a display is named and it takes
+// every option given (a headless turn's own options, --perfect say, keep to the headless turn);
+// else, and with --headless (taken off), the headless turn.
+std::string DefaultCommand(std::vector<std::string>& rest) {
+  if (auto flag = std::find(rest.begin(), rest.end(), kHeadlessFlag); flag != rest.end()) {
+    rest.erase(flag);
+    return kDefaultCommand;
+  }
+  const Command* window = CommandRegistry::Instance().Find(kWindowCommand);
+  if (!window || !DisplayNamed()) return kDefaultCommand;
+  for (const std::string& a : rest) {
+    if (a.rfind("--", 0) != 0) continue;
+    const std::string name = a.substr(0, a.find('='));
+    if (name == kDataDir.name || name == kVerbose.name) continue;
+    if (std::none_of(window->options.begin(), window->options.end(), [&](const OptionSpec& o) { return o.name == name; }))
+      return kDefaultCommand;
+  }
+  return kWindowCommand;
+}
+
 }  // namespace
 
 engine::FolderLock LockDataFolder() {
@@ -154,7 +184,7 @@ int RunCommandLine(int argc, char** argv) {
   std::vector<std::string> rest(argv + 1, argv + argc);
   auto& registry = CommandRegistry::Instance();
 
-  std::string commandName = kDefaultCommand;
+  std::string commandName;
   if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
     commandName = rest[0];
     rest.erase(rest.begin());
@@ -164,6 +194,8 @@ int RunCommandLine(int argc, char** argv) {
   } else if (!rest.empty() && rest[0] == "--version") {
     std::cout << "tonerun 0.1.0\n";
     return 0;
+  } else {
+    commandName = DefaultCommand(rest);
   }
 
   const Command* command = registry.Find(commandName);

@@ -70,6 +70,7 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   // The network error overlay's retry button, pressed as a waiting player would, every 3 s.
   long overlayFrames = 0;
   auto started = [&] {
+    if (options.eachFrame) options.eachFrame();
     if (splash.NetworkErrorShown && ++overlayFrames % 180 == 1) {
       if (overlayFrames == 1 && options.splashLine) options.splashLine("no network; retrying");
       splash.RetryNetwork();
@@ -101,12 +102,16 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   return {};
 }
 
-std::string OpenHome(engine::Engine& eng) {
+std::string OpenHome(engine::Engine& eng, const std::function<void()>& eachFrame) {
   UIPanel* home = UIManager::Instance().Panel(PanelType::Main);
   if (!home) return "the interface has no home screen";
   IProgressProvider* progress = nullptr;
   SceneLoader::Instance()->LoadScene(std::string(SceneLoader::MainSceneAddress), progress, {});
-  if (!PacedUntil(eng, [&] { return home->IsVisible() && !SceneLoader::Instance()->IsLoading(); }, kLoadLimitSeconds))
+  const auto open = [&] {
+    if (eachFrame) eachFrame();
+    return home->IsVisible() && !SceneLoader::Instance()->IsLoading();
+  };
+  if (!PacedUntil(eng, open, kLoadLimitSeconds))
     return "the main scene did not load";
   return {};
 }

@@ -47,6 +47,8 @@ struct GameStartOptions {
   bool developer = false;
   // The offer taken in a three-choose-one popup (0-based).
   size_t threeOnePick = 0;
+  // Called once a frame while the start-up runs (a window draws it and reads its events).
+  std::function<void()> eachFrame;
 };
 
 // The running game: what must live as long as the run does.
@@ -68,7 +70,8 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
 
 // Loads the main scene, as leaving a level does, and steps until the home screen is open.
 // An empty text on success, else what went wrong.
-std::string OpenHome(engine::Engine& eng);
+// `eachFrame`, when given, is called once a frame while it loads.
+std::string OpenHome(engine::Engine& eng, const std::function<void()>& eachFrame = {});
 
 // The home screen as the player sees it: "Home: Music tab, 11 songs, 400 coins, level 2";
 // "Home: not open" while it is hidden.

@@ -64,30 +64,6 @@ PanelType RequirePanel(const std::string& name) {
   return type;
 }
 
-// "Main", "Main/m_BtnMusic" (a field of the screen's view), "Main/Child/Path".
-engine::SceneObject* ResolveScreenPath(std::string_view path) {
-  if (engine::SceneObject* item = ResolveItemPath(path)) return item;
-  const size_t slash = path.find('/');
-  PanelType type{};
-  if (!Korvane::ParsePanelType(path.substr(0, slash), type)) return nullptr;
-  Korvane::UIPanel* panel = UIManager::Instance().Panel(type);
-  engine::SceneObject* view = panel ? panel->ViewObject() : nullptr;
-  if (!view || slash == std::string_view::npos) return view;
-  std::string_view rest = path.substr(slash + 1);
-  const size_t next = rest.find('/');
-  const std::string_view first = rest.substr(0, next);
-  std::string located(rest);
-  if (first.rfind("m_", 0) == 0)
-    for (const Korvane::ViewField& field : panel->View()->Fields())
-      if (first == field.name) {
-        located = field.path;
-        if (next != std::string_view::npos) located += (located.empty() ? "" : "/") + std::string(rest.substr(next + 1));
-      }
-  if (located.empty()) return view;
-  engine::Transform* t = view->GetTransform().Find(located);
-  return t ? &t->Owner() : nullptr;
-}
-
 void PrintScreens(std::ostream& out) {
   UIManager& ui = UIManager::Instance();
   out << "canvases, back to front:\n";
@@ -592,4 +568,29 @@ const CommandRegistrar registrar{Command{
     /*usesDataFolder=*/false}};
 
 }  // namespace
+
+// "Main", "Main/m_BtnMusic" (a field of the screen's view), "Main/Child/Path".
+engine::SceneObject* ResolveScreenPath(std::string_view path) {
+  if (engine::SceneObject* item = ResolveItemPath(path)) return item;
+  const size_t slash = path.find('/');
+  PanelType type{};
+  if (!Korvane::ParsePanelType(path.substr(0, slash), type)) return nullptr;
+  Korvane::UIPanel* panel = UIManager::Instance().Panel(type);
+  engine::SceneObject* view = panel ? panel->ViewObject() : nullptr;
+  if (!view || slash == std::string_view::npos) return view;
+  std::string_view rest = path.substr(slash + 1);
+  const size_t next = rest.find('/');
+  const std::string_view first = rest.substr(0, next);
+  std::string located(rest);
+  if (first.rfind("m_", 0) == 0)
+    for (const Korvane::ViewField& field : panel->View()->Fields())
+      if (first == field.name) {
+        located = field.path;
+        if (next != std::string_view::npos) located += (located.empty() ? "" : "/") + std::string(rest.substr(next + 1));
+      }
+  if (located.empty()) return view;
+  engine::Transform* t = view->GetTransform().Find(located);
+  return t ? &t->Owner() : nullptr;
+}
+
 }  // namespace tonerun_app

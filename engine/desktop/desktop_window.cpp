@@ -171,6 +171,16 @@ Vec2 DesktopWindow::ToReference(float x, float y) const {
           (fromBottom - frame.y) * Screen::Height() / frame.height};
 }
 
+Vec2 DesktopWindow::ToWindow(Vec2 reference) const {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(Win(window_), &ww, &wh);
+  SDL_GL_GetDrawableSize(Win(window_), &dw, &dh);
+  const FrameRect frame = FitFrame(dw, dh, Screen::Width(), Screen::Height());
+  const float px = frame.x + reference.x * frame.width / Screen::Width();
+  const float fromBottom = frame.y + reference.y * frame.height / Screen::Height();
+  return {px * ww / std::max(1, dw), (static_cast<float>(dh) - fromBottom) * wh / std::max(1, dh)};
+}
+
 Vec2 DesktopWindow::ToGui(Vec2 reference) {
   const Vec2 gui = GuiSystem::ScreenSize();
   return {reference.x * gui.x / static_cast<float>(Screen::Width()),
@@ -186,6 +196,7 @@ void DesktopWindow::PollEvents() {
   pointers_.clear();
   guiEvents_.clear();
   tapped_ = pauseToggled_ = false;
+  focusChange_ = 0;
   int ww = 1, wh = 1;
   SDL_GetWindowSize(Win(window_), &ww, &wh);
   SDL_Event e;
@@ -196,6 +207,8 @@ void DesktopWindow::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusChange_ = -1;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusChange_ = 1;
         break;
       case SDL_KEYDOWN:
         if (const KeyCode key = GuiKey(e.key.keysym.sym); key != KeyCode::None) guiEvents_.push_back(GuiEvent::Key(key));

@@ -8,6 +8,7 @@
 //   a click, a touch, space or enter                       Tapped()
 //   Esc or P                                                PauseToggled()
 //   closing the window                                      QuitRequested()
+//   the window losing or regaining the keyboard focus       FocusChange() is -1 / +1
 // The same hands also reach the immediate-mode drawing as GUI events (GuiEvents(), in GUI
 // pixels from the top left): the left button's press, drag and release, the wheel, keys
 // (with their repeats) and typed text, one character per event.
@@ -61,6 +62,8 @@ class DesktopWindow {
   bool Tapped() const { return tapped_; }
   bool PauseToggled() const { return pauseToggled_; }
   bool QuitRequested() const { return quit_; }
+  // The focus's last change this frame: -1 lost, +1 regained, 0 none.
+  int FocusChange() const { return focusChange_; }
   const std::vector<GuiEvent>& GuiEvents() const { return guiEvents_; }
   // Hands this frame's GUI events to the engine's immediate-mode drawing.
   void QueueGuiEvents(Engine& eng) const;
@@ -73,6 +76,10 @@ class DesktopWindow {
   // Reads the back buffer as RGBA rows from the top (for tests).
   void ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
   void Present();
+
+  // Reference pixels (bottom-left origin) to window points (top-left origin): where a click
+  // lands on a point of the game's screen.
+  Vec2 ToWindow(Vec2 reference) const;
 
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
@@ -99,6 +106,7 @@ class DesktopWindow {
   static constexpr unsigned kLeftKeys = 0b0011, kRightKeys = 0b1100;
   unsigned keys_ = 0;
   bool tapped_ = false, pauseToggled_ = false, quit_ = false;
+  int focusChange_ = 0;
   bool mouseHeld_ = false;
   bool fullscreen_ = false;
 };

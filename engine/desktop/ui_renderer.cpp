@@ -59,17 +59,38 @@ UiRenderer::UiRenderer(SceneRenderer& renderer, TextOverlay& text) : renderer_(r
 
 uint32_t UiRenderer::PictureOf(const Sprite& sprite) {
   if (auto it = pictures_.find(sprite.name); it != pictures_.end()) return it->second;
-  uint32_t id = 0;  // plain white: a sprite too small to render shows its colour
+  uint32_t id = 0;
   const int w = static_cast<int>(sprite.size.x), h = static_cast<int>(sprite.size.y);
   if (w > 0 && h > 0 && w <= SpriteCatalog::kMaxSide && h <= SpriteCatalog::kMaxSide) {
     const std::vector<uint8_t> pixels = RenderSpriteShape(sprite);
     if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
       id = renderer_.RegisterTexture(w, h, pixels.data());
-  } else {
-    Log::Warning("the sprite ", sprite.name, " has no size to draw at; shown as its colour");
+  }
+  if (id == 0) {
+    // Said once per sprite (the picture is kept by name); the placeholder shows where it is.
+    Log::Warning("the sprite ", sprite.name, " cannot be drawn; shown as the missing-sprite placeholder");
+    id = Placeholder();
   }
   pictures_.emplace(sprite.name, id);
   return id;
+}
+
+uint32_t UiRenderer::Placeholder() {
+  if (placeholder_ != 0) return placeholder_;
+  // Magenta and black squares, 4 x 4 of them: no sprite of the game looks like it.
+  constexpr int kSide = 16, kSquare = 4;
+  std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = &pixels[(static_cast<size_t>(y) * kSide + x) * 4];
+      const bool lit = ((x / kSquare) + (y / kSquare)) % 2 == 0;
+      p[0] = lit ? 255 : 0;
+      p[1] = 0;
+      p[2] = lit ? 255 : 0;
+      p[3] = 255;
+    }
+  placeholder_ = renderer_.RegisterTexture(kSide, kSide, pixels.data());
+  return placeholder_;
 }
 
 void UiRenderer::Build(const DrawList& list, int drawableWidth, int drawableHeight, TriangleList2D& out) {

@@ -6,7 +6,8 @@
 // overlay's world space is the screen; a camera canvas stands so that its units do too), and
 // the reference screen onto the picture's frame in the window. An item's mesh is drawn as it
 // is, its vertex colours times the item's tint; an image shows its sprite's picture, rendered
-// from the sprite's shape on first sight; a raw image, whose texture has no pixels here, its
+// from the sprite's shape on first sight (one that cannot be rendered shows a magenta and
+// black checker, its name logged once); a raw image, whose texture has no pixels here, its
 // colour; a text its lines in the text overlay's font, each line fitted to the height the
 // layout gave it. The clip of the masks above an item becomes a scissor rectangle.
 //
@@ -43,12 +44,14 @@ class UiRenderer {
  private:
   struct Mapping;
   uint32_t PictureOf(const Sprite& sprite);
+  uint32_t Placeholder();
   void AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out);
   void AddText(const DrawItem& item, const Mapping& map, TriangleList2D& out);
 
   SceneRenderer& renderer_;
   TextOverlay& text_;
   std::unordered_map<std::string, uint32_t> pictures_;
+  uint32_t placeholder_ = 0;
   DrawList2D glyphs_;  // one line's glyph quads, reused
 };
 

@@ -1,0 +1,587 @@
+#include "app/game_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/cli.h"
+#include "app/game_setup.h"
+#include "app/game_start.h"
+#include "app/level_session.h"
+#include "app/ui_window.h"
+#include "console/cheat_engine.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/engine.h"
+#include "engine/core/primary_pointer.h"
+#include "engine/desktop/audio_device.h"
+#include "engine/desktop/desktop_window.h"
+#include "engine/desktop/draw_list.h"
+#include "engine/desktop/gui_painter.h"
+#include "engine/desktop/text_overlay.h"
+#include "engine/desktop/triangle_list.h"
+#include "engine/desktop/ui_renderer.h"
+#include "engine/desktop/synthetic_events.h"
+#include "engine/desktop/window_pointer_source.h"
+#include "engine/io/files.h"
+#include "engine/io/log.h"
+#include "engine/math/seeding.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "flow/game_logic.h"
+#include "framework/prefs/local_settings.h"
+#include "gameplay/level/level_texts.h"
+#include "gameplay/play/level_player.h"
+#include "startup/loading_task.h"
+#include "startup/scene_loader.h"
+#include "startup/splash.h"
+#include "ui/framework/ui_manager.h"
+
+namespace tonerun_app {
+namespace {
+
+using namespace Korvane;
+using engine::Vec2;
+namespace desktop = engine::desktop;
+
+constexpr double kFrame = 1.0 / 60.0;
+// A walk draws at most this often (real seconds between pictures); a player sees every frame.
+constexpr double kWalkDrawGap = 1.0 / 30.0;
+// The longest frame the game steps: after a stall it slows rather than jumps.
+constexpr double kLongestFrame = 0.1;
+// A held steering key drags this many screen widths per second.
+constexpr double kKeySteerWidthsPerSecond = 0.9;
+constexpr double kUntilLimit = 120.0;
+// The window a walk opens (hidden), a quarter of the reference screen's 1080 × 1920.
+constexpr int kWalkWidth = 540, kWalkHeight = 960;
+
+bool IsGameScene(const engine::Scene& scene) {
+  return scene.Name() == LevelTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
+}
+
+// A scene or a level's resources are loading.
+bool Loading() {
+  return (SceneLoader::HasInstance() && SceneLoader::Instance()->IsLoading()) || LoadingView::CurrentTask() != nullptr;
+}
+
+class WalkError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The game running in the window: its frames, the level it rides and what it draws.
+class GameWindow {
+ public:
+  GameWindow(engine::Engine& eng, desktop::DesktopWindow& window, desktop::AudioDevice* audio,
+             desktop::TextOverlay& text, bool autoplay, bool walk)
+      : eng_(eng),
+        window_(window),
+        audio_(audio),
+        text_(text),
+        autoplay_(autoplay),
+        walk_(walk),
+        clock_(audio ? &audio->Output() : nullptr),
+        pointer_(engine::UiSystem::Of(eng)),
+        ui_(window.Renderer(), text),
+        painter_(window.Renderer(), &text) {
+    window_.Renderer().SetInterface(&uiList_);
+    clock_.Next();
+  }
+  ~GameWindow() { window_.Renderer().SetInterface(nullptr); }
+
+  GameStart& Game() { return game_; }
+  bool Quit() const { return quit_; }
+  const LevelPlayer* Player() const { return player_.get(); }
+
+  // A frame of the start-up (the engine is stepped by the start-up's own wait).
+  void StartupFrame() {
+    ReadHands(false);
+    Fill(kFrame);
+    if (DrawDue()) Draw(true);
+  }
+
+  // One frame of the running game: the player's hands, the engine's step, the level, the picture.
+  void Frame() {
+    ReadHands(true);
+    const double dt = walk_ ? kFrame : std::min(clock_.Next(), kLongestFrame);
+    if (walk_ && Loading())
+      Pace();
+    else
+      paceStart_.reset();
+    if (player_ && player_->IsPlaying() && !CheatEngine::Instance()->IsOn && window_.Steer() != 0) {
+      const double width = engine::Screen::Width();
+      player_->Drag(static_cast<float>(width * 0.5), 0.f,
+                    static_cast<float>(window_.Steer() * kKeySteerWidthsPerSecond * dt * width), 0.f);
+    }
+    eng_.Step(dt);
+    Fill(dt);
+    FollowLevel();
+    if (DrawDue()) Draw(true);
+  }
+
+  // Draws the scene, the interface over it and the console's window; presents it unless a
+  // screenshot is to be read first.
+  void Draw(bool present) {
+    overlay_.Clear();
+    const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
+    if (game_.splash && !game_.splash->Ready) StartupView(w, h);
+    painter_.Paint(overlay_, engine::GuiSystem::Of(eng_).Recorder(),
+                   desktop::FitFrame(w, h, engine::Screen::Width(), engine::Screen::Height()), h,
+                   engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng_).Measurer());
+    ui_.Build(engine::UiSystem::Of(eng_).Draw(), w, h, uiList_);
+    window_.Draw(eng_, &overlay_);
+    lastDraw_ = Clock::now();
+    if (present) window_.Present();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void ReadHands(bool running) {
+    window_.PollEvents();
+    if (window_.QuitRequested()) quit_ = true;
+    if (const int focus = window_.FocusChange()) eng_.SetApplicationFocus(focus > 0);
+    // The UI's event system takes the pointer in the engine's input phase: buttons, lists and
+    // the level's touch area (which steers) all see it there.
+    pointer_.Take(window_);
+    window_.QueueGuiEvents(eng_);
+    auto& primary = engine::PrimaryPointer::Of(eng_);
+    for (const desktop::PointerEvent& p : window_.Pointers()) {
+      switch (p.phase) {
+        case desktop::PointerPhase::Down: primary.Press(p.position); break;
+        case desktop::PointerPhase::Move: primary.Move(p.position); break;
+        case desktop::PointerPhase::Up: primary.Release(p.position); break;
+      }
+    }
+    if (!running || !player_ || CheatEngine::Instance()->IsOn) return;
+    if (window_.Tapped() && player_->IsInEntry()) player_->TapToStart();
+    if (window_.PauseToggled() && (player_->IsPlaying() || player_->IsPaused())) player_->SetPaused(!player_->IsPaused());
+  }
+
+  void Fill(double dt) {
+    (void)dt;
+    if (audio_) audio_->Output().Fill(engine::AudioMixer::Of(eng_), eng_.Time().TimeScale(), clock_.HeardFrame());
+  }
+
+  // While something loads, a walk's game time keeps behind the real clock: the loads run on
+  // workers and their time-outs count game time.
+  void Pace() {
+    const Clock::time_point now = Clock::now();
+    if (!paceStart_) {
+      paceStart_ = now;
+      pacedGame_ = 0.0;
+    }
+    const double real = std::chrono::duration<double>(now - *paceStart_).count();
+    if (pacedGame_ > real) std::this_thread::sleep_for(std::chrono::duration<double>(pacedGame_ - real));
+    pacedGame_ += kFrame;
+  }
+
+  bool DrawDue() const {
+    if (!walk_) return true;
+    return std::chrono::duration<double>(Clock::now() - lastDraw_).count() >= kWalkDrawGap;
+  }
+
+  // A level is ridden once its scene is up; after its result the game goes home, as the
+  // result screen's home button does.
+  void FollowLevel() {
+    const bool inGame = IsGameScene(eng_.ActiveScene());
+    if (!inGame) {
+      if (player_) {
+        player_.reset();
+        leaving_ = false;
+      }
+      return;
+    }
+    if (!player_ && !leaving_ && !SceneLoader::Instance()->IsLoading()) {
+      game_.resultClosed = false;
+      game_.shown.clear();
+      LevelPlayer::Options options;
+      options.Input = autoplay_ ? PlayInput::Autoplay : PlayInput::None;
+      options.WaitForTap = !autoplay_;
+      player_ = std::make_unique<LevelPlayer>(eng_, std::move(options));
+      try {
+        player_->Begin();
+      } catch (const std::exception& e) {
+        std::cerr << "tonerun: the level cannot start: " << e.what() << "\n";
+        Leave();
+      }
+      return;
+    }
+    if (!player_ || leaving_) return;
+    if (!player_->Failure().empty()) {
+      std::cerr << "tonerun: the level failed: " << player_->Failure() << "\n";
+      Leave();
+    } else if (game_.resultClosed) {
+      Leave();
+    }
+  }
+
+  void Leave() {
+    leaving_ = true;
+    game_.resultClosed = false;
+    GameLogic::BackMain([] {});
+  }
+
+  // The start-up screen until the game is ready: its status line over a progress bar.
+  void StartupView(int w, int h) {
+    const Splash& splash = *game_.splash;
+    const float s = static_cast<float>(h) / 960.f;
+    overlay_.Rect(0.f, 0.f, static_cast<float>(w), static_cast<float>(h), engine::Color(0.06f, 0.07f, 0.12f, 1.f));
+    const float barW = w * 0.7f, barH = 14.f * s, barX = (w - barW) * 0.5f, barY = h * 0.82f;
+    if (splash.ProcessBar.Visible) {
+      overlay_.Rect(barX, barY, barW, barH, engine::Color(1.f, 1.f, 1.f, 0.2f));
+      overlay_.Rect(barX, barY, barW * std::clamp(splash.ProcessBar.Fill, 0.f, 1.f), barH,
+                    engine::Color(0.35f, 0.85f, 1.f, 1.f));
+    }
+    const std::string& line = splash.TxtContent;
+    if (!line.empty()) {
+      const float tw = text_.Measure(line, s);
+      text_.Add(overlay_, (w - tw) * 0.5f, barY + barH + 10.f * s, line, engine::Color::White(), s);
+    }
+  }
+
+  engine::Engine& eng_;
+  desktop::DesktopWindow& window_;
+  desktop::AudioDevice* audio_;
+  desktop::TextOverlay& text_;
+  const bool autoplay_;
+  const bool walk_;
+  desktop::FrameClock clock_;
+  desktop::WindowPointerSource pointer_;
+  desktop::UiRenderer ui_;
+  desktop::GuiPainter painter_;
+  desktop::TriangleList2D uiList_;
+  desktop::DrawList2D overlay_;
+  GameStart game_;
+  std::unique_ptr<LevelPlayer> player_;
+  bool leaving_ = false;
+  bool quit_ = false;
+  double pacedGame_ = 0.0;
+  std::optional<Clock::time_point> paceStart_;
+  Clock::time_point lastDraw_{};
+};
+
+// ---- The window walk ----
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::vector<std::string> t;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) t.push_back(w);
+  return t;
+}
+
+// A number of the walk within lo..hi; `what` says what it takes ("wait takes 0 to 600 seconds").
+double Number(const std::string& text, double lo, double hi, const char* what) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(v >= lo && v <= hi))
+    throw WalkError(std::string(what) + ", not \"" + text + "\"");
+  return v;
+}
+
+// An object by a walk's path: a screen and its field (Main/m_BtnStart) or a root's path.
+engine::SceneObject* FindObject(engine::Engine& eng, const std::string& path) {
+  if (engine::SceneObject* found = ResolveScreenPath(path)) return found;
+  const size_t slash = path.find('/');
+  const std::string root = path.substr(0, slash);
+  for (engine::Scene* scene : {&eng.ActiveScene(), &eng.PersistentScene()})
+    for (engine::SceneObject* r : scene->Roots()) {
+      if (r->Name() != root) continue;
+      if (slash == std::string::npos) return r;
+      if (engine::Transform* t = r->GetTransform().Find(path.substr(slash + 1))) return &t->Owner();
+    }
+  return nullptr;
+}
+
+class WindowWalk {
+ public:
+  WindowWalk(engine::Engine& eng, desktop::DesktopWindow& window, GameWindow& game)
+      : eng_(eng), window_(window), game_(game) {}
+
+  // Runs the walk; false after the first failing line ("FILE:N: ...") on stderr.
+  bool Run(const std::string& text, const std::string& source) {
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+      const std::vector<std::string> t = Tokens(line);
+      if (t.empty()) continue;
+      std::printf("> %s\n", line.c_str());
+      std::fflush(stdout);
+      try {
+        Line(t);
+      } catch (const std::exception& e) {
+        std::cerr << source << ":" << number << ": " << e.what() << "\n";
+        return false;
+      }
+      if (game_.Quit()) {
+        std::cerr << source << ":" << number << ": the window was closed\n";
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  void Need(const std::vector<std::string>& t, size_t n, const char* usage) {
+    if (t.size() != n) throw WalkError(std::string("usage: ") + usage);
+  }
+
+  void Frames(double seconds) {
+    for (double s = 0.0; s < seconds && !game_.Quit(); s += kFrame) game_.Frame();
+  }
+
+  template <typename Pred>
+  void Until(Pred done, double limit, const std::string& what) {
+    double waited = 0.0;
+    while (!done()) {
+      if (waited > limit) throw WalkError(what + " did not come within " + std::to_string(static_cast<int>(limit)) + " s");
+      if (game_.Quit()) return;
+      game_.Frame();
+      waited += kFrame;
+    }
+    std::printf("  %s after %.1f s\n", what.c_str(), waited);
+  }
+
+  Vec2 WindowPointOf(const std::string& path) {
+    engine::SceneObject* object = FindObject(eng_, path);
+    if (!object) throw WalkError("no object at " + path);
+    auto* rect = object->Get<engine::RectTransform>();
+    if (!rect) throw WalkError(path + " is not a UI node");
+    engine::UiSystem::Of(eng_).Refresh();
+    return window_.ToWindow(engine::ui::WorldToScreenPoint(engine::ui::EventCamera(*rect), rect->WorldCenter()));
+  }
+
+  // A point in fractions of the game's picture (0 0 its top left) as a window point.
+  Vec2 Fraction(const std::string& x, const std::string& y) {
+    const double fx = Number(x, 0.0, 1.0, "a point takes 0 to 1"), fy = Number(y, 0.0, 1.0, "a point takes 0 to 1");
+    return window_.ToWindow({static_cast<float>(fx * engine::Screen::Width()),
+                             static_cast<float>((1.0 - fy) * engine::Screen::Height())});
+  }
+
+  // Throws with SDL's reason when the queue refuses the event.
+  static void Check(bool pushed, const std::string& error) {
+    if (!pushed) throw WalkError(error);
+  }
+  static void Button(bool down, Vec2 at) {
+    std::string error;
+    Check(desktop::PushMouseButton(down, at, error), error);
+  }
+
+  void Click(Vec2 at) {
+    Button(true, at);
+    game_.Frame();
+    Button(false, at);
+    game_.Frame();
+  }
+
+  void Line(const std::vector<std::string>& t) {
+    const std::string& verb = t[0];
+    if (verb == "click") {
+      if (t.size() == 2) return Click(WindowPointOf(t[1]));
+      Need(t, 3, "click PATH | click X Y");
+      return Click(Fraction(t[1], t[2]));
+    }
+    if (verb == "drag") {
+      Need(t, 5, "drag X1 Y1 X2 Y2");
+      const Vec2 from = Fraction(t[1], t[2]), to = Fraction(t[3], t[4]);
+      constexpr int kSteps = 10;
+      Button(true, from);
+      game_.Frame();
+      Vec2 at = from;
+      std::string error;
+      for (int i = 1; i <= kSteps; ++i) {
+        const Vec2 next = from + (to - from) * (static_cast<float>(i) / kSteps);
+        Check(desktop::PushMouseMotion(next, next - at, error), error);
+        at = next;
+        game_.Frame();
+      }
+      Button(false, to);
+      game_.Frame();
+      return;
+    }
+    if (verb == "key") {
+      Need(t, 2, "key space|escape");
+      if (t[1] != "space" && t[1] != "escape") throw WalkError("key takes space or escape");
+      const desktop::SyntheticKey key = t[1] == "space" ? desktop::SyntheticKey::Space : desktop::SyntheticKey::Escape;
+      std::string error;
+      for (const bool down : {true, false}) {
+        Check(desktop::PushKey(key, down, error), error);
+        game_.Frame();
+      }
+      return;
+    }
+    if (verb == "focus") {
+      Need(t, 2, "focus lost|gained");
+      if (t[1] != "lost" && t[1] != "gained") throw WalkError("focus takes lost or gained");
+      std::string error;
+      Check(desktop::PushFocus(t[1] == "gained", error), error);
+      game_.Frame();
+      return;
+    }
+    if (verb == "wait") {
+      Need(t, 2, "wait SECONDS");
+      return Frames(Number(t[1], 0.0, 600.0, "wait takes 0 to 600 seconds"));
+    }
+    if (verb == "until") {
+      if (t.size() != 2 && t.size() != 3) throw WalkError("usage: until home|level|won|SCREEN [SECONDS]");
+      const double limit = t.size() == 3 ? Number(t[2], 0.0, 600.0, "until takes 0 to 600 seconds") : kUntilLimit;
+      const std::string& what = t[1];
+      UIManager& ui = UIManager::Instance();
+      if (what == "home") {
+        const UIPanel* home = ui.Panel(PanelType::Main);
+        return Until([&] { return home && home->IsVisible() && !Loading() && !game_.Player(); }, limit, "the home screen");
+      }
+      if (what == "level") return Until([&] { return game_.Player() && game_.Player()->IsPlaying(); }, limit, "the ride");
+      if (what == "won") return Until([&] { return game_.Player() && game_.Player()->HasWon(); }, limit, "the win");
+      PanelType type{};
+      if (!ParsePanelType(what, type)) throw WalkError("no screen type \"" + what + "\"");
+      const UIPanel* panel = ui.Panel(type);
+      if (!panel) throw WalkError(what + " is not registered");
+      return Until([&] { return panel->IsVisible(); }, limit, what);
+    }
+    if (verb == "screenshot") {
+      Need(t, 2, "screenshot FILE");
+      game_.Draw(false);
+      std::string error;
+      if (!window_.SaveScreenshot(t[1], error)) throw WalkError(error);
+      window_.Present();
+      std::printf("  Screenshot: %s\n", t[1].c_str());
+      return;
+    }
+    if (verb == "rect") {
+      Need(t, 2, "rect PATH");
+      engine::SceneObject* object = FindObject(eng_, t[1]);
+      auto* rect = object ? object->Get<engine::RectTransform>() : nullptr;
+      if (!rect) throw WalkError("no UI node at " + t[1]);
+      engine::UiSystem::Of(eng_).Refresh();
+      const engine::Camera* camera = engine::ui::EventCamera(*rect);
+      const auto corners = rect->WorldCorners();
+      // Corners from the bottom left, clockwise: 0 bottom left, 2 top right.
+      const Vec2 a = window_.ToWindow(engine::ui::WorldToScreenPoint(camera, corners[0]));
+      const Vec2 b = window_.ToWindow(engine::ui::WorldToScreenPoint(camera, corners[2]));
+      std::printf("  rect %s: %.0f %.0f %.0f %.0f\n", t[1].c_str(), std::min(a.x, b.x), std::min(a.y, b.y),
+                  std::abs(b.x - a.x), std::abs(b.y - a.y));
+      return;
+    }
+    throw WalkError("unknown line \"" + verb + "\"");
+  }
+
+  engine::Engine& eng_;
+  desktop::DesktopWindow& window_;
+  GameWindow& game_;
+};
+
+int RunFlowInstead(const Args& args) {
+  const Command* flow = CommandRegistry::Instance().Find("flow");
+  if (!flow) return 1;
+  return flow->run(args);
+}
+
+}  // namespace
+
+int RunGameWindow(const Args& args) {
+  const bool walking = args.Has("--script");
+  std::string script;
+  if (walking) {
+    const std::string path = *args.Get("--script");
+    try {
+      script = engine::ReadFile(path);
+    } catch (const std::exception& e) {
+      std::cerr << "tonerun game: cannot read " << path << ": " << e.what() << "\n";
+      return 1;
+    }
+    if (script.size() > (1u << 20)) {
+      std::cerr << "tonerun game: " << path << " is larger than 1 MiB\n";
+      return 1;
+    }
+  }
+  desktop::WindowOptions w;
+  w.title = "tonerun";
+  if (walking || args.Has("--hidden")) {
+    w.width = kWalkWidth;
+    w.height = kWalkHeight;
+  }
+  w.hidden = args.Has("--hidden");
+  w.vsync = !walking;
+  std::string error;
+  auto window = desktop::DesktopWindow::Open(w, error);
+  if (!window) {
+    std::cerr << "tonerun: no window (" << error << "); playing headless\n";
+    return RunFlowInstead(args);
+  }
+  auto text = desktop::TextOverlay::Open(window->Renderer(), 28, error);
+  if (!text) {
+    std::cerr << "tonerun game: " << error << "\n";
+    return 1;
+  }
+  std::unique_ptr<desktop::AudioDevice> audio;
+  if (!args.Has("--mute")) {
+    std::string soundError;
+    audio = desktop::AudioDevice::Open(soundError);
+    if (!audio) std::cerr << "tonerun game: warning: " << soundError << "; the game plays silent\n";
+  }
+
+  const std::optional<uint32_t> seed = SeedOption(args);
+  engine::SeedRun(seed ? *seed : engine::EntropySeed());
+  ApplyChannelOption(args.Get("--channel"));
+  ApplyGoogleAccountOption(args.Get("--google-account"));
+  engine::Engine eng;
+  GameWindow game(eng, *window, audio.get(), *text, args.Has("--autoplay"), walking);
+  GameStartOptions options;
+  options.eachFrame = [&game] { game.StartupFrame(); };
+  if (std::string failure = StartGame(eng, options, game.Game()); !failure.empty()) {
+    std::cerr << "tonerun: " << failure << "\n";
+    return 1;
+  }
+  if (game.Quit()) return 0;
+  if (std::string failure = OpenHome(eng, options.eachFrame); !failure.empty()) {
+    std::cerr << "tonerun: " << failure << "\n";
+    return 1;
+  }
+  int status = 0;
+  if (walking) {
+    WindowWalk walk(eng, *window, game);
+    status = walk.Run(script, *args.Get("--script")) ? 0 : 1;
+  } else {
+    while (!game.Quit()) game.Frame();
+  }
+  Halden::LocalSettings::Save();
+  return status;
+}
+
+const CommandRegistrar registrar{Command{
+    "game",
+    "play the whole game in a window (what tonerun runs with a display)",
+    "",
+    "Opens the game's window and starts as the game does: the start-up screen and its\n"
+    "loading, the home screen; a song chosen there is played (click, tap or press Space at\n"
+    "the start prompt; drag or hold the arrow keys to steer; Esc or P pauses), its result and\n"
+    "popups shown, and home again, for as long as the window stays open. F11 toggles full\n"
+    "screen. The progress is saved in the data folder as `tonerun flow` saves it. Without a\n"
+    "display (or without OpenGL 3.3) it says so and plays the headless turn of `tonerun flow`.\n"
+    "With --script FILE it plays a window walk (clicks, drags, keys and waits sent through\n"
+    "SDL's event queue: click PATH | click X Y, drag X1 Y1 X2 Y2, key space|escape,\n"
+    "focus lost|gained, wait SECONDS, until home|level|won|SCREEN [SECONDS], screenshot FILE,\n"
+    "rect PATH) in a 540 x 960 window and ends after its last line.",
+    {{"--seed", "N", "seed of the game's randomness (0 to 4294967295; drawn without it)"},
+     {"--autoplay", "", "levels steer and tap themselves (the autoplay driver)"},
+     {"--script", "FILE", "play a window walk and end after it"},
+     {"--hidden", "", "draw in a hidden 540 x 960 window (tests)"},
+     {"--mute", "", "open no sound device"},
+     {"--channel", "NAME", "run as this store channel instead of the configured one"},
+     {"--google-account", "ID", "PavliGoogle: sign in as this desktop player id for this run (not stored)"}},
+    0,
+    0,
+    RunGameWindow}};
+
+}  // namespace tonerun_app

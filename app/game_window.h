@@ -1,0 +1,35 @@
+#pragma once
+// `tonerun game` (and `tonerun` with no command when a display is there): the whole game in a
+// desktop window, from the start-up and its loading view to the home screen, the levels, their
+// results and back home, for as long as the player likes. The interface is drawn over the
+// level's world and takes the mouse and fingers through the UI's event system; sounds go out
+// through the sound device.
+//
+// A window walk (--script FILE) plays the game through SDL's event queue only, one line each
+// ('#' starts a comment):
+//   click PATH            a left click at the centre of PATH's rectangle (a screen and field,
+//                         Main/m_BtnStart, or an object path)
+//   click X Y             a left click at that point, in fractions of the game's picture (0 0
+//                         its top left)
+//   drag X1 Y1 X2 Y2      press at the first point, move to the second in ten steps, release
+//   key space|escape      a key pressed and released
+//   focus lost|gained     the window loses or regains the focus
+//   wait SECONDS          frames for that long
+//   until home|level|won|SCREEN [SECONDS]
+//                         frames until the home screen is open, a level is being ridden, the
+//                         level is won, or the screen (by its type, Setting) is open; 120 s
+//                         without SECONDS
+//   screenshot FILE       the picture as it is now, as a PNG
+//   rect PATH             prints PATH's rectangle in window pixels (left top width height)
+// A walk runs frames of 1/60 s as fast as they go (paced to the real clock while something
+// loads) and draws at most 30 of them a real second; it ends the game at its last line.
+
+namespace tonerun_app {
+
+class Args;
+
+// Plays the game in a window; without a window (no display, no OpenGL 3.3) it says why on
+// stderr and runs the headless turn (`tonerun flow`) with the same arguments.
+int RunGameWindow(const Args& args);
+
+}  // namespace tonerun_app
