@@ -136,7 +136,9 @@ class GameWindow {
     painter_.Paint(overlay_, engine::GuiSystem::Of(eng_).Recorder(),
                    desktop::FitFrame(w, h, engine::Screen::Width(), engine::Screen::Height()), h,
                    engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng_).Measurer());
-    ui_.Build(engine::UiSystem::Of(eng_).Draw(), w, h, uiList_);
+    engine::UiSystem& ui = engine::UiSystem::Of(eng_);
+    if (ui.DrawListStale()) ui.LateFrame();
+    ui_.Build(ui.Draw(), w, h, uiList_);
     window_.Draw(eng_, &overlay_);
     lastDraw_ = Clock::now();
     if (present) window_.Present();

@@ -205,7 +205,11 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
                   desktop::FitFrame(window.DrawableWidth(), window.DrawableHeight(), engine::Screen::Width(),
                                     engine::Screen::Height()),
                   window.DrawableHeight(), engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng).Measurer());
-    if (ui) ui->Build(engine::UiSystem::Of(eng).Draw(), window.DrawableWidth(), window.DrawableHeight(), uiList);
+    if (ui) {
+      engine::UiSystem& system = engine::UiSystem::Of(eng);
+      if (system.DrawListStale()) system.LateFrame();  // a retry's scene switch took the old screens
+      ui->Build(system.Draw(), window.DrawableWidth(), window.DrawableHeight(), uiList);
+    }
     window.Draw(eng, &overlay);
     if (shotDue) {
       if (!window.SaveScreenshot(options_.screenshotFile, error)) return End::Failed;

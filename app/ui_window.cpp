@@ -35,7 +35,9 @@ int SaveUiScreenshot(engine::Engine& eng, const std::string& file) {
   }
   desktop::UiRenderer renderer(window->Renderer(), *text);
   desktop::TriangleList2D list;
-  renderer.Build(engine::UiSystem::Of(eng).Draw(), window->DrawableWidth(), window->DrawableHeight(), list);
+  engine::UiSystem& ui = engine::UiSystem::Of(eng);
+  if (ui.DrawListStale()) ui.LateFrame();
+  renderer.Build(ui.Draw(), window->DrawableWidth(), window->DrawableHeight(), list);
   window->Renderer().SetInterface(&list);
   window->Draw(eng, nullptr);
   window->Renderer().SetInterface(nullptr);

@@ -160,7 +160,10 @@ void Graphic::OnDisabled() {
 }
 
 void Graphic::OnDestroyed() {
-  if (auto* ui = GetEngine().FindService<UiSystem>()) ui->RemoveFade(this);
+  if (auto* ui = GetEngine().FindService<UiSystem>()) {
+    ui->RemoveFade(this);
+    ui->MarkDrawListStale();
+  }
 }
 
 // --- Image ---

@@ -72,7 +72,10 @@ void UiSystem::AddCanvas(Canvas* canvas) {
   canvasesDirty_ = true;
 }
 
-void UiSystem::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+  std::erase(canvases_, canvas);
+  drawListStale_ = true;
+}
 
 void UiSystem::SortCanvases() {
   const auto before = [](const Canvas* a, const Canvas* b) {
@@ -143,6 +146,7 @@ void UiSystem::Refresh() {
 void UiSystem::LateFrame() {
   Refresh();
   drawBuilder_.Build(*this, drawList_, engine_.Time().FrameCount());
+  drawListStale_ = false;
 }
 
 }  // namespace engine

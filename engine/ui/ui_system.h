@@ -72,6 +72,11 @@ class UiSystem {
   // Refresh, then the draw list.
   void LateFrame();
   const DrawList& Draw() const { return drawList_; }
+  // A canvas or graphic went away after the draw list was built (the frame's destroy queue and
+  // scene switch run after the late update): its items may point at them, so whoever reads the
+  // list between frames builds it again first (LateFrame).
+  bool DrawListStale() const { return drawListStale_; }
+  void MarkDrawListStale() { drawListStale_ = true; }
 
  private:
   void AdvanceFades();
@@ -82,6 +87,7 @@ class UiSystem {
   std::shared_ptr<const TextMeasurer> measurer_;
   uint64_t measurerSerial_ = 0;
   SpriteCatalog sprites_;
+  bool drawListStale_ = false;
   EventSystem events_;
   LayoutRebuilder layout_;
   DrawListBuilder drawBuilder_;
