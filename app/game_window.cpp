@@ -460,6 +460,14 @@ class WindowWalk {
       std::printf("  Screenshot: %s\n", t[1].c_str());
       return;
     }
+    if (verb == "text") {
+      Need(t, 2, "text PATH");
+      engine::SceneObject* object = FindObject(eng_, t[1]);
+      auto* text = object ? object->Get<engine::Text>() : nullptr;
+      if (!text) throw WalkError("no text at " + t[1]);
+      std::printf("  text %s: \"%s\"\n", t[1].c_str(), text->GetText().c_str());
+      return;
+    }
     if (verb == "rect") {
       Need(t, 2, "rect PATH");
       engine::SceneObject* object = FindObject(eng_, t[1]);
@@ -546,9 +554,15 @@ int RunGameWindow(const Args& args) {
     return 1;
   }
   if (game.Quit()) return 0;
-  if (std::string failure = OpenHome(eng, options.eachFrame); !failure.empty()) {
-    std::cerr << "tonerun: " << failure << "\n";
-    return 1;
+  if (args.Has("--home")) {
+    if (std::string failure = OpenHome(eng, options.eachFrame); !failure.empty()) {
+      std::cerr << "tonerun: " << failure << "\n";
+      return 1;
+    }
+  } else {
+    // As the start-up screen goes on: a new player's tutorial level, else the recommended song's
+    // level (the home screen when it cannot be entered).
+    game.Game().splash->EnterGame();
   }
   int status = 0;
   if (walking) {
@@ -566,7 +580,8 @@ const CommandRegistrar registrar{Command{
     "play the whole game in a window (what tonerun runs with a display)",
     "",
     "Opens the game's window and starts as the game does: the start-up screen and its\n"
-    "loading, the home screen; a song chosen there is played (click, tap or press Space at\n"
+    "loading, then a new player's tutorial level or the recommended song's level (with --home,\n"
+    "the home screen), and the home screen after it; a song chosen there is played (click, tap or press Space at\n"
     "the start prompt; drag or hold the arrow keys to steer; Esc or P pauses), its result and\n"
     "popups shown, and home again, for as long as the window stays open. F11 toggles full\n"
     "screen. The progress is saved in the data folder as `tonerun flow` saves it. Without a\n"
@@ -577,6 +592,7 @@ const CommandRegistrar registrar{Command{
     "rect PATH) in a 540 x 960 window and ends after its last line.",
     {{"--seed", "N", "seed of the game's randomness (0 to 4294967295; drawn without it)"},
      {"--autoplay", "", "levels steer and tap themselves (the autoplay driver)"},
+     {"--home", "", "open the home screen after the start-up instead of entering its level"},
      {"--script", "FILE", "play a window walk and end after it"},
      {"--hidden", "", "draw in a hidden 540 x 960 window (tests)"},
      {"--mute", "", "open no sound device"},

@@ -1,7 +1,8 @@
 #pragma once
 // `tonerun game` (and `tonerun` with no command when a display is there): the whole game in a
-// desktop window, from the start-up and its loading view to the home screen, the levels, their
-// results and back home, for as long as the player likes. The interface is drawn over the
+// desktop window, from the start-up and its loading view to the level it enters (a new
+// player's tutorial, else the recommended song), the home screen, the levels chosen there,
+// their results and back home, for as long as the player likes. The interface is drawn over the
 // level's world and takes the mouse and fingers through the UI's event system; sounds go out
 // through the sound device.
 //
@@ -21,6 +22,7 @@
 //                         without SECONDS
 //   screenshot FILE       the picture as it is now, as a PNG
 //   rect PATH             prints PATH's rectangle in window pixels (left top width height)
+//   text PATH             prints the text PATH shows
 // A walk runs frames of 1/60 s as fast as they go (paced to the real clock while something
 // loads) and draws at most 30 of them a real second; it ends the game at its last line.
 

@@ -10,7 +10,9 @@
 // instance data). Draw calls per frame, mean and worst, against the distinct meshes on the GPU.
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
-// A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface).
+// A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
+// the last two the game's own interface as the start-up builds it: the home screen, and the
+// game panel over the three-minute level (BM_WindowHomeScreen, BM_WindowGamePanelOverLevel).
 // Needs a display: run it under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
@@ -42,6 +44,15 @@
 #include "gameplay/play/level_player.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
+#include "data/localisation/language_manager.h"
+#include "data/save/save_data.h"
+#include "data/save/save_storage.h"
+#include "data/tables/table_helper.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/song_content.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/framework/ui_services.h"
+#include "ui/screens/game_ui.h"
 
 namespace {
 
@@ -271,6 +282,124 @@ void BM_WindowInterface(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
 }
 BENCHMARK(BM_WindowInterface)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The game's interface on the level session's engine, built once as the start-up builds it
+// (tables, a new player's save, the language, the bundled songs, every screen hidden).
+Session& GameUiSession() {
+  if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
+  Session& s = *SessionSlot();
+  UIManager& ui = UIManager::Instance();
+  if (ui.IsInitialized()) return s;
+  engine::Screen::SetSize(1080, 1920);
+  Halden::Excel2Json::Export::TableHelper::Build();
+  SaveDataTool::DataSetNull();
+  LanguageManager::ClearToNull();
+  LanguageManager::Instance().Build();
+  InstallSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR), nullptr);
+  std::vector<SongSaveInfo> songs;
+  for (const MusicInfo& song : MusicCenter::Instance()->ValidMusic) songs.push_back(SongSaveInfo::From(song));
+  SaveData::UpdateData(songs);
+  RegisterGameUIParts();
+  UIServices::Current().BindTable = BindGameUI;
+  ui.Initialize(ReadBundledUIDatabase(s.eng));
+  return s;
+}
+
+// Per frame of `frames`: `step` runs the game's frame (not timed), then the interface's draw
+// list becomes triangles (ui_build_*) and the frame is drawn with the scene (backend_*), in
+// wall and this thread's CPU time, with the heap allocations of both.
+template <typename Step>
+void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::DesktopWindow& window,
+                         desktop::TextOverlay& text, int frames, Step step) {
+  desktop::UiRenderer renderer(window.Renderer(), text);
+  desktop::TriangleList2D list;
+  window.Renderer().SetInterface(&list);
+  double buildMs = 0.0, buildCpuMs = 0.0, totalMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0;
+  long long measured = 0, allocations = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < frames; ++i) {
+      if (!step()) break;
+      const bool counted = i >= 30;  // after the first pictures, glyphs and buffers
+      const long long before = bench_alloc::Count();
+      const auto start = Clock::now();
+      const double cpuStart = ThreadCpuMs();
+      renderer.Build(engine::UiSystem::Of(eng).Draw(), window.DrawableWidth(), window.DrawableHeight(), list);
+      const double build = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      const double buildCpu = ThreadCpuMs() - cpuStart;
+      window.Draw(eng, nullptr);
+      const double cpu = ThreadCpuMs() - cpuStart;
+      if (counted) {
+        allocations += bench_alloc::Count() - before;
+        buildMs += build;
+        buildCpuMs += buildCpu;
+        totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        totalCpuMs += cpu;
+        worstCpuMs = std::max(worstCpuMs, cpu);
+        ++measured;
+      }
+      window.Present();
+    }
+  }
+  window.Renderer().SetInterface(nullptr);
+  const double n = measured ? static_cast<double>(measured) : 1.0;
+  state.counters["frames"] = static_cast<double>(measured);
+  state.counters["ui_build_mean_ms"] = buildMs / n;
+  state.counters["ui_build_cpu_mean_ms"] = buildCpuMs / n;
+  state.counters["backend_mean_ms"] = totalMs / n;
+  state.counters["backend_cpu_mean_ms"] = totalCpuMs / n;
+  state.counters["backend_cpu_worst_ms"] = worstCpuMs;
+  state.counters["triangles"] = static_cast<double>(list.Vertices().size() / 3);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+}
+
+void BM_WindowHomeScreen(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  if (!window) return;
+  std::string error;
+  auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
+  if (!text) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Session& s = GameUiSession();
+  UIManager& ui = UIManager::Instance();
+  ui.OpenPanel(PanelType::Main);
+  DrawInterfaceFrames(state, s.eng, *window, *text, 600, [&s] {
+    s.eng.Step(kFrame);
+    return true;
+  });
+  ui.ClosePanel(PanelType::Main);
+  s.eng.Step(kFrame);
+}
+BENCHMARK(BM_WindowHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WindowGamePanelOverLevel(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  if (!window) return;
+  std::string error;
+  auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
+  if (!text) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Session& s = GameUiSession();
+  engine::SeedRun(7);
+  s.Reset();
+  LevelPlayer::Options playerOptions;
+  playerOptions.Input = PlayInput::Autoplay;
+  LevelPlayer player(s.eng, std::move(playerOptions));
+  player.Begin();
+  for (int i = 0; i < 3600 && !player.IsPlaying(); ++i) s.eng.Step(kFrame);
+  UIManager& ui = UIManager::Instance();
+  if (!ui.Panel(PanelType::Game) || !ui.Panel(PanelType::Game)->IsVisible()) ui.OpenPanel(PanelType::Game);
+  // A minute of the ride.
+  DrawInterfaceFrames(state, s.eng, *window, *text, 3600, [&] {
+    s.eng.Step(kFrame);
+    return !player.IsFinished();
+  });
+  if (!player.IsPlaying() && !player.IsFinished()) state.SkipWithError("the level did not play");
+}
+BENCHMARK(BM_WindowGamePanelOverLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

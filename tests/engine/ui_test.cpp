@@ -569,6 +569,35 @@ TEST_F(UiFixture, DrawListOrdersCanvasesAndMultipliesGroupAlphas) {
   EXPECT_NE(ui->Draw().items[0].version, v);
 }
 
+// The frame's destroy queue runs after the draw list is built: a destroyed image, or a whole
+// canvas, leaves the list pointing at freed objects until it is built again. The list says so,
+// and building it again between frames leaves only what is alive.
+TEST_F(UiFixture, ADrawListWhoseGraphicsOrCanvasesWentAwayIsStaleUntilBuiltAgain) {
+  SceneObject* other = Canvas("Other", "Top", 0);
+  Node("Kept", canvas, {0.f, 0.f}, {10.f, 10.f})->Add<Image>();
+  SceneObject* dropped = Node("Dropped", canvas, {20.f, 0.f}, {10.f, 10.f});
+  dropped->Add<Image>();
+  Node("OnOther", other, {0.f, 0.f}, {10.f, 10.f})->Add<Image>();
+  Frame();
+  ASSERT_EQ(ui->Draw().items.size(), 3u);
+  EXPECT_FALSE(ui->DrawListStale());
+  struct Case {
+    const char* what;
+    SceneObject* gone;
+    size_t itemsLeft;
+  };
+  for (const Case& c : {Case{"an image", dropped, 2u}, Case{"a canvas", other, 1u}}) {
+    SCOPED_TRACE(c.what);
+    eng.Destroy(c.gone);
+    Frame();  // destroyed after this frame's draw list was built
+    EXPECT_TRUE(ui->DrawListStale());
+    ui->LateFrame();
+    EXPECT_FALSE(ui->DrawListStale());
+    ASSERT_EQ(ui->Draw().items.size(), c.itemsLeft);
+    EXPECT_EQ(ui->Draw().items[0].graphic->Owner().Name(), "Kept");
+  }
+}
+
 TEST_F(UiFixture, ClipTracksDriveUiNodes) {
   SceneObject* panel = Node("Panel", canvas, {0.f, 0.f}, {100.f, 100.f});
   auto* group = panel->Add<CanvasGroup>();
