@@ -34,6 +34,7 @@
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_logic.h"

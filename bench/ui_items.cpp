@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_game_ui.h"
 #include "data/localisation/language_manager.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
@@ -77,19 +78,8 @@ void BM_BindItemsFromWarmPools(benchmark::State& state) {
   engine::Paths::SetPersistentFolder(folder);
   engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
   engine::Log::SetThreshold(engine::LogLevel::Warning);
-  tables::TableHelper::Build();
-  SaveDataTool::DataSetNull();
   engine::Engine eng;
-  engine::Screen::SetSize(1080, 1920);
-  LanguageManager::ClearToNull();
-  LanguageManager::Instance().Build();
-  InstallSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR), nullptr);
-  std::vector<SongSaveInfo> songs;
-  for (const MusicInfo& song : MusicCenter::Instance()->ValidMusic) songs.push_back(SongSaveInfo::From(song));
-  SaveData::UpdateData(songs);
-  RegisterGameUIParts();
-  UIServices::Current().BindTable = BindGameUI;
-  UIManager::Instance().Initialize(ReadBundledUIDatabase(eng));
+  bench_game_ui::BuildGameUi(eng);
   engine::CatalogOptions options;
   options.manifest = std::filesystem::path(TONERUN_CONTENT_DIR) / "catalog.json";
   engine::AssetCatalog catalog(eng, options);

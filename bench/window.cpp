@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_game_ui.h"
 #include "bench/bench_level.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/desktop/audio_output.h"
@@ -44,15 +45,7 @@
 #include "gameplay/play/level_player.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
-#include "data/localisation/language_manager.h"
-#include "data/save/save_data.h"
-#include "data/save/save_storage.h"
-#include "data/tables/table_helper.h"
-#include "gameplay/songs/music_center.h"
-#include "gameplay/songs/song_content.h"
 #include "ui/framework/ui_manager.h"
-#include "ui/framework/ui_services.h"
-#include "ui/screens/game_ui.h"
 
 namespace {
 
@@ -283,6 +276,15 @@ void BM_WindowInterface(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowInterface)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The window's font (none, the benchmark skipped with the reason, without a window or a font).
+std::unique_ptr<desktop::TextOverlay> OpenText(benchmark::State& state, desktop::DesktopWindow* window) {
+  if (!window) return nullptr;
+  std::string error;
+  auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
+  if (!text) state.SkipWithError(error.c_str());
+  return text;
+}
+
 // The game's interface on the level session's engine, built once as the start-up builds it
 // (tables, a new player's save, the language, the bundled songs, every screen hidden).
 Session& GameUiSession() {
@@ -290,18 +292,7 @@ Session& GameUiSession() {
   Session& s = *SessionSlot();
   UIManager& ui = UIManager::Instance();
   if (ui.IsInitialized()) return s;
-  engine::Screen::SetSize(1080, 1920);
-  Halden::Excel2Json::Export::TableHelper::Build();
-  SaveDataTool::DataSetNull();
-  LanguageManager::ClearToNull();
-  LanguageManager::Instance().Build();
-  InstallSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR), nullptr);
-  std::vector<SongSaveInfo> songs;
-  for (const MusicInfo& song : MusicCenter::Instance()->ValidMusic) songs.push_back(SongSaveInfo::From(song));
-  SaveData::UpdateData(songs);
-  RegisterGameUIParts();
-  UIServices::Current().BindTable = BindGameUI;
-  ui.Initialize(ReadBundledUIDatabase(s.eng));
+  bench_game_ui::BuildGameUi(s.eng);
   return s;
 }
 
@@ -354,13 +345,8 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
 
 void BM_WindowHomeScreen(benchmark::State& state) {
   auto window = OpenWindow(state);
-  if (!window) return;
-  std::string error;
-  auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
-  if (!text) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto text = OpenText(state, window.get());
+  if (!text) return;
   Session& s = GameUiSession();
   UIManager& ui = UIManager::Instance();
   ui.OpenPanel(PanelType::Main);
@@ -375,13 +361,8 @@ BENCHMARK(BM_WindowHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WindowGamePanelOverLevel(benchmark::State& state) {
   auto window = OpenWindow(state);
-  if (!window) return;
-  std::string error;
-  auto text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
-  if (!text) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto text = OpenText(state, window.get());
+  if (!text) return;
   Session& s = GameUiSession();
   engine::SeedRun(7);
   s.Reset();

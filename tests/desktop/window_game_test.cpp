@@ -42,7 +42,7 @@ class WindowGame : public ::testing::Test {
     const fs::path file = dir_ / "walk.txt";
     std::ofstream(file) << walk;
     return test_support::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=dummy " +
-                                    std::string(TONERUN_TONERUN_BINARY) + " game --hidden --mute --home --seed 5 " +
+                                    std::string(TONERUN_TONERUN_BINARY) + " game --hidden --mute --home --seed 1 " +
                                     extra + "--data-dir " + (dir_ / "data").string() + " --script " + file.string());
   }
 
@@ -163,6 +163,15 @@ TEST_F(WindowGame, ADragOnTheFeaturedCoversSwipesToAnotherSong) {
   EXPECT_NE(before, after) << output;
 }
 
+// A song's record in the save, wherever the dump nests it (an object with its MusicId).
+engine::Json SongRecord(const engine::Json& node, const std::string& musicId) {
+  if (node.is_object() && node.value("MusicId", std::string()) == musicId) return node;
+  if (node.is_structured())
+    for (const auto& child : node)
+      if (engine::Json found = SongRecord(child, musicId); !found.is_null()) return found;
+  return nullptr;
+}
+
 // From the home screen to the featured song, ridden with autoplay to its win, its result and
 // popups accepted, and home again: the save holds the win as `tonerun flow` leaves it.
 TEST_F(WindowGame, AWalkFromHomeRidesTheFeaturedSongToItsWinAndTheSaveHoldsIt) {
@@ -181,20 +190,11 @@ TEST_F(WindowGame, AWalkFromHomeRidesTheFeaturedSongToItsWinAndTheSaveHoldsIt) {
   ASSERT_FALSE(windowSave.is_discarded());
   // The same song's turn of `tonerun flow`, on a fresh player of its own.
   const auto [flowStatus, flowOutput] = test_support::RunCommand(
-      std::string(TONERUN_TONERUN_BINARY) + " flow --song tr_sunset_run --seed 5 --data-dir " + (dir_ / "flow").string());
+      std::string(TONERUN_TONERUN_BINARY) + " flow --song tr_sunset_run --seed 1 --data-dir " + (dir_ / "flow").string());
   ASSERT_EQ(flowStatus, 0) << flowOutput;
   const engine::Json flowSave = dump(dir_ / "flow");
   ASSERT_FALSE(flowSave.is_discarded());
-  const auto song = [](const engine::Json& save) {
-    for (const auto& [key, value] : save.items())
-      if (value.is_object() && value.contains("tr_sunset_run")) return value["tr_sunset_run"];
-    for (const auto& [key, value] : save.items())
-      if (value.is_object())
-        for (const auto& [inner, nested] : value.items())
-          if (nested.is_object() && nested.contains("tr_sunset_run")) return nested["tr_sunset_run"];
-    return engine::Json();
-  };
-  const engine::Json won = song(windowSave), flowWon = song(flowSave);
+  const engine::Json won = SongRecord(windowSave, "tr_sunset_run"), flowWon = SongRecord(flowSave, "tr_sunset_run");
   ASSERT_TRUE(won.is_object()) << windowSave.dump(1).substr(0, 2000);
   EXPECT_EQ(won.value("FinishTime", 0), 1);
   EXPECT_GT(won.value("Score", 0), 0);

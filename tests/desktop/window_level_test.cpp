@@ -14,6 +14,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/png_file.h"
+#include "engine/desktop/window_pointer_source.h"
+#include "engine/ui/ui_system.h"
 #include "engine/math/color.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -328,6 +330,51 @@ TEST(WindowPlay, MouseDragsAndKeysSteerAcrossLanesAndEscPausesAndResumes) {
   EXPECT_FALSE(stage.player->IsPaused());
   EXPECT_NEAR(road->AudioSource->Position() - songAt, 1.0, 0.05);
   EXPECT_NEAR(stage.player->SongTime() - judgedAt, 1.f, 0.05f);
+}
+
+// The game's window hands the mouse to the UI's event system, whose hit on the level's drag
+// area steers; the player's own Drag is not called as well. A drag handed to the event system
+// steers as far as the same drag handed to the player (twice as far would be steering twice).
+TEST(WindowPlay, ADragThroughTheEventSystemSteersOnceThroughTheLevelsDragArea) {
+  SKIP_WITHOUT_DISPLAY();
+  LevelPlayer::Options options;
+  options.WaitForTap = true;
+  LevelStage stage("tr_neon_drive", std::move(options), 5);
+  auto window = OpenWindow();
+  ASSERT_TRUE(window);
+  desktop::WindowPointerSource pointer(engine::UiSystem::Of(stage.eng));
+  bool throughEvents = false;
+  const auto frame = [&] {
+    if (!throughEvents) return Frame(*window, stage);
+    window->PollEvents();
+    pointer.Take(*window);
+    stage.eng.Step(1.0 / 60.0);
+  };
+  ASSERT_TRUE(stage.StepUntil([&] { return stage.player->IsInEntry(); }));
+  PushButton(SDL_MOUSEBUTTONDOWN, kWidth / 2, kHeight / 2);
+  PushButton(SDL_MOUSEBUTTONUP, kWidth / 2, kHeight / 2);
+  frame();
+  ASSERT_TRUE(stage.player->IsPlaying());
+  for (int i = 0; i < 20000 && stage.player->SongTime() < 1.f; ++i) frame();
+  // A twentieth of the window's width, right, then the same back to the left.
+  const auto drag = [&](int direction) {
+    const float start = MotoX();
+    const int step = direction * kWidth / 200;
+    PushButton(SDL_MOUSEBUTTONDOWN, kWidth / 2, kHeight * 3 / 4);
+    frame();
+    for (int i = 0; i < 10; ++i) {
+      PushMotion(kWidth / 2 + (i + 1) * step, kHeight * 3 / 4, step);
+      frame();
+    }
+    PushButton(SDL_MOUSEBUTTONUP, kWidth / 2 + 10 * step, kHeight * 3 / 4);
+    for (int i = 0; i < 60; ++i) frame();
+    return MotoX() - start;
+  };
+  const float handed = drag(1);
+  throughEvents = true;
+  const float routed = drag(-1);
+  EXPECT_GT(handed, 0.1f);
+  EXPECT_NEAR(-routed, handed, 0.25f * handed);
 }
 
 }  // namespace

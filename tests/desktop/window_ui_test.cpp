@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/desktop/triangle_list.h"
 #include "engine/desktop/ui_renderer.h"
 #include "engine/desktop/window_pointer_source.h"
+#include "engine/io/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -143,6 +145,40 @@ TEST_F(WindowUi, ALabelsGlyphsStayInsideItsBoxAndFollowItsAlignment) {
   EXPECT_GT(Bright(image, {250.f, -200.f}, {300.f, 100.f}, 200), 50) << "right-aligned glyphs on the right";
   EXPECT_EQ(Bright(image, {-250.f, -200.f}, {300.f, 100.f}, 200), 0);
   EXPECT_EQ(Bright(image, {0.f, 0.f}, {1000.f, 200.f}, 200), 0) << "nothing between the two boxes";
+}
+
+// A Chinese label draws its glyphs from the CJK font; a sprite that cannot be rendered shows the
+// magenta and black placeholder, its name logged once, never a crash or a plain white box.
+TEST_F(WindowUi, ChineseGlyphsComeFromTheCjkFontAndAnUndrawableSpriteShowsThePlaceholder) {
+  auto* label = Node("Label", canvas, {0.f, 300.f}, {800.f, 100.f})->Add<engine::Text>();
+  label->SetText("\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\xB8\xE6\x88\x8F");  // "start the game"
+  label->SetFontSize(80.f);
+  label->SetAlignment(engine::TextAnchor::MiddleCenter);
+  label->SetColor(Color::White());
+  engine::Sprite broken;
+  broken.name = "broken_sprite";
+  broken.size = {0.f, 0.f};  // nothing to render the shape at
+  engine::ScopedLogCapture log;
+  engine::Image* image = Box("Broken", canvas, {0.f, -300.f}, {400.f, 400.f}, Color::White());
+  image->SetSprite(std::make_shared<const engine::Sprite>(broken));
+  desktop::Image picture = Frame();
+  picture = Frame();
+  EXPECT_GT(Bright(picture, {0.f, 300.f}, {800.f, 100.f}, 200), 100) << "the CJK glyphs";
+  int magenta = 0, black = 0, other = 0;
+  for (int y = -180; y <= 180; y += 12)
+    for (int x = -180; x <= 180; x += 12) {
+      const unsigned char* p = At(picture, {static_cast<float>(x), -300.f + static_cast<float>(y)});
+      if (p[0] > 200 && p[1] < 60 && p[2] > 200) ++magenta;
+      else if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++black;
+      else ++other;
+    }
+  EXPECT_GT(magenta, 100);
+  EXPECT_GT(black, 100);
+  const std::vector<engine::LogRecord> records = log.sink().Records();
+  const auto named = std::count_if(records.begin(), records.end(), [](const engine::LogRecord& r) {
+    return r.level == engine::LogLevel::Warning && r.message.find("broken_sprite") != std::string::npos;
+  });
+  EXPECT_EQ(named, 1) << "logged once over two frames";
 }
 
 TEST_F(WindowUi, AMaskClipsItsChildrenAndAFadedGroupDimsThem) {
