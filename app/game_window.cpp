@@ -61,7 +61,7 @@ constexpr double kLongestFrame = 0.1;
 // A held steering key drags this many screen widths per second.
 constexpr double kKeySteerWidthsPerSecond = 0.9;
 constexpr double kUntilLimit = 120.0;
-// The window a walk opens (hidden), a quarter of the reference screen's 1080 × 1920.
+// The window a walk opens: half the reference screen's 1080 × 1920 each way.
 constexpr int kWalkWidth = 540, kWalkHeight = 960;
 
 bool IsGameScene(const engine::Scene& scene) {
@@ -105,7 +105,7 @@ class GameWindow {
   // A frame of the start-up (the engine is stepped by the start-up's own wait).
   void StartupFrame() {
     ReadHands(false);
-    Fill(kFrame);
+    Fill();
     if (DrawDue()) Draw(true);
   }
 
@@ -123,7 +123,7 @@ class GameWindow {
                     static_cast<float>(window_.Steer() * kKeySteerWidthsPerSecond * dt * width), 0.f);
     }
     eng_.Step(dt);
-    Fill(dt);
+    Fill();
     FollowLevel();
     if (DrawDue()) Draw(true);
   }
@@ -133,7 +133,7 @@ class GameWindow {
   void Draw(bool present) {
     overlay_.Clear();
     const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
-    if (game_.splash && !game_.splash->Ready) StartupView(w, h);
+    ProgressView(w, h);
     painter_.Paint(overlay_, engine::GuiSystem::Of(eng_).Recorder(),
                    desktop::FitFrame(w, h, engine::Screen::Width(), engine::Screen::Height()), h,
                    engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng_).Measurer());
@@ -169,8 +169,8 @@ class GameWindow {
     if (window_.PauseToggled() && (player_->IsPlaying() || player_->IsPaused())) player_->SetPaused(!player_->IsPaused());
   }
 
-  void Fill(double dt) {
-    (void)dt;
+  // The mix of this frame's sounds ahead into the device's ring.
+  void Fill() {
     if (audio_) audio_->Output().Fill(engine::AudioMixer::Of(eng_), eng_.Time().TimeScale(), clock_.HeardFrame());
   }
 
@@ -233,22 +233,25 @@ class GameWindow {
     GameLogic::BackMain([] {});
   }
 
-  // The start-up screen until the game is ready: its status line over a progress bar.
-  void StartupView(int w, int h) {
-    const Splash& splash = *game_.splash;
+  // The start-up screen until the game is ready, and the loading view while it shows: a
+  // status line over a progress bar, on a dark screen.
+  void ProgressView(int w, int h) {
+    const bool starting = game_.splash && !game_.splash->Ready;
+    if (!starting && !LoadingView::IsShow()) return;
+    const bool bar = starting ? game_.splash->ProcessBar.Visible : LoadingView::ProcessBarVisible();
+    const float fill = starting ? game_.splash->ProcessBar.Fill : LoadingView::Progress();
+    const std::string line = starting ? game_.splash->TxtContent
+                             : !LoadingView::Message().empty() ? LoadingView::Message()
+                                                                : LoadingView::ProgressText();
     const float s = static_cast<float>(h) / 960.f;
     overlay_.Rect(0.f, 0.f, static_cast<float>(w), static_cast<float>(h), engine::Color(0.06f, 0.07f, 0.12f, 1.f));
     const float barW = w * 0.7f, barH = 14.f * s, barX = (w - barW) * 0.5f, barY = h * 0.82f;
-    if (splash.ProcessBar.Visible) {
+    if (bar) {
       overlay_.Rect(barX, barY, barW, barH, engine::Color(1.f, 1.f, 1.f, 0.2f));
-      overlay_.Rect(barX, barY, barW * std::clamp(splash.ProcessBar.Fill, 0.f, 1.f), barH,
-                    engine::Color(0.35f, 0.85f, 1.f, 1.f));
+      overlay_.Rect(barX, barY, barW * std::clamp(fill, 0.f, 1.f), barH, engine::Color(0.35f, 0.85f, 1.f, 1.f));
     }
-    const std::string& line = splash.TxtContent;
-    if (!line.empty()) {
-      const float tw = text_.Measure(line, s);
-      text_.Add(overlay_, (w - tw) * 0.5f, barY + barH + 10.f * s, line, engine::Color::White(), s);
-    }
+    if (!line.empty())
+      text_.Add(overlay_, (w - text_.Measure(line, s)) * 0.5f, barY + barH + 10.f * s, line, engine::Color::White(), s);
   }
 
   engine::Engine& eng_;
