@@ -67,6 +67,16 @@ struct Session : bench_level::BenchLevel {
     request.MusicJsonTxt = chart;
     eng.LoadSceneNow(std::string(LevelTexts::GameScene));
   }
+  // The level loaded afresh on seed 7 and begun with autoplay.
+  std::unique_ptr<LevelPlayer> BeginAutoplay() {
+    engine::SeedRun(7);
+    Reset();
+    LevelPlayer::Options options;
+    options.Input = PlayInput::Autoplay;
+    auto player = std::make_unique<LevelPlayer>(eng, std::move(options));
+    player->Begin();
+    return player;
+  }
 };
 
 // CPU time of this thread: the back end's own work and what the GL driver does on the calling
@@ -114,12 +124,8 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   size_t meshes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::SeedRun(7);
-    s.Reset();
-    LevelPlayer::Options playerOptions;
-    playerOptions.Input = PlayInput::Autoplay;
-    LevelPlayer player(s.eng, std::move(playerOptions));
-    player.Begin();
+    const std::unique_ptr<LevelPlayer> started = s.BeginAutoplay();
+    LevelPlayer& player = *started;
     for (int i = 0; i < 3600 && !player.IsPlaying(); ++i) {
       s.eng.Step(kFrame);
       window->Draw(s.eng, nullptr);
@@ -364,12 +370,8 @@ void BM_WindowGamePanelOverLevel(benchmark::State& state) {
   auto text = OpenText(state, window.get());
   if (!text) return;
   Session& s = GameUiSession();
-  engine::SeedRun(7);
-  s.Reset();
-  LevelPlayer::Options playerOptions;
-  playerOptions.Input = PlayInput::Autoplay;
-  LevelPlayer player(s.eng, std::move(playerOptions));
-  player.Begin();
+  const std::unique_ptr<LevelPlayer> started = s.BeginAutoplay();
+  LevelPlayer& player = *started;
   for (int i = 0; i < 3600 && !player.IsPlaying(); ++i) s.eng.Step(kFrame);
   UIManager& ui = UIManager::Instance();
   if (!ui.Panel(PanelType::Game) || !ui.Panel(PanelType::Game)->IsVisible()) ui.OpenPanel(PanelType::Game);
