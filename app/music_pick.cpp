@@ -44,8 +44,9 @@ std::string PickSongOnMusicTab(engine::UiDriver& driver, const std::string& musi
       highest = std::max(highest, index);
       if (index != wanted) continue;
       engine::SceneObject& start = row->m_BtnStart_MultiImageButton->Owner();
+      // Pooled rows share one name, so the button is tapped where it is, not found by its path.
       if (driver.WhyNotClickable(start).empty()) {
-        driver.Click(engine::UiDriver::PathOf(start));
+        driver.Tap(driver.CentreOf(start));
         return {};
       }
     }

@@ -375,7 +375,7 @@ engine::SceneObject* ResolveItemPath(std::string_view path) {
 
 void TellScreenChanges(const std::function<void(std::string)>& log) {
   ItemWalk& walk = Walk();
-  if (!UIManager::HasInstance() || !GameManager::HasInstance()) return;
+  if (!UIManager::HasInstance()) return;
   std::set<std::string> open;
   for (const auto& [type, panel] : UIManager::Instance().Panels())
     if (panel->IsVisible()) open.insert(PanelTypeName(type));
@@ -385,6 +385,7 @@ void TellScreenChanges(const std::function<void(std::string)>& log) {
     if (!open.count(name)) log("screen: " + name + " closed");
   walk.openScreens = std::move(open);
   // A level entry: the loading view comes up with the request.
+  if (!GameManager::HasInstance()) return;
   const bool loading = LoadingView::IsShow();
   const GameManager& request = *GameManager::Instance();
   if (loading && (!walk.loading || request.LevelStartLoadTime != walk.levelStart)) {

@@ -68,6 +68,11 @@ TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test
 // shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.
 TEST(UiCommand, TheItemsWalkMatchesItsTranscript) { ExpectGameUiGolden("items"); }
 
+// The home screen: favourites empty, then the liked row the only one; "NEON" found; a Buy one
+// coin short; a drag of +400 onto the next song; a motorbike bought in the Room at exactly its
+// price; the settings opened three times; Start riding its level and coming home.
+TEST(UiCommand, TheHomeWalkMatchesItsTranscript) { ExpectGameUiGolden("home", "--seed 1 "); }
+
 // A walk of its own over the game on a fresh data folder: its status and output.
 std::pair<int, std::string> GameWalk(const std::string& name, const std::string& lines) {
   const std::filesystem::path walk = std::filesystem::temp_directory_path() / ("tonerun_ui_" + name + ".walk");

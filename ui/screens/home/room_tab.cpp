@@ -180,10 +180,10 @@ void RoomSubPanelMediator::AfterShow() {
 
   UIAds::CancelInter(interstitialTimer_);
   interstitialTimer_ = UIAds::ShowInter(InterstitialScene::Moto, 0.5f);
-  if (UIModelCenter* stage = Stage()) {
-    v->m_RawImgRole->SetTexture(stage->OpenCamera(kStageTextureSize, kStageTextureSize));
-    v->m_RawImgRole->SetEnabled(true);
-  }
+  if (UIModelCenter* stage = Stage()) v->m_RawImgRole->SetTexture(stage->OpenCamera(kStageTextureSize, kStageTextureSize));
+  // The window does not draw into a camera's texture yet, and a raw image over a texture never
+  // drawn shows a white square: the image stays off until it does.
+  v->m_RawImgRole->SetEnabled(false);
 
   SelectMotor(motor, true);
   SelectRole(role, true);
