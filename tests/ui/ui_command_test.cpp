@@ -32,12 +32,14 @@ void ExpectGolden(const std::string& walk, int status, const std::string& layout
 }
 
 // A walk over the game's own UI (on a fresh data folder, in the C locale) against its transcript.
+// The transcript is what the walk prints; the game's log (a song download failing on its own
+// time, say) stays out of it.
 void ExpectGameUiGolden(const std::string& walk, const std::string& options = "") {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + walk + "_walk");
   std::filesystem::remove_all(data);
   const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui " + options + "--data-dir " + data.string() +
-      " --script tests/ui/walks/" + walk + ".walk");
+      "cd " + kSource.string() + " && { LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui " + options + "--data-dir " +
+      data.string() + " --script tests/ui/walks/" + walk + ".walk 2>/dev/null; }");
   std::filesystem::remove_all(data);
   EXPECT_EQ(code, 0) << output;
   ExpectTranscript(walk, output);
