@@ -1,16 +1,13 @@
 // The home screen's Music and Room tabs on their shipped templates, over the bundled tables, a
 // catalogue shaped by each test and a save of the test's own.
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/localisation/language_manager.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
-#include "engine/assets/catalog.h"
 #include "gameplay/songs/music_player.h"
-#include "startup/cover_icons.h"
 #include "tests/ui/bundled_ui_test.h"
 #include "ui/items/item_rules.h"
 #include "ui/items/shop_items.h"
@@ -19,7 +16,6 @@
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/home/home_tabs.h"
 #include "ui/screens/home/main_panel.h"
-#include "ui/screens/home/moto_icons.h"
 #include "ui/screens/home/song_search.h"
 #include "ui/views/home_views.h"
 
@@ -38,21 +34,12 @@ class HomeTabsTest : public BundledUITest {
     UIServices::Current().BindTable = BindGameUI;
     HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }, 0, {}});
     sounds_ = UISound::Requested().Subscribe([this](SoundNames name) { sounds.push_back(name); });
-    // The covers and motor icons from their bundled picture databases.
-    engine::CatalogOptions options;
-    options.manifest = std::string(TONERUN_CONTENT_DIR) + "/catalog.json";
-    catalog_.emplace(*engine_, options);
-    RegisterSpriteDatabaseAsset(*catalog_);
-    catalog_->LoadManifest();
   }
   void TearDown() override {
     sounds_.Reset();
     driver_.reset();
     UIManager::Reset();
     HeadlessScreens::Reset();
-    CoverIcons::SetInstanceNull();
-    MotoIcons::SetInstanceNull();
-    catalog_.reset();
     BundledUITest::TearDown();
   }
   MainPanelMediator& Home() { return *dynamic_cast<MainPanelMediator*>(UIManager::Instance().Panel(PanelType::Main)); }
@@ -143,7 +130,6 @@ class HomeTabsTest : public BundledUITest {
 
  private:
   engine::Subscription sounds_;
-  std::optional<engine::AssetCatalog> catalog_;
 };
 
 // ---- Search ---------------------------------------------------------------------------------
