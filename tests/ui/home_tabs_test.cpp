@@ -8,7 +8,7 @@
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
 #include "gameplay/songs/music_player.h"
-#include "tests/ui/bundled_ui_test.h"
+#include "tests/ui/home_test_support.h"
 #include "ui/items/item_rules.h"
 #include "ui/items/shop_items.h"
 #include "ui/items/song_item_in_music.h"
@@ -26,37 +26,13 @@ namespace views = Halden::UI::GenerateCode;
 using Mode = MusicSubPanelMediator::ListMode;
 using BtnMode = RoomSubPanelMediator::BtnMode;
 
-class HomeTabsTest : public BundledUITest {
+class HomeTabsTest : public HomeTest {
  protected:
-  void SetUp() override {
-    BundledUITest::SetUp();
-    HeadlessScreens::Reset();
-    UIServices::Current().BindTable = BindGameUI;
-    HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }, 0, {}});
-    sounds_ = UISound::Requested().Subscribe([this](SoundNames name) { sounds.push_back(name); });
-  }
-  void TearDown() override {
-    sounds_.Reset();
-    driver_.reset();
-    UIManager::Reset();
-    HeadlessScreens::Reset();
-    BundledUITest::TearDown();
-  }
-  MainPanelMediator& Home() { return *dynamic_cast<MainPanelMediator*>(UIManager::Instance().Panel(PanelType::Main)); }
-  views::MainPanel& HomeView() { return *dynamic_cast<views::MainPanel*>(Home().View()); }
   MusicSubPanelMediator& Music() { return *Home().MusicTab(); }
   views::MusicSubPanel& MusicView() { return *dynamic_cast<views::MusicSubPanel*>(Music().View()); }
   RoomSubPanelMediator& Room() { return *Home().RoomTab(); }
   views::RoomSubPanel& RoomView() { return *dynamic_cast<views::RoomSubPanel*>(Room().View()); }
 
-  void ShowHome() {
-    UIManager::Instance().OpenPanel(PanelType::Main);
-    driver_->Advance(0.0);
-  }
-  void HideHome() {
-    UIManager::Instance().ClosePanel(PanelType::Main);
-    driver_->Advance(0.0);
-  }
   void ShowRoom() {
     ShowHome();
     Home().OnBtnClick(HomeView().m_BtnMoto_MultiImageButton);
@@ -121,15 +97,8 @@ class HomeTabsTest : public BundledUITest {
   static bool Valid(const engine::CanvasGroup* group) { return group && group->Alpha() == 1.f && group->BlocksRaycasts(); }
   static const std::string& Text(int32_t key) { return LanguageManager::Instance().GetValue(key); }
   static const auto& Tables() { return Halden::Excel2Json::Export::TableHelper::AllTables(); }
-  bool Saw(SoundNames name) const { return std::find(sounds.begin(), sounds.end(), name) != sounds.end(); }
   bool Told(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
   bool Open(PanelType type) { return UIManager::Instance().Panel(type)->IsVisible(); }
-
-  std::vector<std::string> lines;
-  std::vector<SoundNames> sounds;
-
- private:
-  engine::Subscription sounds_;
 };
 
 // ---- Search ---------------------------------------------------------------------------------
