@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bundled_ui.h"
 #include "data/localisation/language_manager.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
@@ -39,7 +40,7 @@ constexpr int kSongs = 500;
 // Canvas units the list moves a frame (a quick flick covers about a row in four frames).
 constexpr float kStep = 60.f;
 
-// The bundled songs copied under new ids until there are 500, each with a save record.
+// The bundled songs copied under new ids until there are 500.
 void UseLargeCatalogue() {
   MusicCenter& center = *MusicCenter::Instance();
   const std::vector<MusicInfo> bundled = center.ValidMusic;
@@ -52,37 +53,12 @@ void UseLargeCatalogue() {
   }
   center.ValidMusic = songs;
   center.MusicIndex.clear();
-  std::vector<SongSaveInfo> records;
-  for (size_t i = 0; i < songs.size(); ++i) {
-    center.MusicIndex[songs[i].musicId] = static_cast<int>(i);
-    records.push_back(SongSaveInfo::From(songs[i]));
-  }
-  SaveData::UpdateData(records);
+  for (size_t i = 0; i < songs.size(); ++i) center.MusicIndex[songs[i].musicId] = static_cast<int>(i);
 }
 
 void BM_ScrollAFiveHundredSongMusicTab(benchmark::State& state) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tonerun-bench-ui-home-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  engine::Paths::SetPersistentFolder(folder);
-  engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-  engine::Log::SetThreshold(engine::LogLevel::Warning);
-  tables::TableHelper::Build();
-  SaveDataTool::DataSetNull();
-  engine::Engine eng;
-  engine::Screen::SetSize(1080, 1920);
-  LanguageManager::ClearToNull();
-  LanguageManager::Instance().Build();
-  InstallSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR), nullptr);
-  UseLargeCatalogue();
-  RegisterGameUIParts();
-  UIServices::Current().BindTable = BindGameUI;
-  UIManager::Instance().Initialize(ReadBundledUIDatabase(eng));
-  engine::CatalogOptions options;
-  options.manifest = std::filesystem::path(TONERUN_CONTENT_DIR) / "catalog.json";
-  engine::AssetCatalog catalog(eng, options);
-  RegisterSpriteDatabaseAsset(catalog);
-  catalog.LoadManifest();
+  bench_ui::BundledUI world("ui-home", UseLargeCatalogue);
+  engine::Engine& eng = world.eng;
 
   UIManager::Instance().OpenPanel(PanelType::Main);
   auto* home = dynamic_cast<MainPanelMediator*>(UIManager::Instance().Panel(PanelType::Main));
@@ -120,12 +96,6 @@ void BM_ScrollAFiveHundredSongMusicTab(benchmark::State& state) {
       benchmark::Counter(frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0);
   state.counters["rows"] = benchmark::Counter(static_cast<double>(list.GetRendererElements().size()));
   state.counters["songs"] = benchmark::Counter(static_cast<double>(home->MusicTab()->SongCount()));
-  UIManager::Reset();
-  CoverIcons::SetInstanceNull();
-  MusicCenter::SetInstanceNull();
-  LanguageManager::ClearToNull();
-  SaveDataTool::DataSetNull();
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ScrollAFiveHundredSongMusicTab)->Unit(benchmark::kMicrosecond);
 
