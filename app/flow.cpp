@@ -19,6 +19,7 @@
 #include "app/game_setup.h"
 #include "app/game_start.h"
 #include "app/level_session.h"
+#include "app/music_pick.h"
 #include "app/song_choice.h"
 #include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
@@ -220,7 +221,8 @@ int RunFlow(const Args& args) {
     // From the home screen, as the player picks the song's row on the Music tab.
     if (std::string failure = OpenHome(eng); !failure.empty()) return Fail(failure);
     std::printf("%s\n", HomeLine().c_str());
-    GameLogic::EnterLevel(*chosen, StartFromType::MusicList, std::nullopt, false, EnumSceneStyle::R5);
+    engine::UiDriver driver(eng);
+    if (std::string failure = PickSongOnMusicTab(driver, *chosen); !failure.empty()) return Fail(failure);
   } else {
     game.splash->EnterGame();
   }

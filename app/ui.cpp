@@ -47,6 +47,7 @@
 #include "ui/items/ui_ads.h"
 #include "ui/items/ui_sound.h"
 #include "ui/views/all_views.h"
+#include "ui/widgets/ui_list.h"
 
 namespace tonerun_app {
 namespace {
@@ -62,6 +63,31 @@ PanelType RequirePanel(const std::string& name) {
   PanelType type{};
   if (!Korvane::ParsePanelType(name, type)) throw engine::DriverError("no screen type \"" + name + "\"");
   return type;
+}
+
+// The object at `path` below `from`, one name at a time. A number names the row of that item
+// index under a list ("Content/2": the row showing item 2), else the child at that place.
+engine::SceneObject* FindBelow(engine::SceneObject& from, std::string_view path) {
+  engine::SceneObject* at = &from;
+  while (at && !path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    engine::Transform& t = at->GetTransform();
+    const bool number = !name.empty() && name.size() < 6 && name.find_first_not_of("0123456789") == std::string_view::npos;
+    engine::Transform* child = t.Find(name);
+    if (!child && number) {
+      const int n = std::stoi(std::string(name));
+      if (const auto* list = at->Get<Korvane::UIList>()) {
+        for (const Korvane::UIListElement& e : list->GetRendererElements())
+          if (e.Index == n && e.Com) child = &e.Com->GetTransform();
+      } else if (n < static_cast<int>(t.ChildCount())) {
+        child = t.Child(static_cast<size_t>(n));
+      }
+    }
+    at = child ? &child->Owner() : nullptr;
+  }
+  return at;
 }
 
 void PrintScreens(std::ostream& out) {
@@ -132,6 +158,16 @@ WalkLog& Log() {
   return log;
 }
 
+// The running game of `tonerun ui` without --layout (null in the layout form).
+GameStart* g_game = nullptr;
+
+// Moves what the screens told (toasts, popups) into the log, before a line of another source.
+void TakeShown() {
+  if (!g_game) return;
+  for (std::string& line : g_game->shown) Log().lines.push_back(std::move(line));
+  g_game->shown.clear();
+}
+
 // With --dev, the log also tells each test-level start the developer's screen notices.
 class TestLevelLog final : public Halden::IHandleEvent {
  public:
@@ -165,9 +201,6 @@ bool IsGameScene(const engine::Scene& scene) {
   return scene.Name() == Korvane::LevelTexts::GameScene || scene.Name() == Korvane::SceneLoader::GameSceneAddress;
 }
 
-// The running game of `tonerun ui` without --layout (null in the layout form).
-GameStart* g_game = nullptr;
-
 // `ride [SECONDS]`: the level the walk entered, once its scene is up, built and ridden with
 // autoplay to its win; the result settled, its popups accepted, and home again.
 void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
@@ -182,7 +215,7 @@ void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostr
     throw engine::DriverError("no level loaded" +
                               (Korvane::LoadingView::Message().empty() ? "" : ": " + Korvane::LoadingView::Message()));
   g_game->resultClosed = false;
-  g_game->shown.clear();
+  TakeShown();
   Korvane::LevelPlayer player(eng, {Korvane::PlayInput::Autoplay, {}});
   try {
     player.Begin();
@@ -221,7 +254,10 @@ void ScriptVideo(const std::string& what) {
   WalkLog& log = Log();
   if (!log.ads) {
     auto sdk = std::make_unique<Orvex::ScriptedAdSdk>();
-    sdk->OnCall = [](const std::string& line) { Log().lines.push_back("sdk: " + line); };
+    sdk->OnCall = [](const std::string& line) {
+      TakeShown();
+      Log().lines.push_back("sdk: " + line);
+    };
     log.ads = sdk.get();
     Orvex::PlatformSdk::Instance()->UseChannelSdk(std::move(sdk), Orvex::ScriptedAdSdk::ClassName);
     ConnectUIAds();
@@ -286,6 +322,7 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     if (!BindViews(engine::Engine::Current(), out)) throw engine::DriverError("a view does not bind its template");
   } else if (t[0] == "log") {
     need(1, "log");
+    TakeShown();
     TellScreenChanges([](std::string line) { Log().lines.push_back(std::move(line)); });
     WalkLog& log = Log();
     if (log.ads) log.ads->TakeCalls();  // told already, in order
@@ -305,7 +342,10 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
                                           : engine::NetworkReachability::NotReachable;
     engine::Device::Set(facts);
   } else {
-    return ItemLine(driver, t, out, [](std::string line) { Log().lines.push_back(std::move(line)); });
+    return ItemLine(driver, t, out, [](std::string line) {
+      TakeShown();
+      Log().lines.push_back(std::move(line));
+    });
   }
   return true;
 }
@@ -351,8 +391,14 @@ struct WalkWatch {
   void Start(bool developer) {
     WalkLog& log = Log();
     log.sounds = Korvane::UISound::Requested().Subscribe(
-        [](Korvane::SoundNames name) { Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name))); });
-    log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("ads: " + line); });
+        [](Korvane::SoundNames name) {
+          TakeShown();
+          Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name)));
+        });
+    log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) {
+      TakeShown();
+      Log().lines.push_back("ads: " + line);
+    });
     if (developer) testLevels.emplace();
   }
 };
@@ -533,7 +579,7 @@ const CommandRegistrar registrar{Command{
     "--script, what is on screen (then a walk piped on standard input). The run is seeded\n"
     "(--seed N; 1 without it). A walk may also say screens, open TYPE, close TYPE,\n"
     "until SCREEN open|closed [SECONDS] (paced to the real clock while something loads),\n"
-    "views, log (the sounds and ad calls since the last log), video ready|none|success|fail\n"
+    "views, log (the sounds, ad calls, toasts and popups since the last log), video ready|none|success|fail\n"
     "(a scripted store answers the ads), net online|offline, home (the home screen's line),\n"
     "row SONG and item CLASS ID [room|game] (a song row or shop item from its pool on a test\n"
     "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do),\n"
@@ -569,7 +615,8 @@ const CommandRegistrar registrar{Command{
 
 }  // namespace
 
-// "Main", "Main/m_BtnMusic" (a field of the screen's view), "Main/Child/Path".
+// "Main", "Main/m_BtnMusic" (a field of the screen's view), "Main/Child/Path", "Main/List/2"
+// (the row of item 2 of a list).
 engine::SceneObject* ResolveScreenPath(std::string_view path) {
   if (engine::SceneObject* item = ResolveItemPath(path)) return item;
   const size_t slash = path.find('/');
@@ -589,8 +636,7 @@ engine::SceneObject* ResolveScreenPath(std::string_view path) {
         if (next != std::string_view::npos) located += (located.empty() ? "" : "/") + std::string(rest.substr(next + 1));
       }
   if (located.empty()) return view;
-  engine::Transform* t = view->GetTransform().Find(located);
-  return t ? &t->Owner() : nullptr;
+  return FindBelow(*view, located);
 }
 
 }  // namespace tonerun_app

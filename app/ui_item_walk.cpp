@@ -242,7 +242,6 @@ struct ItemWalk {
   std::unique_ptr<engine::AssetCatalog> catalog;
   std::unique_ptr<ItemHost> host;
   std::set<std::string> openScreens;
-  std::string message;            // the toast's text told last
   bool loading = false;            // the level loading view was shown at the last look
   float levelStart = 0.f;          // and the level request's start time then
 };
@@ -304,13 +303,14 @@ bool ItemLine(engine::UiDriver& driver, const std::vector<std::string>& t, std::
               const std::function<void(std::string)>& log) {
   const std::string& verb = t[0];
   if (verb != "row" && verb != "item" && verb != "coins") return false;
-  ItemHost& host = Host(log);
+  // The balance alone needs no stand-in host (the game's screens answer their own events).
   if (verb == "coins") {
     if (t.size() != 2) throw engine::DriverError("usage: coins N");
     SaveData::SetCoin(Number(t[1], "coins"));
     out << "  " << SaveData::Coin() << " coins\n";
     return true;
   }
+  ItemHost& host = Host(log);
   if (verb == "row") {
     if (t.size() != 2) throw engine::DriverError("usage: row SONG");
     const MusicCenter& center = *MusicCenter::Instance();
@@ -375,7 +375,7 @@ engine::SceneObject* ResolveItemPath(std::string_view path) {
 
 void TellScreenChanges(const std::function<void(std::string)>& log) {
   ItemWalk& walk = Walk();
-  if (!walk.host || !UIManager::HasInstance()) return;
+  if (!UIManager::HasInstance()) return;
   std::set<std::string> open;
   for (const auto& [type, panel] : UIManager::Instance().Panels())
     if (panel->IsVisible()) open.insert(PanelTypeName(type));
@@ -384,13 +384,8 @@ void TellScreenChanges(const std::function<void(std::string)>& log) {
   for (const std::string& name : walk.openScreens)
     if (!open.count(name)) log("screen: " + name + " closed");
   walk.openScreens = std::move(open);
-  // The toast's text, each time it changes while shown.
-  std::string message;
-  if (UIPanel* panel = UIManager::Instance().Panel(PanelType::Message); panel && panel->IsVisible())
-    for (engine::Text* text : panel->ViewObject()->GetAllInChildren<engine::Text>()) message += text->GetText();
-  if (!message.empty() && message != walk.message) log("message: \"" + message + "\"");
-  walk.message = message;
   // A level entry: the loading view comes up with the request.
+  if (!GameManager::HasInstance()) return;
   const bool loading = LoadingView::IsShow();
   const GameManager& request = *GameManager::Instance();
   if (loading && (!walk.loading || request.LevelStartLoadTime != walk.levelStart)) {

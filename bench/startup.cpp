@@ -12,6 +12,7 @@
 #include <string>
 
 #include "data/localisation/language_manager.h"
+#include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/save/save_storage.h"
 #include "engine/core/engine.h"
@@ -79,6 +80,9 @@ size_t StartUp() {
 
 void Setup() {
   engine::Log::SetThreshold(engine::LogLevel::Warning);
+  // This start-up has no asset catalogue: the home screen's song rows load no covers, as on a
+  // low device.
+  GameConfig::_isLowDevice = true;
   engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
   engine::Paths::SetPersistentFolder(Folder());
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "bench/bench_game_ui.h"
+#include "bench/bundled_ui.h"
 #include "data/localisation/language_manager.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
@@ -72,19 +72,8 @@ struct Fill {
 };
 
 void BM_BindItemsFromWarmPools(benchmark::State& state) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("tonerun-bench-ui-items-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  engine::Paths::SetPersistentFolder(folder);
-  engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
-  engine::Log::SetThreshold(engine::LogLevel::Warning);
-  engine::Engine eng;
-  bench_game_ui::BuildGameUi(eng);
-  engine::CatalogOptions options;
-  options.manifest = std::filesystem::path(TONERUN_CONTENT_DIR) / "catalog.json";
-  engine::AssetCatalog catalog(eng, options);
-  RegisterSpriteDatabaseAsset(catalog);
-  catalog.LoadManifest();
+  bench_ui::BundledUI world("ui-items");
+  engine::Engine& eng = world.eng;
 
   // Warm: every item made and bound once, the picture databases loaded.
   Fill fill;
@@ -112,12 +101,6 @@ void BM_BindItemsFromWarmPools(benchmark::State& state) {
   state.counters["allocs_per_fill"] = benchmark::Counter(fills ? static_cast<double>(allocations) / static_cast<double>(fills) : 0.0);
   state.counters["objects_made"] =
       benchmark::Counter(static_cast<double>(eng.ObjectCount()) - static_cast<double>(objectsBefore));
-  UIManager::Reset();
-  CoverIcons::SetInstanceNull();
-  MusicCenter::SetInstanceNull();
-  LanguageManager::ClearToNull();
-  SaveDataTool::DataSetNull();
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BindItemsFromWarmPools)->Unit(benchmark::kMicrosecond);
 

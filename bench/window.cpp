@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "bench/bench_game_ui.h"
 #include "bench/bench_level.h"
+#include "bench/bundled_ui.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/desktop/audio_output.h"
 #include "engine/desktop/desktop_window.h"
@@ -298,7 +298,7 @@ Session& GameUiSession() {
   Session& s = *SessionSlot();
   UIManager& ui = UIManager::Instance();
   if (ui.IsInitialized()) return s;
-  bench_game_ui::BuildGameUi(s.eng);
+  bench_ui::BuildGameUi(s.eng);
   return s;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A fixture for the screens on their shipped templates: the level flow's test world (tables,
-// catalogue, save), the language texts, and the bundled UI database built when a test has
-// shaped what it reads.
+// catalogue, save), the language texts, the bundled picture databases, and the bundled UI
+// database built when a test has shaped what it reads.
 
 #include <memory>
+#include <optional>
 
 #include "data/localisation/language_manager.h"
 #include "engine/io/files.h"
@@ -18,9 +19,11 @@ class BundledUITest : public FlowTest {
   void SetUp() override {
     FlowTest::SetUp();
     ui_test::PrepareShippedUI();
+    pictures_.emplace(*engine_);
   }
   void TearDown() override {
     driver_.reset();
+    pictures_.reset();
     LanguageManager::ClearToNull();
     FlowTest::TearDown();
   }
@@ -32,6 +35,9 @@ class BundledUITest : public FlowTest {
   }
 
   std::unique_ptr<engine::UiDriver> driver_;
+
+ private:
+  std::optional<ui_test::BundledPictures> pictures_;
 };
 
 }  // namespace flow_test

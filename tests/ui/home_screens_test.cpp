@@ -12,7 +12,7 @@
 #include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
 #include "gameplay/level/game_manager.h"
-#include "tests/ui/bundled_ui_test.h"
+#include "tests/ui/home_test_support.h"
 #include "ui/items/fly_coin.h"
 #include "ui/items/ui_sound.h"
 #include "ui/screens/headless_screens.h"
@@ -28,34 +28,10 @@ namespace {
 namespace views = Halden::UI::GenerateCode;
 using Tab = MainPanelMediator::SubPanelType;
 
-class HomeScreensTest : public BundledUITest {
+class HomeScreensTest : public HomeTest {
  protected:
-  void SetUp() override {
-    BundledUITest::SetUp();
-    HeadlessScreens::Reset();
-    UIServices::Current().BindTable = BindGameUI;
-    HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }, 0, {}});
-    sounds_ = UISound::Requested().Subscribe([this](SoundNames name) { sounds.push_back(name); });
-  }
-  void TearDown() override {
-    sounds_.Reset();
-    driver_.reset();
-    UIManager::Reset();
-    HeadlessScreens::Reset();
-    BundledUITest::TearDown();
-  }
-  MainPanelMediator& Home() { return *dynamic_cast<MainPanelMediator*>(UIManager::Instance().Panel(PanelType::Main)); }
-  views::MainPanel& HomeView() { return *dynamic_cast<views::MainPanel*>(Home().View()); }
   RecommendSubPanelMediator& Recommend() { return *Home().RecommendTab(); }
   views::RecommendSubPanel& RecommendView() { return *dynamic_cast<views::RecommendSubPanel*>(Recommend().View()); }
-  void ShowHome() {
-    UIManager::Instance().OpenPanel(PanelType::Main);
-    driver_->Advance(0.0);
-  }
-  void HideHome() {
-    UIManager::Instance().ClosePanel(PanelType::Main);
-    driver_->Advance(0.0);
-  }
   void Click(engine::Button* button) {
     UIManager::Instance().Panel(PanelType::Main)->OnBtnClick(button);
     driver_->Advance(0.0);
@@ -90,13 +66,6 @@ class HomeScreensTest : public BundledUITest {
   static void Lock(const std::string& id) { SaveData::FindMusicData(id).IsUnlock = false; }
   // A glide run to its end.
   void Glide() { Step(60); }
-  bool Saw(SoundNames name) const { return std::find(sounds.begin(), sounds.end(), name) != sounds.end(); }
-
-  std::vector<std::string> lines;
-  std::vector<SoundNames> sounds;
-
- private:
-  engine::Subscription sounds_;
 };
 
 // ---- The home screen ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The notice popups on the shipped templates: the toast, the loading tips, the guide's tips
 // and the wait for a rewarded video, with the ads answered by a scripted double.
+#include <optional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,12 +28,14 @@ class NoticePopupsTest : public FlowTest {
   void SetUp() override {
     FlowTest::SetUp();
     ui_test::BuildShippedUI(*engine_);
+    pictures_.emplace(*engine_);
     calls_ = UIAds::Calls().Subscribe([this](const std::string& line) { calls.push_back(line); });
     engine::DeviceFacts facts = engine::Device::Facts();
     facts.reachability = engine::NetworkReachability::ViaLocalAreaNetwork;
     engine::Device::Set(facts);
   }
   void TearDown() override {
+    pictures_.reset();
     UIAdServices::Current() = {};
     engine::Device::ResetToHost();
     LanguageManager::ClearToNull();
@@ -62,6 +65,7 @@ class NoticePopupsTest : public FlowTest {
 
  private:
   engine::Subscription calls_;
+  std::optional<ui_test::BundledPictures> pictures_;
 };
 
 TEST_F(NoticePopupsTest, ASecondMessageRestartsTheToastWhichNeverBlocks) {

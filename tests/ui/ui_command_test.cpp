@@ -32,12 +32,14 @@ void ExpectGolden(const std::string& walk, int status, const std::string& layout
 }
 
 // A walk over the game's own UI (on a fresh data folder, in the C locale) against its transcript.
+// The transcript is what the walk prints; the game's log (a song download failing on its own
+// time, say) stays out of it.
 void ExpectGameUiGolden(const std::string& walk, const std::string& options = "") {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + walk + "_walk");
   std::filesystem::remove_all(data);
   const auto [code, output] = test_support::RunCommand(
-      "cd " + kSource.string() + " && LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui " + options + "--data-dir " + data.string() +
-      " --script tests/ui/walks/" + walk + ".walk");
+      "cd " + kSource.string() + " && { LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui " + options + "--data-dir " +
+      data.string() + " --script tests/ui/walks/" + walk + ".walk 2>/dev/null; }");
   std::filesystem::remove_all(data);
   EXPECT_EQ(code, 0) << output;
   ExpectTranscript(walk, output);
@@ -67,6 +69,11 @@ TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test
 // 300, a paid song after a video; pets, skins and motorbikes through their states in both
 // shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.
 TEST(UiCommand, TheItemsWalkMatchesItsTranscript) { ExpectGameUiGolden("items"); }
+
+// The home screen: favourites empty, then the liked row the only one; "NEON" found; a Buy one
+// coin short; a drag of +400 onto the next song; a motorbike bought in the Room at exactly its
+// price; the settings opened three times; Start riding its level and coming home.
+TEST(UiCommand, TheHomeWalkMatchesItsTranscript) { ExpectGameUiGolden("home", "--seed 1 "); }
 
 // A walk of its own over the game on a fresh data folder: its status and output.
 std::pair<int, std::string> GameWalk(const std::string& name, const std::string& lines) {

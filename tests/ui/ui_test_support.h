@@ -3,11 +3,14 @@
 // generated views' minimal test templates for every screen and item that has a view.
 
 #include "data/localisation/language_manager.h"
+#include "engine/assets/catalog.h"
 #include "engine/io/files.h"
+#include "startup/cover_icons.h"
 #include "tests/gameplay/ui_stub_support.h"
 #include "ui/items/stand_in_items.h"
 #include "ui/screens/game_ui.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/screens/home/moto_icons.h"
 #include "ui/views/all_views.h"
 #include "ui/views/notice_views.h"
 #include "ui/views/view_parts.h"
@@ -52,5 +55,29 @@ inline void BuildShippedUI(engine::Engine& eng) {
   PrepareShippedUI();
   UIManager::Instance().Initialize(ReadBundledUIDatabase(eng));
 }
+
+// The covers and motor icons from the bundled picture databases, for screens whose items load
+// pictures (the home screen's song rows and shop items); the loaders go with it.
+class BundledPictures {
+ public:
+  explicit BundledPictures(engine::Engine& eng) : catalog_(eng, Options()) {
+    RegisterSpriteDatabaseAsset(catalog_);
+    catalog_.LoadManifest();
+  }
+  ~BundledPictures() {
+    CoverIcons::SetInstanceNull();
+    MotoIcons::SetInstanceNull();
+  }
+  BundledPictures(const BundledPictures&) = delete;
+  BundledPictures& operator=(const BundledPictures&) = delete;
+
+ private:
+  static engine::CatalogOptions Options() {
+    engine::CatalogOptions options;
+    options.manifest = std::string(TONERUN_CONTENT_DIR) + "/catalog.json";
+    return options;
+  }
+  engine::AssetCatalog catalog_;
+};
 
 }  // namespace ui_test
