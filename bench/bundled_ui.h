@@ -62,7 +62,7 @@ class BundledUI {
     engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
     engine::Log::SetThreshold(engine::LogLevel::Warning);
     BuildGameUi(eng, shapeSongs);
-    RegisterSpriteDatabaseAsset(catalog_);
+    Korvane::RegisterSpriteDatabaseAsset(catalog_);
     catalog_.LoadManifest();
   }
   ~BundledUI() {

@@ -21,10 +21,14 @@ namespace desktop = engine::desktop;
 
 const auto* const kDisplay = ::testing::AddGlobalTestEnvironment(new window_test::VirtualDisplay);
 
-// The home screen's Featured tab and its Play button, by the game's own paths.
+// The home screen's Featured tab and its Play button, by the game's own paths; the Songs tab
+// (open at every showing of home) with the Play buttons of its first row (First Ride) and of
+// its fourth (Sunset Run), both free songs.
 constexpr const char* kFeaturedTab = "Main/m_BtnRecommond_MultiImageButton";
 constexpr const char* kPlay = "Main/RecommendSubPanel/BtnStart";
-constexpr const char* kPlayLabel = "Main/RecommendSubPanel/BtnStart/TxtStart";
+constexpr const char* kFirstRowPlay = "Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart";
+constexpr const char* kFirstRowPlayLabel = "Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart/TxtStart";
+constexpr const char* kSunsetRunPlay = "Main/m_MusicSubPanel/Songs/Viewport/Content/3/Content/BtnStart";
 
 class WindowGame : public ::testing::Test {
  protected:
@@ -89,11 +93,11 @@ Counts CountIn(const desktop::Image& image, int left, int top, int width, int he
 TEST_F(WindowGame, TheHomeScreensPlayButtonIsDrawnWhereItsLayoutPutsItWithItsLabel) {
   SKIP_WITHOUT_DISPLAY();
   const std::string shot = (dir_ / "home.png").string();
-  const auto [status, output] = Walk(std::string("until home\nclick ") + kFeaturedTab + "\nwait 0.5\nrect " + kPlay +
-                                     "\nrect " + kPlayLabel + "\nscreenshot " + shot + "\n");
+  const auto [status, output] = Walk(std::string("until home\nwait 0.5\nrect ") + kFirstRowPlay + "\nrect " +
+                                     kFirstRowPlayLabel + "\nscreenshot " + shot + "\n");
   ASSERT_EQ(status, 0) << output;
-  const auto button = RectOf(output, kPlay);
-  const auto label = RectOf(output, kPlayLabel);
+  const auto button = RectOf(output, kFirstRowPlay);
+  const auto label = RectOf(output, kFirstRowPlayLabel);
   ASSERT_GT(button[2], 20) << output;
   desktop::Image image;
   std::string error;
@@ -172,11 +176,11 @@ engine::Json SongRecord(const engine::Json& node, const std::string& musicId) {
   return nullptr;
 }
 
-// From the home screen to the featured song, ridden with autoplay to its win, its result and
+// From the home screen to a song chosen on the Songs tab, ridden with autoplay to its win, its result and
 // popups accepted, and home again: the save holds the win as `tonerun flow` leaves it.
-TEST_F(WindowGame, AWalkFromHomeRidesTheFeaturedSongToItsWinAndTheSaveHoldsIt) {
+TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinAndTheSaveHoldsIt) {
   SKIP_WITHOUT_DISPLAY();
-  const auto [status, output] = Walk(std::string("until home\nclick ") + kFeaturedTab + "\nwait 0.5\nclick " + kPlay +
+  const auto [status, output] = Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
                                          "\nuntil level 60\nuntil won 400\nuntil home 60\n",
                                      "--autoplay ");
   ASSERT_EQ(status, 0) << output;

@@ -203,6 +203,8 @@ TEST_F(UIFrameworkTest, AMissingTemplateLeavesItsTypeUnregisteredUntilALevelData
     if (name != "GetCoinPanel") trimmed->Panels.Add(name, t);
   for (const auto& [name, t] : start->Components.All())
     if (name != "Item3") trimmed->Components.Add(name, t);
+  auto icon = std::make_shared<engine::Sprite>();
+  trimmed->Icons.Add(UITexts::COVER_PLACEHOLDER, icon);
   StubUI::Build(trimmed);
   EXPECT_EQ(UI().Panel(PanelType::GetCoin), nullptr);
   EXPECT_THROW(UI().OpenPanel(PanelType::GetCoin), UIError);
@@ -215,6 +217,9 @@ TEST_F(UIFrameworkTest, AMissingTemplateLeavesItsTypeUnregisteredUntilALevelData
   EXPECT_EQ(UI().ComponentPool("ui_stub::StubItem<3>")->FreeCount(), 20u);
   EXPECT_EQ(S().log, (std::vector<std::string>{"init GetCoin", "late GetCoin"}));
   UI().OpenPanel(PanelType::GetCoin);
+  // The level's database has no icons: the manager goes back to the one it had, whose icons the
+  // screens keep finding.
+  EXPECT_EQ(UIHelper::GetCoverPlaceholder(), icon);
 }
 
 TEST_F(UIFrameworkTest, FixedTextsLoadAtTheFirstOpenAndAfterALanguageChangeOnly) {

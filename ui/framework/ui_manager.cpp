@@ -204,12 +204,19 @@ void UIManager::Initialize(std::shared_ptr<const UIDatabase> database) {
 
 void UIManager::InitializeLevelLoad(std::shared_ptr<const UIDatabase> database) {
   if (!database) throw UIError("UIManager::InitializeLevelLoad needs a UI database");
+  // The level's database only adds pools and screens: afterwards the manager goes back to the
+  // app's database, or to the one it had, so icons and templates stay found.
+  std::shared_ptr<const UIDatabase> previous = std::move(database_);
   database_ = std::move(database);
   InitializeComponentsPart();
   InitializePanelsPart();
   isInitialize_ = true;
-  if (const UIServices& services = UIServices::Current(); services.AppUIDatabase)
-    if (auto app = services.AppUIDatabase()) database_ = std::move(app);
+  std::shared_ptr<const UIDatabase> app;
+  if (const UIServices& services = UIServices::Current(); services.AppUIDatabase) app = services.AppUIDatabase();
+  if (app)
+    database_ = std::move(app);
+  else if (previous)
+    database_ = std::move(previous);
   RunLateInits();
 }
 
