@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -129,6 +130,10 @@ class LevelPlayer {
     bool WaitForTap = false;
     // Tell what the motorbike and the rider do (RideMoment and Moment; see ride_trace.h).
     bool TraceRide = false;
+    // The in-game screen's input node, asked at each build. When it gives one, the taps and
+    // the drags go to it through the event system (its screen runs the start and steers);
+    // otherwise the player makes its own touch area and notices StartGame itself.
+    std::function<PointerHandleEvent*()> InputNode;
   };
 
   LevelPlayer(engine::Engine& eng, Options options);
@@ -139,6 +144,9 @@ class LevelPlayer {
   // Boots the loaded game scene from the level request (the scene's start-up builds the level
   // and starts the game), then taps to start the run.
   void Begin();
+
+  // The input from now on (a walk switches autoplay on and off during a ride).
+  void SetInput(PlayInput input) { options_.Input = input; }
 
   bool IsBuilding() const { return building_; }
   // The entry cut-scene plays, the tap has not come yet.
@@ -190,7 +198,15 @@ class LevelPlayer {
   };
 
   void OnBuilt();
+  // The player's own touch area with its drag input (no screen's input node).
+  void MakeDragArea();
+  // Tells the build and the start prompt.
+  void ToldBuilt();
   void Tap();
+  // The run has started (StartGame).
+  void OnStarted();
+  // A tap of a finger of its own on the middle of the screen, through the event system.
+  void TapScreen();
   void OnInput();
   // Follows the cut-scenes' state once a frame and tells the moments it sees.
   void WatchCutScenes();
@@ -216,6 +232,10 @@ class LevelPlayer {
   engine::Ref<PointerHandleEvent> dragArea_;
   // The finger's pointer (the window's mouse is pointer 0) and where it is on the screen.
   static constexpr int kFingerId = 1;
+  static constexpr int kTapFingerId = 2;
+  static constexpr double kTapAgainSeconds = 1.0;  // a tap the screen ignored is tried again
+  bool screenInput_ = false;   // the taps and drags go to the screen's input node
+  bool tipTapDue_ = false;     // the screen shows a start tip after a revival
   static constexpr int kDragCanvasOrder = -100;
   engine::Vec2 finger_{0.f};
   bool fingerDown_ = false;

@@ -171,10 +171,6 @@ void StandInRewardPopup::AfterShow() {
     case Korvane::PanelType::ThreeOneReward:
       callback_ = TakeThreeOne(Need<ThreeOneRewardOpenData>(_dataOpen, PanelType()));
       break;
-    case Korvane::PanelType::BossNotification:
-      Say("popup: the next level brings a boss");
-      callback_ = Need<BossNotificationOpenData>(_dataOpen, PanelType()).OnNext;
-      break;
     case Korvane::PanelType::RateUs:
       Say("popup: rate the game? (later)");
       callback_ = Need<RateUsOpenData>(_dataOpen, PanelType()).OnClose;
@@ -188,39 +184,6 @@ void StandInRewardPopup::AfterShow() {
 void StandInRewardPopup::AfterHide() {
   std::function<void()> callback = std::exchange(callback_, nullptr);
   if (callback) callback();
-}
-
-void StandInRevivalPanel::AfterShow() {
-  StandInPanel::AfterShow();
-  const bool accept = S().options.acceptRevival;
-  Say(accept ? "revival: offered for a video; watched, the rider rides on"
-             : "revival: offered for a video (no video here: declined)");
-  Close({});
-  if (accept) Halden::EventCenter::Instance()->Notice(Halden::EventID::GameRevivel);
-  else Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
-}
-
-void StandInGamePanel::Init() {
-  StandInPanel::Init();
-  listener_ = std::make_unique<Halden::EventListener>(this, true);
-  if (auto* view = dynamic_cast<Halden::UI::GenerateCode::GamePanel*>(View())) widgets_.Init(*view);
-}
-
-void StandInGamePanel::AfterShow() {
-  StandInPanel::AfterShow();
-  widgets_.SwitchOn();
-}
-
-void StandInGamePanel::AfterHide() {
-  widgets_.SwitchOff();
-  StandInPanel::AfterHide();
-}
-
-void StandInGamePanel::HandleEvent(Halden::EventID id, const std::any& data) {
-  if (id != Halden::EventID::ShowStartTips) return;
-  const auto* resume = std::any_cast<std::function<void()>>(&data);
-  Say("start tips: tapped, the ride goes on");
-  if (resume && *resume) (*resume)();
 }
 
 void StandInOfferPanel::AfterShow() {
