@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "gameplay/level/level_messages.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/screens/game/in_level_panels.h"
 #include "ui/screens/result/notice_popups.h"
 #include "ui/views/game_views.h"
 #include "ui/views/home_views.h"
@@ -24,7 +25,7 @@ using namespace Halden::Excel2Json::Export;
 
 struct State {
   HeadlessScreens::Options options;
-  engine::Subscription tips, messages;
+  engine::Subscription tips, messages, bossNotice;
   std::optional<WinFailData> last;
   std::vector<std::string> opened;
 };
@@ -115,6 +116,12 @@ void HeadlessScreens::Install(Options options) {
   S().options = std::move(options);
   S().tips = NpcTipsPanelMediator::Shown().Subscribe([](const std::string& text) { Say("tip: " + OneLine(text)); });
   S().messages = MessagePanelMediator::Shown().Subscribe([](const std::string& text) { Say("message: " + OneLine(text)); });
+  // The boss notice is the game's own; the player accepts it at once.
+  S().bossNotice = BossNotificationPanelMediator::Shown().Subscribe([](BossNotificationPanelMediator& notice) {
+    S().opened.push_back(PanelTypeName(PanelType::BossNotification));
+    Say("popup: the next level brings a boss");
+    notice.Accept();
+  });
 }
 const std::optional<WinFailData>& HeadlessScreens::LastResult() { return S().last; }
 const std::vector<std::string>& HeadlessScreens::Opened() { return S().opened; }

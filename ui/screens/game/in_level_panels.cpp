@@ -247,6 +247,18 @@ void BossNotificationPanelMediator::DoShowLogic() {
   hud::PlayFirst(view()->m_BossNotificationPanel);
 }
 
+engine::Event<BossNotificationPanelMediator&>& BossNotificationPanelMediator::Shown() {
+  static engine::Event<BossNotificationPanelMediator&> shown;
+  return shown;
+}
+
+void BossNotificationPanelMediator::AfterShow() {
+  UIPanel::AfterShow();
+  Shown().Raise(*this);
+}
+
+void BossNotificationPanelMediator::Accept() { OnBtnClick(view()->m_YellowHighlightedButton->Btn.Get()); }
+
 void BossNotificationPanelMediator::OnBtnClick(engine::Button* btn) {
   UIPanel::OnBtnClick(btn);
   if (!IsVisible() || btn != view()->m_YellowHighlightedButton->Btn.Get()) return;

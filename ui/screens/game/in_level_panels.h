@@ -92,11 +92,16 @@ class BossNotificationPanelMediator : public UIPanel {
 
   void Init() override;
   void OnBtnClick(engine::Button* btn) override;
+  // The press of its button.
+  void Accept();
+  // Raised once the notice is shown (the headless player answers it).
+  static engine::Event<BossNotificationPanelMediator&>& Shown();
 
  protected:
   void LoadStaticTxt() override;
   void BeforeShow() override;
   void DoShowLogic() override;
+  void AfterShow() override;
   void AfterHide() override;
 
  private:
