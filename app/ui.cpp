@@ -29,6 +29,7 @@
 #include "app/ui_item_walk.h"
 #include "app/ui_widget_walk.h"
 #include "app/ui_window.h"
+#include "ui/screens/game/screen_reports.h"
 #include "data/localisation/language_manager.h"
 #include "data/tables/all_tables.h"
 #include "data/tables/table_helper.h"
@@ -241,6 +242,7 @@ void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostr
 // The level the walk rides with `autoplay on|off` (begun by the first of them once the level's
 // scene is up; the walk's own taps start it), and `until win|fail [SECONDS]`.
 std::unique_ptr<Korvane::LevelPlayer> g_level;
+engine::Subscription g_levelMoments;
 
 void AutoplayLine(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
   if (t.size() != 2 || (t[1] != "on" && t[1] != "off")) throw engine::DriverError("usage: autoplay on|off");
@@ -257,6 +259,11 @@ void AutoplayLine(engine::Engine& eng, const std::vector<std::string>& t, std::o
     options.WaitForTap = true;  // the walk taps the start tip
     options.InputNode = Korvane::GameInputNode;
     g_level = std::make_unique<Korvane::LevelPlayer>(eng, std::move(options));
+    // The level's moments go to the walk's log (the tap's StartGame, the hits, Dead, GameFail).
+    g_levelMoments = g_level->Moment.Subscribe([](const Korvane::PlayMoment& m) {
+      if (m.What.rfind("build:", 0) == 0 || m.What.rfind("entry cut-scene: camera", 0) == 0) return;
+      Log().lines.push_back("level: " + m.What);
+    });
     g_level->Begin();
     if (!PacedUntil(eng, [] { return !g_level->IsBuilding() || !g_level->Failure().empty(); }, kLoadLimitSeconds) ||
         !g_level->Failure().empty())
@@ -425,11 +432,13 @@ int Shot(const Args& args, engine::Engine& eng, int status) {
 // The log's sounds and ad calls, and with --dev the test-level starts.
 struct WalkWatch {
   std::optional<TestLevelLog> testLevels;
+  engine::Subscription reports;
   void Start(bool developer) {
     WalkLog& log = Log();
     log.sounds = Korvane::UISound::Requested().Subscribe(
         [](Korvane::SoundNames name) { Log().lines.push_back("sound: " + std::string(Korvane::SoundNameText(name))); });
     log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("ads: " + line); });
+    reports = Korvane::ScreenReports::Calls().Subscribe([](const std::string& line) { Log().lines.push_back("report: " + line); });
     if (developer) testLevels.emplace();
   }
 };
@@ -527,6 +536,7 @@ int RunGameUi(const Args& args, engine::Engine& eng) {
   }
   Halden::LocalSettings::Save();
   status = Shot(args, eng, status);
+  g_levelMoments.Reset();
   g_level.reset();
   g_game = nullptr;
   return status;

@@ -141,7 +141,8 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
             EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin,
             EventID::Dead, EventID::GameFail, EventID::OnPlayerHpChanged, EventID::GameRevivel,
             EventID::TutorialNotice, EventID::PlayToneFx, EventID::PlayRoadFollowPlaneEffect,
-            EventID::PlayRimEffect, EventID::OnTriggerRushTone, EventID::StartGame, EventID::ShowStartTips};
+            EventID::PlayRimEffect, EventID::OnTriggerRushTone, EventID::StartGame, EventID::ShowStartTips,
+            EventID::GamePause, EventID::GameResume};
   }
   void HandleEvent(EventID id, const std::any& data) override {
     WorldCache* world = CurrentWorldCache();
@@ -152,6 +153,12 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
         return;
       case EventID::StartGame:
         if (player_.screenInput_ && player_.inEntry_) player_.OnStarted();
+        return;
+      case EventID::GamePause:
+      case EventID::GameResume:
+        // The screen's pause button and Continue (SetPaused tells its own).
+        if (player_.screenInput_ && !player_.paused_)
+          player_.Tell(id == EventID::GamePause ? "GamePause: the pause screen opens" : "GameResume: the ride goes on");
         return;
       case EventID::ShowStartTips:
         // The start tip after a revival waits for a tap; the screen's tap runs its action.
@@ -393,11 +400,16 @@ void LevelPlayer::Tap() {
 }
 
 void LevelPlayer::TapScreen() {
-  engine::EventSystem& events = engine::UiSystem::Of(eng_).Events();
-  const engine::Vec2 middle(static_cast<float>(engine::Screen::Width()) * 0.5f,
-                            static_cast<float>(engine::Screen::Height()) * 0.5f);
-  events.Process(engine::PointerInput{kTapFingerId, engine::PointerPhase::Down, middle});
-  events.Process(engine::PointerInput{kTapFingerId, engine::PointerPhase::Up, middle});
+  // On the node itself: a screen a walk left open over the level does not take the driver's tap.
+  PointerHandleEvent* node = dragArea_.Get();
+  if (!node) return;
+  engine::PointerEventData data;
+  data.pointerId = kTapFingerId;
+  data.position = data.pressPosition = engine::Vec2(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                                                    static_cast<float>(engine::Screen::Height()) * 0.5f);
+  data.pressTarget = &node->Owner();
+  node->OnPressed(data);
+  node->OnReleased(data);
 }
 
 void LevelPlayer::OnStarted() {
@@ -495,6 +507,10 @@ void LevelPlayer::Drag(float x, float y, float dx, float dy) {
 }
 
 void LevelPlayer::MoveFinger(float dx, float dy) {
+  if (screenInput_) {
+    DragNode(dx, dy);
+    return;
+  }
   engine::EventSystem& events = engine::UiSystem::Of(eng_).Events();
   if (!fingerDown_ || !events.IsPressed(kFingerId)) {
     // The finger goes down in the middle of the screen and first moves a quarter screen up:
@@ -509,6 +525,28 @@ void LevelPlayer::MoveFinger(float dx, float dy) {
   }
   finger_ += engine::Vec2(dx, dy);
   events.Process(engine::PointerInput{kFingerId, engine::PointerPhase::Move, finger_});
+}
+
+void LevelPlayer::DragNode(float dx, float dy) {
+  PointerHandleEvent* node = dragArea_.Get();
+  if (!node) return;
+  engine::PointerEventData data;
+  data.pointerId = kFingerId;
+  data.pressTarget = data.dragTarget = &node->Owner();
+  data.dragging = true;
+  if (!fingerDown_) {
+    // The finger goes down on the node and begins a drag that steers nothing.
+    finger_ = engine::Vec2(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                           static_cast<float>(engine::Screen::Height()) * 0.5f);
+    data.position = data.pressPosition = finger_;
+    node->OnPressed(data);
+    node->OnDragStarted(data);
+    fingerDown_ = true;
+  }
+  data.delta = engine::Vec2(dx, dy);
+  finger_ += data.delta;
+  data.position = finger_;
+  node->OnDragged(data);
 }
 
 void LevelPlayer::SetPaused(bool paused) {

@@ -205,7 +205,7 @@ class LevelPlayer {
   void Tap();
   // The run has started (StartGame).
   void OnStarted();
-  // A tap of a finger of its own on the middle of the screen, through the event system.
+  // A tap of a finger of its own on the screen's input node.
   void TapScreen();
   void OnInput();
   // Follows the cut-scenes' state once a frame and tells the moments it sees.
@@ -219,6 +219,9 @@ class LevelPlayer {
   void DragBy(float screenWidths);
   // One move of the finger on the drag area, in screen pixels; the first presses it.
   void MoveFinger(float dx, float dy);
+  // The same move straight on the screen's input node: a screen a walk left open over the
+  // level does not take the driver's finger.
+  void DragNode(float dx, float dy);
   void MakePlan();
   float SafeLane(float wanted, size_t obstacle) const;
 
