@@ -4,7 +4,8 @@
 //
 // It boots the game scene's start-up (StartIn), which builds the level, sets up the
 // cut-scenes and the element generator. While the entry cut-scene plays, the player looks at
-// the start prompt; after EntrySeconds the driver taps (StartGame): the run-up carries the rider
+// the start prompt; after EntrySeconds the driver taps (StartGame; with the in-game screen's
+// input node, the tap goes to its start tip, which notices it): the run-up carries the rider
 // onto the level road and StartMoving starts the ride. At the road's end FinishCG starts the
 // end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. A rider out
 // of hit points crashes (Dead); 2 s later the level fails (GameFail, settled by the world) or

@@ -60,12 +60,14 @@ class GameHudTest : public FlowTest {
     view = hud->view();
     ASSERT_NE(view, nullptr);
     GameConfig::NetworkConnect = true;
+    facts_ = engine::Device::Facts();
     Halden::FrameworkServices::BindNetworkConnect([] { return GameConfig::NetworkConnect; },
                                                   [](bool connected) { GameConfig::NetworkConnect = connected; });
     calls_ = ScreenReports::Calls().Subscribe([this](const std::string& line) { reports.push_back(line); });
   }
   void TearDown() override {
     calls_.Reset();
+    engine::Device::Set(facts_);
     MotoIcons::SetInstanceNull();
     Halden::FrameworkServices::BindNetworkConnect(nullptr, nullptr);
     ScreenReportServices::Current() = {};
@@ -85,6 +87,12 @@ class GameHudTest : public FlowTest {
     const engine::Vec2 middle(540.f, 960.f);
     events.Process(engine::PointerInput{7, engine::PointerPhase::Down, middle});
     events.Process(engine::PointerInput{7, engine::PointerPhase::Up, middle});
+  }
+  void Online(bool online) {
+    engine::DeviceFacts facts = engine::Device::Facts();
+    facts.reachability =
+        online ? engine::NetworkReachability::ViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
+    engine::Device::Set(facts);
   }
   void Enter(int times) {
     for (int i = 0; i < times; ++i) SaveData::AddLevelEnterTimes(MusicCenter::Instance()->ValidMusic.front().musicId, false);
@@ -106,6 +114,7 @@ class GameHudTest : public FlowTest {
  private:
   engine::Subscription calls_;
   SpriteDatabase motorIcons_;
+  engine::DeviceFacts facts_;
 };
 
 TEST_F(GameHudTest, HomeAndSkinButtonsComeFromTheThirdEntryAndLeaveWhileTheShopIsOpen) {
@@ -453,9 +462,7 @@ TEST_F(RevivalTest, AWatchedVideoRevivesOnce) {
 TEST_F(RevivalTest, WithoutAVideoOfflineThePressShowsTheMessageAndTheCountGoesOn) {
   EventLog log({EventID::GameFail});
   Video(false, false);
-  engine::DeviceFacts facts = engine::Device::Facts();
-  facts.reachability = engine::NetworkReachability::NotReachable;
-  engine::Device::Set(facts);
+  Online(false);
   UIManager::Instance().OpenPanel(PanelType::Revival);
   Frames(1.0);
   PressVideo();
@@ -492,12 +499,6 @@ class NetworkErrorTest : public GameHudTest {
     screen = dynamic_cast<NetWorkErrorPanelMediator*>(UIManager::Instance().Panel(PanelType::NetworkErrorPanel));
     ASSERT_NE(screen, nullptr);
     errorView = dynamic_cast<views::NetWorkErrorPanel*>(screen->View());
-  }
-  void Online(bool online) {
-    engine::DeviceFacts facts = engine::Device::Facts();
-    facts.reachability =
-        online ? engine::NetworkReachability::ViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
-    engine::Device::Set(facts);
   }
   NetWorkErrorPanelMediator* screen = nullptr;
   views::NetWorkErrorPanel* errorView = nullptr;

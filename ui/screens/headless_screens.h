@@ -7,6 +7,7 @@
 // offer at the chosen position, grants it, and the result screen puts the popup of that reward
 // at the front of the queue. The toast and the guide's tips are the game's own popups
 // (ui/screens/result); the narrator's "message:" and "tip:" lines come from what those show.
+// The boss notice is the game's own too (ui/screens/game): the player presses its button.
 
 #include <cstdint>
 #include <functional>
