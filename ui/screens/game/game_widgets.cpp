@@ -23,8 +23,8 @@ void GamePanelWidgets::Init(views::GamePanel& view) {
                                                                                         view.m_ComboView);
   view.m_HpBoard->Setup();
   view.m_BossStatus->Setup();
-  view.m_EnergyCubeView->Setup();
   view.m_SkillInfo->Setup();
+  view.m_EnergyCubeView->Setup();
   view.m_HitPanel->Reset();
   view.m_LevelProcessInfo->Hide();
   view.m_PetSelectorPage->Init();
