@@ -31,6 +31,7 @@
 #include "engine/io/json.h"
 #include "engine/io/log.h"
 #include "engine/math/seeding.h"
+#include "app/level_drive.h"
 #include "flow/game_logic.h"
 #include "flow/win_settlement.h"
 #include "framework/events/event_center.h"
@@ -154,6 +155,12 @@ int RunFlow(const Args& args) {
   const long long pick = args.Integer("--pick", 1);
   if (pick < 1 || pick > 3) throw UsageError("--pick must be 1, 2 or 3");
   const std::optional<uint32_t> seedOption = SeedOption(args);
+  std::optional<float> pauseSeconds;
+  if (args.Has("--pause-at")) {
+    const double at = args.Number("--pause-at", -1.0);
+    if (!(at >= 0.0) || !ride) throw UsageError("--pause-at needs SECONDS of song time (not negative) and a ride");
+    pauseSeconds = static_cast<float>(at);
+  }
   std::optional<std::string> chosen = args.Get("--song");
   // Every run is seeded, by the seed given or one drawn and shown, so any run can be repeated.
   const uint32_t seed = seedOption ? *seedOption : engine::EntropySeed();
@@ -251,7 +258,16 @@ int RunFlow(const Args& args) {
   std::optional<GameWinSettler> settler;
   WonLevel won;
   if (ride) {
-    LevelPlayer player(eng, {PlayInput::Autoplay, {}});
+    LevelPlayer::Options rideOptions;
+    rideOptions.Input = PlayInput::Autoplay;
+    rideOptions.InputNode = GameInputNode;
+    LevelPlayer player(eng, std::move(rideOptions));
+    // --pause-at: the pause button at that song time, then Continue; --revive: each revival
+    // offer taken through its video.
+    std::optional<PauseAt> pauseAt;
+    if (pauseSeconds) pauseAt.emplace(*pauseSeconds, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    std::optional<RevivalTaker> revivals;
+    if (args.Has("--revive")) revivals.emplace();
     try {
       player.Begin();
     } catch (const std::exception& e) {
@@ -268,12 +284,18 @@ int RunFlow(const Args& args) {
     PrintLevel(request, clipLength, GameLogic::GetNoteCount(*notes));
     // The song's frames twice over: a level that does not reach its win by then is stuck.
     const long limit = static_cast<long>(clipLength / kSessionFrame) * 2 + kBuildFrameLimit;
-    if (!StepFramesUntil(eng, [&] { return player.HasWon() || !player.Failure().empty(); }, limit) ||
-        !player.Failure().empty())
+    const auto driven = [&] {
+      if (pauseAt) pauseAt->Frame(player);
+      if (revivals) revivals->Frame();
+      return player.HasWon() || player.HasLost() || !player.Failure().empty();
+    };
+    if (!StepFramesUntil(eng, driven, limit) || !player.Failure().empty())
       return Fail(player.Failure().empty() ? "the ride did not reach its win" : "the ride failed: " + player.Failure());
     const PlayResult r = player.Result();
     std::printf("Ride: autoplay, best combo %d, %d obstacle hit%s, %zu drags\n", r.MaxCombo, r.ObstacleHits,
                 r.ObstacleHits == 1 ? "" : "s", r.Drags);
+    if (r.Deaths > 0)
+      std::printf("Crashes: %d, revivals: %d%s\n", r.Deaths, r.Revivals, r.Lost ? "; the level is lost" : "");
     board = *cache.ScoreBlackboard;
     if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
   } else {
@@ -375,7 +397,9 @@ const CommandRegistrar registrar{Command{
      {"--miss", "N", "skip the ride: tones missed"},
      {"--pick", "N", "the offer taken in a three-choose-one popup: 1 (default), 2 or 3"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"},
-     {"--google-account", "ID", "PavliGoogle: sign in as this desktop player id for this run (not stored)"}},
+     {"--google-account", "ID", "PavliGoogle: sign in as this desktop player id for this run (not stored)"},
+     {"--pause-at", "SECONDS", "press pause at this song time of the ride, then Continue"},
+     {"--revive", "", "take each revival offer through its video (watched at once)"}},
     0,
     0,
     RunFlow}};

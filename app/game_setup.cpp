@@ -68,6 +68,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_services.h"
 #include "ui/items/ui_ads.h"
+#include "ui/screens/game/screen_reports.h"
 #include "ui/screens/home/model_stage.h"
 #include "ui/screens/home/ui_model_center.h"
 
@@ -249,6 +250,10 @@ void ConnectGameServices() {
     // The framework reaches the platform through the facade; the songs pause with the
     // platform's pause notices; a headless run shows each toast as a line.
     Halden::FrameworkServices::SetSdk(std::make_shared<Orvex::PlatformSdkService>());
+    // The framework's connectivity reload sets the game's own flag, which the screens read.
+    Halden::FrameworkServices::BindNetworkConnect([] { return GameConfig::NetworkConnect; },
+                                                  [](bool connected) { GameConfig::NetworkConnect = connected; });
+    Korvane::ScreenReportServices::Current().OpenWifiSettings = [] { Orvex::PlatformSdk::Instance()->OpenWifiSettings(); };
     // The level flow drops the SDK's screen recording of a level it leaves.
     FlowServices::Current().ClearRecordHook = [] { Orvex::PlatformSdk::Instance()->ClearRecord(); };
     Orvex::PlatformSdk::OnIOSPauseGameEvent.Connect([](bool isPause) { SongServices::AppPaused().Raise(isPause); });

@@ -26,6 +26,7 @@
 
 #include "app/cli.h"
 #include "app/game_setup.h"
+#include "app/level_drive.h"
 #include "app/level_session.h"
 #include "app/play_window.h"
 #include "data/save/save_data.h"
@@ -49,6 +50,7 @@
 #include "gameplay/play/start_in.h"
 #include "gameplay/world/level_services.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/screens/game/game_panel.h"
 #include "ui/screens/game/game_widgets.h"
 #include "ui/screens/headless_screens.h"
 
@@ -208,7 +210,12 @@ int RunPlay(const Args& args) {
     std::fprintf(stderr, "tonerun: the interface cannot be built: %s\n", e.what());
     return 1;
   }
-  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}, revive});
+  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
+  // --revive: each revival offer is taken through its video button, the video watched.
+  std::optional<RevivalTaker> revivals;
+  if (revive) revivals.emplace();
+  // Headless, the driver taps the game screen's start tip and steers on its input node.
+  if (!windowed) options.InputNode = GameInputNode;
   // --loop-scene: the remote choice of the loop, with the first tutorial level counted done for
   // this run only; the bootstrap's map answer is shown.
   std::optional<LoopSceneRun> loop;
@@ -251,8 +258,8 @@ int RunPlay(const Args& args) {
     });
   }
   // --hud: the game panel's widgets, read once a frame; each change is told in song time.
-  StandInGamePanel* gamePanel =
-      hud ? dynamic_cast<StandInGamePanel*>(UIManager::Instance().Panel(PanelType::Game)) : nullptr;
+  GamePanelMediator* gamePanel =
+      hud ? dynamic_cast<GamePanelMediator*>(UIManager::Instance().Panel(PanelType::Game)) : nullptr;
   HudWatch hudWatch([&player](const std::string& line) { std::printf("  %6.1f s  %s\n", player.SongTime(), line.c_str()); });
   try {
     player.Begin();
@@ -282,6 +289,7 @@ int RunPlay(const Args& args) {
   } else {
     for (long i = 0; i < limit && !player.HasWon() && !player.HasLost() && player.Failure().empty(); ++i) {
       eng.Step(kSessionFrame);
+      if (revivals) revivals->Frame();
       if (gamePanel && gamePanel->IsVisible()) hudWatch.Look(gamePanel->Widgets());
       if (player.IsPlaying() && !trace && !hud) bar.Show(player.Progress());
     }

@@ -13,6 +13,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/game_start.h"
+#include "app/level_drive.h"
 #include "app/level_session.h"
 #include "data/save/save_data.h"
 #include "engine/math/seeding.h"
@@ -28,6 +29,7 @@
 #include "app/ui_item_walk.h"
 #include "app/ui_widget_walk.h"
 #include "app/ui_window.h"
+#include "ui/screens/game/screen_reports.h"
 #include "data/localisation/language_manager.h"
 #include "data/tables/all_tables.h"
 #include "data/tables/table_helper.h"
@@ -216,7 +218,10 @@ void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostr
                               (Korvane::LoadingView::Message().empty() ? "" : ": " + Korvane::LoadingView::Message()));
   g_game->resultClosed = false;
   TakeShown();
-  Korvane::LevelPlayer player(eng, {Korvane::PlayInput::Autoplay, {}});
+  Korvane::LevelPlayer::Options rideOptions;
+  rideOptions.Input = Korvane::PlayInput::Autoplay;
+  rideOptions.InputNode = Korvane::GameInputNode;
+  Korvane::LevelPlayer player(eng, std::move(rideOptions));
   try {
     player.Begin();
   } catch (const std::exception& e) {
@@ -241,6 +246,56 @@ void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostr
   if (!PacedUntil(eng, [&] { return home && main && main->IsVisible(); }, limit))
     throw engine::DriverError("the main scene did not load");
   out << "  " << HomeLine() << "\n";
+}
+
+// The level the walk rides with `autoplay on|off` (begun by the first of them once the level's
+// scene is up; the walk's own taps start it), and `until win|fail [SECONDS]`.
+std::unique_ptr<Korvane::LevelPlayer> g_level;
+engine::Subscription g_levelMoments;
+
+void AutoplayLine(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
+  if (t.size() != 2 || (t[1] != "on" && t[1] != "off")) throw engine::DriverError("usage: autoplay on|off");
+  if (!g_game) throw engine::DriverError("autoplay needs the game (tonerun ui without --layout)");
+  const Korvane::PlayInput input = t[1] == "on" ? Korvane::PlayInput::Autoplay : Korvane::PlayInput::None;
+  if (g_level && (g_level->HasWon() || g_level->HasLost())) g_level.reset();
+  if (!g_level) {
+    const auto inGame = [&eng] {
+      return IsGameScene(eng.ActiveScene()) && !Korvane::SceneLoader::Instance()->IsLoading();
+    };
+    if (!PacedUntil(eng, inGame, kLoadLimitSeconds)) throw engine::DriverError("no level loaded");
+    Korvane::LevelPlayer::Options options;
+    options.Input = input;
+    options.WaitForTap = true;  // the walk taps the start tip
+    options.InputNode = Korvane::GameInputNode;
+    g_level = std::make_unique<Korvane::LevelPlayer>(eng, std::move(options));
+    // The level's moments go to the walk's log (the tap's StartGame, the hits, Dead, GameFail).
+    g_levelMoments = g_level->Moment.Subscribe([](const Korvane::PlayMoment& m) {
+      if (m.What.rfind("build:", 0) == 0 || m.What.rfind("entry cut-scene: camera", 0) == 0) return;
+      Log().lines.push_back("level: " + m.What);
+    });
+    g_level->Begin();
+    if (!PacedUntil(eng, [] { return !g_level->IsBuilding() || !g_level->Failure().empty(); }, kLoadLimitSeconds) ||
+        !g_level->Failure().empty())
+      throw engine::DriverError("the level was not built" + (g_level->Failure().empty() ? "" : ": " + g_level->Failure()));
+    out << "  level built, waiting for the tap\n";
+  }
+  g_level->SetInput(input);
+}
+
+void UntilLevelEnd(engine::UiDriver& driver, const std::vector<std::string>& t, std::ostream& out) {
+  if (!g_level) throw engine::DriverError("until " + t[1] + " needs a level ridden by autoplay on|off");
+  const double limit = t.size() == 3 ? WalkSeconds(t[2], "until win|fail SECONDS") : 600.0;
+  const bool win = t[1] == "win";
+  double waited = 0.0;
+  for (; !(win ? g_level->HasWon() : g_level->HasLost()); waited += engine::UiDriver::kFrame) {
+    if (!g_level->Failure().empty()) throw engine::DriverError("the ride failed: " + g_level->Failure());
+    if (waited > limit || (win ? g_level->HasLost() : g_level->HasWon()))
+      throw engine::DriverError(std::string("no ") + (win ? "win" : "failure") + " after " +
+                                std::to_string(static_cast<int>(waited)) + " s");
+    driver.Advance(engine::UiDriver::kFrame);
+  }
+  out << "  " << (win ? "won" : "lost") << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
+      << " frames\n";
 }
 
 // A scene or a level's resources are loading.
@@ -285,6 +340,11 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     need(2, "close TYPE");
     ui.ClosePanel(RequirePanel(t[1]));
     driver.Advance(0.0);
+  } else if (t[0] == "autoplay") {
+    AutoplayLine(engine::Engine::Current(), t, out);
+  } else if (t[0] == "until" && t.size() >= 2 && (t[1] == "win" || t[1] == "fail")) {
+    if (t.size() > 3) throw engine::DriverError("usage: until win|fail [SECONDS]");
+    UntilLevelEnd(driver, t, out);
   } else if (t[0] == "until") {
     if (t.size() != 3 && t.size() != 4) throw engine::DriverError("usage: until SCREEN open|closed [SECONDS]");
     if (t[2] != "open" && t[2] != "closed") throw engine::DriverError("until SCREEN takes open or closed");
@@ -388,6 +448,7 @@ int Shot(const Args& args, engine::Engine& eng, int status) {
 // The log's sounds and ad calls, and with --dev the test-level starts.
 struct WalkWatch {
   std::optional<TestLevelLog> testLevels;
+  engine::Subscription reports;
   void Start(bool developer) {
     WalkLog& log = Log();
     log.sounds = Korvane::UISound::Requested().Subscribe(
@@ -398,6 +459,10 @@ struct WalkWatch {
     log.calls = Korvane::UIAds::Calls().Subscribe([](const std::string& line) {
       TakeShown();
       Log().lines.push_back("ads: " + line);
+    });
+    reports = Korvane::ScreenReports::Calls().Subscribe([](const std::string& line) {
+      TakeShown();
+      Log().lines.push_back("report: " + line);
     });
     if (developer) testLevels.emplace();
   }
@@ -496,6 +561,8 @@ int RunGameUi(const Args& args, engine::Engine& eng) {
   }
   Halden::LocalSettings::Save();
   status = Shot(args, eng, status);
+  g_levelMoments.Reset();
+  g_level.reset();
   g_game = nullptr;
   return status;
 }
@@ -584,8 +651,10 @@ const CommandRegistrar registrar{Command{
     "row SONG and item CLASS ID [room|game] (a song row or shop item from its pool on a test\n"
     "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do),\n"
     "coins N (sets the balance)\n"
-    "and ride [SECONDS] (the level the walk entered, ridden with autoplay to its win, its\n"
-    "result settled and home again), and name a screen's element as its view's field does\n"
+    "ride [SECONDS] (the level the walk entered, ridden with autoplay to its win, its\n"
+    "result settled and home again), autoplay on|off (the level the walk entered, built and\n"
+    "ridden with autoplay or left where it is; the walk's tap starts it) with\n"
+    "until win|fail [SECONDS] (steps until that level is won or lost), and name a screen's element as its view's field does\n"
     "(NetworkErrorPanel/m_BtnRetry). A level entered prints its start line when its scene\n"
     "comes up. With --dev it also registers the developer's test-level screen (open Test);\n"
     "log then also tells each test-level start it notices.\n"

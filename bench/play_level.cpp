@@ -52,6 +52,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/framework/ui_services.h"
 #include "ui/screens/game_ui.h"
+#include "ui/screens/game/game_panel.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 
@@ -156,6 +157,12 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
     if (hud) UIManager::Instance().OpenPanel(PanelType::Game);
     LevelPlayer::Options options;
     options.Input = PlayInput::Autoplay;
+    // With the HUD, the start tip takes the tap and the drags steer on its input node.
+    if (hud)
+      options.InputNode = [] {
+        auto* game = dynamic_cast<GamePanelMediator*>(UIManager::Instance().Panel(PanelType::Game));
+        return game ? game->InputNode() : nullptr;
+      };
     LevelPlayer player(s.eng, std::move(options));
     player.Begin();
     for (int i = 0; i < 3600 && !player.IsPlaying(); ++i) s.eng.Step(kFrame);

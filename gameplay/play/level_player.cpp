@@ -141,7 +141,8 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
             EventID::HitPlayer, EventID::StartMoving, EventID::FinishCG, EventID::GameWin,
             EventID::Dead, EventID::GameFail, EventID::OnPlayerHpChanged, EventID::GameRevivel,
             EventID::TutorialNotice, EventID::PlayToneFx, EventID::PlayRoadFollowPlaneEffect,
-            EventID::PlayRimEffect, EventID::OnTriggerRushTone};
+            EventID::PlayRimEffect, EventID::OnTriggerRushTone, EventID::StartGame, EventID::ShowStartTips,
+            EventID::GamePause, EventID::GameResume};
   }
   void HandleEvent(EventID id, const std::any& data) override {
     WorldCache* world = CurrentWorldCache();
@@ -149,6 +150,19 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
     switch (id) {
       case EventID::StartMoving:
         if (player_.playing_) player_.Tell("StartMoving: the ride and the song start");
+        return;
+      case EventID::StartGame:
+        if (player_.screenInput_ && player_.inEntry_) player_.OnStarted();
+        return;
+      case EventID::GamePause:
+      case EventID::GameResume:
+        // The screen's pause button and Continue (SetPaused tells its own).
+        if (player_.screenInput_ && !player_.paused_)
+          player_.Tell(id == EventID::GamePause ? "GamePause: the pause screen opens" : "GameResume: the ride goes on");
+        return;
+      case EventID::ShowStartTips:
+        // The start tip after a revival waits for a tap; the screen's tap runs its action.
+        if (player_.screenInput_ && !player_.inEntry_) player_.tipTapDue_ = true;
         return;
       case EventID::PlayToneFx: ++player_.totals_.ToneEffects; return;
       case EventID::PlayRoadFollowPlaneEffect: ++player_.totals_.Planes; return;
@@ -312,23 +326,34 @@ void LevelPlayer::OnBuilt() {
   building_ = false;
   try {
     MakePlan();
-    // The in-game screen's drag area: an invisible touch area over the whole screen, on a
-    // canvas under every other, which the finger drives through the event system.
-    engine::SceneObject* canvas = eng_.CreateObject("DragCanvas");
-    canvas->Add<engine::Canvas>()->SetSortingOrder(kDragCanvasOrder);
-    engine::SceneObject* area = eng_.CreateObject("DragArea", &canvas->GetTransform());
-    auto* rect = area->Add<engine::RectTransform>();
-    rect->SetAnchors(engine::Vec2(0.f), engine::Vec2(1.f));
-    rect->SetSizeDelta(engine::Vec2(0.f));
-    area->Add<UIRayCast>();
-    dragArea_ = area->Add<PointerHandleEvent>();
     fingerDown_ = false;
-    Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(area, dragArea_.Get())
-        ->SwitchOn();
+    tipTapDue_ = false;
+    PointerHandleEvent* node = options_.InputNode ? options_.InputNode() : nullptr;
+    screenInput_ = node != nullptr;
+    if (node) dragArea_ = node;
+    else MakeDragArea();
   } catch (const std::exception& e) {
     failure_ = e.what();
     return;
   }
+  ToldBuilt();
+}
+
+void LevelPlayer::MakeDragArea() {
+  // An invisible touch area over the whole screen, on a canvas under every other, which the
+  // finger drives through the event system.
+  engine::SceneObject* canvas = eng_.CreateObject("DragCanvas");
+  canvas->Add<engine::Canvas>()->SetSortingOrder(kDragCanvasOrder);
+  engine::SceneObject* area = eng_.CreateObject("DragArea", &canvas->GetTransform());
+  auto* rect = area->Add<engine::RectTransform>();
+  rect->SetAnchors(engine::Vec2(0.f), engine::Vec2(1.f));
+  rect->SetSizeDelta(engine::Vec2(0.f));
+  area->Add<UIRayCast>();
+  dragArea_ = area->Add<PointerHandleEvent>();
+  Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(area, dragArea_.Get())->SwitchOn();
+}
+
+void LevelPlayer::ToldBuilt() {
   char text[128];
   const PlayerBoard* board = WorldCache::Instance()->PlayerBoard.Get();
   std::snprintf(text, sizeof text, "built: %zu elements, %zu light tones, %d hit points", totals_.Elements,
@@ -352,6 +377,16 @@ void LevelPlayer::Tap() {
                             static_cast<float>(engine::Screen::Height()) * 0.5f);
   pointer.Press(middle);
   pointer.Release(middle);
+  if (screenInput_) {
+    // The screen's start tip takes the tap and runs the start (StartGame, seen by the
+    // listener); a screen that ignores it keeps the entry going.
+    try {
+      TapScreen();
+    } catch (const std::exception& e) {
+      failure_ = e.what();
+    }
+    return;
+  }
   inEntry_ = false;
   playing_ = true;
   Tell("tap: StartGame");
@@ -362,6 +397,26 @@ void LevelPlayer::Tap() {
     playing_ = false;
     failure_ = e.what();
   }
+}
+
+void LevelPlayer::TapScreen() {
+  // On the node itself: a screen a walk left open over the level does not take the driver's tap.
+  PointerHandleEvent* node = dragArea_.Get();
+  if (!node) return;
+  engine::PointerEventData data;
+  data.pointerId = kTapFingerId;
+  data.position = data.pressPosition = engine::Vec2(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                                                    static_cast<float>(engine::Screen::Height()) * 0.5f);
+  data.pressTarget = &node->Owner();
+  node->OnPressed(data);
+  node->OnReleased(data);
+}
+
+void LevelPlayer::OnStarted() {
+  inEntry_ = false;
+  playing_ = true;
+  Tell("tap: StartGame");
+  Started.Raise();
 }
 
 void LevelPlayer::Tell(std::string what) {
@@ -452,6 +507,10 @@ void LevelPlayer::Drag(float x, float y, float dx, float dy) {
 }
 
 void LevelPlayer::MoveFinger(float dx, float dy) {
+  if (screenInput_) {
+    DragNode(dx, dy);
+    return;
+  }
   engine::EventSystem& events = engine::UiSystem::Of(eng_).Events();
   if (!fingerDown_ || !events.IsPressed(kFingerId)) {
     // The finger goes down in the middle of the screen and first moves a quarter screen up:
@@ -466,6 +525,28 @@ void LevelPlayer::MoveFinger(float dx, float dy) {
   }
   finger_ += engine::Vec2(dx, dy);
   events.Process(engine::PointerInput{kFingerId, engine::PointerPhase::Move, finger_});
+}
+
+void LevelPlayer::DragNode(float dx, float dy) {
+  PointerHandleEvent* node = dragArea_.Get();
+  if (!node) return;
+  engine::PointerEventData data;
+  data.pointerId = kFingerId;
+  data.pressTarget = data.dragTarget = &node->Owner();
+  data.dragging = true;
+  if (!fingerDown_) {
+    // The finger goes down on the node and begins a drag that steers nothing.
+    finger_ = engine::Vec2(static_cast<float>(engine::Screen::Width()) * 0.5f,
+                           static_cast<float>(engine::Screen::Height()) * 0.5f);
+    data.position = data.pressPosition = finger_;
+    node->OnPressed(data);
+    node->OnDragStarted(data);
+    fingerDown_ = true;
+  }
+  data.delta = engine::Vec2(dx, dy);
+  finger_ += data.delta;
+  data.position = finger_;
+  node->OnDragged(data);
 }
 
 void LevelPlayer::SetPaused(bool paused) {
@@ -507,8 +588,19 @@ void LevelPlayer::OnInput() {
     const double dt = eng_.Time().Delta();
     entryElapsed_ += dt;
     // At least one frame of the entry; 1 µs of slack against the sum's rounding.
-    if (!options_.WaitForTap && dt > 0.0 && entryElapsed_ + 1e-6 >= std::max(0.f, options_.EntrySeconds))
+    if (!options_.WaitForTap && dt > 0.0 && entryElapsed_ + 1e-6 >= std::max(0.f, options_.EntrySeconds)) {
       Tap();
+      if (inEntry_) entryElapsed_ -= kTapAgainSeconds;  // ignored: again a second later
+    }
+  }
+  if (tipTapDue_ && failure_.empty()) {
+    tipTapDue_ = false;
+    Tell("tap: the start tip");
+    try {
+      TapScreen();
+    } catch (const std::exception& e) {
+      failure_ = e.what();
+    }
   }
   if (!playing_ || paused_) return;
   switch (options_.Input) {

@@ -4,7 +4,8 @@
 //
 // It boots the game scene's start-up (StartIn), which builds the level, sets up the
 // cut-scenes and the element generator. While the entry cut-scene plays, the player looks at
-// the start prompt; after EntrySeconds the driver taps (StartGame): the run-up carries the rider
+// the start prompt; after EntrySeconds the driver taps (StartGame; with the in-game screen's
+// input node, the tap goes to its start tip, which notices it): the run-up carries the rider
 // onto the level road and StartMoving starts the ride. At the road's end FinishCG starts the
 // end cut-scene, and GameWin follows 1.5 s later; the world then settles the win. A rider out
 // of hit points crashes (Dead); 2 s later the level fails (GameFail, settled by the world) or
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -129,6 +131,10 @@ class LevelPlayer {
     bool WaitForTap = false;
     // Tell what the motorbike and the rider do (RideMoment and Moment; see ride_trace.h).
     bool TraceRide = false;
+    // The in-game screen's input node, asked at each build. When it gives one, the taps and
+    // the drags go to it through the event system (its screen runs the start and steers);
+    // otherwise the player makes its own touch area and notices StartGame itself.
+    std::function<PointerHandleEvent*()> InputNode;
   };
 
   LevelPlayer(engine::Engine& eng, Options options);
@@ -139,6 +145,9 @@ class LevelPlayer {
   // Boots the loaded game scene from the level request (the scene's start-up builds the level
   // and starts the game), then taps to start the run.
   void Begin();
+
+  // The input from now on (a walk switches autoplay on and off during a ride).
+  void SetInput(PlayInput input) { options_.Input = input; }
 
   bool IsBuilding() const { return building_; }
   // The entry cut-scene plays, the tap has not come yet.
@@ -190,7 +199,15 @@ class LevelPlayer {
   };
 
   void OnBuilt();
+  // The player's own touch area with its drag input (no screen's input node).
+  void MakeDragArea();
+  // Tells the build and the start prompt.
+  void ToldBuilt();
   void Tap();
+  // The run has started (StartGame).
+  void OnStarted();
+  // A tap of a finger of its own on the screen's input node.
+  void TapScreen();
   void OnInput();
   // Follows the cut-scenes' state once a frame and tells the moments it sees.
   void WatchCutScenes();
@@ -203,6 +220,9 @@ class LevelPlayer {
   void DragBy(float screenWidths);
   // One move of the finger on the drag area, in screen pixels; the first presses it.
   void MoveFinger(float dx, float dy);
+  // The same move straight on the screen's input node: a screen a walk left open over the
+  // level does not take the driver's finger.
+  void DragNode(float dx, float dy);
   void MakePlan();
   float SafeLane(float wanted, size_t obstacle) const;
 
@@ -216,6 +236,10 @@ class LevelPlayer {
   engine::Ref<PointerHandleEvent> dragArea_;
   // The finger's pointer (the window's mouse is pointer 0) and where it is on the screen.
   static constexpr int kFingerId = 1;
+  static constexpr int kTapFingerId = 2;
+  static constexpr double kTapAgainSeconds = 1.0;  // a tap the screen ignored is tried again
+  bool screenInput_ = false;   // the taps and drags go to the screen's input node
+  bool tipTapDue_ = false;     // the screen shows a start tip after a revival
   static constexpr int kDragCanvasOrder = -100;
   engine::Vec2 finger_{0.f};
   bool fingerDown_ = false;

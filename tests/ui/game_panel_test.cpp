@@ -1,4 +1,4 @@
-// The game panel on its shipped template, hosted by the in-game screen: the level strip around
+// The game panel on its shipped template, hosted by the game HUD: the level strip around
 // the coming level, the pet skill widgets, and the widgets the screen switches and moves with
 // the level's events (boss bar, hit flash).
 #include <any>
@@ -22,6 +22,7 @@
 #include "tests/flow/flow_test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/items/stand_in_items.h"
+#include "ui/screens/game/game_panel.h"
 #include "ui/screens/game/game_widgets.h"
 #include "ui/screens/game_ui.h"
 #include "ui/screens/game/hud_group.h"
@@ -54,7 +55,7 @@ class GamePanelTest : public FlowTest {
     MotoIcons::Instance()->Database = &motorIcons_;
     finishedSource_ = DataServices::Current().TotalFinishLevelTimesSource;
     DataServices::Current().TotalFinishLevelTimesSource = [this] { return finished; };
-    screen = dynamic_cast<StandInGamePanel*>(UIManager::Instance().Panel(PanelType::Game));
+    screen = dynamic_cast<GamePanelMediator*>(UIManager::Instance().Panel(PanelType::Game));
     ASSERT_NE(screen, nullptr);
     view = screen->Widgets().View();
     ASSERT_NE(view, nullptr);
@@ -85,8 +86,14 @@ class GamePanelTest : public FlowTest {
     return out;
   }
 
+  // The first tap on the screen's input node starts the run.
+  void TapStart() {
+    engine::PointerEventData data;
+    screen->InputNode()->OnDown.Raise(data);
+  }
+
   int finished = 0;
-  StandInGamePanel* screen = nullptr;
+  GamePanelMediator* screen = nullptr;
   views::GamePanel* view = nullptr;
 
  private:
@@ -182,9 +189,10 @@ TEST_F(GamePanelTest, TheScreenSwitchesItsWidgetsAndMovesTheBossBarWithTheBoss) 
   Frames(0.2);
   EXPECT_FALSE(view->m_BossStatus->IsShown());
 
-  EventCenter::Instance()->Notice(EventID::StartGame);
+  TapStart();
   EXPECT_FALSE(hud::Shown(view->m_LevelProcessInfo->View.Get())) << "the strip leaves at the start";
-  EXPECT_FALSE(hud::Shown(view->m_HomeView)) << "with the buttons of the pre-start view";
+  EXPECT_FALSE(hud::Shown(view->m_BtnHome_CanvasGroup)) << "with the buttons of the pre-start view";
+  EXPECT_FALSE(hud::Shown(view->m_BtnSkin_CanvasGroup));
 
   UIManager::Instance().ClosePanel(PanelType::Game);
   EventCenter::Instance()->Notice(EventID::OnBossAppear, std::any(OnBossAppearMessage{boss}));
@@ -207,7 +215,7 @@ TEST_F(GamePanelTest, TheWatchTellsEachChangeOnce) {
                                              "hearts 3/3"}));
 
   lines.clear();
-  EventCenter::Instance()->Notice(EventID::StartGame);
+  TapStart();
   EventCenter::Instance()->Notice(EventID::DamagePlayer);
   BossBlackboard* boss = engine_->CreateObject("Boss")->Add<BossBlackboard>();
   boss->MaxHp = 3;
@@ -255,7 +263,7 @@ TEST_F(GamePanelTest, TheRewardPageLaysItsItemsOnTheStripsMarksAndFollowsThem) {
                                              "rewards 2 taken, 4 skin, 5 motor, 7 pet"}));
 
   EXPECT_TRUE(view->m_PetSelectorPage->IsOn());
-  EventCenter::Instance()->Notice(EventID::StartGame);
+  TapStart();
   EXPECT_FALSE(hud::Shown(page.View.Get())) << "the rewards leave at the start";
   EXPECT_FALSE(view->m_PetSelectorPage->IsOn()) << "with the pet selector";
 }

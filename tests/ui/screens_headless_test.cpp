@@ -1,6 +1,5 @@
 // The headless screens after a won level: the result screen accepts every popup the queue
-// brings (the three-choose-one offer included), and the revival offer is declined, which loses
-// the level.
+// brings (the three-choose-one offer included).
 #include "framework/events/event_listener.h"
 #include "gameplay/level/level_messages.h"
 #include "tests/flow/flow_test_support.h"
@@ -45,28 +44,6 @@ TEST_F(PopupQueueTest, TheHeadlessResultScreenAcceptsEveryPopup) {
   EXPECT_TRUE(SaveData::FindMotoData(taken).IsUnlock);
   EXPECT_NE(lines[2].find("now driven"), std::string::npos);
   EXPECT_FALSE(data.PopUpQueue->HasPending());
-}
-
-TEST_F(PopupQueueTest, TheHeadlessRevivalOfferIsDeclinedAndTheLevelIsLost) {
-  std::vector<std::string> lines;
-  HeadlessScreens::Install({[&](const std::string& line) { lines.push_back(line); }, 0, {}});
-  struct FailProbe final : Halden::IHandleEvent {
-    FailProbe() : listener(this, true) {}
-    ~FailProbe() override { listener.Dispose(); }
-    std::vector<EventID> EventList() override { return {EventID::GameFail}; }
-    void HandleEvent(EventID, const std::any& data) override {
-      ++fails;
-      if (const auto* m = std::any_cast<GameFailMessage>(&data)) canSkip = m->CanSkipWinFailPanel;
-    }
-    Halden::EventListener listener;
-    int fails = 0;
-    bool canSkip = false;
-  } probe;
-  UIManager::Instance().OpenPanel(PanelType::Revival, {});
-  EXPECT_EQ(probe.fails, 1);
-  EXPECT_TRUE(probe.canSkip);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("revival"), std::string::npos);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ TEST(UiCommand, TheNoticesWalkMatchesItsTranscript) { ExpectGameUiGolden("notice
 // kept through closing, a locked motorbike and another style, and Start's notice.
 TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test_level", "--dev "); }
 
+// A level ridden through its screens: the first entry's HUD without home or skin button, the
+// tap on the start tip (StartGame), pause and Continue (GameResume after the hide clip), then
+// autoplay to the win.
+TEST(UiCommand, TheLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("level", "--dev --seed 1 "); }
+
 // The pooled items on a test canvas: a free song, a 300-coin song one coin short and bought at
 // 300, a paid song after a video; pets, skins and motorbikes through their states in both
 // shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.

@@ -8,6 +8,9 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/items/stand_in_items.h"
 #include "ui/items/ui_effect_panel.h"
+#include "ui/screens/errors/network_error.h"
+#include "ui/screens/game/game_panel.h"
+#include "ui/screens/game/in_level_panels.h"
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/home/main_panel.h"
 #include "ui/screens/home/setting_panel.h"
@@ -28,17 +31,17 @@ void BindGameUI() {
   // The screens, in the order the manager builds them. Every row is preloaded and never
   // destroyed; the in-level screens without a generated view yet stand on the plain view base.
   UIBinder::BindPanel<MainPanelMediator, views::MainPanel>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
-  UIBinder::BindPanel<StandInGamePanel, views::GamePanel>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
+  UIBinder::BindPanel<GamePanelMediator, views::GamePanel>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<SettingPanelMediator, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInOfferPanel, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInRevivalPanel, views::RevivalPanel_v2>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<RevivalPanelMediator, views::RevivalPanel_v2>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInResultPanel, views::WinFailPanel>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInPanel, views::PausePanel>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<PausePanelMediator, views::PausePanel>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::GetMotoPanel>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::GetPetPanel>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::GetSkinPanel>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, views::BossNotificationPanel>(PanelType::BossNotification, "BossNotificationPanel",
+  UIBinder::BindPanel<BossNotificationPanelMediator, views::BossNotificationPanel>(PanelType::BossNotification, "BossNotificationPanel",
                                                          CanvasType::Height, true, true);
   UIBinder::BindPanel<StandInRewardPopup, views::ThreeChooseOnePanel>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
                                                          CanvasType::Height, true, true);
@@ -46,7 +49,7 @@ void BindGameUI() {
   UIBinder::BindPanel<StandInRewardPopup, views::RateUsPanel>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<NoAdPanelMediator, views::NoAdPanel>(PanelType::NoAd, "NoAdPanel", CanvasType::Top, true, true);
   UIBinder::BindPanel<NpcTipsPanelMediator, views::NpcTipsPanel>(PanelType::NPCTips, "NpcTipsPanel", CanvasType::Top, true, true);
-  UIBinder::BindPanel<StandInPanel, views::NetWorkErrorPanel>(PanelType::NetworkErrorPanel, "NetWorkErrorPanel",
+  UIBinder::BindPanel<NetWorkErrorPanelMediator, views::NetWorkErrorPanel>(PanelType::NetworkErrorPanel, "NetWorkErrorPanel",
                                                               CanvasType::NetWorkError, true, true);
   UIBinder::BindPanel<MessagePanelMediator, views::MessagePanel>(PanelType::Message, "MessagePanel", CanvasType::Notice, true, true);
   UIBinder::BindPanel<UIEffectPanelMediator, views::UIEffectPanel>(PanelType::UIEffect, "UIEffectPanel", CanvasType::Notice, true, true);

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "gameplay/level/level_messages.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/screens/game/in_level_panels.h"
 #include "ui/screens/result/notice_popups.h"
 #include "ui/views/game_views.h"
 #include "ui/views/home_views.h"
@@ -24,7 +25,7 @@ using namespace Halden::Excel2Json::Export;
 
 struct State {
   HeadlessScreens::Options options;
-  engine::Subscription tips, messages;
+  engine::Subscription tips, messages, bossNotice;
   std::optional<WinFailData> last;
   std::vector<std::string> opened;
 };
@@ -115,6 +116,12 @@ void HeadlessScreens::Install(Options options) {
   S().options = std::move(options);
   S().tips = NpcTipsPanelMediator::Shown().Subscribe([](const std::string& text) { Say("tip: " + OneLine(text)); });
   S().messages = MessagePanelMediator::Shown().Subscribe([](const std::string& text) { Say("message: " + OneLine(text)); });
+  // The boss notice is the game's own; the player accepts it at once.
+  S().bossNotice = BossNotificationPanelMediator::Shown().Subscribe([](BossNotificationPanelMediator& notice) {
+    S().opened.push_back(PanelTypeName(PanelType::BossNotification));
+    Say("popup: the next level brings a boss");
+    notice.Accept();
+  });
 }
 const std::optional<WinFailData>& HeadlessScreens::LastResult() { return S().last; }
 const std::vector<std::string>& HeadlessScreens::Opened() { return S().opened; }
@@ -171,10 +178,6 @@ void StandInRewardPopup::AfterShow() {
     case Korvane::PanelType::ThreeOneReward:
       callback_ = TakeThreeOne(Need<ThreeOneRewardOpenData>(_dataOpen, PanelType()));
       break;
-    case Korvane::PanelType::BossNotification:
-      Say("popup: the next level brings a boss");
-      callback_ = Need<BossNotificationOpenData>(_dataOpen, PanelType()).OnNext;
-      break;
     case Korvane::PanelType::RateUs:
       Say("popup: rate the game? (later)");
       callback_ = Need<RateUsOpenData>(_dataOpen, PanelType()).OnClose;
@@ -188,39 +191,6 @@ void StandInRewardPopup::AfterShow() {
 void StandInRewardPopup::AfterHide() {
   std::function<void()> callback = std::exchange(callback_, nullptr);
   if (callback) callback();
-}
-
-void StandInRevivalPanel::AfterShow() {
-  StandInPanel::AfterShow();
-  const bool accept = S().options.acceptRevival;
-  Say(accept ? "revival: offered for a video; watched, the rider rides on"
-             : "revival: offered for a video (no video here: declined)");
-  Close({});
-  if (accept) Halden::EventCenter::Instance()->Notice(Halden::EventID::GameRevivel);
-  else Halden::EventCenter::Instance()->Notice(Halden::EventID::GameFail, GameFailMessage{true});
-}
-
-void StandInGamePanel::Init() {
-  StandInPanel::Init();
-  listener_ = std::make_unique<Halden::EventListener>(this, true);
-  if (auto* view = dynamic_cast<Halden::UI::GenerateCode::GamePanel*>(View())) widgets_.Init(*view);
-}
-
-void StandInGamePanel::AfterShow() {
-  StandInPanel::AfterShow();
-  widgets_.SwitchOn();
-}
-
-void StandInGamePanel::AfterHide() {
-  widgets_.SwitchOff();
-  StandInPanel::AfterHide();
-}
-
-void StandInGamePanel::HandleEvent(Halden::EventID id, const std::any& data) {
-  if (id != Halden::EventID::ShowStartTips) return;
-  const auto* resume = std::any_cast<std::function<void()>>(&data);
-  Say("start tips: tapped, the ride goes on");
-  if (resume && *resume) (*resume)();
 }
 
 void StandInOfferPanel::AfterShow() {

@@ -7,6 +7,7 @@
 // offer at the chosen position, grants it, and the result screen puts the popup of that reward
 // at the front of the queue. The toast and the guide's tips are the game's own popups
 // (ui/screens/result); the narrator's "message:" and "tip:" lines come from what those show.
+// The boss notice is the game's own too (ui/screens/game): the player presses its button.
 
 #include <cstdint>
 #include <functional>
@@ -17,10 +18,8 @@
 
 #include "engine/core/object.h"
 #include "flow/win_settlement.h"
-#include "framework/events/event_listener.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/framework/ui_panel.h"
-#include "ui/screens/game/game_widgets.h"
 
 namespace Korvane {
 
@@ -32,7 +31,6 @@ class HeadlessScreens {
     Narrator narrator;             // told one line per screen shown (may be empty)
     size_t threeOnePick = 0;       // the offer the player takes (the last when out of range)
     std::function<void()> onResultClosed;  // the result screen's queue has finished
-    bool acceptRevival = false;    // each revival offer is taken, as if its video were watched
   };
 
   // How the stand-ins behave from now on (the UI itself is built by the start-up).
@@ -57,7 +55,7 @@ class StandInResultPanel : public StandInPanel {
   void AfterShow() override;
 };
 
-// The get-motorbike, get-pet, get-skin, boss-notice, rate-us and three-choose-one popups.
+// The get-motorbike, get-pet, get-skin, rate-us and three-choose-one popups.
 class StandInRewardPopup : public StandInPanel {
  protected:
   void AfterShow() override;
@@ -65,32 +63,6 @@ class StandInRewardPopup : public StandInPanel {
 
  private:
   std::function<void()> callback_;
-};
-
-// The revival offer: no video headless, so declined and the level is lost; or, when the
-// options say so, taken as if the video were watched (GameRevivel).
-class StandInRevivalPanel : public StandInPanel {
- protected:
-  void AfterShow() override;
-};
-
-// The in-game screen: its start tips (ShowStartTips after a revival) are tapped at once, so
-// their action resumes the ride. It hosts the HUD's widgets on its view: set up when it is
-// made, switched on at its show and off at its hide.
-class StandInGamePanel : public StandInPanel, public Halden::IHandleEvent {
- public:
-  void Init() override;
-  std::vector<Halden::EventID> EventList() override { return {Halden::EventID::ShowStartTips}; }
-  void HandleEvent(Halden::EventID id, const std::any& data) override;
-  GamePanelWidgets& Widgets() { return widgets_; }
-
- protected:
-  void AfterShow() override;
-  void AfterHide() override;
-
- private:
-  std::unique_ptr<Halden::EventListener> listener_;
-  GamePanelWidgets widgets_;
 };
 
 // The new-motorbike offer: claimed through a video, which a headless run has not.

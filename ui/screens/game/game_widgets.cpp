@@ -2,11 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/events/event_center.h"
 #include "framework/singleton/component_builder.h"
-#include "gameplay/bosses/boss.h"
-#include "gameplay/bosses/boss_ai.h"
-#include "gameplay/level/game_manager.h"
 #include "ui/items/combo_view.h"
 #include "ui/screens/result/level_reward_page.h"
 #include "ui/screens/game/hud_group.h"
@@ -20,20 +16,8 @@ namespace Korvane {
 
 namespace views = Halden::UI::GenerateCode;
 
-namespace {
-
-bool TutorialLevel() { return GameManager::HasInstance() && GameManager::Instance()->IsTutorialLevel; }
-
-}  // namespace
-
-GamePanelWidgets::~GamePanelWidgets() {
-  if (bossOff_) bossOff_->ClearAction();
-}
-
 void GamePanelWidgets::Init(views::GamePanel& view) {
   view_ = &view;
-  if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
-  listener_->DisableAll();
   if (view.m_ComboView && !combo_)
     combo_ = Halden::ComponentBuilder::BuildBind<ComboViewMediator, views::ComboView*>(&view.m_ComboView->Owner(),
                                                                                         view.m_ComboView);
@@ -48,87 +32,13 @@ void GamePanelWidgets::Init(views::GamePanel& view) {
 }
 
 void GamePanelWidgets::BuildRewards() {
-  // The items come from the UI manager's pools, ready only once the screen was made.
+  if (!view_) return;
   LevelRewardPage& page = *view_->m_LevelRewardPage;
   if (!page.LevelRewards.empty()) return;
   std::vector<const ILevelRewardMark*> marks;
   for (const auto& item : view_->m_LevelProcessInfo->Items)
     if (item) marks.push_back(item.Get());
   page.Build(marks);
-}
-
-void GamePanelWidgets::SwitchOn() {
-  if (!view_) return;
-  listener_->EnableAll();
-  if (bossOff_) bossOff_->ClearAction();
-  view_->m_BossStatus->SwitchOff();  // a new level starts without the bar
-  view_->m_HpBoard->SwitchOn();
-  view_->m_SkillInfo->SwitchOn();
-  view_->m_EnergyCubeView->SwitchOn();
-  view_->m_HitPanel->Reset();
-  if (combo_) combo_->SwitchOn();
-  hud::Show(view_->m_HomeView, true);
-  BuildRewards();
-  if (TutorialLevel()) {
-    view_->m_LevelProcessInfo->Hide();
-    view_->m_LevelRewardPage->SwitchOff();
-    view_->m_PetSelectorPage->SwitchOff();
-  } else {
-    view_->m_LevelProcessInfo->Show();
-    view_->m_LevelRewardPage->SwitchOn();
-    view_->m_PetSelectorPage->SwitchOn();
-  }
-}
-
-void GamePanelWidgets::SwitchOff() {
-  if (!view_) return;
-  listener_->DisableAll();
-  if (bossOff_) bossOff_->ClearAction();
-  view_->m_HpBoard->SwitchOff();
-  view_->m_BossStatus->SwitchOff();
-  view_->m_SkillInfo->SwitchOff();
-  view_->m_EnergyCubeView->SwitchOff();
-  if (combo_) combo_->SwitchOff();
-  view_->m_LevelProcessInfo->Hide();
-  view_->m_LevelRewardPage->SwitchOff();
-  view_->m_PetSelectorPage->SwitchOff();
-}
-
-std::vector<Halden::EventID> GamePanelWidgets::EventList() {
-  return {Halden::EventID::OnBossAppear, Halden::EventID::OnBossDisappear, Halden::EventID::BossDead,
-          Halden::EventID::DamagePlayer, Halden::EventID::StartGame};
-}
-
-void GamePanelWidgets::HandleEvent(Halden::EventID eventId, const std::any& data) {
-  if (!view_) return;
-  switch (eventId) {
-    case Halden::EventID::OnBossAppear:
-      if (const auto* m = std::any_cast<OnBossAppearMessage>(&data); m && m->Blackboard) {
-        if (bossOff_) bossOff_->ClearAction();
-        view_->m_BossStatus->Show(*m->Blackboard);
-      }
-      break;
-    case Halden::EventID::OnBossDisappear:
-      view_->m_BossStatus->SwitchOff();
-      break;
-    case Halden::EventID::BossDead:
-      Halden::TimerManager::Instance()->RewaitUpdateTimeToDo(bossOff_, BossBarLinger, [this] {
-        if (view_) view_->m_BossStatus->SwitchOff();
-      });
-      break;
-    case Halden::EventID::DamagePlayer:
-      view_->m_HitPanel->Play();
-      break;
-    case Halden::EventID::StartGame:
-      // The first tap: the strip, the pet selector and the home, skin and privacy buttons go.
-      view_->m_LevelProcessInfo->Hide();
-      view_->m_LevelRewardPage->SwitchOff();
-      view_->m_PetSelectorPage->SwitchOff();
-      hud::Show(view_->m_HomeView, false);
-      break;
-    default:
-      break;
-  }
 }
 
 // ---- The watch ----------------------------------------------------------------------------------

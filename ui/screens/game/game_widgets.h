@@ -1,10 +1,6 @@
 #pragma once
-// The widgets of the game HUD on its generated view, hosted by the in-game screen: set up once
-// when the screen is made, switched on at its show and off at its hide. Beside the switching,
-// the host answers the level's events that move widgets between them: the boss bar comes with
-// the boss and goes a second after its defeat, the hit flash plays on every hit, and the level
-// strip with the rest of the pre-start view (pet selector, home, skin and privacy buttons)
-// leaves at the start.
+// The widgets of the game HUD on its generated view: set up once when the HUD is made; the HUD
+// (game_panel.h) switches them at its show, its first tap and its hide.
 //
 // HudWatch reads the widgets once a frame and tells each change as a line ("boss 90 %",
 // "hearts 2/3"), for `tonerun play --hud` and the tests.
@@ -16,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/events/event_interfaces.h"
-#include "framework/events/event_listener.h"
-#include "framework/timers/timer_manager.h"
 
 namespace engine {
 class ClipPlayer;
@@ -32,32 +25,23 @@ namespace Korvane {
 
 class ComboViewMediator;
 
-class GamePanelWidgets final : public Halden::IHandleEvent {
+class GamePanelWidgets final {
  public:
-  static constexpr float BossBarLinger = 1.f;  // the bar stays this long after the boss falls
-
   GamePanelWidgets() = default;
   GamePanelWidgets(const GamePanelWidgets&) = delete;
-  ~GamePanelWidgets() override;
 
+  // Sets the widgets up on the view, once, muted and hidden.
   void Init(Halden::UI::GenerateCode::GamePanel& view);
-  void SwitchOn();
-  void SwitchOff();
+  // The reward page's items, one on each mark of the strip (made once: the UI manager's pools
+  // are ready only after the screens were made).
+  void BuildRewards();
 
   Halden::UI::GenerateCode::GamePanel* View() const { return view_; }
   ComboViewMediator* Combo() const { return combo_; }
 
-  std::vector<Halden::EventID> EventList() override;
-  void HandleEvent(Halden::EventID eventId, const std::any& data) override;
-
  private:
-  // The reward page's items, one on each mark of the strip, made at the first show.
-  void BuildRewards();
-
   Halden::UI::GenerateCode::GamePanel* view_ = nullptr;
   ComboViewMediator* combo_ = nullptr;
-  std::unique_ptr<Halden::EventListener> listener_;
-  Halden::TimerManager::Handle bossOff_;
 };
 
 class HudWatch {
