@@ -101,7 +101,10 @@ void LookAtPopups() {
                            Item{PanelType::GetSkin, "new skin "}}) {
     auto* popup = Shown<GetItemPanel>(item.first);
     if (!popup || !popup->CloseShown()) continue;
-    std::string line = "popup: " + std::string(item.second) + popup->ShownName();
+    // The skin popup's name line is a fixed text: the skin is named from its table.
+    const std::string name = item.first == PanelType::GetSkin ? NameOf(TableHelper::AllTables().roleSkin, popup->ItemId())
+                                                              : popup->ShownName();
+    std::string line = "popup: " + std::string(item.second) + name;
     if (item.first == PanelType::GetMoto && SaveData::DriveMotoId() == popup->ItemId()) line += " (now driven)";
     if (item.first == PanelType::GetPet && SaveData::CurrentEquipPet() == popup->ItemId()) line += " (now along)";
     Say(line);
