@@ -349,6 +349,12 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
   } else if (t[0] == "ride") {
     if (t.size() > 2) throw engine::DriverError("usage: ride [SECONDS|result|on]");
     RideLevel(engine::Engine::Current(), t, out);
+  } else if (t[0] == "hittable") {
+    need(2, "hittable PATH");
+    engine::SceneObject* target = driver.Resolve(t[1]);
+    if (!target) throw engine::DriverError("no " + t[1]);
+    const std::string why = driver.WhyNotClickable(*target);
+    out << "  " << t[1] << (why.empty() ? ": hittable" : ": not hittable: " + why) << "\n";
   } else if (t[0] == "home") {
     need(1, "home");
     out << "  " << HomeLine() << "\n";
@@ -606,6 +612,7 @@ const CommandRegistrar registrar{Command{
     "until SCREEN open|closed [SECONDS] (paced to the real clock while something loads),\n"
     "views, log (the sounds and ad calls since the last log), video ready|none|success|fail\n"
     "(a scripted store answers the ads), net online|offline, home (the home screen's line),\n"
+    "hittable PATH (whether a click could reach it, else what stops it),\n"
     "row SONG and item CLASS ID [room|game] (a song row or shop item from its pool on a test\n"
     "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do),\n"
     "coins N (sets the balance)\n"

@@ -68,14 +68,14 @@ TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test
 // shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.
 TEST(UiCommand, TheItemsWalkMatchesItsTranscript) { ExpectGameUiGolden("items"); }
 
-// The main road through the real screens on a player with two levels won (two runs of
+// The main road through the real screens on a player with three levels won (three runs of
 // `tonerun flow` with given judgements make the save): home, the Recommend tab's Start, the
 // level ridden to its win, the result screen with its popups (modal: a tap on the result's coin
 // button beneath opens nothing), then the popups taken and Home pressed, home again.
 TEST(UiCommand, TheRoadWalkMatchesItsTranscript) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_road_walk";
   std::filesystem::remove_all(data);
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 3; ++run) {
     const auto [code, output] = test_support::RunCommand("cd " + kSource.string() + " && LANG=C LC_ALL=C " +
                                                          TONERUN_TONERUN_BINARY + " flow --seed 1 --perfect 20 --data-dir " +
                                                          data.string());

@@ -162,8 +162,8 @@ void ResultPlayer::Install(Options options) {
   S().options = std::move(options);
   S().frame = engine::Engine::Current().FrameEnd.Subscribe([] {
     if (!UIManager::HasInstance() || S().held) return;
-    LookAtPopups();
     LookAtResult();
+    LookAtPopups();
   });
 }
 
