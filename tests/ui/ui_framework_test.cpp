@@ -350,8 +350,6 @@ TEST_F(UIFrameworkTest, IconsComeFromTheManagersDatabaseUntilTheFirstLevelSource
   auto db = ui_stub::MakeDatabase(*engine_);
   auto sprite = std::make_shared<engine::Sprite>();
   db->Icons.Add(UITexts::COVER_PLACEHOLDER, sprite);
-  auto startOnly = std::make_shared<engine::Sprite>();
-  db->Icons.Add("grade_only_at_start", startOnly);
   StubUI::Build(db);
   EXPECT_EQ(UIHelper::GetCoverPlaceholder(), sprite);
   SetWins(kNeonDrive, 1);
@@ -363,8 +361,6 @@ TEST_F(UIFrameworkTest, IconsComeFromTheManagersDatabaseUntilTheFirstLevelSource
   UIServices::Current().FirstLevelUIDatabase = [level] { return level; };
   EXPECT_EQ(UIHelper::GetCoverPlaceholder(), other);
   EXPECT_EQ(UIHelper::GetIconPlaceholder(), nullptr);
-  // An icon the level's database lacks comes from the manager's.
-  EXPECT_EQ(UIHelper::GetIcon("grade_only_at_start"), startOnly);
 }
 
 // ---- The game's button ----

@@ -136,9 +136,6 @@ const UIDatabase* IconDatabase() {
 engine::SpriteRef UIHelper::GetIcon(const std::string& name) {
   const UIDatabase* db = IconDatabase();
   if (!db) return nullptr;
-  // A level database without the icon leaves it to the manager's (the start-up one has them all).
-  const UIDatabase* own = UIManager::HasInstance() ? UIManager::Instance().Database() : nullptr;
-  if (db != own && own && !db->Icons.Has(name)) db = own;
   const engine::SpriteRef* icon = db->Icons.Get(name);
   return icon ? *icon : nullptr;
 }

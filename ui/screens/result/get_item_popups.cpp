@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "data/localisation/language_manager.h"
+#include "ui/screens/result/result_texts.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
@@ -25,13 +25,6 @@ using Halden::Excel2Json::Export::TableHelper;
 
 namespace {
 
-std::string Localised(int32_t key) {
-  return LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(key) : "#" + std::to_string(key);
-}
-std::string LocalisedWith(int32_t key, const std::string& value) {
-  return LanguageManager::HasInstance() ? LanguageManager::Instance().GetValueToFormat(key, {value})
-                                        : "#" + std::to_string(key) + " " + value;
-}
 
 template <typename Data>
 const Data& Need(const std::any& data, PanelType type) {
@@ -60,10 +53,10 @@ void GetCoinPanelMediator::LoadStaticTxt() {
   UIPanel::LoadStaticTxt();
   if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
   views::GetCoinPanel* v = view();
-  v->m_TxtBtnAD->SetText(Localised(1003001));
-  v->m_TxtBtnClose2->SetText(Localised(1003002));
-  v->m_TxtTitle->SetText(Localised(1003003));
-  v->m_TxtCoin->SetText(LocalisedWith(1000001, std::to_string(PopupTexts::VIDEO_COINS)));
+  v->m_TxtBtnAD->SetText(ResultText(1003001));
+  v->m_TxtBtnClose2->SetText(ResultText(1003002));
+  v->m_TxtTitle->SetText(ResultText(1003003));
+  v->m_TxtCoin->SetText(ResultTextWith(1000001, std::to_string(PopupTexts::VIDEO_COINS)));
 }
 
 void GetCoinPanelMediator::BeforeShow() {
@@ -136,7 +129,7 @@ void GetItemPanel::LoadStaticTxt() {
   UIPanel::LoadStaticTxt();
   if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
   if (YellowHighlightedButton* label = parts().label; label && label->TxtBtn.Get())
-    label->TxtBtn.Get()->SetText(Localised(LabelKey()));
+    label->TxtBtn.Get()->SetText(ResultText(LabelKey()));
 }
 
 void GetItemPanel::BeforeShow() {
@@ -220,7 +213,7 @@ void GetMotoPanelMediator::BeforeShow() {
       if (engine::Image* i = image.Get()) i->SetSprite(std::move(sprite));
     });
     MotoIcons::Instance()->LoadIconAsync(row.Icon, icon_);
-    v->m_TxtName->SetText(Localised(row.DisplayNameId));
+    v->m_TxtName->SetText(ResultText(row.DisplayNameId));
   } else {
     v->m_TxtName->SetText("#" + std::to_string(data.Motor));
   }
@@ -270,7 +263,7 @@ void GetPetPanelMediator::BeforeShow() {
   if (pets.Has(TableColumns::Id, data.PetId)) {
     const auto& row = pets(TableColumns::Id, data.PetId);
     v->m_Icon->SetSprite(UIHelper::GetIcon(row.Icon));
-    v->m_TxtName->SetText(Localised(row.AbilityDesc));
+    v->m_TxtName->SetText(ResultText(row.AbilityDesc));
   } else {
     v->m_TxtName->SetText("#" + std::to_string(data.PetId));
   }
@@ -290,7 +283,7 @@ NativeAdScene GetSkinPanelMediator::Native() const { return NativeAdScene::GetSk
 
 void GetSkinPanelMediator::LoadStaticTxt() {
   GetItemPanel::LoadStaticTxt();
-  view()->m_TxtName->SetText(Localised(NameKey));
+  view()->m_TxtName->SetText(ResultText(NameKey));
 }
 
 void GetSkinPanelMediator::BeforeShow() {

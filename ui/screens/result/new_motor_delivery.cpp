@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/localisation/language_manager.h"
+#include "ui/screens/result/result_texts.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
@@ -24,15 +24,6 @@ namespace views = Halden::UI::GenerateCode;
 namespace TableColumns = Halden::Excel2Json::Export::TableColumns;
 using Halden::Excel2Json::Export::TableHelper;
 
-namespace {
-std::string Localised(int32_t key) {
-  return LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(key) : "#" + std::to_string(key);
-}
-std::string LocalisedWith(int32_t key, const std::string& value) {
-  return LanguageManager::HasInstance() ? LanguageManager::Instance().GetValueToFormat(key, {value})
-                                        : "#" + std::to_string(key) + " " + value;
-}
-}  // namespace
 
 views::NewMotorDeliveryPanel* NewMotorDeliveryPanelMediator::view() const {
   return static_cast<views::NewMotorDeliveryPanel*>(View());
@@ -48,8 +39,8 @@ void NewMotorDeliveryPanelMediator::Init() {
 void NewMotorDeliveryPanelMediator::LoadStaticTxt() {
   UIPanel::LoadStaticTxt();
   if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
-  view()->m_TxtBtnVideo->SetText(Localised(1019001) + LocalisedWith(1000001, std::to_string(ClaimCoins)));
-  view()->m_TxtTitle->SetText(Localised(1020001));
+  view()->m_TxtBtnVideo->SetText(ResultText(1019001) + ResultTextWith(1000001, std::to_string(ClaimCoins)));
+  view()->m_TxtTitle->SetText(ResultText(1020001));
 }
 
 void NewMotorDeliveryPanelMediator::BeforeShow() {
@@ -72,7 +63,7 @@ void NewMotorDeliveryPanelMediator::BeforeShow() {
   const auto& motors = TableHelper::AllTables().moto;
   if (motors.Has(TableColumns::Id, motorId_)) {
     const auto& row = motors(TableColumns::Id, motorId_);
-    v->m_TxtName->SetText(Localised(row.DisplayNameId));
+    v->m_TxtName->SetText(ResultText(row.DisplayNameId));
     engine::Ref<engine::Image> image(v->m_Icon);
     icon_->Bind([image](engine::SpriteRef sprite) {
       if (engine::Image* i = image.Get()) i->SetSprite(std::move(sprite));

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "data/localisation/language_manager.h"
+#include "ui/screens/result/result_texts.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
@@ -28,11 +28,6 @@ using Halden::EventID;
 namespace TableColumns = Halden::Excel2Json::Export::TableColumns;
 using Halden::Excel2Json::Export::TableHelper;
 
-namespace {
-std::string Localised(int32_t key) {
-  return LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(key) : "#" + std::to_string(key);
-}
-}  // namespace
 
 // ---- Three-choose-one ------------------------------------------------------------------------
 
@@ -68,7 +63,7 @@ void ThreeChooseOnePanelMediator::LoadStaticTxt() {
   UIPanel::LoadStaticTxt();
   if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
   if (YellowHighlightedButton* all = view()->m_YellowHighlightedButton; all && all->TxtBtn.Get())
-    all->TxtBtn.Get()->SetText(Localised(1027001));
+    all->TxtBtn.Get()->SetText(ResultText(1027001));
 }
 
 void ThreeChooseOnePanelMediator::BeforeShow() {
@@ -137,13 +132,13 @@ void ThreeChooseOnePanelMediator::GrantReward(const ThreeOneRewardModel& reward)
       break;
     case ThreeOneRewardType::Coin:
       SaveData::ModifyCoin(reward.Coin, CoinChangeReason::three_one, true);
-      ResultSdk::ShowToast(Localised(ToastKey), ToastSeconds);
+      ResultSdk::ShowToast(ResultText(ToastKey), ToastSeconds);
       return;
     default:
       throw std::out_of_range("three-choose-one: a reward of kind " + std::to_string(static_cast<int32_t>(reward.Type)));
   }
   Halden::EventCenter::Instance()->Notice(EventID::GetThreeOneReward, reward);
-  ResultSdk::ShowToast(Localised(ToastKey), ToastSeconds);
+  ResultSdk::ShowToast(ResultText(ToastKey), ToastSeconds);
 }
 
 // ---- Rate us ---------------------------------------------------------------------------------
@@ -173,9 +168,9 @@ void RateUsPanelMediator::LoadStaticTxt() {
   UIPanel::LoadStaticTxt();
   if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
   views::RateUsPanel* v = view();
-  v->m_TxtTitle->SetText(Localised(1032001));
-  v->m_TxtThank->SetText(Localised(1032002));
-  v->m_TxReward->SetText(Localised(1032003));
+  v->m_TxtTitle->SetText(ResultText(1032001));
+  v->m_TxtThank->SetText(ResultText(1032002));
+  v->m_TxReward->SetText(ResultText(1032003));
 }
 
 void RateUsPanelMediator::BeforeShow() {
