@@ -54,7 +54,7 @@
 #include "gameplay/world/load_core_sources_command.h"
 #include "app/ui_build.h"
 #include "ui/framework/ui_manager.h"
-#include "ui/screens/headless_screens.h"
+#include "ui/screens/result/result_player.h"
 
 namespace tonerun_app {
 namespace {
@@ -154,6 +154,8 @@ int RunFlow(const Args& args) {
   const bool ride = !perfect && !great && !miss;
   const long long pick = args.Integer("--pick", 1);
   if (pick < 1 || pick > 3) throw UsageError("--pick must be 1, 2 or 3");
+  const long long rate = args.Integer("--rate", 0);
+  if (rate < 0 || rate > 5) throw UsageError("--rate must be 0 to 5");
   const std::optional<uint32_t> seedOption = SeedOption(args);
   std::optional<float> pauseSeconds;
   if (args.Has("--pause-at")) {
@@ -177,6 +179,7 @@ int RunFlow(const Args& args) {
     std::fflush(stdout);
   };
   startOptions.threeOnePick = static_cast<size_t>(pick - 1);
+  startOptions.rate = static_cast<int>(rate);
   if (std::string failure = StartGame(eng, startOptions, game); !failure.empty()) return Fail(failure);
   const CoreResources& core = game.core;
   std::printf("Days played: %d\n", Halden::IntPlayerPref::Get(Halden::IntPrefKey::user_lifenum));
@@ -197,7 +200,6 @@ int RunFlow(const Args& args) {
   std::printf("Seed: %u (tonerun flow --seed %u repeats this run from the same save)\n", seed, seed);
 
   std::vector<std::string>& shown = game.shown;
-  bool& resultClosed = game.resultClosed;
 
   bool inGame = false;
   engine::Subscription sceneWatch = eng.SceneLoaded.Subscribe([&inGame](engine::Scene& scene) {
@@ -237,11 +239,16 @@ int RunFlow(const Args& args) {
 
   GameManager& request = *GameManager::Instance();
   auto failed = [] { return LoadingView::CurrentTask() && LoadingView::CancelVisible(); };
+  // The levels the game moves on to by itself after the first ones are ridden in turn; the run
+  // ends on the first result screen that waits for the player, by its Home button.
+  for (int level = 1;; ++level) {
+  ResultPlayer::ForgetResult();
+  shown.clear();
   // The ride boots on the game scene itself and waits there for the loading task; the
   // settlement of given judgements needs the task done.
   auto loaded = [&] {
     const std::shared_ptr<ILoadingTask> task = request.LoadingTask.lock();
-    return inGame && (ride || !task || task->IsDone());
+    return inGame && !SceneLoader::Instance()->IsLoading() && (ride || !task || task->IsDone());
   };
   if (!PacedUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed())
     return Fail("the level did not load" + (LoadingView::Message().empty() ? "" : ": " + LoadingView::Message()));
@@ -257,6 +264,12 @@ int RunFlow(const Args& args) {
   ScoreBlackboard board;
   std::optional<GameWinSettler> settler;
   WonLevel won;
+  // The result screen, its popups and its buttons, taken by the headless player; a result
+  // left by Home loads the main scene, one the game leaves by itself loads the next level.
+  auto resultLeft = [] {
+    const ResultPlayer::Left left = ResultPlayer::ResultLeft();
+    return left == ResultPlayer::Left::Home || left == ResultPlayer::Left::NextLevel;
+  };
   if (ride) {
     LevelPlayer::Options rideOptions;
     rideOptions.Input = PlayInput::Autoplay;
@@ -297,7 +310,7 @@ int RunFlow(const Args& args) {
     if (r.Deaths > 0)
       std::printf("Crashes: %d, revivals: %d%s\n", r.Deaths, r.Revivals, r.Lost ? "; the level is lost" : "");
     board = *cache.ScoreBlackboard;
-    if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
+    if (!PacedUntil(eng, resultLeft, kLoadLimitSeconds)) return Fail("the result screen was not left");
   } else {
     // The level starts (what its bootstrap does to the request and the save).
     // The given judgements are checked against the chart before the level counts as entered:
@@ -319,10 +332,10 @@ int RunFlow(const Args& args) {
     if (request.IsTutorialLevel)
       TutorialRecord::MarkDone();
     events.Notice(EventID::GameWin);
-    if (!StepFramesUntil(eng, [&] { return resultClosed; }, kScreenFrameLimit)) return Fail("the result screen did not close");
+    if (!PacedUntil(eng, resultLeft, kLoadLimitSeconds)) return Fail("the result screen was not left");
   }
-
-  const WinFailData& result = *HeadlessScreens::LastResult();
+  if (!ResultPlayer::LastResult()) return Fail("no result screen was shown");
+  const WinFailData& result = *ResultPlayer::LastResult();
   for (const std::string& line : shown) {
     if (line.rfind("result:", 0) == 0) break;
     std::printf("During the level: %s\n", line.c_str());
@@ -343,7 +356,8 @@ int RunFlow(const Args& args) {
   // The screens after the result are the reward popups; the ones before came during the level.
   size_t resultAt = 0;
   while (resultAt < shown.size() && shown[resultAt].rfind("result:", 0) != 0) ++resultAt;
-  for (size_t i = resultAt + 1; i < shown.size(); ++i) rewards.push_back(shown[i]);
+  for (size_t i = resultAt + 1; i < shown.size(); ++i)
+    if (shown[i].rfind("result:", 0) != 0) rewards.push_back(shown[i]);
   std::printf("Rewards:%s\n", rewards.empty() ? " none" : "");
   for (const std::string& line : rewards) std::printf("  %s\n", line.c_str());
   if (!result.NextSong.empty()) {
@@ -355,14 +369,25 @@ int RunFlow(const Args& args) {
                 unplayable.empty() ? "" : (" (cannot play here: " + unplayable + "; another song would play)").c_str());
   }
 
-  // Home again, as the result screen's button does.
-  bool home = false;
-  GameLogic::BackMain([&home] { home = true; });
+  if (ResultPlayer::ResultLeft() == ResultPlayer::Left::Home) break;
+  // The first levels move on by themselves; a run of given judgements stops at the next one.
+  std::printf("On by itself to the next song (level %d of this run)\n", level + 1);
+  inGame = false;  // the game scene loads again for it
+  if (!ride) {
+    if (!PacedUntil(eng, [&] { return loaded() || failed(); }, kLoadLimitSeconds) || failed())
+      return Fail("the next level did not load");
+    bool home = false;
+    GameLogic::BackMain([&home] { home = true; });
+    if (!PacedUntil(eng, [&] { return home; }, kLoadLimitSeconds)) return Fail("the main screen did not load");
+    break;
+  }
+  }
+
   auto homeOpen = [] {
     const UIPanel* panel = UIManager::Instance().Panel(PanelType::Main);
     return panel && panel->IsVisible();
   };
-  if (!PacedUntil(eng, [&] { return home && homeOpen(); }, kLoadLimitSeconds)) return Fail("the main screen did not load");
+  if (!PacedUntil(eng, homeOpen, kLoadLimitSeconds)) return Fail("the main screen did not load");
   std::printf("%s\n", HomeLine().c_str());
   Halden::LocalSettings::Save();
   std::printf("Saved: %s\n", core.saveFile.string().c_str());
@@ -384,8 +409,10 @@ const CommandRegistrar registrar{Command{
     "--perfect, --great or --miss the ride is skipped: the chart is laid out as the level lays\n"
     "it out and those judgements are settled (checked against the chart's notes before the\n"
     "level counts as entered). The win is settled (coins, experience, the song's record, the\n"
-    "level reward), the reward popups are accepted one by one (--pick chooses in the\n"
-    "three-choose-one offer), and the save is written. Running it again continues the same\n"
+    "level reward), the result screen counts up and its popups are taken one by one as a player\n"
+    "takes them (--pick chooses the three-choose-one card, --rate the stars asked for, else each\n"
+    "popup's close button); the first levels move on to the next song by themselves and are\n"
+    "ridden in turn, and Home is pressed on the first result that waits. The save is written. Running it again continues the same\n"
     "player's progress; `tonerun save new` starts over. On --channel PavliGoogle the desktop\n"
     "device has no account unless --google-account ID or the stored setting\n"
     "platform.google.desktop_account (settings.json in the data folder) names one; without it\n"
@@ -396,6 +423,7 @@ const CommandRegistrar registrar{Command{
      {"--great", "N", "skip the ride: tones judged great"},
      {"--miss", "N", "skip the ride: tones missed"},
      {"--pick", "N", "the offer taken in a three-choose-one popup: 1 (default), 2 or 3"},
+     {"--rate", "N", "the stars given when the game asks for a rating: 1 to 5 (5 opens the review page and comes back), 0 (default) closes it"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"},
      {"--google-account", "ID", "PavliGoogle: sign in as this desktop player id for this run (not stored)"},
      {"--pause-at", "SECONDS", "press pause at this song time of the ride, then Continue"},

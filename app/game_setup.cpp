@@ -71,6 +71,7 @@
 #include "ui/screens/game/screen_reports.h"
 #include "ui/screens/home/model_stage.h"
 #include "ui/screens/home/ui_model_center.h"
+#include "ui/screens/result/result_sdk.h"
 
 namespace tonerun_app {
 
@@ -205,6 +206,33 @@ void ConnectUIAds() {
   };
   ads.TryShowInter = [](Korvane::InterstitialScene scene) {
     OrvexSdkExtension::TryShowInter(PlatformSdk::Instance(), static_cast<Orvex::InterstitialScene>(scene), false, "");
+  };
+  // The result screens' record, toasts, review page and analytics.
+  Korvane::ResultSdkServices& result = Korvane::ResultSdkServices::Current();
+  result.StopRecord = [] { PlatformSdk::Instance()->StopRecord(); };
+  result.CanShareRecord = [] { return PlatformSdk::Instance()->CanShareRecord(); };
+  result.ShareRecord = [](const std::string& title, std::function<void()> onSuccess) {
+    PlatformSdk::Instance()->ShareRecord(std::move(onSuccess), nullptr, nullptr, title, {});
+  };
+  result.ClearRecord = [] { PlatformSdk::Instance()->ClearRecord(); };
+  result.ShowToast = [](const std::string& text, float seconds) { PlatformSdk::Instance()->ShowToast(text, false, seconds); };
+  result.OpenReview = [] { PlatformSdk::Instance()->OpenReview(); };
+  result.ReportEvent = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+    Orvex::KVItems items;
+    for (const auto& [key, value] : params) items.Set(key, value);
+    PlatformSdk::Instance()->Track(name, items, Orvex::EventLevel::Level_0);
+  };
+  result.SetUserProperty = [](const std::string& key, const std::string& value) {
+    Orvex::KVItems items;
+    items.Set(key, value);
+    PlatformSdk::Instance()->SetUserProperty(items);
+  };
+  result.TryShowInter = [](Korvane::InterstitialScene scene, const std::string& suffix) {
+    OrvexSdkExtension::TryShowInter(PlatformSdk::Instance(), static_cast<Orvex::InterstitialScene>(scene), true, suffix);
+  };
+  result.GoogleChannel = [] {
+    const Orvex::AppChannel channel = Orvex::AppConfig::CHANNEL();
+    return channel == Orvex::AppChannel::Google || channel == Orvex::AppChannel::PavliGoogle;
   };
 }
 

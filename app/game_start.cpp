@@ -17,6 +17,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/home/main_panel.h"
+#include "ui/screens/result/result_player.h"
 
 namespace tonerun_app {
 
@@ -97,8 +98,10 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   } catch (const std::exception& e) {
     return std::string("the interface cannot be built: ") + e.what();
   }
-  HeadlessScreens::Install({[&game](const std::string& line) { game.shown.push_back(line); }, options.threeOnePick,
-                            [&game] { game.resultClosed = true; }});
+  HeadlessScreens::Install({[&game](const std::string& line) { game.shown.push_back(line); }});
+  // The result screen and its popups, taken as a player takes them.
+  ResultPlayer::Install({[&game](const std::string& line) { game.shown.push_back(line); }, options.threeOnePick,
+                         options.rate, true});
   return {};
 }
 

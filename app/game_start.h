@@ -49,6 +49,8 @@ struct GameStartOptions {
   size_t threeOnePick = 0;
   // Called once a frame while the start-up runs (a window draws it and reads its events).
   std::function<void()> eachFrame;
+  // The stars given on the rate-us screen (five go through the review page; below 1 it is closed).
+  int rate = 0;
 };
 
 // The running game: what must live as long as the run does.
@@ -56,9 +58,8 @@ struct GameStart {
   std::unique_ptr<engine::AssetCatalog> catalog;
   std::unique_ptr<Korvane::Splash> splash;
   CoreResources core;
-  // The stand-in screens' lines, in order, and whether the result screen has closed.
+  // The lines of the stand-in screens and of the player of the result's screens, in order.
   std::vector<std::string> shown;
-  bool resultClosed = false;
 };
 
 // The start-up as the game runs it, stopping at the gate before any level is entered; then

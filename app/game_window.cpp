@@ -1,5 +1,6 @@
 #include "app/game_window.h"
 
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +46,7 @@
 #include "startup/scene_loader.h"
 #include "startup/splash.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/screens/result/result_player.h"
 
 namespace tonerun_app {
 namespace {
@@ -192,8 +194,8 @@ class GameWindow {
     return std::chrono::duration<double>(Clock::now() - lastDraw_).count() >= kWalkDrawGap;
   }
 
-  // A level is ridden once its scene is up; after its result the game goes home, as the
-  // result screen's home button does.
+  // A level is ridden once its scene is up; its result screen takes the player home (its Home
+  // button, pressed by the person or, with --autoplay, by the result player).
   void FollowLevel() {
     const bool inGame = IsGameScene(eng_.ActiveScene());
     if (!inGame) {
@@ -204,7 +206,6 @@ class GameWindow {
       return;
     }
     if (!player_ && !leaving_ && !SceneLoader::Instance()->IsLoading()) {
-      game_.resultClosed = false;
       game_.shown.clear();
       LevelPlayer::Options options;
       options.Input = autoplay_ ? PlayInput::Autoplay : PlayInput::None;
@@ -222,14 +223,11 @@ class GameWindow {
     if (!player_->Failure().empty()) {
       std::cerr << "tonerun: the level failed: " << player_->Failure() << "\n";
       Leave();
-    } else if (game_.resultClosed) {
-      Leave();
     }
   }
 
   void Leave() {
     leaving_ = true;
-    game_.resultClosed = false;
     GameLogic::BackMain([] {});
   }
 
@@ -558,6 +556,9 @@ int RunGameWindow(const Args& args) {
     return 1;
   }
   if (game.Quit()) return 0;
+  // A person takes the result screen and its popups; with --autoplay the game plays itself
+  // through them too, as `flow` does, and presses Home on the first result that waits.
+  if (!args.Has("--autoplay")) ResultPlayer::Uninstall();
   if (args.Has("--home")) {
     if (std::string failure = OpenHome(eng, options.eachFrame); !failure.empty()) {
       std::cerr << "tonerun: " << failure << "\n";

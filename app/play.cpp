@@ -53,9 +53,13 @@
 #include "ui/screens/game/game_panel.h"
 #include "ui/screens/game/game_widgets.h"
 #include "ui/screens/headless_screens.h"
+#include "ui/screens/result/result_player.h"
+#include "ui/screens/result/win_fail_panel.h"
 
 namespace tonerun_app {
 namespace {
+// Frames the result screen may take to count up and show its popups after the level.
+constexpr long kResultFrameLimit = 1800;
 
 using namespace Korvane;
 
@@ -210,7 +214,10 @@ int RunPlay(const Args& args) {
     std::fprintf(stderr, "tonerun: the interface cannot be built: %s\n", e.what());
     return 1;
   }
-  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, {}});
+  HeadlessScreens::Install({[&screens](const std::string& line) { screens.push_back(line); }});
+  // The result screen and its popups, taken as a player takes them; the run ends with the
+  // result waiting or left (no Home: a play run has no home screen to go to).
+  ResultPlayer::Install({[&screens](const std::string& line) { screens.push_back(line); }, 0, 0, false});
   // --revive: each revival offer is taken through its video button, the video watched.
   std::optional<RevivalTaker> revivals;
   if (revive) revivals.emplace();
@@ -315,7 +322,15 @@ int RunPlay(const Args& args) {
                 r.Revivals == 1 ? "" : "s");
   std::printf("  effects: %d tone effects, %d road planes, %d rim flashes, %d rushes\n", r.ToneEffects,
               r.Planes, r.RimFlashes, r.Rushes);
-  if (const auto& result = HeadlessScreens::LastResult())
+  // The result screen counts up and takes its popups before its buttons wait.
+  if (!window) {
+    auto settled = [] {
+      const auto* result = dynamic_cast<const WinFailPanelMediator*>(UIManager::Instance().Panel(PanelType::WinFaill));
+      return !result || !result->IsVisible() || result->WaitsForPlayer();
+    };
+    StepFramesUntil(eng, settled, kResultFrameLimit);
+  }
+  if (const auto& result = ResultPlayer::LastResult())
     std::printf("  %s: %d coins, %d experience\n", result->GameWinFlag ? "won" : "lost", result->CoinNum,
                 result->ExpNum);
   for (const std::string& line : screens) std::printf("  screen: %s\n", line.c_str());

@@ -48,6 +48,7 @@
 #include "ui/framework/ui_database.h"
 #include "ui/items/ui_ads.h"
 #include "ui/items/ui_sound.h"
+#include "ui/screens/result/result_player.h"
 #include "ui/views/all_views.h"
 #include "ui/widgets/ui_list.h"
 
@@ -204,19 +205,25 @@ bool IsGameScene(const engine::Scene& scene) {
 }
 
 // `ride [SECONDS]`: the level the walk entered, once its scene is up, built and ridden with
-// autoplay to its win; the result settled, its popups accepted, and home again.
-void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
-  if (!g_game) throw engine::DriverError("ride needs the game (tonerun ui without --layout)");
-  const double limit = t.size() == 2 ? WalkSeconds(t[1], "ride SECONDS") : kLoadLimitSeconds;
+// autoplay to its win; the result and its popups taken as a player takes them; the levels the
+// game moves on to by itself ridden in turn, and Home on the first result that waits.
+// `ride result` stops when the won level's result screen shows, the player's hands off it;
+// `ride on` gives the screens back to the player and goes on from there.
+struct Ride {
+  bool sceneUp = false;
+  engine::Subscription sceneWatch;
+};
+std::optional<Ride> g_ride;
+
+void RideOneLevel(engine::Engine& eng, double limit, std::ostream& out) {
   Korvane::GameManager& request = *Korvane::GameManager::Instance();
-  const auto inGame = [&eng] {
-    return IsGameScene(eng.ActiveScene()) && !Korvane::SceneLoader::Instance()->IsLoading();
-  };
+  Ride& ride = *g_ride;
+  const auto inGame = [&] { return ride.sceneUp && !Korvane::SceneLoader::Instance()->IsLoading(); };
   const auto cancelled = [] { return Korvane::LoadingView::CurrentTask() && Korvane::LoadingView::CancelVisible(); };
   if (!PacedUntil(eng, [&] { return inGame() || cancelled(); }, limit) || cancelled())
     throw engine::DriverError("no level loaded" +
                               (Korvane::LoadingView::Message().empty() ? "" : ": " + Korvane::LoadingView::Message()));
-  g_game->resultClosed = false;
+  Korvane::ResultPlayer::ForgetResult();
   TakeShown();
   Korvane::LevelPlayer::Options rideOptions;
   rideOptions.Input = Korvane::PlayInput::Autoplay;
@@ -235,15 +242,27 @@ void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostr
       !player.Failure().empty())
     throw engine::DriverError(player.Failure().empty() ? "the ride did not reach its win" : "the ride failed: " + player.Failure());
   const Korvane::PlayResult r = player.Result();
-  out << "  Ride: autoplay, best combo " << r.MaxCombo << ", " << r.ObstacleHits << " obstacle hit"
-      << (r.ObstacleHits == 1 ? "" : "s") << "\n";
-  if (!StepFramesUntil(eng, [&] { return g_game->resultClosed; }, 3600)) throw engine::DriverError("the result screen did not close");
-  for (const std::string& line : g_game->shown) out << "  " << line << "\n";
-  g_game->shown.clear();
-  bool home = false;
-  Korvane::GameLogic::BackMain([&home] { home = true; });
+  out << "  Ride: " << request.LevelMusicId << ", autoplay, best combo " << r.MaxCombo << ", " << r.ObstacleHits
+      << " obstacle hit" << (r.ObstacleHits == 1 ? "" : "s") << "\n";
+}
+
+// The result screen left (by Home or by the game), then the next level or home.
+void RideOn(engine::Engine& eng, double limit, std::ostream& out) {
+  for (;;) {
+    const auto left = [] {
+      const Korvane::ResultPlayer::Left l = Korvane::ResultPlayer::ResultLeft();
+      return l == Korvane::ResultPlayer::Left::Home || l == Korvane::ResultPlayer::Left::NextLevel;
+    };
+    if (!PacedUntil(eng, left, limit)) throw engine::DriverError("the result screen was not left");
+    for (const std::string& line : g_game->shown) out << "  " << line << "\n";
+    g_game->shown.clear();
+    if (Korvane::ResultPlayer::ResultLeft() == Korvane::ResultPlayer::Left::Home) break;
+    g_ride->sceneUp = false;  // the game scene loads again for the next song
+    RideOneLevel(eng, limit, out);
+  }
+  g_ride.reset();
   const Korvane::UIPanel* main = UIManager::Instance().Panel(PanelType::Main);
-  if (!PacedUntil(eng, [&] { return home && main && main->IsVisible(); }, limit))
+  if (!PacedUntil(eng, [&] { return main && main->IsVisible(); }, limit))
     throw engine::DriverError("the main scene did not load");
   out << "  " << HomeLine() << "\n";
 }
@@ -296,6 +315,34 @@ void UntilLevelEnd(engine::UiDriver& driver, const std::vector<std::string>& t, 
   }
   out << "  " << (win ? "won" : "lost") << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
       << " frames\n";
+}
+
+void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
+  if (!g_game) throw engine::DriverError("ride needs the game (tonerun ui without --layout)");
+  const bool toResult = t.size() == 2 && t[1] == "result";
+  const bool on = t.size() == 2 && t[1] == "on";
+  const double limit = t.size() == 2 && !toResult && !on ? WalkSeconds(t[1], "ride SECONDS") : kLoadLimitSeconds;
+  if (on) {
+    if (!g_ride) throw engine::DriverError("ride on needs a ride result before it");
+    Korvane::ResultPlayer::Hold(false);
+    RideOn(eng, limit, out);
+    return;
+  }
+  g_ride.emplace();
+  g_ride->sceneUp = IsGameScene(eng.ActiveScene());
+  g_ride->sceneWatch = eng.SceneLoaded.Subscribe([](engine::Scene& scene) {
+    if (g_ride) g_ride->sceneUp = IsGameScene(scene);
+  });
+  if (toResult) Korvane::ResultPlayer::Hold(true);
+  RideOneLevel(eng, limit, out);
+  if (!toResult) {
+    RideOn(eng, limit, out);
+    return;
+  }
+  const Korvane::UIPanel* result = UIManager::Instance().Panel(PanelType::WinFaill);
+  if (!PacedUntil(eng, [&] { return result && result->IsVisible(); }, limit))
+    throw engine::DriverError("no result screen after the win");
+  out << "  WinFaill open\n";
 }
 
 // A scene or a level's resources are loading.
@@ -372,8 +419,14 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     out << "  " << t[1] << " " << t[2] << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
         << " frames\n";
   } else if (t[0] == "ride") {
-    if (t.size() > 2) throw engine::DriverError("usage: ride [SECONDS]");
+    if (t.size() > 2) throw engine::DriverError("usage: ride [SECONDS|result|on]");
     RideLevel(engine::Engine::Current(), t, out);
+  } else if (t[0] == "hittable") {
+    need(2, "hittable PATH");
+    engine::SceneObject* target = driver.Resolve(t[1]);
+    if (!target) throw engine::DriverError("no " + t[1]);
+    const std::string why = driver.WhyNotClickable(*target);
+    out << "  " << t[1] << (why.empty() ? ": hittable" : ": not hittable: " + why) << "\n";
   } else if (t[0] == "home") {
     need(1, "home");
     out << "  " << HomeLine() << "\n";
@@ -648,13 +701,17 @@ const CommandRegistrar registrar{Command{
     "until SCREEN open|closed [SECONDS] (paced to the real clock while something loads),\n"
     "views, log (the sounds, ad calls, toasts and popups since the last log), video ready|none|success|fail\n"
     "(a scripted store answers the ads), net online|offline, home (the home screen's line),\n"
+    "hittable PATH (whether a click could reach it, else what stops it),\n"
     "row SONG and item CLASS ID [room|game] (a song row or shop item from its pool on a test\n"
     "canvas, Items/Row1, Items/PetItem1; the walk answers their events as the shops do),\n"
     "coins N (sets the balance)\n"
-    "ride [SECONDS] (the level the walk entered, ridden with autoplay to its win, its\n"
-    "result settled and home again), autoplay on|off (the level the walk entered, built and\n"
-    "ridden with autoplay or left where it is; the walk's tap starts it) with\n"
-    "until win|fail [SECONDS] (steps until that level is won or lost), and name a screen's element as its view's field does\n"
+    "ride [SECONDS] (the level the walk entered, ridden with autoplay to its win, the\n"
+    "result screen and its popups taken as a player takes them, the levels the game moves on\n"
+    "to by itself ridden too, Home on the first result that waits; ride result stops at the\n"
+    "result screen with the walk's hands on it, ride on goes on from there), autoplay on|off\n"
+    "(the level the walk entered, built and ridden with autoplay or left where it is; the walk's\n"
+    "tap starts it) with until win|fail [SECONDS] (steps until that level is won or lost), and\n"
+    "name a screen's element as its view's field does\n"
     "(NetworkErrorPanel/m_BtnRetry). A level entered prints its start line when its scene\n"
     "comes up. With --dev it also registers the developer's test-level screen (open Test);\n"
     "log then also tells each test-level start it notices.\n"

@@ -207,6 +207,7 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
         if (player_.lost_ || player_.won_) return;
         player_.playing_ = false;
         player_.lost_ = true;
+        player_.PutDragAreaAway();
         std::snprintf(text, sizeof text, "GameFail: the level is lost at %.1f %% of the song",
                       player_.Progress() * 100.f);
         player_.Tell(text);
@@ -222,6 +223,7 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
       case EventID::GameWin: {
         if (player_.won_ || !player_.finished_) return;
         player_.won_ = true;
+        player_.PutDragAreaAway();
         char text[64];
         std::snprintf(text, sizeof text, "GameWin: %.1f s after FinishCG",
                       player_.eng_.Time().Now() - player_.finishTime_);
@@ -666,6 +668,11 @@ void LevelPlayer::DragTo(float x) {
   const float move = x - steering->TargetX;
   if (std::fabs(move) < 1e-4f) return;
   DragBy(move / steering->Sensitivity);
+}
+
+void LevelPlayer::PutDragAreaAway() {
+  // The level is over: the screens that follow (the result and its popups) take the touches.
+  if (PointerHandleEvent* area = dragArea_.Get()) area->Owner().SetActive(false);
 }
 
 void LevelPlayer::DragBy(float screenWidths) {

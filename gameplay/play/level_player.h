@@ -218,6 +218,8 @@ class LevelPlayer {
   // Moves the motorbike's lateral target to `x` with one drag on the drag area.
   void DragTo(float x);
   void DragBy(float screenWidths);
+  // Takes the drag area off the screen once the level is won or lost.
+  void PutDragAreaAway();
   // One move of the finger on the drag area, in screen pixels; the first presses it.
   void MoveFinger(float dx, float dy);
   // The same move straight on the screen's input node: a screen a walk left open over the

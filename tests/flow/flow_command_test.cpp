@@ -1,4 +1,5 @@
-// `tonerun flow` end to end on a fresh data folder: the tutorial ridden first, then the
+// `tonerun flow` end to end on a fresh data folder: the tutorial ridden first and the levels
+// the game moves on to by itself after it, Home on the first result that waits; then the
 // recommended song ridden with the progress of the first run, the two repeating exactly under
 // one seed, a chosen song with given judgements, clear refusals, and a tutorial whose song does
 // not load.
@@ -73,16 +74,24 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   ExpectHas(first, "Judgements: perfect 38, great 0, miss 0");
   ExpectHas(first, "Score: 380, 100.0% of the chart's 380, grade S");
   ExpectHas(first, "Earned: 400 coins, 110 experience -> 400 coins, player level 2");
+  // The first two levels move on by themselves; the third result waits and Home is pressed.
+  ExpectLine(first, "On by itself to the next song (level 2 of this run)");
+  ExpectLine(first, "On by itself to the next song (level 3 of this run)");
+  EXPECT_EQ(first.find("level 4 of this run"), std::string::npos) << first;
+  ExpectHas(first, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
+  ExpectHas(first, "level reward: 150 coins");
+  ExpectHas(first, "popup: the next level brings a boss");
+  ExpectHas(first, "Earned: 400 coins, 110 experience -> 1350 coins, player level 4");
   ExpectHas(first, "Saved: " + (root_ / "SAVE_DATA.DAT").string());
   // After the result the player is on the home screen, its coins and level those just earned.
-  ExpectLine(first, "Home: Music tab, 6 songs, 400 coins, level 2");
-  EXPECT_LT(first.find("Next song: "), first.find("Home: ")) << first;
+  ExpectLine(first, "Home: Music tab, 6 songs, 1350 coins, level 4");
+  EXPECT_LT(first.rfind("Next song: "), first.find("Home: ")) << first;
   EXPECT_TRUE(fs::exists(root_ / "SAVE_DATA.DAT"));
   EXPECT_TRUE(fs::exists(root_ / "VERSION.DAT"));
 
   const auto [status2, second] = Flow("--seed 7");
   ASSERT_EQ(status2, 0) << second;
-  ExpectHas(second, "Returning player: level 2, 400 coins, 1 level finished");
+  ExpectHas(second, "Returning player: level 4, 1350 coins, 3 levels finished");
   ExpectHas(second, "Level: \"First Ride\" (tr_first_ride), entered from SplashRecommend");
   // The loading overlay as the player sees it: shown over the bundled loop map's background,
   // full, and hidden once the level's game panel opens.
@@ -95,14 +104,15 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   EXPECT_LT(full, level);
   EXPECT_LT(level, hidden);
   ExpectHas(second, "Ride: autoplay");
-  ExpectHas(second, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
-  ExpectHas(second, "level reward: 150 coins");
-  ExpectHas(second, "popup: the next level brings a boss");
-  ExpectLine(second, "Next song: \"Neon Drive\" (tr_neon_drive)");
+  ExpectHas(second, "Earned: 400 coins, 110 experience -> 1750 coins, player level 4");
+  // The fourth level's reward, a skin, announced by its popup, closed by its button.
+  ExpectHas(second, "popup: new skin ");
+  ExpectLine(second, "Next song: \"Sunset Run\" (tr_sunset_run)");
+  EXPECT_EQ(second.find("On by itself"), std::string::npos) << second;
   const auto save = StoredSave();
   ASSERT_TRUE(save);
-  EXPECT_EQ(save->Coin, 950);
-  EXPECT_TRUE(save->MusicData.At("tr_neon_drive", "the saved songs").IsUnlock) << "as the run said";
+  EXPECT_EQ(save->Coin, 1750);
+  EXPECT_TRUE(save->MusicData.At("tr_sunset_run", "the saved songs").IsUnlock) << "as the run said";
 }
 
 // The greeting follows the progress the start loaded: a save read without its version file is
@@ -114,7 +124,7 @@ TEST_F(FlowCommandTest, TheGreetingFollowsTheLoadedProgress) {
     const char* greeting;
   } cases[] = {
       {"version file gone", [](const fs::path& root) { fs::remove(root / "VERSION.DAT"); },
-       "Returning player: level 2, 400 coins, 1 level finished"},
+       "Returning player: level 4, 1350 coins, 3 levels finished"},
       {"data file unreadable",
        [](const fs::path& root) { std::ofstream(root / "SAVE_DATA.DAT", std::ios::trunc) << "not a save"; },
        "New player: 0 coins, motorbike Rookie"},
@@ -123,7 +133,7 @@ TEST_F(FlowCommandTest, TheGreetingFollowsTheLoadedProgress) {
     SCOPED_TRACE(c.what);
     fs::remove_all(root_);
     fs::create_directories(root_);
-    ASSERT_EQ(Flow().first, 0);  // the tutorial: level 2, 400 coins
+    ASSERT_EQ(Flow().first, 0);  // the tutorial and the two levels after it: level 4, 1350 coins
     c.damage(root_);
     const auto [status, out] = Flow("--perfect 1");
     ASSERT_EQ(status, 0) << out;
@@ -155,21 +165,22 @@ TEST_F(FlowCommandTest, ASeededNewPlayerRepeatsTheTutorialAndTheNextLevel) {
 }
 
 TEST_F(FlowCommandTest, AChosenSongWithGivenJudgements) {
-  ASSERT_EQ(Flow().first, 0);  // the tutorial
+  ASSERT_EQ(Flow().first, 0);  // the tutorial and the two levels after it
   const auto [status, out] = Flow("--song tr_neon_drive --perfect 40 --great 10 --miss 10");
   ASSERT_EQ(status, 0) << out;
   // The chosen song starts from the home screen, and the run ends there again.
-  ExpectLine(out, "Home: Music tab, 6 songs, 400 coins, level 2");
+  ExpectLine(out, "Home: Music tab, 6 songs, 1350 coins, level 4");
   EXPECT_LT(out.find("Home: "), out.find("Level: ")) << out;
-  ExpectLine(out, "Home: Music tab, 6 songs, 741 coins, level 2");
+  ExpectLine(out, "Home: Music tab, 6 songs, 1541 coins, level 4");
   ExpectHas(out, "Level: \"Neon Drive\" (tr_neon_drive), entered from MusicList");
   ExpectHas(out, "Judgements: perfect 40, great 10, miss 10");
   EXPECT_EQ(out.find("Ride: "), std::string::npos) << "given judgements skip the ride:\n" << out;
   ExpectHas(out, "Score: 460, 47.9% of the chart's 960");
-  // 460/960 of 400 coins (Rookie has no buff) and the second level's reward of 150;
+  // 460/960 of 400 coins (Rookie has no buff; the fourth level's reward is a skin, not coins);
   // 66 + trunc(0.479 x 44) experience.
-  ExpectHas(out, "Earned: 341 coins, 87 experience -> 741 coins");
-  ExpectHas(out, "level reward: 150 coins");
+  ExpectHas(out, "Earned: 191 coins, 87 experience -> 1541 coins");
+  ExpectHas(out, "popup: new skin ");
+  EXPECT_EQ(out.find("On by itself"), std::string::npos) << "a fourth level waits for the player:\n" << out;
 }
 
 // The tutorial's song cannot be decoded: the level entry ends with an error naming the
@@ -319,7 +330,7 @@ TEST_F(FlowCommandTest, ARunRefusesAFolderAnotherRunHolds) {
   }
   const auto [status, output] = Flow("--seed 7");
   EXPECT_EQ(status, 0) << output;
-  ExpectHas(output, "Returning player: level 2, 400 coins");
+  ExpectHas(output, "Returning player: level 4, 1350 coins");
 }
 
 // A save whose motorbike, rider and pet name nothing the game has still plays: the defaults
@@ -340,7 +351,8 @@ TEST_F(FlowCommandTest, ASaveNamingUnknownChoicesStillPlays) {
   save = StoredSave();
   ASSERT_TRUE(save);
   EXPECT_EQ(save->DriveMotoId, 9999);
-  EXPECT_EQ(save->CurrentSelectRole, 9999);
+  // The fourth level's reward skin dresses its own rider (the queue equips it).
+  EXPECT_NE(save->CurrentSelectRole, 9999);
   EXPECT_EQ(save->EquipPet, 1003);
   EXPECT_GT(save->Coin, 400) << "the win was saved";
 }
@@ -364,7 +376,7 @@ TEST_F(FlowCommandTest, OnTheStoreChannelADesktopAccountSignsInAndTheLevelIsRepo
   }
   std::tie(status, output) = Flow("--channel PavliGoogle --seed 7");
   ASSERT_EQ(status, 0) << output;
-  ExpectHas(output, "Returning player: level 2");
+  ExpectHas(output, "Returning player: level 4");
   ExpectHas(output, "Score: ");
 
   // Each run's level event at its start and at its win, the song's first start marked.
@@ -378,9 +390,12 @@ TEST_F(FlowCommandTest, OnTheStoreChannelADesktopAccountSignsInAndTheLevelIsRepo
     levels.push_back(data.at("song_id").get<std::string>() + " " + data.at("level_status").get<std::string>() +
                      " first_enter=" + std::to_string(data.at("first_enter").get<int>()));
   }
+  // The first run rides the tutorial and the two levels the game moves on to by itself.
   const std::vector<std::string> expected{
-      "tr_first_ride start first_enter=1", "tr_first_ride win first_enter=1",
-      "tr_first_ride start first_enter=0", "tr_first_ride win first_enter=0"};
+      "tr_first_ride start first_enter=1",  "tr_first_ride win first_enter=1",
+      "tr_neon_drive start first_enter=1",  "tr_neon_drive win first_enter=1",
+      "tr_city_lights start first_enter=1", "tr_city_lights win first_enter=1",
+      "tr_first_ride start first_enter=0",  "tr_first_ride win first_enter=0"};
   EXPECT_EQ(levels, expected) << output;
 }
 

@@ -314,7 +314,7 @@ TEST_F(HomeTabsTest, APurchaseAtExactlyThePriceBuysAndOneCoinShortOpensTheGetCoi
                         Case{ShopTabType::Pet, Halden::EventID::PreviewPet, 1002, 800, "popup: new pet Bubble (now along)"}}) {
     SCOPED_TRACE("tab " + std::to_string(static_cast<int>(c.tab)));
     UIManager::Reset();
-    HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }, 0, {}});
+    HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }});
     SaveData::ChangeRole(1, false);
     Build();
     ShowRoom();

@@ -20,7 +20,7 @@ class HomeTest : public BundledUITest {
     BundledUITest::SetUp();
     HeadlessScreens::Reset();
     UIServices::Current().BindTable = BindGameUI;
-    HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }, 0, {}});
+    HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }});
     sounds_ = UISound::Requested().Subscribe([this](SoundNames name) { sounds.push_back(name); });
   }
   void TearDown() override {

@@ -80,6 +80,27 @@ TEST(UiCommand, TheItemsWalkMatchesItsTranscript) { ExpectGameUiGolden("items");
 // price; the settings opened three times; Start riding its level and coming home.
 TEST(UiCommand, TheHomeWalkMatchesItsTranscript) { ExpectGameUiGolden("home", "--seed 1 "); }
 
+// The main road through the real screens on a player with three levels won (three runs of
+// `tonerun flow` with given judgements make the save): home, the Recommend tab's Start, the
+// level ridden to its win, the result screen with its popups (modal: a tap on the result's coin
+// button beneath opens nothing), then the popups taken and Home pressed, home again.
+TEST(UiCommand, TheRoadWalkMatchesItsTranscript) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_road_walk";
+  std::filesystem::remove_all(data);
+  for (int run = 0; run < 3; ++run) {
+    const auto [code, output] = test_support::RunCommand("cd " + kSource.string() + " && LANG=C LC_ALL=C " +
+                                                         TONERUN_TONERUN_BINARY + " flow --seed 1 --perfect 20 --data-dir " +
+                                                         data.string());
+    ASSERT_EQ(code, 0) << output;
+  }
+  const auto [code, output] = test_support::RunCommand("cd " + kSource.string() + " && LANG=C LC_ALL=C " +
+                                                       TONERUN_TONERUN_BINARY + " ui --seed 1 --data-dir " + data.string() +
+                                                       " --script tests/ui/walks/road.walk");
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(code, 0) << output;
+  ExpectTranscript("road", output);
+}
+
 // A walk of its own over the game on a fresh data folder: its status and output.
 std::pair<int, std::string> GameWalk(const std::string& name, const std::string& lines) {
   const std::filesystem::path walk = std::filesystem::temp_directory_path() / ("tonerun_ui_" + name + ".walk");

@@ -8,12 +8,16 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/items/stand_in_items.h"
 #include "ui/items/ui_effect_panel.h"
+#include "ui/screens/errors/load_error_panel.h"
 #include "ui/screens/errors/network_error.h"
 #include "ui/screens/game/game_panel.h"
 #include "ui/screens/game/in_level_panels.h"
-#include "ui/screens/headless_screens.h"
 #include "ui/screens/home/main_panel.h"
 #include "ui/screens/home/setting_panel.h"
+#include "ui/screens/result/get_item_popups.h"
+#include "ui/screens/result/new_motor_delivery.h"
+#include "ui/screens/result/reward_screens.h"
+#include "ui/screens/result/win_fail_panel.h"
 #include "ui/screens/result/notice_popups.h"
 #include "ui/screens/test/test_panel.h"
 #include "ui/views/game_views.h"
@@ -33,20 +37,20 @@ void BindGameUI() {
   UIBinder::BindPanel<MainPanelMediator, views::MainPanel>(PanelType::Main, "MainPanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<GamePanelMediator, views::GamePanel>(PanelType::Game, "GamePanel", CanvasType::Low, true, true);
   UIBinder::BindPanel<SettingPanelMediator, views::SettingPanel>(PanelType::SettingPanel, "SettingPanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInOfferPanel, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
+  UIBinder::BindPanel<NewMotorDeliveryPanelMediator, views::NewMotorDeliveryPanel>(PanelType::NewMotorDelivery, "NewMotorDeliveryPanel",
                                                         CanvasType::Mid, true, true);
   UIBinder::BindPanel<RevivalPanelMediator, views::RevivalPanel_v2>(PanelType::Revival, "RevivalPanel_v2", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInResultPanel, views::WinFailPanel>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
+  UIBinder::BindPanel<WinFailPanelMediator, views::WinFailPanel>(PanelType::WinFaill, "WinFailPanel", CanvasType::Mid, true, true);
   UIBinder::BindPanel<PausePanelMediator, views::PausePanel>(PanelType::PausePanel, "PausePanel", CanvasType::Mid, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, views::GetMotoPanel>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, views::GetPetPanel>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, views::GetSkinPanel>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<GetMotoPanelMediator, views::GetMotoPanel>(PanelType::GetMoto, "GetMotoPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<GetPetPanelMediator, views::GetPetPanel>(PanelType::GetPet, "GetPetPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<GetSkinPanelMediator, views::GetSkinPanel>(PanelType::GetSkin, "GetSkinPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<BossNotificationPanelMediator, views::BossNotificationPanel>(PanelType::BossNotification, "BossNotificationPanel",
                                                          CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, views::ThreeChooseOnePanel>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
+  UIBinder::BindPanel<ThreeChooseOnePanelMediator, views::ThreeChooseOnePanel>(PanelType::ThreeOneReward, "ThreeChooseOnePanel",
                                                          CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInPanel, views::GetCoinPanel>(PanelType::GetCoin, "GetCoinPanel", CanvasType::Height, true, true);
-  UIBinder::BindPanel<StandInRewardPopup, views::RateUsPanel>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<GetCoinPanelMediator, views::GetCoinPanel>(PanelType::GetCoin, "GetCoinPanel", CanvasType::Height, true, true);
+  UIBinder::BindPanel<RateUsPanelMediator, views::RateUsPanel>(PanelType::RateUs, "RateUsPanel", CanvasType::Height, true, true);
   UIBinder::BindPanel<NoAdPanelMediator, views::NoAdPanel>(PanelType::NoAd, "NoAdPanel", CanvasType::Top, true, true);
   UIBinder::BindPanel<NpcTipsPanelMediator, views::NpcTipsPanel>(PanelType::NPCTips, "NpcTipsPanel", CanvasType::Top, true, true);
   UIBinder::BindPanel<NetWorkErrorPanelMediator, views::NetWorkErrorPanel>(PanelType::NetworkErrorPanel, "NetWorkErrorPanel",
@@ -55,7 +59,7 @@ void BindGameUI() {
   UIBinder::BindPanel<UIEffectPanelMediator, views::UIEffectPanel>(PanelType::UIEffect, "UIEffectPanel", CanvasType::Notice, true, true);
   UIBinder::BindPanel<LoadingTipsPanelMediator, views::LoadingTipsPanel>(PanelType::LoadingTips, "LoadingTipsPanel",
                                                                         CanvasType::Notice, true, true);
-  UIBinder::BindPanel<StandInLoadErrorPanel, views::LoadErrorPanel>(PanelType::LoadErrorPanel, "LoadErrorPanel",
+  UIBinder::BindPanel<LoadErrorPanelMediator, views::LoadErrorPanel>(PanelType::LoadErrorPanel, "LoadErrorPanel",
                                                                     CanvasType::Notice, true, true);
   // The item pools, filled to the counts a screen needs at once.
   UIBinder::BindComponent<SongItemInMusicMediator>("SongItemInMusic", true, 20);
