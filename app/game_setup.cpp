@@ -345,7 +345,14 @@ void ConnectGameServices() {
     start.ChannelSetting = [] { return ChannelSettingCache::Get(); };
     start.GiftMotors = [] { return StartIn::GetGiftMotors(); };
     start.ShowNpcTip = [](int key, float seconds) { ShowTipIfBuilt(key, seconds, {TutorialNoticeType::OnGameStart}); };
-    start.OpenGamePanel = [] { OpenIfBuilt(PanelType::Game); };
+    // A level the result moved on to by itself finds the game screen still open: it is shown
+    // afresh, so its show sequence (the start tip's pending start among it) runs for this level.
+    start.OpenGamePanel = [] {
+      if (const UIPanel* game = Built(PanelType::Game) ? UIManager::Instance().Panel(PanelType::Game) : nullptr;
+          game && game->IsVisible())
+        UIManager::Instance().ClosePanel(PanelType::Game);
+      OpenIfBuilt(PanelType::Game);
+    };
     start.OpenNewMotorDelivery = [](int32_t motorId) { OpenIfBuilt(PanelType::NewMotorDelivery, motorId); };
     // The start-up's questions to the level flow: a returning player's difficulty and offer,
     // the next song's clip loaded during the level, the loading view gone once it plays.

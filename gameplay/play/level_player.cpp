@@ -672,6 +672,9 @@ void LevelPlayer::DragTo(float x) {
 
 void LevelPlayer::PutDragAreaAway() {
   // The level is over: the screens that follow (the result and its popups) take the touches.
+  // Only the area the player made goes: the game screen's own input node stays the screen's,
+  // which hides with it and must still take the next level's tap.
+  if (screenInput_) return;
   if (PointerHandleEvent* area = dragArea_.Get()) area->Owner().SetActive(false);
 }
 
