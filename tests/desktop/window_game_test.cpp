@@ -177,9 +177,17 @@ engine::Json SongRecord(const engine::Json& node, const std::string& musicId) {
 }
 
 // From the home screen to a song chosen on the Songs tab, ridden with autoplay to its win, its result and
-// popups accepted, and home again: the save holds the win as `tonerun flow` leaves it.
+// popups accepted, and home again: the save holds the win as `tonerun flow` leaves it. The player
+// has three levels behind them (past the first levels, after which the game moves on to the
+// next song by itself), so the result waits for the player and Home comes.
 TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinAndTheSaveHoldsIt) {
   SKIP_WITHOUT_DISPLAY();
+  for (const char* folder : {"data", "flow"})
+    for (int run = 0; run < 3; ++run) {
+      const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                                 " flow --seed 1 --perfect 20 --data-dir " + (dir_ / folder).string());
+      ASSERT_EQ(seeded, 0) << seedOutput;
+    }
   const auto [status, output] = Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
                                          "\nuntil level 60\nuntil won 400\nuntil home 60\n",
                                      "--autoplay ");
@@ -192,7 +200,7 @@ TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinAndTheSaveHoldsIt) {
   };
   const engine::Json windowSave = dump(dir_ / "data");
   ASSERT_FALSE(windowSave.is_discarded());
-  // The same song's turn of `tonerun flow`, on a fresh player of its own.
+  // The same song's turn of `tonerun flow`, on a player of its own with the same past.
   const auto [flowStatus, flowOutput] = test_support::RunCommand(
       std::string(TONERUN_TONERUN_BINARY) + " flow --song tr_sunset_run --seed 1 --data-dir " + (dir_ / "flow").string());
   ASSERT_EQ(flowStatus, 0) << flowOutput;
@@ -200,7 +208,7 @@ TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinAndTheSaveHoldsIt) {
   ASSERT_FALSE(flowSave.is_discarded());
   const engine::Json won = SongRecord(windowSave, "tr_sunset_run"), flowWon = SongRecord(flowSave, "tr_sunset_run");
   ASSERT_TRUE(won.is_object()) << windowSave.dump(1).substr(0, 2000);
-  EXPECT_EQ(won.value("FinishTime", 0), 1);
+  EXPECT_GE(won.value("FinishTime", 0), 1);
   EXPECT_GT(won.value("Score", 0), 0);
   EXPECT_EQ(won.value("FinishTime", 0), flowWon.value("FinishTime", -1));
   EXPECT_EQ(won.value("Score", 0), flowWon.value("Score", -1));

@@ -307,11 +307,11 @@ TEST_F(HomeTabsTest, APurchaseAtExactlyThePriceBuysAndOneCoinShortOpensTheGetCoi
     Halden::EventID preview;
     int32_t id;
     int32_t price;
-    const char* popup;  // the stand-in popup's line after a purchase ("" for none)
+    std::optional<PanelType> popup;  // the popup a purchase opens, if any
   };
-  for (const Case& c : {Case{ShopTabType::Motor, Halden::EventID::PreviewMotor, 4, 2200, "popup: new motorbike Viper (now driven)"},
-                        Case{ShopTabType::Skin, Halden::EventID::PreviewSkin, 102, 600, ""},
-                        Case{ShopTabType::Pet, Halden::EventID::PreviewPet, 1002, 800, "popup: new pet Bubble (now along)"}}) {
+  for (const Case& c : {Case{ShopTabType::Motor, Halden::EventID::PreviewMotor, 4, 2200, PanelType::GetMoto},
+                        Case{ShopTabType::Skin, Halden::EventID::PreviewSkin, 102, 600, std::nullopt},
+                        Case{ShopTabType::Pet, Halden::EventID::PreviewPet, 1002, 800, PanelType::GetPet}}) {
     SCOPED_TRACE("tab " + std::to_string(static_cast<int>(c.tab)));
     UIManager::Reset();
     HeadlessScreens::Install({[this](const std::string& line) { lines.push_back(line); }});
@@ -339,8 +339,8 @@ TEST_F(HomeTabsTest, APurchaseAtExactlyThePriceBuysAndOneCoinShortOpensTheGetCoi
     EXPECT_EQ(SaveData::Coin(), 0);
     EXPECT_FALSE(Open(PanelType::GetCoin));
     EXPECT_EQ(Room().GetBtnMode(), c.tab == ShopTabType::Pet ? BtnMode::TakeOff : BtnMode::Use) << "bought and taken into use";
-    if (*c.popup) {
-      EXPECT_TRUE(Told(c.popup));
+    if (c.popup) {
+      EXPECT_TRUE(Open(*c.popup));
     }
     const int32_t key = c.tab == ShopTabType::Skin ? RoomSubPanelMediator::kSkinBoughtKey : RoomSubPanelMediator::kEquippedKey;
     EXPECT_TRUE(Told("message: " + Text(key)));
