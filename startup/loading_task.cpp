@@ -254,6 +254,18 @@ void LoadingView::Hide() {
   Changed().Raise();
 }
 
+void LoadingView::ShowView() {
+  ViewState& v = View();
+  // A hide still fading out would take the view away again.
+  if (engine::Engine::CurrentOrNull()) KillTween(v.fade);
+  LoadingOverlay& o = v.overlay;
+  o.CameraOn = true;
+  o.ViewVisible = true;
+  o.Alpha = 1.f;
+  o.BlocksInput = true;
+  Changed().Raise();
+}
+
 void LoadingView::Retry() {
   CancelAutoRetry();
   ViewState& v = View();

@@ -78,6 +78,10 @@ class LoadingView {
   // Hides the view when asked, completes the task and forgets it.
   static void Finish(bool hide);
   static void Hide();
+  // Shows the view at once with no task: the overlay camera on, the view opaque and taking
+  // touches. The game screen's home button covers the level so while it leaves for home; the
+  // home screen turns the camera off at its showing, and a task shown later fades in from here.
+  static void ShowView();
   // Deactivates the overlay camera's object (the home screen does at each showing).
   static void DeactivateCamera();
   // The retry button (and the automatic retry): runs the task again.

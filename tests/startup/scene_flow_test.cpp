@@ -157,6 +157,25 @@ TEST_F(SceneFlowTest, TheOverlayFadesInThenTurnsItsEffectAndMarksOn) {
   EXPECT_EQ(reports, (std::vector<std::string>{"loading open", "loading close"}));
 }
 
+// The cover the game screen's home button puts up: no task, camera on, opaque at once; a hide
+// still fading out when it comes does not take it away.
+TEST_F(SceneFlowTest, TheViewShownWithoutATaskStaysUpOverAFadingHide) {
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  StepFor(0.5);
+  task->FinishNow(true);
+  StepFor(0.1);
+  ASSERT_TRUE(LoadingView::Overlay().ViewVisible) << "still fading out";
+  LoadingView::ShowView();
+  StepFor(LoadingView::DefaultHideClipSeconds + 0.1);
+  const LoadingOverlay& o = LoadingView::Overlay();
+  EXPECT_TRUE(o.CameraOn);
+  EXPECT_TRUE(o.ViewVisible);
+  EXPECT_FLOAT_EQ(o.Alpha, 1.f);
+  EXPECT_TRUE(o.BlocksInput);
+  EXPECT_EQ(LoadingView::CurrentTask(), nullptr);
+}
+
 TEST_F(SceneFlowTest, HidingBeforeTheShowClipEndsKeepsTheMarksOff) {
   auto task = std::make_shared<ScriptedTask>();
   task->Start();

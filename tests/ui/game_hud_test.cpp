@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <any>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@
 #include "engine/ui/events.h"
 #include "engine/ui/ui_system.h"
 #include "framework/events/event_center.h"
+#include "framework/events/event_listener.h"
 #include "framework/services/platform_services.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_messages.h"
+#include "startup/loading_task.h"
+#include "startup/scene_loader.h"
 #include "tests/flow/flow_test_support.h"
 #include "tests/gameplay/actors_event_log.h"
 #include "tests/ui/ui_test_support.h"
@@ -142,6 +146,30 @@ TEST_F(GameHudTest, HomeAndSkinButtonsComeFromTheThirdEntryAndLeaveWhileTheShopI
   hud->Shop()->Close();
   EventCenter::Instance()->Notice(EventID::OnCloseGameSkinSub);
   EXPECT_TRUE(hud::Shown(view->m_BtnSkin_CanvasGroup)) << "the next refresh brings them back";
+}
+
+// Home covers the level with the loading view before it leaves: the view is up (with no task
+// of its own) when the way back to the main scene begins.
+TEST_F(GameHudTest, HomeShowsTheLoadingViewBeforeGoingBackToTheMainScene) {
+  struct OverlayAtBackMain final : Halden::IHandleEvent {
+    std::optional<LoadingOverlay> seen;
+    Halden::EventListener listener{this, true};
+    std::vector<EventID> EventList() override { return {EventID::OnBackMain}; }
+    void HandleEvent(EventID, const std::any&) override { seen = LoadingView::Overlay(); }
+  } backMain;
+  Enter(3);
+  UIManager::Instance().OpenPanel(PanelType::Game);
+  ASSERT_TRUE(hud::Shown(view->m_BtnHome_CanvasGroup));
+  ASSERT_FALSE(LoadingView::Overlay().ViewVisible);
+  hud->OnBtnClick(view->m_BtnHome_MultiImageButton);
+  ASSERT_TRUE(backMain.seen.has_value()) << "BackMain notices OnBackMain";
+  EXPECT_TRUE(backMain.seen->CameraOn);
+  EXPECT_TRUE(backMain.seen->ViewVisible);
+  EXPECT_FLOAT_EQ(backMain.seen->Alpha, 1.f);
+  EXPECT_TRUE(backMain.seen->BlocksInput);
+  EXPECT_EQ(LoadingView::CurrentTask(), nullptr);
+  EXPECT_TRUE(SceneLoader::Instance()->IsLoading()) << "on its way to the main scene";
+  EXPECT_NE(std::find(reports.begin(), reports.end(), "game ui click_btn_home"), reports.end());
 }
 
 TEST_F(GameHudTest, TheFirstTapRunsTheStartOnceAndClearsThePreStartView) {

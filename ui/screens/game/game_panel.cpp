@@ -17,6 +17,7 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_messages.h"
 #include "gameplay/songs/music_center.h"
+#include "startup/loading_task.h"
 #include "ui/framework/pointer_handle_event.h"
 #include "ui/framework/ui_helper.h"
 #include "ui/items/combo_view.h"
@@ -202,6 +203,8 @@ void GamePanelMediator::OnBtnClick(engine::Button* btn) {
     EventCenter::Instance()->Notice(EventID::GamePause);
   } else if (btn == v->m_BtnHome_MultiImageButton) {
     UISound::Play(SoundNames::NormalClick);
+    // The loading view covers the level while the home scene loads.
+    LoadingView::ShowView();
     GameLogic::BackMain(nullptr);
     ScreenReports::GameUiAction("click_btn_home");
   } else if (btn == v->m_BtnSkin_MultiImageButton) {
