@@ -14,6 +14,7 @@
 #include "data/tables/table_helper.h"
 #include "engine/device/device.h"
 #include "engine/ui/events.h"
+#include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
@@ -27,6 +28,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/framework/pointer_handle_event.h"
 #include "ui/framework/ui_open_data.h"
+#include "ui/items/shop_items.h"
 #include "ui/items/ui_ads.h"
 #include "ui/screens/errors/network_error.h"
 #include "ui/screens/game/game_panel.h"
@@ -322,6 +324,30 @@ TEST_F(GameShopTest, OpeningDressesTheWornSkinOnlyAndARepeatedPreviewSendsNothin
   ASSERT_EQ(log.Count(EventID::TryMotor), 1u);
   EXPECT_EQ(std::any_cast<TryMotorMsg>(log.entries[0].data).MotorId, motor);
   EXPECT_EQ(log.entries.size(), 1u) << "the worn skin and the pet along are no change";
+}
+
+// The shop as the player's finger meets it: the shown tab's list takes touches and its items
+// answer a tap; the lists of the other tabs, lying over it, let touches through.
+TEST_F(GameShopTest, TouchesReachTheItemsOfTheShownTabOnly) {
+  hud->OpenSubPanel(GamePanelMediator::SubPanelType::Skin);
+  engine::UiDriver driver(*engine_);
+  driver.Advance(0.0);
+  const int32_t locked = LockedMotor();
+  const auto& motors = hud->Shop()->Motors();
+  const auto item = std::find_if(motors.begin(), motors.end(), [&](const MotoItem_v2Mediator* m) { return m->Data().MotoId == locked; });
+  ASSERT_NE(item, motors.end());
+  engine::SceneObject& motorButton = (*item)->m_BtnSelect->Owner();
+  ASSERT_EQ(driver.WhyNotClickable(motorButton), "");
+  EventLog log({EventID::TryMotor});
+  driver.Tap(driver.CentreOf(motorButton));
+  driver.Advance(kFrame);
+  ASSERT_EQ(log.Count(EventID::TryMotor), 1u);
+  EXPECT_EQ(std::any_cast<TryMotorMsg>(log.entries[0].data).MotorId, locked);
+
+  EventCenter::Instance()->Notice(EventID::ChangeShopTab, ShopTabType::Pet);
+  EXPECT_NE(driver.WhyNotClickable(motorButton), "") << "the hidden motor list lets touches through";
+  ASSERT_FALSE(hud->Shop()->Pets().empty());
+  EXPECT_EQ(driver.WhyNotClickable(hud->Shop()->Pets().front()->m_BtnSelect->Owner()), "");
 }
 
 TEST_F(GameShopTest, BackPutsTheSavedLookOnInOrderAndSoDoesAFirstTapOverTheShop) {

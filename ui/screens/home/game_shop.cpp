@@ -8,6 +8,7 @@
 #include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
 #include "framework/events/event_center.h"
+#include "framework/extensions/rect_extension.h"
 #include "gameplay/level/level_messages.h"
 #include "ui/framework/ui_component.h"
 #include "ui/items/item_rules.h"
@@ -188,14 +189,15 @@ void SkinSubPanelMediator::SelectTab(ShopTabType tab, bool force) {
   tab_ = tab;
   for (GameShopTabItemMediator* item : tabs_) item->SetSelectedTab(tab);
   views::SkinSubPanel* v = view();
-  const CanvasGroupSwitch lists[] = {CanvasGroupSwitch(v->m_MotoList), CanvasGroupSwitch(v->m_SkinList),
-                                     CanvasGroupSwitch(v->m_PetList)};
-  for (CanvasGroupSwitch list : lists) list.Hide();
+  // The lists lie over each other: only the shown one takes touches, as the Room tab's do.
+  engine::CanvasGroup* shown = nullptr;
   switch (tab) {
-    case ShopTabType::Motor: CanvasGroupSwitch(v->m_MotoList).Show(); break;
-    case ShopTabType::Skin: CanvasGroupSwitch(v->m_SkinList).Show(); break;
-    case ShopTabType::Pet: CanvasGroupSwitch(v->m_PetList).Show(); break;
+    case ShopTabType::Motor: shown = v->m_MotoList; break;
+    case ShopTabType::Skin: shown = v->m_SkinList; break;
+    case ShopTabType::Pet: shown = v->m_PetList; break;
   }
+  for (engine::CanvasGroup* list : {v->m_MotoList, v->m_SkinList, v->m_PetList})
+    if (list) Halden::CanvasGroupExtension::SetValid(*list, list == shown);
 }
 
 void SkinSubPanelMediator::RefreshCoin() {
