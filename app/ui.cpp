@@ -3,9 +3,12 @@
 // it draws the end of the walk in a window and saves it.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -19,20 +22,27 @@
 #include "engine/math/seeding.h"
 #include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
+#include "framework/tools/tools_util.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
+#include "gameplay/level/world_cache.h"
 #include "gameplay/play/level_player.h"
 #include "gameplay/songs/music_center.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
+#include "startup/splash_commands.h"
 #include "app/ui_build.h"
 #include "app/ui_item_walk.h"
 #include "app/ui_widget_walk.h"
 #include "app/ui_window.h"
+#include "ui/screens/game/game_panel.h"
 #include "ui/screens/game/screen_reports.h"
 #include "data/localisation/language_manager.h"
 #include "data/tables/all_tables.h"
 #include "data/tables/table_helper.h"
+#include "data/rules/game_config.h"
+#include "data/services/ab_test.h"
+#include "gameplay/level/level_messages.h"
 #include "flow/global_commands.h"
 #include "framework/events/event_listener.h"
 #include "ui/framework/ui_manager.h"
@@ -189,6 +199,37 @@ class TestLevelLog final : public Halden::IHandleEvent {
   Halden::EventListener listener_;
 };
 
+// The looks the game screen puts on the live rider while it shows (the in-game shop's previews
+// and its back, a first tap over the shop), told in the log.
+class HudNoticeLog final : public Halden::IHandleEvent {
+ public:
+  HudNoticeLog() : listener_(this, true) {}
+  std::vector<Halden::EventID> EventList() override {
+    return {Halden::EventID::ChangePet, Halden::EventID::TryMotor, Halden::EventID::ChangeRoleSkin};
+  }
+  void HandleEvent(Halden::EventID id, const std::any& data) override {
+    const Korvane::UIPanel* hud = UIManager::Instance().Panel(PanelType::Game);
+    if (!hud || !hud->IsVisible()) return;
+    std::string line = std::string("notice: ") + Halden::EventIDName(id);
+    if (const auto* pet = std::any_cast<Korvane::ChangePetMessage>(&data)) {
+      line += " pet " + std::to_string(pet->Pet);
+    } else if (const auto* motor = std::any_cast<Korvane::TryMotorMsg>(&data)) {
+      const auto& tables = Halden::Excel2Json::Export::TableHelper::AllTables();
+      line += " motor " + std::to_string(motor->MotorId);
+      if (tables.moto.Has(Halden::Excel2Json::Export::TableColumns::Id, motor->MotorId))
+        line += " (" + tables.FindTableMotoById(motor->MotorId).Name + ")";
+      if (motor->CallBack) line += ", with a callback";
+    } else if (const auto* skin = std::any_cast<int32_t>(&data)) {
+      line += " skin " + std::to_string(*skin);
+    }
+    TakeShown();
+    Log().lines.push_back(std::move(line));
+  }
+
+ private:
+  Halden::EventListener listener_;
+};
+
 // A walk line's limit in seconds: above 0, at most 600.
 double WalkSeconds(const std::string& text, const std::string& usage) {
   try {
@@ -267,38 +308,85 @@ void RideOn(engine::Engine& eng, double limit, std::ostream& out) {
   out << "  " << HomeLine() << "\n";
 }
 
-// The level the walk rides with `autoplay on|off` (begun by the first of them once the level's
-// scene is up; the walk's own taps start it), and `until win|fail [SECONDS]`.
+// The level the walk rides with `autoplay on|off` or `steer FILE` (begun by the first of them
+// once the level's scene is up; the walk's own taps start it), `until win|fail [SECONDS]` and
+// `until level [SECONDS]`. The player builds again, with the same hands, each time the game
+// scene loads anew (the next song a result moves on to, a retry).
 std::unique_ptr<Korvane::LevelPlayer> g_level;
 engine::Subscription g_levelMoments;
+uint32_t g_levelRun = 0;  // the run the walk last saw built
+
+// The walk's level is built and its game screen shows the start tip, whose tap starts it.
+bool WaitingForTheTap() {
+  const auto* hud = dynamic_cast<const Korvane::GamePanelMediator*>(UIManager::Instance().Panel(PanelType::Game));
+  return g_level && !g_level->IsBuilding() && hud && hud->IsVisible() && hud->HasPendingStart();
+}
+
+// Begins the walk's level with these hands; false when one rides already.
+bool BeginWalkLevel(engine::Engine& eng, Korvane::LevelPlayer::Options options, std::ostream& out) {
+  if (g_level && (g_level->HasWon() || g_level->HasLost())) g_level.reset();
+  if (g_level) return false;
+  const auto inGame = [&eng] { return IsGameScene(eng.ActiveScene()) && !Korvane::SceneLoader::Instance()->IsLoading(); };
+  if (!PacedUntil(eng, inGame, kLoadLimitSeconds)) throw engine::DriverError("no level loaded");
+  options.WaitForTap = true;  // the walk taps the start tip
+  options.InputNode = Korvane::GameInputNode;
+  g_level = std::make_unique<Korvane::LevelPlayer>(eng, std::move(options));
+  // The level's moments go to the walk's log (the tap's StartGame, the hits, Dead, GameFail).
+  // Times counted from Dead (the crash's sparks, the revival) are left off: they move by a
+  // fraction of a frame from one run to the next, which a transcript cannot hold.
+  g_levelMoments = g_level->Moment.Subscribe([](const Korvane::PlayMoment& m) {
+    if (m.What.rfind("build:", 0) == 0 || m.What.rfind("entry cut-scene: camera", 0) == 0) return;
+    std::string what = m.What;
+    constexpr std::string_view kAfterDead = " s after Dead";
+    if (what.size() > kAfterDead.size() && what.ends_with(kAfterDead)) {
+      const size_t cut = what.find_last_of(",:");
+      if (cut != std::string::npos) what.erase(cut);
+    }
+    Log().lines.push_back("level: " + what);
+  });
+  g_level->Begin();
+  const auto built = [] { return !g_level->Failure().empty() || WaitingForTheTap(); };
+  if (!PacedUntil(eng, built, kLoadLimitSeconds) || !g_level->Failure().empty())
+    throw engine::DriverError("the level was not built" + (g_level->Failure().empty() ? "" : ": " + g_level->Failure()));
+  g_levelRun = g_level->Result().Runs;
+  out << "  level built, waiting for the tap\n";
+  return true;
+}
 
 void AutoplayLine(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
   if (t.size() != 2 || (t[1] != "on" && t[1] != "off")) throw engine::DriverError("usage: autoplay on|off");
   if (!g_game) throw engine::DriverError("autoplay needs the game (tonerun ui without --layout)");
   const Korvane::PlayInput input = t[1] == "on" ? Korvane::PlayInput::Autoplay : Korvane::PlayInput::None;
-  if (g_level && (g_level->HasWon() || g_level->HasLost())) g_level.reset();
-  if (!g_level) {
-    const auto inGame = [&eng] {
-      return IsGameScene(eng.ActiveScene()) && !Korvane::SceneLoader::Instance()->IsLoading();
-    };
-    if (!PacedUntil(eng, inGame, kLoadLimitSeconds)) throw engine::DriverError("no level loaded");
-    Korvane::LevelPlayer::Options options;
-    options.Input = input;
-    options.WaitForTap = true;  // the walk taps the start tip
-    options.InputNode = Korvane::GameInputNode;
-    g_level = std::make_unique<Korvane::LevelPlayer>(eng, std::move(options));
-    // The level's moments go to the walk's log (the tap's StartGame, the hits, Dead, GameFail).
-    g_levelMoments = g_level->Moment.Subscribe([](const Korvane::PlayMoment& m) {
-      if (m.What.rfind("build:", 0) == 0 || m.What.rfind("entry cut-scene: camera", 0) == 0) return;
-      Log().lines.push_back("level: " + m.What);
-    });
-    g_level->Begin();
-    if (!PacedUntil(eng, [] { return !g_level->IsBuilding() || !g_level->Failure().empty(); }, kLoadLimitSeconds) ||
-        !g_level->Failure().empty())
-      throw engine::DriverError("the level was not built" + (g_level->Failure().empty() ? "" : ": " + g_level->Failure()));
-    out << "  level built, waiting for the tap\n";
-  }
+  Korvane::LevelPlayer::Options options;
+  options.Input = input;
+  BeginWalkLevel(eng, std::move(options), out);
   g_level->SetInput(input);
+}
+
+// The folder of the walk being run: a walk names its fixtures relative to itself.
+std::filesystem::path g_walkFolder;
+
+// `steer FILE`: the level entered, ridden from the song's start by a steering recording (the
+// `tonerun play --steer` format), again at each build until another line changes the hands.
+void SteerLine(engine::Engine& eng, const std::vector<std::string>& t, std::ostream& out) {
+  if (t.size() != 2) throw engine::DriverError("usage: steer FILE");
+  if (!g_game) throw engine::DriverError("steer needs the game (tonerun ui without --layout)");
+  Korvane::LevelPlayer::Options options;
+  options.Input = Korvane::PlayInput::Steer;
+  const std::filesystem::path file = std::filesystem::path(t[1]).is_absolute() ? std::filesystem::path(t[1]) : g_walkFolder / t[1];
+  try {
+    options.Steer = Korvane::SteerRecording::Read(file);
+  } catch (const std::exception& e) {
+    throw engine::DriverError(e.what());
+  }
+  const size_t drags = options.Steer.size();
+  if (g_level && g_level->IsPlaying()) throw engine::DriverError("steer comes before the tap: it steers from the song's start");
+  std::vector<Korvane::SteerEvent> events = options.Steer;
+  if (!BeginWalkLevel(eng, std::move(options), out)) {
+    g_level->SetInput(Korvane::PlayInput::Steer);
+    g_level->SetSteer(std::move(events));
+  }
+  out << "  steered by " << file.filename().string() << ": " << drags << (drags == 1 ? " drag" : " drags") << "\n";
 }
 
 void UntilLevelEnd(engine::UiDriver& driver, const std::vector<std::string>& t, std::ostream& out) {
@@ -369,8 +457,86 @@ void ScriptVideo(const std::string& what) {
   else log.ads->VideoWatched = what == "success";
 }
 
+// Steps the walk's frames until `done` holds, for at most `limit` seconds of game time. While
+// something loads (a scene, a level's clip on its worker), game time keeps behind the real
+// clock, as the loads' time-outs count game time. The seconds waited, or -1 past the limit.
+double WalkUntil(engine::UiDriver& driver, const std::function<bool()>& done, double limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto began = Clock::now();
+  double waited = 0.0, paced = 0.0;
+  for (; !done(); waited += engine::UiDriver::kFrame) {
+    if (waited > limit) return -1.0;
+    if (Loading()) {
+      const double real = std::chrono::duration<double>(Clock::now() - began).count();
+      if (paced > real) std::this_thread::sleep_for(std::chrono::duration<double>(paced - real));
+      paced += engine::UiDriver::kFrame;
+      if (real > limit) return -1.0;
+    }
+    driver.Advance(engine::UiDriver::kFrame);
+  }
+  return waited;
+}
+
+// `until level [SECONDS]`: the walk's level built anew (the song a result moves on to, a
+// retry) and its game screen up, waiting for the tap.
+void UntilNextLevel(engine::UiDriver& driver, const std::vector<std::string>& t, std::ostream& out) {
+  if (t.size() > 3) throw engine::DriverError("usage: until level [SECONDS]");
+  if (!g_level) throw engine::DriverError("until level needs a level ridden by autoplay on|off or steer FILE");
+  const double limit = t.size() == 3 ? WalkSeconds(t[2], "until level SECONDS") : kLoadLimitSeconds;
+  const uint32_t seen = g_levelRun;
+  const auto built = [seen] { return !g_level->Failure().empty() || (g_level->Result().Runs > seen && WaitingForTheTap()); };
+  if (WalkUntil(driver, built, limit) < 0.0) throw engine::DriverError("no level built again within " + std::to_string(static_cast<int>(limit)) + " s");
+  if (!g_level->Failure().empty()) throw engine::DriverError("the level was not built: " + g_level->Failure());
+  g_levelRun = g_level->Result().Runs;
+  out << "  level built again: " << Korvane::GameManager::Instance()->LevelMusicId << ", waiting for the tap\n";
+}
+
+// `remote KEY VALUE`: a remote-config answer that sets one value, taken as the game takes the
+// remote service's answer (the same parse, then into the game constants).
+void RemoteLine(const std::vector<std::string>& t, std::ostream& out) {
+  if (t.size() != 3) throw engine::DriverError("usage: remote KEY VALUE");
+  Korvane::ABTest probe = Korvane::ABTest::Instance();
+  if (!probe.SetValue(t[1], t[2]))
+    throw engine::DriverError("no remote setting " + t[1] + " that takes \"" + t[2] + "\"");
+  engine::Json answer = engine::Json::object();
+  answer[t[1]] = t[2];
+  if (!Korvane::RemoteConfigCommand::ApplyConfigJson(answer.dump()))
+    throw engine::DriverError("the remote answer was refused");
+  Korvane::RemoteConfigCommand::ApplyOverrides();
+  out << "  remote " << t[1] << " = " << t[2] << "\n";
+}
+
+// `network off|on`: the device loses or finds its connection and the game looks again (as it
+// does when it comes back to the front, say from the Wi-Fi settings).
+void NetworkLine(const std::vector<std::string>& t, std::ostream& out) {
+  if (t.size() != 2 || (t[1] != "off" && t[1] != "on")) throw engine::DriverError("usage: network off|on");
+  engine::DeviceFacts facts = engine::Device::Facts();
+  facts.reachability = t[1] == "on" ? engine::NetworkReachability::ViaLocalAreaNetwork
+                                    : engine::NetworkReachability::NotReachable;
+  engine::Device::Set(facts);
+  Halden::ToolsUtil::ReloadNetworkConnect();
+  out << "  network " << t[1] << ": the game counts as " << (Korvane::GameConfig::NetworkConnect ? "connected" : "offline")
+      << "\n";
+}
+
+// `obstacles`: the obstacles of the level built, by song time and lane (what a steering
+// recording for the walk is written from).
+void ObstaclesLine(std::ostream& out) {
+  if (!Korvane::WorldCache::HasInstance()) throw engine::DriverError("obstacles needs a level built");
+  std::string list;
+  char one[48];
+  for (const Korvane::ElementNode& node : Korvane::WorldCache::Instance()->ElementNodes)
+    if (node.Obstacle) {
+      std::snprintf(one, sizeof one, "%s%.3f s %+.2f", list.empty() ? "" : ", ",
+                    static_cast<double>(node.Obstacle->ToneTime) / 1000.0, static_cast<double>(node.Obstacle->XOffset));
+      list += one;
+    }
+  out << "  obstacles: " << (list.empty() ? "none" : list) << "\n";
+}
+
 // The walk lines of the bundled UI: screens, open TYPE, close TYPE, until SCREEN open|closed,
-// views, log, video ready|none|success|fail, net online|offline.
+// views, log, video ready|none|success|fail, net online|offline, network off|on, remote KEY
+// VALUE, autoplay on|off, steer FILE, obstacles, until win|fail|level.
 bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std::ostream& out) {
   const auto need = [&](size_t n, const char* usage) {
     if (t.size() != n) throw engine::DriverError(std::string("usage: ") + usage);
@@ -389,6 +555,17 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     driver.Advance(0.0);
   } else if (t[0] == "autoplay") {
     AutoplayLine(engine::Engine::Current(), t, out);
+  } else if (t[0] == "steer") {
+    SteerLine(engine::Engine::Current(), t, out);
+  } else if (t[0] == "until" && t.size() >= 2 && t[1] == "level") {
+    UntilNextLevel(driver, t, out);
+  } else if (t[0] == "remote") {
+    RemoteLine(t, out);
+  } else if (t[0] == "network") {
+    NetworkLine(t, out);
+  } else if (t[0] == "obstacles") {
+    need(1, "obstacles");
+    ObstaclesLine(out);
   } else if (t[0] == "until" && t.size() >= 2 && (t[1] == "win" || t[1] == "fail")) {
     if (t.size() > 3) throw engine::DriverError("usage: until win|fail [SECONDS]");
     UntilLevelEnd(driver, t, out);
@@ -399,23 +576,10 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     Korvane::UIPanel* panel = ui.Panel(RequirePanel(t[1]));
     if (!panel) throw engine::DriverError(t[1] + " is not registered");
     const bool wanted = t[2] == "open";
-    // While something loads (a scene, a level's clip on its worker), game time keeps behind the
-    // real clock, as the loads' time-outs count game time.
-    using Clock = std::chrono::steady_clock;
-    const auto began = Clock::now();
-    double waited = 0.0, paced = 0.0;
-    for (; panel->IsVisible() != wanted; waited += engine::UiDriver::kFrame) {
-      if (waited > limit)
-        throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " after " +
-                                  (t.size() == 4 ? t[3] : std::string("60")) + " s");
-      if (Loading()) {
-        const double real = std::chrono::duration<double>(Clock::now() - began).count();
-        if (paced > real) std::this_thread::sleep_for(std::chrono::duration<double>(paced - real));
-        paced += engine::UiDriver::kFrame;
-        if (real > limit) throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " (loading)");
-      }
-      driver.Advance(engine::UiDriver::kFrame);
-    }
+    const double waited = WalkUntil(driver, [&] { return panel->IsVisible() == wanted; }, limit);
+    if (waited < 0.0)
+      throw engine::DriverError(t[1] + " is still " + (wanted ? "hidden" : "open") + " after " +
+                                (t.size() == 4 ? t[3] : std::string("60")) + " s");
     out << "  " << t[1] << " " << t[2] << " after " << static_cast<int>(waited / engine::UiDriver::kFrame + 0.5)
         << " frames\n";
   } else if (t[0] == "ride") {
@@ -484,6 +648,7 @@ int RunWalk(engine::UiDriver& driver, const std::string& path) {
     std::cerr << "tonerun ui: " << path << " is larger than 1 MiB\n";
     return 1;
   }
+  g_walkFolder = path == "-" ? std::filesystem::path(".") : std::filesystem::path(path).parent_path();
   const bool ok = driver.RunScript(script, path, std::cout);
   std::cout.flush();
   return ok ? 0 : 1;
@@ -501,8 +666,10 @@ int Shot(const Args& args, engine::Engine& eng, int status) {
 // The log's sounds and ad calls, and with --dev the test-level starts.
 struct WalkWatch {
   std::optional<TestLevelLog> testLevels;
+  std::optional<HudNoticeLog> hudNotices;
   engine::Subscription reports;
   void Start(bool developer) {
+    hudNotices.emplace();
     WalkLog& log = Log();
     log.sounds = Korvane::UISound::Requested().Subscribe(
         [](Korvane::SoundNames name) {
@@ -710,7 +877,12 @@ const CommandRegistrar registrar{Command{
     "to by itself ridden too, Home on the first result that waits; ride result stops at the\n"
     "result screen with the walk's hands on it, ride on goes on from there), autoplay on|off\n"
     "(the level the walk entered, built and ridden with autoplay or left where it is; the walk's\n"
-    "tap starts it) with until win|fail [SECONDS] (steps until that level is won or lost), and\n"
+    "tap starts it) or steer FILE (ridden by a steering recording, as tonerun play --steer takes,\n"
+    "named relative to the walk) with until win|fail [SECONDS] (steps until that level is won\n"
+    "or lost) and until level [SECONDS] (until the level the game moves on to, or a retry, is\n"
+    "built and waits for the tap), obstacles (the built level's obstacles by song time and\n"
+    "lane), network off|on (the device loses or finds its connection and the game looks\n"
+    "again), remote KEY VALUE (a remote-config answer setting one value), and\n"
     "name a screen's element as its view's field does\n"
     "(NetworkErrorPanel/m_BtnRetry). A level entered prints its start line when its scene\n"
     "comes up. With --dev it also registers the developer's test-level screen (open Test);\n"

@@ -161,8 +161,9 @@ class LevelPlayer::Listener final : public Halden::IHandleEvent {
           player_.Tell(id == EventID::GamePause ? "GamePause: the pause screen opens" : "GameResume: the ride goes on");
         return;
       case EventID::ShowStartTips:
-        // The start tip after a revival waits for a tap; the screen's tap runs its action.
-        if (player_.screenInput_ && !player_.inEntry_) player_.tipTapDue_ = true;
+        // The start tip after a revival waits for a tap; the screen's tap runs its action. A
+        // player who taps the start taps this tip too.
+        if (player_.screenInput_ && !player_.inEntry_ && !player_.options_.WaitForTap) player_.tipTapDue_ = true;
         return;
       case EventID::PlayToneFx: ++player_.totals_.ToneEffects; return;
       case EventID::PlayRoadFollowPlaneEffect: ++player_.totals_.Planes; return;

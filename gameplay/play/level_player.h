@@ -127,7 +127,8 @@ class LevelPlayer {
     std::vector<SteerEvent> Steer;  // for PlayInput::Steer
     // Seconds of the entry cut-scene before the tap that starts the run (at least one frame).
     float EntrySeconds = 6.f;
-    // The tap comes from the player (TapToStart) instead of after EntrySeconds.
+    // The tap comes from the player (TapToStart) instead of after EntrySeconds, and so does
+    // the tap on the start tip after a revival.
     bool WaitForTap = false;
     // Tell what the motorbike and the rider do (RideMoment and Moment; see ride_trace.h).
     bool TraceRide = false;
@@ -148,6 +149,11 @@ class LevelPlayer {
 
   // The input from now on (a walk switches autoplay on and off during a ride).
   void SetInput(PlayInput input) { options_.Input = input; }
+  // The steering recording from now on, replayed from its start (give it before the tap).
+  void SetSteer(std::vector<SteerEvent> events) {
+    options_.Steer = std::move(events);
+    steerCursor_ = 0;
+  }
 
   bool IsBuilding() const { return building_; }
   // The entry cut-scene plays, the tap has not come yet.

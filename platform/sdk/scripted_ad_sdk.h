@@ -35,6 +35,8 @@ class ScriptedAdSdk : public BaseSdk {
   bool HasBigNative() override;
   void ShowBigNative(const std::string& scene) override;
   void HideBigNative() override;
+  // The device's Wi-Fi settings, logged as the other calls (the network error screen's retry).
+  void OpenWifiSettings() override { Note("OpenWifiSettings"); }
 
  private:
   void Note(std::string line) {

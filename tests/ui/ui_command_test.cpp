@@ -70,6 +70,12 @@ TEST(UiCommand, TheTestLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("test
 // autoplay to the win.
 TEST(UiCommand, TheLevelWalkMatchesItsTranscript) { ExpectGameUiGolden("level", "--dev --seed 1 "); }
 
+// Three levels steered into obstacles: the revival running out (time_out, one GameFail), a
+// revival by video and the tap on its start tip, the network error screen holding the start
+// until the network is back, and on the third entry the home and skin buttons with the shop's
+// locked-motor preview and its back.
+TEST(UiCommand, TheLevelFailWalkMatchesItsTranscript) { ExpectGameUiGolden("level_fail", "--seed 1 "); }
+
 // The pooled items on a test canvas: a free song, a 300-coin song one coin short and bought at
 // 300, a paid song after a video; pets, skins and motorbikes through their states in both
 // shops, riders, and the tabs, with the notices, sounds, screens and the walk-host's answers.
