@@ -128,7 +128,8 @@ TEST(UiCommand, OpeningTestWithoutDevIsTheUnregisteredTypeError) {
   EXPECT_NE(output.find("regist"), std::string::npos) << output;
 }
 
-// The walk's limits: a bad number of seconds, and a ride with no level entered, end the walk.
+// The walk's limits: a bad number of seconds, a ride or level line with no level entered, a
+// steering file that is not there and a malformed remote or network line end the walk.
 TEST(UiCommand, AWaitOrARideThatCannotBeDoneEndsTheWalk) {
   struct Case {
     const char* walk;
@@ -137,7 +138,13 @@ TEST(UiCommand, AWaitOrARideThatCannotBeDoneEndsTheWalk) {
   for (const Case c : {Case{"until Main open 0\n", "takes 0 to 600 seconds, not \"0\""},
                        Case{"until Main open soon\n", "not \"soon\""},
                        Case{"until SettingPanel open 0.5\n", "SettingPanel is still hidden after 0.5 s"},
-                       Case{"ride 1\n", "no level loaded"}}) {
+                       Case{"ride 1\n", "no level loaded"},
+                       Case{"until level\n", "until level needs a level ridden by autoplay on|off or steer FILE"},
+                       Case{"obstacles\n", "obstacles needs a level built"},
+                       Case{"steer no_such.steer\n", "no_such.steer: cannot be read"},
+                       Case{"remote rc_network_check_time\n", "usage: remote KEY VALUE"},
+                       Case{"remote rc_no_such_setting 1\n", "no remote setting rc_no_such_setting"},
+                       Case{"network maybe\n", "usage: network off|on"}}) {
     const auto [code, output] = GameWalk("limits", c.walk);
     EXPECT_EQ(code, 1) << c.walk;
     EXPECT_NE(output.find(c.reason), std::string::npos) << output;
