@@ -247,13 +247,18 @@ TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinClicksThroughItsResultAn
       ASSERT_EQ(seeded, 0) << seedOutput;
     }
   // Left alone for a while, the result and the level's reward popup over it stay: nothing but
-  // the walk takes them, with --autoplay too. Then the walk clicks them away, and whatever
-  // comes over the home screen after them, until the home screen's tabs take clicks.
+  // the walk takes them, with --autoplay too. The result's Home, under the popup, is out of
+  // reach. Then the walk clicks them away (Home listed first: it must wait for the popup to go),
+  // and whatever comes over the home screen after them, until the home screen's tabs take clicks.
   const auto [status, output] =
-      Walk(RideSunsetRun() + "wait 8\nuntil GetSkin 0\nuntil WinFaill 0\nuntil home 60 clicking " + kPopupCloses + " " +
-               kResultHome + "\nuntil hittable Main/m_BtnMusic_MultiImageButton 30 clicking " + kPopupCloses + "\n",
+      Walk(RideSunsetRun() + "wait 8\nuntil GetSkin 0\nuntil WinFaill 0\nclick-if " + kResultHome +
+               "\nuntil home 60 clicking " + kResultHome + " " + kPopupCloses +
+               "\nuntil hittable Main/m_BtnMusic_MultiImageButton 30 clicking " + kPopupCloses + "\n",
            "--autoplay ");
   ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find(std::string("not clicked ") + kResultHome + ": covered by HeightCanvas/GetSkinPanel/"),
+            std::string::npos)
+      << output;
   const size_t closed = output.find("  clicked GetSkin/m_BtnClose"), home = output.find(std::string("  clicked ") + kResultHome);
   EXPECT_NE(closed, std::string::npos) << output;
   EXPECT_NE(home, std::string::npos) << output;
