@@ -16,6 +16,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/game_start.h"
+#include "app/level_drive.h"
 #include "app/level_session.h"
 #include "app/ui_window.h"
 #include "console/cheat_engine.h"
@@ -211,6 +212,9 @@ class GameWindow {
       LevelPlayer::Options options;
       options.Input = autoplay_ ? PlayInput::Autoplay : PlayInput::None;
       options.WaitForTap = !autoplay_;
+      // The start tap and autoplay's drags go to the game screen's input node, as a finger's
+      // do: the screen takes its start prompt away and shows the hearts and the pause button.
+      options.InputNode = GameInputNode;
       player_ = std::make_unique<LevelPlayer>(eng_, std::move(options));
       try {
         player_->Begin();

@@ -228,9 +228,15 @@ engine::Json SunsetRunRecord(const fs::path& data) {
 }
 
 // The walk from home to Sunset Run's Play on the Songs tab, its ride with autoplay steering and
-// its win.
+// its win. Once the ride is on, the game screen shows the run as a finger's start leaves it:
+// the pause button takes clicks and the start prompt is gone.
 std::string RideSunsetRun() {
-  return std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay + "\nuntil level 60\nuntil won 400\nuntil WinFaill 30\n";
+  return std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
+         "\nuntil level 60\nuntil hittable Game/m_BtnPause 1\nclick-if Game/m_StartTips\nuntil won 400\nuntil WinFaill 30\n";
+}
+
+void ExpectTheRunsScreen(const std::string& output) {
+  EXPECT_NE(output.find("not clicked Game/m_StartTips: it is inactive"), std::string::npos) << output;
 }
 
 // From the home screen to a song chosen on the Songs tab, ridden with autoplay to its win, its
@@ -256,6 +262,7 @@ TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinClicksThroughItsResultAn
                "\nuntil hittable Main/m_BtnMusic_MultiImageButton 30 clicking " + kPopupCloses + "\n",
            "--autoplay ");
   ASSERT_EQ(status, 0) << output;
+  ExpectTheRunsScreen(output);
   EXPECT_NE(output.find(std::string("not clicked ") + kResultHome + ": covered by HeightCanvas/GetSkinPanel/"),
             std::string::npos)
       << output;
@@ -282,11 +289,26 @@ TEST_F(WindowGame, ANewPlayersWinMovesOnToTheNextLevelWithoutTheWalksClick) {
   const auto [status, output] = Walk(RideSunsetRun() + "until level 60 clicking " + kPopupCloses + " " + kResultHome + "\n",
                                      "--autoplay ");
   ASSERT_EQ(status, 0) << output;
+  ExpectTheRunsScreen(output);
   EXPECT_EQ(output.find(std::string("  clicked ") + kResultHome), std::string::npos) << output;
   const engine::Json won = SunsetRunRecord(dir_ / "data");
   ASSERT_TRUE(won.is_object()) << output;
   EXPECT_EQ(won.value("FinishTime", 0), 1);
   EXPECT_GT(won.value("Score", 0), 0);
+}
+
+// Without autoplay the level waits at its start prompt for the person; a click there starts the
+// ride, and the game screen shows the run (the pause button, the prompt gone).
+TEST_F(WindowGame, APersonsClickAtTheStartPromptStartsTheRide) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string toPrompt = std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay + "\nuntil Game 60\nwait 8\n";
+  const auto [waiting, waitingOutput] = Walk(toPrompt + "until level 2\n");
+  EXPECT_EQ(waiting, 1) << waitingOutput;
+  EXPECT_NE(waitingOutput.find("the ride did not come within 2 s"), std::string::npos) << waitingOutput;
+  const auto [status, output] =
+      Walk(toPrompt + "click 0.5 0.6\nuntil level 1\nuntil hittable Game/m_BtnPause 1\nclick-if Game/m_StartTips\n");
+  ASSERT_EQ(status, 0) << output;
+  ExpectTheRunsScreen(output);
 }
 
 // With no command, a run without a display, and one told --headless, play the headless turn
