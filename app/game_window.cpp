@@ -16,6 +16,7 @@
 #include "app/cli.h"
 #include "app/game_setup.h"
 #include "app/game_start.h"
+#include "app/level_drive.h"
 #include "app/level_session.h"
 #include "app/ui_window.h"
 #include "console/cheat_engine.h"
@@ -37,6 +38,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
@@ -195,7 +197,7 @@ class GameWindow {
   }
 
   // A level is ridden once its scene is up; its result screen takes the player home (its Home
-  // button, pressed by the person or, with --autoplay, by the result player).
+  // button, pressed by the person or a walk or, with --autoplay alone, by the result player).
   void FollowLevel() {
     const bool inGame = IsGameScene(eng_.ActiveScene());
     if (!inGame) {
@@ -210,6 +212,9 @@ class GameWindow {
       LevelPlayer::Options options;
       options.Input = autoplay_ ? PlayInput::Autoplay : PlayInput::None;
       options.WaitForTap = !autoplay_;
+      // The start tap and autoplay's drags go to the game screen's input node, as a finger's
+      // do: the screen takes its start prompt away and shows the hearts and the pause button.
+      options.InputNode = GameInputNode;
       player_ = std::make_unique<LevelPlayer>(eng_, std::move(options));
       try {
         player_->Begin();
@@ -340,29 +345,94 @@ class WindowWalk {
     if (t.size() != n) throw WalkError(std::string("usage: ") + usage);
   }
 
-  void Frames(double seconds) {
-    for (double s = 0.0; s < seconds && !game_.Quit(); s += kFrame) game_.Frame();
+  // The paths a wait clicks as they come within reach (a walk's `clicking PATH...`): each frame
+  // the first of them that is hittable is clicked; a path clicked once is clicked again only
+  // after it has been out of reach (a popup closing, the next one of its kind opening).
+  struct Clicking {
+    std::vector<std::string> paths;
+    std::vector<bool> armed;
+  };
+
+  // Splits `clicking PATH...` off the end of a line.
+  static Clicking ClickingOf(std::vector<std::string>& t) {
+    Clicking c;
+    const auto at = std::find(t.begin(), t.end(), "clicking");
+    if (at == t.end()) return c;
+    c.paths.assign(at + 1, t.end());
+    if (c.paths.empty()) throw WalkError("clicking takes one or more paths");
+    c.armed.assign(c.paths.size(), true);
+    t.erase(at, t.end());
+    return c;
+  }
+
+  // Clicks the first armed path within reach; the seconds it took (0 when none was).
+  double ClickOne(Clicking& c) {
+    for (size_t i = 0; i < c.paths.size(); ++i) {
+      const bool reach = WhyNotHittable(c.paths[i]).empty();
+      if (!reach) c.armed[i] = true;
+      if (!reach || !c.armed[i]) continue;
+      c.armed[i] = false;
+      std::printf("  clicked %s\n", c.paths[i].c_str());
+      Click(WindowPointOf(c.paths[i]));
+      return 2 * kFrame;
+    }
+    return 0.0;
+  }
+
+  void Frames(double seconds, Clicking& clicking) {
+    for (double s = 0.0; s < seconds && !game_.Quit();) {
+      if (const double clicked = ClickOne(clicking)) {
+        s += clicked;
+        continue;
+      }
+      game_.Frame();
+      s += kFrame;
+    }
   }
 
   template <typename Pred>
-  void Until(Pred done, double limit, const std::string& what) {
+  void Until(Pred done, double limit, const std::string& what, Clicking& clicking) {
     double waited = 0.0;
     while (!done()) {
       if (waited > limit) throw WalkError(what + " did not come within " + std::to_string(static_cast<int>(limit)) + " s");
       if (game_.Quit()) return;
+      if (const double clicked = ClickOne(clicking)) {
+        waited += clicked;
+        continue;
+      }
       game_.Frame();
       waited += kFrame;
     }
     std::printf("  %s after %.1f s\n", what.c_str(), waited);
   }
 
+  // Why a click at PATH's centre would not reach it now; empty when it would.
+  std::string WhyNotHittable(const std::string& path) {
+    engine::SceneObject* object = FindObject(eng_, path);
+    if (!object) return "there is no " + path;
+    if (!object->Get<engine::RectTransform>()) return path + " is not a UI node";
+    return engine::WhyNotClickable(engine::UiSystem::Of(eng_), *object);
+  }
+
   Vec2 WindowPointOf(const std::string& path) {
     engine::SceneObject* object = FindObject(eng_, path);
     if (!object) throw WalkError("no object at " + path);
-    auto* rect = object->Get<engine::RectTransform>();
-    if (!rect) throw WalkError(path + " is not a UI node");
-    engine::UiSystem::Of(eng_).Refresh();
-    return window_.ToWindow(engine::ui::WorldToScreenPoint(engine::ui::EventCamera(*rect), rect->WorldCenter()));
+    if (!object->Get<engine::RectTransform>()) throw WalkError(path + " is not a UI node");
+    return window_.ToWindow(engine::CentreOf(engine::UiSystem::Of(eng_), *object));
+  }
+
+  // A screen by its type's name (Setting), or a walk error.
+  static const UIPanel& Screen(const std::string& name) {
+    PanelType type{};
+    if (!ParsePanelType(name, type)) throw WalkError("no screen type \"" + name + "\"");
+    const UIPanel* panel = UIManager::Instance().Panel(type);
+    if (!panel) throw WalkError(name + " is not registered");
+    return *panel;
+  }
+
+  // The optional SECONDS closing an `until` line.
+  static double Limit(const std::vector<std::string>& t, size_t at) {
+    return t.size() > at ? Number(t[at], 0.0, 600.0, "until takes 0 to 600 seconds") : kUntilLimit;
   }
 
   // A point in fractions of the game's picture (0 0 its top left) as a window point.
@@ -388,12 +458,24 @@ class WindowWalk {
     game_.Frame();
   }
 
-  void Line(const std::vector<std::string>& t) {
-    const std::string& verb = t[0];
+  void Line(std::vector<std::string> t) {
+    const std::string verb = t[0];
     if (verb == "click") {
-      if (t.size() == 2) return Click(WindowPointOf(t[1]));
+      if (t.size() == 2) {
+        // As a person sees it: a button under a popup or not yet shown cannot be pressed.
+        if (const std::string why = WhyNotHittable(t[1]); !why.empty()) throw WalkError("cannot click " + t[1] + ": " + why);
+        return Click(WindowPointOf(t[1]));
+      }
       Need(t, 3, "click PATH | click X Y");
       return Click(Fraction(t[1], t[2]));
+    }
+    if (verb == "click-if") {
+      Need(t, 2, "click-if PATH");
+      if (const std::string why = WhyNotHittable(t[1]); !why.empty()) {
+        std::printf("  not clicked %s: %s\n", t[1].c_str(), why.c_str());
+        return;
+      }
+      return Click(WindowPointOf(t[1]));
     }
     if (verb == "drag") {
       Need(t, 5, "drag X1 Y1 X2 Y2");
@@ -433,25 +515,38 @@ class WindowWalk {
       return;
     }
     if (verb == "wait") {
-      Need(t, 2, "wait SECONDS");
-      return Frames(Number(t[1], 0.0, 600.0, "wait takes 0 to 600 seconds"));
+      Clicking clicking = ClickingOf(t);
+      Need(t, 2, "wait SECONDS [clicking PATH...]");
+      return Frames(Number(t[1], 0.0, 600.0, "wait takes 0 to 600 seconds"), clicking);
+    }
+    if (verb == "until-gone") {
+      Clicking clicking = ClickingOf(t);
+      if (t.size() != 2 && t.size() != 3) throw WalkError("usage: until-gone SCREEN [SECONDS] [clicking PATH...]");
+      const UIPanel& panel = Screen(t[1]);
+      return Until([&] { return !panel.IsVisible(); }, Limit(t, 2), t[1] + " gone", clicking);
     }
     if (verb == "until") {
-      if (t.size() != 2 && t.size() != 3) throw WalkError("usage: until home|level|won|SCREEN [SECONDS]");
-      const double limit = t.size() == 3 ? Number(t[2], 0.0, 600.0, "until takes 0 to 600 seconds") : kUntilLimit;
-      const std::string& what = t[1];
-      UIManager& ui = UIManager::Instance();
-      if (what == "home") {
-        const UIPanel* home = ui.Panel(PanelType::Main);
-        return Until([&] { return home && home->IsVisible() && !Loading() && !game_.Player(); }, limit, "the home screen");
+      Clicking clicking = ClickingOf(t);
+      const char* usage = "usage: until home|level|won|SCREEN|hittable PATH [SECONDS] [clicking PATH...]";
+      if (t.size() < 2) throw WalkError(usage);
+      const std::string what = t[1];
+      if (what == "hittable") {
+        if (t.size() != 3 && t.size() != 4) throw WalkError(usage);
+        const std::string path = t[2];
+        return Until([&] { return WhyNotHittable(path).empty(); }, Limit(t, 3), path + " hittable", clicking);
       }
-      if (what == "level") return Until([&] { return game_.Player() && game_.Player()->IsPlaying(); }, limit, "the ride");
-      if (what == "won") return Until([&] { return game_.Player() && game_.Player()->HasWon(); }, limit, "the win");
-      PanelType type{};
-      if (!ParsePanelType(what, type)) throw WalkError("no screen type \"" + what + "\"");
-      const UIPanel* panel = ui.Panel(type);
-      if (!panel) throw WalkError(what + " is not registered");
-      return Until([&] { return panel->IsVisible(); }, limit, what);
+      if (t.size() != 2 && t.size() != 3) throw WalkError(usage);
+      const double limit = Limit(t, 2);
+      if (what == "home") {
+        const UIPanel* home = UIManager::Instance().Panel(PanelType::Main);
+        return Until([&] { return home && home->IsVisible() && !Loading() && !game_.Player(); }, limit, "the home screen",
+                     clicking);
+      }
+      if (what == "level")
+        return Until([&] { return game_.Player() && game_.Player()->IsPlaying(); }, limit, "the ride", clicking);
+      if (what == "won") return Until([&] { return game_.Player() && game_.Player()->HasWon(); }, limit, "the win", clicking);
+      const UIPanel& panel = Screen(what);
+      return Until([&] { return panel.IsVisible(); }, limit, what, clicking);
     }
     if (verb == "screenshot") {
       Need(t, 2, "screenshot FILE");
@@ -556,9 +651,10 @@ int RunGameWindow(const Args& args) {
     return 1;
   }
   if (game.Quit()) return 0;
-  // A person takes the result screen and its popups; with --autoplay the game plays itself
-  // through them too, as `flow` does, and presses Home on the first result that waits.
-  if (!args.Has("--autoplay")) ResultPlayer::Uninstall();
+  // A person takes the result screen and its popups, and so does a walk, by its own clicks.
+  // With --autoplay and no walk (a person watching the game play itself) the game takes them
+  // too, as `flow` does, and presses Home on the first result that waits.
+  if (!args.Has("--autoplay") || walking) ResultPlayer::Uninstall();
   if (args.Has("--home")) {
     if (std::string failure = OpenHome(eng, options.eachFrame); !failure.empty()) {
       std::cerr << "tonerun: " << failure << "\n";
@@ -592,9 +688,11 @@ const CommandRegistrar registrar{Command{
     "screen. The progress is saved in the data folder as `tonerun flow` saves it. Without a\n"
     "display (or without OpenGL 3.3) it says so and plays the headless turn of `tonerun flow`.\n"
     "With --script FILE it plays a window walk (clicks, drags, keys and waits sent through\n"
-    "SDL's event queue: click PATH | click X Y, drag X1 Y1 X2 Y2, key space|escape,\n"
-    "focus lost|gained, wait SECONDS, until home|level|won|SCREEN [SECONDS], screenshot FILE,\n"
-    "rect PATH) in a 540 x 960 window and ends after its last line.",
+    "SDL's event queue: click PATH | click X Y, click-if PATH, drag X1 Y1 X2 Y2,\n"
+    "key space|escape, focus lost|gained, wait SECONDS, until home|level|won|SCREEN|hittable PATH\n"
+    "[SECONDS], until-gone SCREEN [SECONDS], a wait ending in clicking PATH..., screenshot FILE,\n"
+    "rect PATH, text PATH) in a 540 x 960 window and ends after its last line; the walk takes\n"
+    "the result screen and its popups itself, by its clicks, with --autoplay too.",
     {{"--seed", "N", "seed of the game's randomness (0 to 4294967295; drawn without it)"},
      {"--autoplay", "", "levels steer and tap themselves (the autoplay driver)"},
      {"--home", "", "open the home screen after the start-up instead of entering its level"},

@@ -153,19 +153,21 @@ SceneObject& UiDriver::Require(std::string_view path) const {
   return *o;
 }
 
-Vec2 UiDriver::CentreOf(SceneObject& target) const {
+Vec2 CentreOf(UiSystem& system, SceneObject& target) {
   auto* rect = target.Get<RectTransform>();
-  if (!rect) throw DriverError(PathOf(target) + " is not a UI node");
-  ui_.Refresh();
+  if (!rect) throw DriverError(UiDriver::PathOf(target) + " is not a UI node");
+  system.Refresh();
   return ui::WorldToScreenPoint(ui::EventCamera(*rect), rect->WorldCenter());
 }
 
-std::string UiDriver::WhyNotClickable(SceneObject& target) {
+Vec2 UiDriver::CentreOf(SceneObject& target) const { return engine::CentreOf(ui_, target); }
+
+std::string WhyNotClickable(UiSystem& system, SceneObject& target) {
   if (!target.ActiveInHierarchy()) {
     const SceneObject* inactive = &target;
     for (const Transform* t = &target.GetTransform(); t; t = t->Parent())
       if (!t->Owner().ActiveSelf()) inactive = &t->Owner();
-    return inactive == &target ? "it is inactive" : PathOf(*inactive) + " is inactive";
+    return inactive == &target ? "it is inactive" : UiDriver::PathOf(*inactive) + " is inactive";
   }
   for (const Transform* t = &target.GetTransform(); t; t = t->Parent()) {
     const SceneObject& o = t->Owner();
@@ -173,8 +175,8 @@ std::string UiDriver::WhyNotClickable(SceneObject& target) {
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
       const auto* g = dynamic_cast<const CanvasGroup*>(o.ComponentAt(i));
       if (!g || !g->IsActiveAndEnabled()) continue;
-      if (!g->BlocksRaycasts()) return "the group on " + PathOf(o) + " lets touches through";
-      if (!g->Interactable()) return "the group on " + PathOf(o) + " is not interactable";
+      if (!g->BlocksRaycasts()) return "the group on " + UiDriver::PathOf(o) + " lets touches through";
+      if (!g->Interactable()) return "the group on " + UiDriver::PathOf(o) + " is not interactable";
       stop = stop || g->ignoreParentGroups;
     }
     if (stop) break;
@@ -183,15 +185,17 @@ std::string UiDriver::WhyNotClickable(SceneObject& target) {
     return "its control is disabled";
   if (auto* control = target.Get<Selectable>(); control && !control->Interactable())
     return "its control is not interactable";
-  const Vec2 centre = CentreOf(target);
+  const Vec2 centre = CentreOf(system, target);
   UiHit hit;
-  if (!ui::Raycast(ui_, centre, hit))
+  if (!ui::Raycast(system, centre, hit))
     return "nothing takes touches at its centre (" + Num(centre.x) + ", " + Num(centre.y) + ")";
   SceneObject* hitObject = hit.Object();
   if (IsUnder(hitObject, target)) return {};
-  return "covered by " + PathOf(*hitObject) + " at its centre (" + Num(centre.x) + ", " +
+  return "covered by " + UiDriver::PathOf(*hitObject) + " at its centre (" + Num(centre.x) + ", " +
          Num(centre.y) + ")";
 }
+
+std::string UiDriver::WhyNotClickable(SceneObject& target) { return engine::WhyNotClickable(ui_, target); }
 
 void UiDriver::RequireReachable(SceneObject& target, const char* what) {
   const Vec2 centre = CentreOf(target);

@@ -110,4 +110,10 @@ class UiDriver final : public PointerSource {
   std::vector<std::pair<std::string, std::string>> notices_;
 };
 
+// The screen point at the centre of the object's rectangle (DriverError when it has none).
+Vec2 CentreOf(UiSystem& ui, SceneObject& target);
+// Why a click at the object's centre would not reach it; empty when it would. For any pointer
+// source that clicks by path (the driver, a window walk).
+std::string WhyNotClickable(UiSystem& ui, SceneObject& target);
+
 }  // namespace engine

@@ -29,6 +29,12 @@ constexpr const char* kPlay = "Main/RecommendSubPanel/BtnStart";
 constexpr const char* kFirstRowPlay = "Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart";
 constexpr const char* kFirstRowPlayLabel = "Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart/TxtStart";
 constexpr const char* kSunsetRunPlay = "Main/m_MusicSubPanel/Songs/Viewport/Content/3/Content/BtnStart";
+// What a player clicks away after a level, whichever of it the game shows: the item popups'
+// close buttons, the three-choose-one screen's first card, rate-us's close button.
+constexpr const char* kPopupCloses =
+    "GetMoto/m_BtnClose GetPet/m_BtnClose GetSkin/m_BtnClose GetCoin/m_BtnClose RateUs/m_BtnClose "
+    "ThreeOneReward/m_HorLayout/ThreeOneRewardItem/BtnGet";
+constexpr const char* kResultHome = "WinFaill/m_BtnReturn_MultiImageButton";
 
 class WindowGame : public ::testing::Test {
  protected:
@@ -142,12 +148,47 @@ TEST_F(WindowGame, AClickAtAButtonsCentreOpensTheScreenTheDriversClickOpens) {
     EXPECT_EQ(driverStatus, 0) << driverOutput;
   }
   // With the settings open over it, a click at the Play button's centre reaches the settings
-  // screen, not the button: no level starts.
-  const auto [status, output] = Walk(std::string("until home\nclick ") + kFeaturedTab +
-                                     "\nwait 0.5\nclick Main/RecommendSubPanel/BtnSetting\nuntil SettingPanel 5\nclick " +
-                                     kPlay + "\nuntil level 3\n");
+  // screen, not the button: no level starts. A click by the button's path is refused with
+  // the reason (the home screen lets no touches through to it); `click-if` leaves it and goes on.
+  const std::string settingsOverPlay = std::string("until home\nclick ") + kFeaturedTab + "\nwait 0.5\nrect " + kPlay +
+                                       "\nclick Main/RecommendSubPanel/BtnSetting\nuntil SettingPanel 5\n";
+  const auto [byPath, byPathOutput] = Walk(settingsOverPlay + "click-if " + kPlay + "\nclick " + kPlay + "\n");
+  EXPECT_EQ(byPath, 1) << byPathOutput;
+  EXPECT_NE(byPathOutput.find(std::string("not clicked ") + kPlay + ": the group on "), std::string::npos) << byPathOutput;
+  EXPECT_NE(byPathOutput.find(std::string("cannot click ") + kPlay + ": the group on "), std::string::npos) << byPathOutput;
+  const auto play = RectOf(byPathOutput, kPlay);
+  ASSERT_GT(play[2], 0) << byPathOutput;
+  char at[64];
+  std::snprintf(at, sizeof at, "click %.4f %.4f\n", (play[0] + play[2] / 2.0) / 540.0, (play[1] + play[3] / 2.0) / 960.0);
+  const auto [status, output] = Walk(settingsOverPlay + at + "until level 3\n");
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("the ride did not come within 3 s"), std::string::npos) << output;
+}
+
+// The walk's waits for what may never come fail with what they waited for.
+TEST_F(WindowGame, AWalkFailsClearlyOnAPathNotThereOrAWaitThatDoesNotEnd) {
+  SKIP_WITHOUT_DISPLAY();
+  struct Case {
+    std::string line;
+    std::string error;
+    int clicks;  // by the wait's `clicking`
+  };
+  const Case cases[] = {
+      {"click Main/NoSuchButton", "cannot click Main/NoSuchButton: there is no Main/NoSuchButton", 0},
+      {"until hittable GetSkin/m_BtnClose 1", "GetSkin/m_BtnClose hittable did not come within 1 s", 0},
+      // A tab that stays within reach is clicked once, not at every frame of the wait.
+      {"until-gone Main 1 clicking GetSkin/m_BtnClose Main/m_BtnMusic_MultiImageButton", "Main gone did not come within 1 s",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto [status, output] = Walk("until home\n" + c.line + "\n");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("walk.txt:2: " + c.error), std::string::npos) << output;
+    int clicks = 0;
+    for (size_t at = output.find("  clicked "); at != std::string::npos; at = output.find("  clicked ", at + 1)) ++clicks;
+    EXPECT_EQ(clicks, c.clicks) << output;
+  }
 }
 
 // A drag across the featured song's cover swipes to the next song; the covers beside it stay
@@ -176,11 +217,34 @@ engine::Json SongRecord(const engine::Json& node, const std::string& musicId) {
   return nullptr;
 }
 
-// From the home screen to a song chosen on the Songs tab, ridden with autoplay to its win, its result and
-// popups accepted, and home again: the save holds the win as `tonerun flow` leaves it. The player
-// has three levels behind them (past the first levels, after which the game moves on to the
-// next song by itself), so the result waits for the player and Home comes.
-TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinAndTheSaveHoldsIt) {
+// The Sunset Run record of the save in a data folder.
+engine::Json SunsetRunRecord(const fs::path& data) {
+  const auto [status, text] =
+      test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " save dump --data-dir " + data.string() + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << text;
+  const size_t brace = text.find('{');
+  if (brace == std::string::npos) return nullptr;
+  return SongRecord(engine::Json::parse(text.substr(brace), nullptr, false), "tr_sunset_run");
+}
+
+// The walk from home to Sunset Run's Play on the Songs tab, its ride with autoplay steering and
+// its win. Once the ride is on, the game screen shows the run as a finger's start leaves it:
+// the pause button takes clicks and the start prompt is gone.
+std::string RideSunsetRun() {
+  return std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
+         "\nuntil level 60\nuntil hittable Game/m_BtnPause 1\nclick-if Game/m_StartTips\nuntil won 400\nuntil WinFaill 30\n";
+}
+
+void ExpectTheRunsScreen(const std::string& output) {
+  EXPECT_NE(output.find("not clicked Game/m_StartTips: it is inactive"), std::string::npos) << output;
+}
+
+// From the home screen to a song chosen on the Songs tab, ridden with autoplay to its win, its
+// result and popups taken by the walk's own clicks, and home again: the save holds the win as
+// `tonerun flow` leaves it. The player has three levels behind them (past the first levels,
+// after which the game moves on to the next song by itself), so the result waits for the
+// player, and Home is the walk's to click.
+TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinClicksThroughItsResultAndTheSaveHoldsIt) {
   SKIP_WITHOUT_DISPLAY();
   for (const char* folder : {"data", "flow"})
     for (int run = 0; run < 3; ++run) {
@@ -188,30 +252,63 @@ TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinAndTheSaveHoldsIt) {
                                                                  " flow --seed 1 --perfect 20 --data-dir " + (dir_ / folder).string());
       ASSERT_EQ(seeded, 0) << seedOutput;
     }
-  const auto [status, output] = Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
-                                         "\nuntil level 60\nuntil won 400\nuntil home 60\n",
-                                     "--autoplay ");
+  // Left alone for a while, the result and the level's reward popup over it stay: nothing but
+  // the walk takes them, with --autoplay too. The result's Home, under the popup, is out of
+  // reach. Then the walk clicks them away (Home listed first: it must wait for the popup to go),
+  // and whatever comes over the home screen after them, until the home screen's tabs take clicks.
+  const auto [status, output] =
+      Walk(RideSunsetRun() + "wait 8\nuntil GetSkin 0\nuntil WinFaill 0\nclick-if " + kResultHome +
+               "\nuntil home 60 clicking " + kResultHome + " " + kPopupCloses +
+               "\nuntil hittable Main/m_BtnMusic_MultiImageButton 30 clicking " + kPopupCloses + "\n",
+           "--autoplay ");
   ASSERT_EQ(status, 0) << output;
-  const auto dump = [&](const fs::path& data) {
-    const auto [dumpStatus, text] =
-        test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " save dump --data-dir " + data.string() + " 2>/dev/null");
-    EXPECT_EQ(dumpStatus, 0) << text;
-    return engine::Json::parse(text.substr(text.find('{')), nullptr, false);
-  };
-  const engine::Json windowSave = dump(dir_ / "data");
-  ASSERT_FALSE(windowSave.is_discarded());
+  ExpectTheRunsScreen(output);
+  EXPECT_NE(output.find(std::string("not clicked ") + kResultHome + ": covered by HeightCanvas/GetSkinPanel/"),
+            std::string::npos)
+      << output;
+  const size_t closed = output.find("  clicked GetSkin/m_BtnClose"), home = output.find(std::string("  clicked ") + kResultHome);
+  EXPECT_NE(closed, std::string::npos) << output;
+  EXPECT_NE(home, std::string::npos) << output;
+  EXPECT_LT(closed, home) << "the popup covers the result's Home until it is closed\n" << output;
   // The same song's turn of `tonerun flow`, on a player of its own with the same past.
   const auto [flowStatus, flowOutput] = test_support::RunCommand(
       std::string(TONERUN_TONERUN_BINARY) + " flow --song tr_sunset_run --seed 1 --data-dir " + (dir_ / "flow").string());
   ASSERT_EQ(flowStatus, 0) << flowOutput;
-  const engine::Json flowSave = dump(dir_ / "flow");
-  ASSERT_FALSE(flowSave.is_discarded());
-  const engine::Json won = SongRecord(windowSave, "tr_sunset_run"), flowWon = SongRecord(flowSave, "tr_sunset_run");
-  ASSERT_TRUE(won.is_object()) << windowSave.dump(1).substr(0, 2000);
+  const engine::Json won = SunsetRunRecord(dir_ / "data"), flowWon = SunsetRunRecord(dir_ / "flow");
+  ASSERT_TRUE(won.is_object()) << output;
   EXPECT_GE(won.value("FinishTime", 0), 1);
   EXPECT_GT(won.value("Score", 0), 0);
   EXPECT_EQ(won.value("FinishTime", 0), flowWon.value("FinishTime", -1));
   EXPECT_EQ(won.value("Score", 0), flowWon.value("Score", -1));
+}
+
+// A new player's first win moves on to the next song by itself: the walk, ready to click the
+// result's Home, finds it never waits, and the next level comes with the win saved.
+TEST_F(WindowGame, ANewPlayersWinMovesOnToTheNextLevelWithoutTheWalksClick) {
+  SKIP_WITHOUT_DISPLAY();
+  const auto [status, output] = Walk(RideSunsetRun() + "until level 60 clicking " + kPopupCloses + " " + kResultHome + "\n",
+                                     "--autoplay ");
+  ASSERT_EQ(status, 0) << output;
+  ExpectTheRunsScreen(output);
+  EXPECT_EQ(output.find(std::string("  clicked ") + kResultHome), std::string::npos) << output;
+  const engine::Json won = SunsetRunRecord(dir_ / "data");
+  ASSERT_TRUE(won.is_object()) << output;
+  EXPECT_EQ(won.value("FinishTime", 0), 1);
+  EXPECT_GT(won.value("Score", 0), 0);
+}
+
+// Without autoplay the level waits at its start prompt for the person; a click there starts the
+// ride, and the game screen shows the run (the pause button, the prompt gone).
+TEST_F(WindowGame, APersonsClickAtTheStartPromptStartsTheRide) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string toPrompt = std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay + "\nuntil Game 60\nwait 8\n";
+  const auto [waiting, waitingOutput] = Walk(toPrompt + "until level 2\n");
+  EXPECT_EQ(waiting, 1) << waitingOutput;
+  EXPECT_NE(waitingOutput.find("the ride did not come within 2 s"), std::string::npos) << waitingOutput;
+  const auto [status, output] =
+      Walk(toPrompt + "click 0.5 0.6\nuntil level 1\nuntil hittable Game/m_BtnPause 1\nclick-if Game/m_StartTips\n");
+  ASSERT_EQ(status, 0) << output;
+  ExpectTheRunsScreen(output);
 }
 
 // With no command, a run without a display, and one told --headless, play the headless turn
