@@ -119,8 +119,8 @@ TEST_F(TrailParticleViewTest, TheFourthArrivalEndsTheFirstHitEffect) {
   }
   EXPECT_EQ(clears.ids, (std::vector<uint64_t>{1})) << "the first flight's play id";
   ASSERT_EQ(landed.size(), 2u);
-  EXPECT_EQ(landed[0]->PlayId, 1u);
   ASSERT_NE(landed[0]->HitFx.Get(), landed[1]->HitFx.Get()) << "each particle has its own hit effect";
+  EXPECT_FALSE(landed[0]->IsUsing()) << "nothing of the first flight shows any more: back in the pool";
   EXPECT_EQ(landed[1]->PlayId, 3u);
   EXPECT_FALSE(landed[0]->HitFx->IsPlaying()) << "the first particle stopped its hit effect";
   EXPECT_TRUE(landed[1]->HitFx->IsPlaying()) << "the third one's plays on";
