@@ -12,7 +12,9 @@
 // and as a share of the 16.7 ms budget of 60 fps, the heap allocations per frame once the
 // level has started (the goal is none: tones, missiles and strips come from their pools,
 // notices carry small boxes), and the scene objects made after the start (the pools are filled
-// at the build: none).
+// at the build: none). A last benchmark counts the feedback widgets' allocations per perfect
+// judgement on their own. With BENCH_ALLOC_STACKS set, the stacks of the allocations made in
+// the measured frames are printed at the end (bench/alloc_counter.h).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -39,6 +41,7 @@
 #include "data/services/game_services.h"
 #include "engine/render/render_assets.h"
 #include "framework/prefs/local_settings.h"
+#include "gameplay/chart/score_blackboard.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/level_texts.h"
@@ -173,7 +176,10 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
       const long long before = bench_alloc::Count();
       const size_t objectsBefore = s.eng.ObjectCount();
       const auto start = Clock::now();
-      s.eng.Step(kFrame);
+      {
+        bench_alloc::StackScope stacks;
+        s.eng.Step(kFrame);
+      }
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       allocations += bench_alloc::Count() - before;
       if (s.eng.ObjectCount() > objectsBefore) objectsMade += static_cast<long long>(s.eng.ObjectCount() - objectsBefore);
@@ -237,6 +243,51 @@ void BM_PlayFirstBossLevelWithTheHud(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFirstBossLevelWithTheHud)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The feedback widgets' own share of a perfect judgement: the game panel open on the level's
+// scene before the run (so only the interface hears the notices), a streak of perfects noticed
+// as the tone judge notices them, a tenth of a second apart (six items out at once at the
+// peak: the pool's refill, the interrupts, the finish timers), every frame stepped between
+// them. Counters: the heap allocations per perfect, in the notice and in the frames after it,
+// and the mean time of one notice.
+void BM_PerfectJudgementsOnTheHud(benchmark::State& state) {
+  Session& s = TheSession();
+  BuildInterface(s);
+  constexpr int kPerfects = 600;
+  constexpr int kFramesApart = 6;
+  long long allocations = 0, perfects = 0;
+  double noticeMs = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::SeedRun(7);
+    s.Reset(kSong, false);
+    UIManager::Instance().OpenPanel(PanelType::Game);
+    auto board = std::make_shared<ScoreBlackboard>();
+    std::any message = board;  // the notice's box, made once as the judge keeps its board
+    for (int i = 0; i < 5; ++i) s.eng.Step(kFrame);
+    state.ResumeTiming();
+    for (int i = 0; i < kPerfects; ++i) {
+      board->Combo = i + 1;
+      const long long before = bench_alloc::Count();
+      const auto start = Clock::now();
+      {
+        bench_alloc::StackScope stacks;
+        Halden::EventCenter::Instance()->Notice(Halden::EventID::TriggerPerfect, message);
+        noticeMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        for (int f = 0; f < kFramesApart; ++f) s.eng.Step(kFrame);
+      }
+      allocations += bench_alloc::Count() - before;
+      ++perfects;
+    }
+    state.PauseTiming();
+    UIManager::Instance().ClosePanel(PanelType::Game);
+    state.ResumeTiming();
+  }
+  const double made = static_cast<double>(allocations);
+  state.counters["allocs_per_perfect"] = perfects ? made / static_cast<double>(perfects) : 0.0;
+  state.counters["notice_ms"] = perfects ? noticeMs / static_cast<double>(perfects) : 0.0;
+}
+BENCHMARK(BM_PerfectJudgementsOnTheHud)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,5 +296,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   SessionSlot().reset();
+  bench_alloc::DumpStacks();
   return 0;
 }

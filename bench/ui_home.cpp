@@ -2,6 +2,8 @@
 // the song list's content moved a little every frame, down to the end and back, so that rows
 // leave the window and come in again, rebound from the songs and the save. Reports the cost of
 // a frame, its heap allocations once the rows exist (the goal is none), and the rows in use.
+// With BENCH_ALLOC_STACKS set, the stacks of the allocations made in the measured frames are
+// printed at the end (bench/alloc_counter.h).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -86,7 +88,10 @@ void BM_ScrollAFiveHundredSongMusicTab(benchmark::State& state) {
   for (auto _ : state) {
     const long long before = bench_alloc::Count();
     const auto start = std::chrono::steady_clock::now();
-    scroll();
+    {
+      bench_alloc::StackScope stacks;
+      scroll();
+    }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     allocations += bench_alloc::Count() - before;
     ++frames;
@@ -101,4 +106,11 @@ BENCHMARK(BM_ScrollAFiveHundredSongMusicTab)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench_alloc::DumpStacks();
+  return 0;
+}

@@ -1,6 +1,5 @@
 #include "startup/cover_icons.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "data/rules/game_config.h"
@@ -14,7 +13,7 @@ namespace Korvane {
 namespace {
 
 // Answers one request from a loaded database.
-void Answer(const SpriteDatabase& database, const std::string& key, const CoverIcons::Success& success,
+void Answer(const SpriteDatabase& database, std::string_view key, const CoverIcons::Success& success,
             const CoverIcons::Failed& failed) {
   if (!key.empty() && database.Has(key)) {
     if (success) success(*database.Get(key));
@@ -60,16 +59,32 @@ void CoverIcons::LoadingEventBinder::Execute(const SpriteDatabase& database) {
   }
 }
 
-std::string CoverIcons::CoverKey(std::string_view musicId) {
+std::string CoverIcons::CoverKey(std::string_view musicId) { return std::string(CoverKeyView(musicId)); }
+
+std::string_view CoverIcons::CoverKeyView(std::string_view musicId) {
   if (!MusicCenter::HasInstance()) return {};
   const MusicCenter& center = *MusicCenter::Instance();
   if (center.ValidMusic.empty()) return {};
-  return std::filesystem::path(center.GetMusicInfo(musicId).coverFile).stem().string();
+  // The file name's stem as a path gives it: after the last '/', before its last dot unless
+  // that dot leads the name (or the name is "..").
+  std::string_view name = center.GetMusicInfo(musicId).coverFile;
+  if (const size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (name == "..") return name;
+  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+bool CoverIcons::FindLoadedCover(std::string_view musicId, engine::SpriteRef& picture) const {
+  if (!Database) return false;
+  const std::string_view key = CoverKeyView(musicId);
+  const engine::SpriteRef* found = key.empty() || !Database->Has(key) ? nullptr : Database->Get(key);
+  picture = found ? *found : nullptr;
+  return true;
 }
 
 void CoverIcons::LoadCoverAsync(std::string_view musicId, Success success, Failed failed) {
   if (Database) {
-    Answer(*Database, CoverKey(musicId), success, failed);
+    Answer(*Database, CoverKeyView(musicId), success, failed);
     return;
   }
   LoadingEventBinder* binder = nullptr;

@@ -53,9 +53,15 @@ class CoverIcons final : public Halden::MonoSingleton<CoverIcons> {
   // both are empty), inside the call when the database is loaded.
   void LoadCoverAsync(std::string_view musicId, Success success, Failed failed);
 
+  // Once the database is loaded: true, with `picture` the song's cover or null when it has
+  // none; false (picture untouched) while it is not. Makes no request and no copy.
+  bool FindLoadedCover(std::string_view musicId, engine::SpriteRef& picture) const;
+
   // The cover key of a song: its catalogue row's `coverFile` without folder and extension
   // (an unknown id reads the catalogue's first valid song); empty when there is no catalogue.
   static std::string CoverKey(std::string_view musicId);
+  // The same key as a view into the catalogue (valid while the catalogue stays).
+  static std::string_view CoverKeyView(std::string_view musicId);
 
   bool IsLoading() const { return handle_.IsValid() && !handle_.IsDone(); }
   size_t PendingCount() const { return pending_.size(); }

@@ -7,9 +7,14 @@
 namespace engine {
 
 Component::Component(const Component& other)
-    : Object(other), cloner_(other.cloner_), enabled_(other.enabled_) {}
+    : Object(other), cloner_(other.cloner_), enabled_(other.enabled_), noHooks_(other.noHooks_) {}
 
 Component::~Component() = default;
+
+void Component::NoHook(uint8_t hook) {
+  noHooks_ |= hook;
+  if (owner_ && !owner_->IsTemplate()) owner_->GetEngine().DropHook(this, hook);
+}
 
 SceneObject& Component::Owner() const {
   if (!owner_) throw DeadObjectError("component is not attached to a scene object");
@@ -28,6 +33,7 @@ void Component::SetEnabled(bool enabled) {
   Engine& engine = owner_->GetEngine();
   if (enabled && owner_->ActiveInHierarchy() && !hookEnabled_) {
     hookEnabled_ = true;
+    engine.MarkLive(this);
     engine.CallHook(this, &Component::OnEnabled, "OnEnabled");
   } else if (!enabled && hookEnabled_) {
     hookEnabled_ = false;

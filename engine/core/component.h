@@ -12,6 +12,7 @@
 //   OnApplicationFocus   when the application loses or regains the focus, while enabled
 // Components of template objects receive no hooks at all.
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -76,9 +77,10 @@ class Component : public Object {
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}
   virtual void OnStart() {}
-  virtual void OnFixedUpdate() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
+  // A class without its own frame hook is called once, then left out of that loop.
+  virtual void OnFixedUpdate() { NoHook(kFixedHook); }
+  virtual void OnUpdate() { NoHook(kUpdateHook); }
+  virtual void OnLateUpdate() { NoHook(kLateHook); }
   virtual void OnDestroyed() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   // After a template copy: repoint references to objects of the copied hierarchy.
@@ -89,6 +91,9 @@ class Component : public Object {
   friend class SceneObject;
 
   using Cloner = Component* (*)(const Component&);
+  static constexpr uint8_t kFixedHook = 1, kUpdateHook = 2, kLateHook = 4, kAllHooks = 7;
+  // The base frame hook ran: the class has none of its own, the engine stops calling it.
+  void NoHook(uint8_t hook);
 
   SceneObject* owner_ = nullptr;
   Cloner cloner_ = nullptr;
@@ -98,6 +103,7 @@ class Component : public Object {
   bool hookEnabled_ = false;  // OnEnabled was called and OnDisabled not yet
   bool started_ = false;
   bool destroying_ = false;
+  uint8_t noHooks_ = 0;  // the frame hooks the class leaves to the base (kFixedHook, ...)
 };
 
 }  // namespace engine

@@ -95,6 +95,7 @@ void Engine::RegisterComponent(Component* c) {
   c->listIndex_ = components_.size();
   c->createdFrame_ = time_.FrameCount();
   components_.push_back(c);
+  live_.push_back(0);  // not started yet
   pendingStart_.push_back(c);
 }
 
@@ -175,6 +176,7 @@ void Engine::AfterCopy(SceneObject* root, const CloneMap& map, std::vector<Scene
       CallHook(c, &Component::OnAdded, "OnAdded");
       if (o->activeInHierarchy_ && c->enabled_ && !c->hookEnabled_ && !c->destroying_) {
         c->hookEnabled_ = true;
+        MarkLive(c);
         CallHook(c, &Component::OnEnabled, "OnEnabled");
       }
     }
@@ -463,14 +465,27 @@ void Engine::ProcessSceneRequests() {
 // --- The loop ------------------------------------------------------------------------------
 
 template <typename Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachLive(uint8_t hook, Fn&& fn) {
   const size_t count = components_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (!(live_[i] & hook)) continue;
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->hookEnabled_ || c->destroying_ || c->owner_->destroying_)
+    if (!c || !c->started_ || !c->hookEnabled_ || c->destroying_ || c->owner_->destroying_) {
+      live_[i] = 0;
       continue;
+    }
     fn(c);
   }
+}
+
+void Engine::MarkLive(const Component* c) {
+  if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
+    live_[c->listIndex_] = Component::kAllHooks & static_cast<uint8_t>(~c->noHooks_);
+}
+
+void Engine::DropHook(const Component* c, uint8_t hook) {
+  if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c)
+    live_[c->listIndex_] &= static_cast<uint8_t>(~hook);
 }
 
 void Engine::RunStarts() {
@@ -481,6 +496,7 @@ void Engine::RunStarts() {
     if (!c || c->createdFrame_ >= frame || !c->hookEnabled_ || c->destroying_) continue;
     pendingStart_[i] = nullptr;
     c->started_ = true;
+    MarkLive(c);
     CallHook(c, &Component::OnStart, "OnStart");
   }
   std::erase(pendingStart_, nullptr);
@@ -507,8 +523,16 @@ void Engine::RunPosted() {
 
 void Engine::Compact() {
   if (componentsDirty_) {
-    std::erase(components_, nullptr);
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      if (!components_[i]) continue;
+      components_[kept] = components_[i];
+      live_[kept] = live_[i];
+      components_[kept]->listIndex_ = kept;
+      ++kept;
+    }
+    components_.resize(kept);
+    live_.resize(kept);
     componentsDirty_ = false;
   }
 }
@@ -535,16 +559,17 @@ void Engine::RunFrame(double unscaledDelta, double now) {
   RunStarts();
   for (int s = 0; s < steps; ++s) {
     time_.BeginFixedStep();
-    ForEachLive([this](Component* c) { CallHook(c, &Component::OnFixedUpdate, "OnFixedUpdate"); });
+    ForEachLive(Component::kFixedHook,
+                [this](Component* c) { CallHook(c, &Component::OnFixedUpdate, "OnFixedUpdate"); });
     Guarded(caughtErrors_, "fixed step handler", [&] { FixedStepEnd.Raise(); });
     routines_.OnFixedStep();
     time_.EndFixedStep();
   }
-  ForEachLive([this](Component* c) { CallHook(c, &Component::OnUpdate, "OnUpdate"); });
+  ForEachLive(Component::kUpdateHook, [this](Component* c) { CallHook(c, &Component::OnUpdate, "OnUpdate"); });
   Guarded(caughtErrors_, "update end handler", [&] { UpdateEnd.Raise(); });
   RunPosted();
   routines_.OnFrame();
-  ForEachLive([this](Component* c) { CallHook(c, &Component::OnLateUpdate, "OnLateUpdate"); });
+  ForEachLive(Component::kLateHook, [this](Component* c) { CallHook(c, &Component::OnLateUpdate, "OnLateUpdate"); });
   Guarded(caughtErrors_, "late update end handler", [&] { LateUpdateEnd.Raise(); });
   routines_.OnEndOfFrame();
   Guarded(caughtErrors_, "frame end handler", [&] { FrameEnd.Raise(); });

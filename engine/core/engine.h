@@ -15,6 +15,7 @@
 // goes on with the next component: one faulty callback never stops the game.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -209,8 +210,13 @@ class Engine {
   void UnregisterComponent(Component* c);
   void QueueStart(Component* c);
   void RunStarts();
+  // Calls `fn` on every live component (started, enabled, not being destroyed) whose class has
+  // its own `hook` (Component::kUpdateHook, ...), in creation order.
   template <typename Fn>
-  void ForEachLive(Fn&& fn);
+  void ForEachLive(uint8_t hook, Fn&& fn);
+  // Flags the component as possibly live (started and enabled), for ForEachLive.
+  void MarkLive(const Component* c);
+  void DropHook(const Component* c, uint8_t hook);
   void RunFrame(double unscaledDelta, double now);
   void CallHook(Component* c, void (Component::*hook)(), const char* name);
   void RunPosted();
@@ -235,6 +241,11 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;   // creation order, null where destroyed
+  // Beside components_: the frame hooks to call, 0 where the component is surely not live, so
+  // the frame's loops skip it without reading it (most of a built interface is live UI parts
+  // without hooks, or sits in closed screens and pools). Set when a component starts or is
+  // enabled, cleared by the loops that find it not live and by the base hooks.
+  std::vector<uint8_t> live_;
   std::vector<Component*> pendingStart_;
   bool componentsDirty_ = false;
 

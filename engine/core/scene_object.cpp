@@ -32,6 +32,7 @@ void SceneObject::RefreshActive() {
     if (c->destroying_) continue;
     if (now && c->enabled_ && !c->hookEnabled_) {
       c->hookEnabled_ = true;
+      engine_->MarkLive(c);
       engine_->CallHook(c, &Component::OnEnabled, "OnEnabled");
     } else if (!now && c->hookEnabled_) {
       c->hookEnabled_ = false;
@@ -64,6 +65,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   engine_->CallHook(c, &Component::OnAdded, "OnAdded");
   if (activeInHierarchy_ && c->enabled_ && !c->hookEnabled_ && !c->destroying_) {
     c->hookEnabled_ = true;
+    engine_->MarkLive(c);
     engine_->CallHook(c, &Component::OnEnabled, "OnEnabled");
   }
 }

@@ -49,15 +49,29 @@ float TrimmedWidth(const TextMeasurer& m, std::string_view line, std::string_vie
   return MeasureLine(m, line.substr(0, end), font, size);
 }
 
-void PushLine(const TextMeasurer& m, std::string_view line, std::string_view font, float size,
-              std::vector<TextLine>& out) {
+// The lines being written: the strings of an earlier call are written over in place, so a
+// text that changes but keeps its line count and length allocates nothing.
+struct LineSink {
+  std::vector<TextLine>& out;
+  size_t used = 0;
+};
+
+void PushLine(const TextMeasurer& m, std::string_view line, std::string_view font, float size, LineSink& out) {
   size_t end = line.size();
   while (end > 0 && line[end - 1] == ' ') --end;
-  out.push_back(TextLine{std::string(line.substr(0, end)), TrimmedWidth(m, line, font, size)});
+  const float width = TrimmedWidth(m, line, font, size);
+  if (out.used < out.out.size()) {
+    TextLine& reused = out.out[out.used];
+    reused.text.assign(line.substr(0, end));
+    reused.width = width;
+  } else {
+    out.out.push_back(TextLine{std::string(line.substr(0, end)), width});
+  }
+  ++out.used;
 }
 
 void BreakParagraph(const TextMeasurer& m, std::string_view para, std::string_view font,
-                    float size, float wrap, std::vector<TextLine>& out) {
+                    float size, float wrap, LineSink& out) {
   if (!(wrap > 0.f)) {
     PushLine(m, para, font, size, out);
     return;
@@ -96,16 +110,17 @@ void BreakParagraph(const TextMeasurer& m, std::string_view para, std::string_vi
 
 void BreakLines(const TextMeasurer& m, std::string_view text, std::string_view font, float size,
                 float wrapWidth, std::vector<TextLine>& out) {
-  out.clear();
+  LineSink sink{out};
   size_t start = 0;
   while (true) {
     const size_t nl = text.find('\n', start);
     const std::string_view para =
         text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    BreakParagraph(m, para, font, size, wrapWidth, out);
+    BreakParagraph(m, para, font, size, wrapWidth, sink);
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
+  out.resize(sink.used);
 }
 
 }  // namespace engine

@@ -120,8 +120,10 @@ void UITrailParticle::OnUpdate() {
   }
   StopAndClear(TrailFx.Get());
   IsPlaying = false;
-  if (onHit_) onHit_(*this);
+  // The observer may cut this particle's hit effect short at once, which asks for the return.
   StartRecycle();
+  if (observer_) observer_(*this);
+  if (onHit_) onHit_(*this);
 }
 
 void UITrailParticle::StartRecycle() { recycleIn_ = RECYCLE_TIME; }
@@ -129,6 +131,8 @@ void UITrailParticle::StartRecycle() { recycleIn_ = RECYCLE_TIME; }
 void UITrailParticle::ClearHitFX(uint64_t playId) {
   if (playId != PlayId) return;
   StopAndClear(HitFx.Get());
+  // Landed and nothing left to show: back to the pool at the next update.
+  if (!IsPlaying && IsRecyclePending()) recycleIn_ = 0.f;
 }
 
 void UITrailParticle::HandleEvent(Halden::EventID id, const std::any& data) {
@@ -155,6 +159,7 @@ void UITrailParticle::OnBeforeRecycle() {
 void UITrailParticle::OnDestroyed() {
   ClearRecycle();
   onHit_ = nullptr;
+  observer_ = nullptr;
   if (listener_) listener_->Dispose();
   listener_.reset();
 }

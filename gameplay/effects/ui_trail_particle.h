@@ -9,6 +9,8 @@
 // The curve's control point is the midpoint moved along a random direction by 0.35 of the
 // distance; the start follows From and the end follows To while they live, else the stored
 // points. Play ids are shared by all trail particles, grow by one per flight and start at 1.
+// A landed particle whose hit effect is cut short (ClearHitFX) shows nothing any more and
+// returns at its next update instead of 3 s later, so a dense run keeps few particles out.
 //
 // ScreenClickVFX: a small burst wherever the screen is pressed, for the whole run. Its pool of
 // ClickFXObject bursts (5 made at start, more when more are alive) survives scene loads, and a
@@ -75,6 +77,9 @@ class UITrailParticle : public UniPoolObject, public Halden::IHandleEvent {
   void Initialize();
   uint64_t Play(const engine::Vec3& from, engine::Transform* to, float duration, HitCallback onHit);
   uint64_t Play(engine::Transform* from, engine::Transform* to, float duration, HitCallback onHit);
+  // Told of every landing before the flight's own callback, for as long as it is set (the
+  // pool's owner sets it when it takes the particle): a flight adds no callback of its own.
+  void SetLandingObserver(HitCallback observer) { observer_ = std::move(observer); }
   // Stops the hit effect of that flight, if it is this particle's.
   void ClearHitFX(uint64_t playId);
   void StartRecycle();
@@ -104,6 +109,7 @@ class UITrailParticle : public UniPoolObject, public Halden::IHandleEvent {
  private:
   uint64_t Begin(const engine::Vec3& start, engine::Transform* to, float duration, HitCallback onHit);
   HitCallback onHit_;
+  HitCallback observer_;
   std::unique_ptr<Halden::EventListener> listener_;
   float recycleIn_ = -1.f;  // seconds to the pending return; below 0: none
 };

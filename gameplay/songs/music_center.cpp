@@ -290,11 +290,11 @@ void MusicCenter::BuildClipInfos() {
 }
 
 bool MusicCenter::HasMusic(std::string_view musicId) const {
-  return MusicIndex.count(std::string(musicId)) > 0;
+  return MusicIndex.count(musicId) > 0;
 }
 
 const MusicInfo* MusicCenter::FindMusicInfo(std::string_view musicId) const {
-  auto it = MusicIndex.find(std::string(musicId));
+  auto it = MusicIndex.find(musicId);
   return it == MusicIndex.end() ? nullptr : &ValidMusic[static_cast<size_t>(it->second)];
 }
 
@@ -309,7 +309,7 @@ const MusicInfo& MusicCenter::GetMusicInfo(std::string_view musicId) const {
 }
 
 int MusicCenter::GetMusicIndex(std::string_view musicId) const {
-  auto it = MusicIndex.find(std::string(musicId));
+  auto it = MusicIndex.find(musicId);
   return it == MusicIndex.end() ? 0 : it->second;
 }
 

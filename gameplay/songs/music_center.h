@@ -33,7 +33,7 @@ class MusicCenter final : public Halden::MonoSingleton<MusicCenter> {
   // The songs the player may see, in display order.
   std::vector<MusicInfo> ValidMusic;
   // Position of each valid song in ValidMusic.
-  std::unordered_map<std::string, int> MusicIndex;
+  SongIdMap<int> MusicIndex;
   // The songs of the list the player does not see, by id, with the reason in words (hidden
   // by the list, not cleared for this channel, another version of the title shown).
   std::unordered_map<std::string, std::string> LeftOut;

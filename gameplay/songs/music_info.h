@@ -7,9 +7,12 @@
 // its text, a null as empty text. A list that is not an array of objects fails as a whole
 // with an error naming the source and the song's place.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Korvane {
@@ -30,6 +33,14 @@ struct MusicInfo {
   // False only for a paid song: the paid-unlock mark in `unlockType` and a cost above 0.
   bool IsFree() const;
 };
+
+// Hashes song ids for maps looked up by a view, so a lookup builds no std::string.
+struct SongIdHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+template <typename T>
+using SongIdMap = std::unordered_map<std::string, T, SongIdHash, std::equal_to<>>;
 
 // Reads the song list. engine::FormatError names `source` and what is wrong.
 std::vector<MusicInfo> ParseSongList(std::string_view json, std::string_view source);

@@ -280,7 +280,7 @@ void SongClips::MoveToEnd(const std::string& musicId) {
 }
 
 SongClipInstance* SongClips::Find(std::string_view musicId) const {
-  auto it = ClipInstances.find(std::string(musicId));
+  auto it = ClipInstances.find(musicId);
   return it == ClipInstances.end() ? nullptr : it->second.Get();
 }
 

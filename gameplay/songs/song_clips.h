@@ -35,6 +35,7 @@
 #include "framework/behaviour/action_handler.h"
 #include "framework/singleton/singletons.h"
 #include "gameplay/songs/clip_asset_loader.h"
+#include "gameplay/songs/music_info.h"
 #include "gameplay/songs/song_clip_source.h"
 
 namespace Korvane {
@@ -102,7 +103,7 @@ class SongClipInstance final : public engine::Component, public IProgressProvide
 
 class SongClips final : public Halden::MonoSingleton<SongClips> {
  public:
-  std::unordered_map<std::string, engine::Ref<SongClipInstance>> ClipInstances;
+  SongIdMap<engine::Ref<SongClipInstance>> ClipInstances;
   // Music ids in order of last use, most recent last.
   std::vector<std::string> UseStatus;
   float NextCheckTime = 0.f;

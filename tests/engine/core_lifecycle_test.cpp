@@ -1,6 +1,7 @@
 // Component hooks, liveness, destruction, scenes and templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,76 @@ TEST_F(LifecycleTest, ADisabledComponentGetsNoUpdatesButKeepsItsObject) {
   EXPECT_TRUE(Take().empty());
   rec->SetEnabled(true);
   EXPECT_EQ(Take(), (Strings{"R.enabled"}));
+}
+
+// Has an update hook only: the frame's fixed and late loops leave it out after its first go.
+class UpdateOnly : public engine::Component {
+ public:
+  std::string tag = "U";
+
+ protected:
+  void OnUpdate() override {
+    if (g_journal) g_journal->push_back(tag + ".update");
+  }
+};
+
+TEST_F(LifecycleTest, HooksAClassLeavesToTheBaseAreLeftOutAndEveryWayBackToLifeKeepsTheOrder) {
+  Engine eng;
+  SceneObject* a = eng.CreateObject("A");
+  a->Add<Recorder>()->tag = "A";
+  SceneObject* u = eng.CreateObject("U");
+  auto* onlyUpdate = u->Add<UpdateOnly>();
+  SceneObject* c = eng.CreateObject("C");
+  c->Add<Recorder>()->tag = "C";
+  const Strings frame = {"A.fixed", "C.fixed", "A.update", "U.update", "C.update", "A.late", "C.late"};
+  eng.Step(0.01);
+  Take();
+  for (int i = 0; i < 3; ++i) {
+    eng.Step(0.01);
+    EXPECT_EQ(Take(), frame) << "frame " << i;
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> leave, back;
+  };
+  const Case cases[] = {
+      {"its object deactivated", [&] { u->SetActive(false); }, [&] { u->SetActive(true); }},
+      {"itself disabled", [&] { onlyUpdate->SetEnabled(false); }, [&] { onlyUpdate->SetEnabled(true); }},
+      {"its parent deactivated", [&] {
+         u->GetTransform().SetParent(&c->GetTransform());
+         c->SetActive(false);
+       },
+       [&] {
+         c->SetActive(true);
+         u->GetTransform().SetParent(nullptr);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.leave();
+    eng.Step(0.01);
+    Take();
+    k.back();
+    Take();
+    eng.Step(0.01);
+    EXPECT_EQ(Take(), frame);
+  }
+  // A copy of a template, and a component added to a live object, join in creation order.
+  SceneObject* templ = eng.CreateTemplate("T");
+  templ->Add<UpdateOnly>()->tag = "T";
+  eng.Clone(*templ);
+  a->Add<UpdateOnly>()->tag = "A2";
+  eng.Step(0.01);
+  Take();  // their start
+  eng.Step(0.01);
+  EXPECT_EQ(Take(), (Strings{"A.fixed", "C.fixed", "A.update", "U.update", "C.update", "T.update", "A2.update",
+                             "A.late", "C.late"}));
+  // The first ones destroyed: the list closes up and each keeps its own hooks.
+  eng.Destroy(a);
+  eng.Step(0.01);
+  Take();
+  eng.Step(0.01);
+  EXPECT_EQ(Take(), (Strings{"C.fixed", "U.update", "C.update", "T.update", "C.late"}));
 }
 
 TEST_F(LifecycleTest, ParentDeactivationDisablesChildrenAndChildrenDieWithParent) {

@@ -524,6 +524,15 @@ TEST(UiText, LinesWrapAtSpacesAndBetweenWideCharacters) {
   EXPECT_EQ(lines.size(), 2u);  // 40 px each: two fit a line
   BreakLines(m, "one\ntwo", "Default", 20.f, 0.f, lines);
   EXPECT_EQ(lines.size(), 2u);
+  // The lines of the last call are written over: nothing of a longer earlier text stays.
+  BreakLines(m, "a bb ccc", "Default", 20.f, 30.f, lines);
+  ASSERT_EQ(lines.size(), 3u);
+  BreakLines(m, "dd\ne", "Default", 20.f, 0.f, lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "dd");
+  EXPECT_EQ(lines[0].width, 20.f);
+  EXPECT_EQ(lines[1].text, "e");
+  EXPECT_EQ(lines[1].width, 10.f);
 }
 
 TEST_F(UiFixture, InputFieldChangesOnlyOnARealChangeWithinItsLimit) {

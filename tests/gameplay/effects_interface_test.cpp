@@ -2,6 +2,7 @@
 // ids, the bursts where the screen is pressed, and the one-shot effects with a lifetime.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -99,6 +100,37 @@ TEST_F(InterfaceEffectsTest, PlayIdsRiseFromOneAcrossParticlesAndClearOnlyTheirO
                                                  Korvane::ClearUITrailParticleHitFxMessage(2));
   EXPECT_TRUE(a->HitFx->IsPlaying()) << "another flight's id leaves a's hit alone";
   EXPECT_FALSE(b->HitFx->IsPlaying());
+}
+
+TEST_F(InterfaceEffectsTest, ALandedParticleWhoseHitIsCutShortReturnsAtItsNextUpdate) {
+  UITrailParticle* flying = Take();
+  UITrailParticle* landed = Take();
+  landed->Play(engine::Vec3{0.f}, nullptr, 0.f, {});
+  flying->Play(engine::Vec3{0.f}, nullptr, 10.f, {});
+  eng_.Step(0.01);
+  ASSERT_TRUE(landed->HitFx->IsPlaying());
+  const uint64_t landedId = landed->PlayId;
+  // A flight's id cut while it still flies leaves it flying; the landed one goes back.
+  for (uint64_t id : {flying->PlayId, landedId})
+    Halden::EventCenter::Instance()->NoticeMessage(Halden::EventID::ClearUITrailParticleHitFx,
+                                                   Korvane::ClearUITrailParticleHitFxMessage(id));
+  eng_.Step(0.01);
+  EXPECT_FALSE(landed->IsUsing()) << "not 3 s later: nothing of it shows";
+  EXPECT_EQ(landed->PlayId, 0u);
+  EXPECT_TRUE(flying->IsUsing());
+  EXPECT_TRUE(flying->IsPlaying);
+}
+
+TEST_F(InterfaceEffectsTest, TheLandingObserverHearsEachLandingBeforeTheFlightsOwnCallback) {
+  UITrailParticle* p = Take();
+  std::vector<std::string> heard;
+  p->SetLandingObserver(
+      [&heard](UITrailParticle& landed) { heard.push_back("observer " + std::to_string(landed.PlayId)); });
+  p->Play(engine::Vec3{0.f}, nullptr, 0.f, [&heard](UITrailParticle&) { heard.push_back("flight"); });
+  eng_.Step(0.01);
+  p->Play(engine::Vec3{0.f}, nullptr, 0.f, {});
+  eng_.Step(0.01);
+  EXPECT_EQ(heard, (std::vector<std::string>{"observer 1", "flight", "observer 2"})) << "kept across flights";
 }
 
 TEST_F(InterfaceEffectsTest, ANewFlightOnALandedParticleCancelsItsReturn) {

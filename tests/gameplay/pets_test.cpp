@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
+#include "data/tables/table_helper.h"
 #include "data/save/save_data.h"
 #include "data/save/save_storage.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -467,9 +470,28 @@ class RecommendationTest : public PetsTest {
   void SetUp() override {
     PetsTest::SetUp();
     SaveDataTool::Build();
-    widget_ = Eng().CreateObject("Recommend")->Add<RecommandPetComponent>();
+    // The widget's parts as the layout sets them: its group, button, icon, text and a looping
+    // attention clip.
+    engine::SceneObject* root = Eng().CreateObject("Recommend");
+    widget_ = root->Add<RecommandPetComponent>();
+    widget_->View = root->Add<engine::CanvasGroup>();
+    widget_->Animation = root->Add<engine::ClipPlayer>();
+    widget_->Animation->AddClip(std::make_shared<engine::AnimationClip>("Attention", 1.f, true));
+    auto part = [this, root](const char* name) { return Eng().CreateObject(name, &root->GetTransform()); };
+    widget_->Btn = part("Btn")->Add<engine::Button>();
+    widget_->Icon = part("Icon")->Add<engine::Image>();
+    widget_->TxtDesc = part("TxtDesc")->Add<engine::Text>();
     widget_->BindButton();
     widget_->SwitchOff();
+  }
+  void Click() { widget_->Btn->onClick.Raise(); }
+  // Shown, taking touches and playing, or none of them.
+  void ExpectShown(bool shown) {
+    EXPECT_EQ(widget_->IsShown(), shown);
+    EXPECT_EQ(widget_->View->Alpha(), shown ? 1.f : 0.f);
+    EXPECT_EQ(widget_->View->BlocksRaycasts(), shown) << "a hidden widget lets no touch reach its button";
+    EXPECT_EQ(widget_->View->Interactable(), shown);
+    EXPECT_EQ(widget_->Animation->IsPlaying("Attention"), shown);
   }
   void TearDown() override {
     ui_stub::StubUI::Reset();
@@ -488,17 +510,17 @@ class RecommendationTest : public PetsTest {
   std::vector<RewardedVideoScene> scenes_;
 };
 
-TEST_F(RecommendationTest, SwitchedOffMidAnimationItIsHiddenAndTakesNoClick) {
-  Video(true);
+TEST_F(RecommendationTest, SwitchedOnItShowsTheRecommendedPetAndOffMidAnimationItHides) {
+  ExpectShown(false);
   widget_->SwitchOn();
-  EXPECT_TRUE(widget_->View.Visible);
-  EXPECT_TRUE(widget_->View.AnimationPlaying);
-  EXPECT_EQ(widget_->View.Icon, "icon_pet_02");
+  ExpectShown(true);
+  using Halden::Excel2Json::Export::TableHelper;
+  const int32_t desc = TableHelper::AllTables().FindTablePetById(GameConfig::RecommendPet).AbilityDesc;
+  EXPECT_EQ(widget_->TxtDesc->GetText(),
+            LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(desc) : std::to_string(desc));
+  widget_->Animation->Advance(0.5f);
   widget_->SwitchOff();
-  EXPECT_FALSE(widget_->View.Visible);
-  EXPECT_FALSE(widget_->View.AnimationPlaying);
-  widget_->View.Click();
-  EXPECT_TRUE(scenes_.empty());
+  ExpectShown(false);
 }
 
 TEST_F(RecommendationTest, AFailedVideoChangesNothingAndARewardEquipsAndSwapsEvenAnOwnedPet) {
@@ -506,7 +528,7 @@ TEST_F(RecommendationTest, AFailedVideoChangesNothingAndARewardEquipsAndSwapsEve
   EventLog& log = Log({EventID::ChangePet});
   widget_->SwitchOn();
   Video(false);
-  widget_->View.Click();
+  Click();
   ASSERT_EQ(scenes_, std::vector<RewardedVideoScene>{RewardedVideoScene::ad_pet});
   EXPECT_FALSE(SaveData::GetPetData(pet).IsUnlocked);
   EXPECT_NE(SaveData::CurrentEquipPet(), pet);
@@ -519,7 +541,7 @@ TEST_F(RecommendationTest, AFailedVideoChangesNothingAndARewardEquipsAndSwapsEve
     shown = std::any_cast<const GetPetOpenData&>(data).PetId;
   });
   Video(true);
-  widget_->View.Click();
+  Click();
   EXPECT_EQ(SaveData::CurrentEquipPet(), pet);
   EXPECT_EQ(shown, pet);
   ASSERT_EQ(log.Count(EventID::ChangePet), 1u);

@@ -14,6 +14,7 @@
 #include "data/tables/table_helper.h"
 #include "engine/device/device.h"
 #include "engine/ui/events.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "framework/events/event_center.h"
@@ -21,6 +22,7 @@
 #include "framework/services/platform_services.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_messages.h"
+#include "gameplay/pets/pet_messages.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
 #include "tests/flow/flow_test_support.h"
@@ -41,6 +43,7 @@
 #include "ui/views/game_views.h"
 #include "ui/views/notice_views.h"
 #include "ui/widgets/layout_fitters.h"
+#include "ui/widgets/pet_selector_page.h"
 
 namespace flow_test {
 namespace {
@@ -172,6 +175,79 @@ TEST_F(GameHudTest, HomeShowsTheLoadingViewBeforeGoingBackToTheMainScene) {
   EXPECT_EQ(LoadingView::CurrentTask(), nullptr);
   EXPECT_TRUE(SceneLoader::Instance()->IsLoading()) << "on its way to the main scene";
   EXPECT_NE(std::find(reports.begin(), reports.end(), "game ui click_btn_home"), reports.end());
+}
+
+// The world rectangle of a control (the HUD's parts all lie on its canvas's plane).
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Box BoxOf(const engine::Component& part) {
+  const auto corners = part.Owner().Get<engine::RectTransform>()->WorldCorners();
+  Box b{1e30f, 1e30f, -1e30f, -1e30f};
+  for (const engine::Vec3& c : corners)
+    b = {std::min(b.x0, c.x), std::min(b.y0, c.y), std::max(b.x1, c.x), std::max(b.y1, c.y)};
+  return b;
+}
+
+TEST_F(GameHudTest, ThePetSelectorStandsClearOfThePreStartControlsAndAFingerOnItActs) {
+  struct Case {
+    const char* what;
+    bool ownPets;
+  };
+  const Case cases[] = {{"no pet: the recommendation, whose press asks for the video", false},
+                        {"two pets: the pet's button, whose press equips the next", true}};
+  const std::string song = MusicCenter::Instance()->ValidMusic.front().musicId;
+  SetWins(song, 3);
+  Enter(3);  // the home and skin buttons show too
+  std::vector<RewardedVideoScene> asked;
+  PetServices::Current().ShowRewardedVideo = [&asked](RewardedVideoScene scene, std::function<void()>,
+                                                      std::function<void()> fail) {
+    asked.push_back(scene);
+    fail();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    for (int32_t id : {1001, 1002, 1003, 1004}) SaveData::GetPetData(id).IsUnlocked = false;
+    SaveData::DropPet(false);
+    if (c.ownPets) {
+      for (int32_t id : {1001, 1003}) SaveData::UnlockPet(id, PetUnlockReason::normal, std::nullopt, false);
+      SaveData::EquipPet(1001, false);
+    }
+    EventLog log({EventID::StartGame, EventID::ChangePet});
+    UIManager::Instance().OpenPanel(PanelType::Game);
+    PetSelectorPage& page = *view->m_PetSelectorPage;
+    ASSERT_EQ(page.RecommandPetComponent->IsShown(), !c.ownPets);
+    ASSERT_EQ(hud::Shown(page.BtnPetView.Get()), c.ownPets);
+    engine::Component& target = c.ownPets ? static_cast<engine::Component&>(*page.BtnPet)
+                                          : static_cast<engine::Component&>(*page.RecommandPetComponent->Btn);
+    const engine::Image* icon = c.ownPets ? page.IconPet.Get() : page.RecommandPetComponent->Icon.Get();
+    ASSERT_NE(icon->GetSprite(), nullptr);
+    EXPECT_EQ(icon->GetSprite()->name, c.ownPets ? "icon_pet_01" : "icon_pet_02");
+    const Box box = BoxOf(target);
+    const std::pair<const char*, const engine::Component*> others[] = {
+        {"home button", view->m_BtnHome_MultiImageButton}, {"skin button", view->m_BtnSkin_MultiImageButton},
+        {"start tip", view->m_StartTips},                  {"level strip", view->m_LevelProcessInfo},
+        {"reward page", view->m_LevelRewardPage},          {"song info", view->m_NameInfo}};
+    for (const auto& [name, other] : others) EXPECT_FALSE(box.Overlaps(BoxOf(*other))) << name;
+
+    engine::UiDriver driver(*engine_);
+    EXPECT_EQ(driver.WhyNotClickable(target.Owner()), "");
+    driver.Tap(driver.CentreOf(target.Owner()));
+    driver.Advance(0.0);
+    EXPECT_EQ(log.Count(EventID::StartGame), 0u) << "the finger did not reach the start's input node";
+    if (c.ownPets) {
+      EXPECT_TRUE(asked.empty());
+      EXPECT_EQ(SaveData::CurrentEquipPet(), 1003);
+      EXPECT_EQ(log.Count(EventID::ChangePet), 1u);
+    } else {
+      EXPECT_EQ(asked, std::vector<RewardedVideoScene>{RewardedVideoScene::ad_pet});
+      EXPECT_EQ(log.Count(EventID::ChangePet), 0u) << "a skipped video changes nothing";
+    }
+    UIManager::Instance().ClosePanel(PanelType::Game);
+  }
+  PetServices::Current() = {};
 }
 
 TEST_F(GameHudTest, TheFirstTapRunsTheStartOnceAndClearsThePreStartView) {

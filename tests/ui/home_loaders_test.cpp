@@ -2,7 +2,9 @@
 // in order, answers inside the call once loaded, cleared boxes and failed loads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,29 @@ TEST_F(HomeLoadersTest, CoverRequestsBeforeTheLoadShareOneLoadAndAreAnsweredInFi
   Cover("unknown");  // an id outside the catalogue reads the first song's cover
   EXPECT_EQ(answers.back(), "unknown:cover_a");
   Frames(2);
+  EXPECT_EQ(loads, 1);
+}
+
+TEST_F(HomeLoadersTest, ACoverKeyIsTheCoverFilesStemAndALoadedCoverIsFoundWithoutARequest) {
+  const std::pair<const char*, const char*> files[] = {
+      {"Covers/cover_a.png", "cover_a"}, {"cover_b.jpg", "cover_b"}, {"dir/name.v2.png", "name.v2"},
+      {"dir/.hidden", ".hidden"},        {"noext", "noext"},         {"dir/", ""},
+      {"dir/..", ".."},                  {"name.", "name"},          {"", ""}};
+  for (const auto& [file, key] : files) {
+    AddSong(file, file);
+    EXPECT_EQ(CoverIcons::CoverKey(file), key) << file;
+    EXPECT_EQ(CoverIcons::CoverKey(file), std::filesystem::path(file).stem().string()) << file << ": as a path reads it";
+  }
+  engine::SpriteRef picture = Picture("kept");
+  EXPECT_FALSE(CoverIcons::Instance()->FindLoadedCover("a", picture)) << "nothing loaded, nothing asked for";
+  EXPECT_EQ(picture->name, "kept");
+  EXPECT_FALSE(CoverIcons::Instance()->IsLoading());
+  Cover("b");
+  Frames(3);
+  ASSERT_TRUE(CoverIcons::Instance()->FindLoadedCover("a", picture));
+  EXPECT_EQ(picture->name, "cover_a");
+  EXPECT_TRUE(CoverIcons::Instance()->FindLoadedCover("nocover", picture));
+  EXPECT_EQ(picture, nullptr);
   EXPECT_EQ(loads, 1);
 }
 

@@ -1,12 +1,14 @@
 // The pre-start pet selector: when it offers pets, which pet its button shows, the press that
 // equips the next unlocked pet (wrapping) and tells the level, and the recommendation widget.
 #include <any>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/localisation/language_manager.h"
 #include "framework/events/event_center.h"
 #include "gameplay/level/level_messages.h"
+#include "gameplay/pets/pet_messages.h"
 #include "tests/flow/flow_test_support.h"
 #include "ui/widgets/pet_selector_page.h"
 
@@ -41,7 +43,11 @@ class PetSelectorTest : public FlowTest {
       engine::SceneObject* o = engine_->CreateObject(name, &root->GetTransform());
       return o;
     };
-    page_->RecommandPetComponent = part("Recommend")->Add<RecommandPetComponent>();
+    engine::SceneObject* recommend = part("Recommend");
+    page_->RecommandPetComponent = recommend->Add<RecommandPetComponent>();
+    page_->RecommandPetComponent->View = recommend->Add<engine::CanvasGroup>();
+    page_->RecommandPetComponent->Btn = recommend->Add<engine::Button>();
+    page_->RecommandPetComponent->Icon = recommend->Add<engine::Image>();
     engine::SceneObject* button = part("BtnPet");
     page_->BtnPetView = button->Add<engine::CanvasGroup>();
     page_->BtnPet = button->Add<engine::Button>();
@@ -58,7 +64,7 @@ class PetSelectorTest : public FlowTest {
     for (int32_t id : pets) SaveData::UnlockPet(id, PetUnlockReason::normal, std::nullopt, false);
   }
   void Finished(int32_t levels) { SetWins(song_, levels); }
-  bool Recommending() const { return page_->RecommandPetComponent->View.Visible; }
+  bool Recommending() const { return page_->RecommandPetComponent->IsShown(); }
   void Press() { page_->BtnPet->onClick.Raise(); }
 
   std::string song_;
@@ -153,6 +159,54 @@ TEST_F(PetSelectorTest, NoPetEquippedPressesToTheFirstPet) {
   EXPECT_FALSE(Valid(page_->BtnPetView));
   Press();
   EXPECT_EQ(changes.pets, (std::vector<int32_t>{1001}));
+}
+
+TEST_F(PetSelectorTest, APressOnTheRecommendationGetsThePetForAVideoAndThePageThenShowsIt) {
+  struct Case {
+    const char* what;
+    bool watched;
+  };
+  const Case cases[] = {{"the video is skipped: nothing changes", false}, {"the video is watched: the pet", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t id : {1001, 1002, 1003, 1004}) SaveData::GetPetData(id).IsUnlocked = false;
+    SaveData::DropPet(false);
+    Finished(3);
+    std::vector<RewardedVideoScene> asked;
+    PetServices::Current().ShowRewardedVideo = [&asked, &c](RewardedVideoScene scene, std::function<void()> ok,
+                                                            std::function<void()> fail) {
+      asked.push_back(scene);
+      c.watched ? ok() : fail();
+    };
+    int getPetScreen = 0;
+    ui_stub::StubUI::Handle(PanelType::GetPet, [&getPetScreen](const std::any& data) {
+      getPetScreen = std::any_cast<const GetPetOpenData&>(data).PetId;
+    });
+    PetChanges changes;
+    page_->SwitchOn();
+    ASSERT_TRUE(Recommending());
+    page_->RecommandPetComponent->Btn->onClick.Raise();
+    EXPECT_EQ(asked, std::vector<RewardedVideoScene>{RewardedVideoScene::ad_pet});
+    const int32_t pet = GameConfig::RecommendPet;
+    if (c.watched) {
+      EXPECT_TRUE(SaveData::GetPetData(pet).IsUnlocked);
+      EXPECT_EQ(SaveData::CurrentEquipPet(), pet);
+      EXPECT_EQ(getPetScreen, pet);
+      EXPECT_EQ(changes.pets, std::vector<int32_t>{pet}) << "the level swaps the pet in";
+      // The save's change refreshed the page: the pet's button, one pet, nothing to change.
+      EXPECT_FALSE(Recommending());
+      EXPECT_TRUE(Valid(page_->BtnPetView));
+      EXPECT_EQ(page_->CurrentSelectPetIndex, 0);
+      EXPECT_FALSE(Valid(page_->StateChange));
+    } else {
+      EXPECT_FALSE(SaveData::GetPetData(pet).IsUnlocked);
+      EXPECT_EQ(getPetScreen, 0);
+      EXPECT_TRUE(changes.pets.empty());
+      EXPECT_TRUE(Recommending());
+    }
+    page_->SwitchOff();
+    PetServices::Current() = {};
+  }
 }
 
 }  // namespace

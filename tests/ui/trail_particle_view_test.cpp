@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/math/random.h"
@@ -118,8 +119,8 @@ TEST_F(TrailParticleViewTest, TheFourthArrivalEndsTheFirstHitEffect) {
   }
   EXPECT_EQ(clears.ids, (std::vector<uint64_t>{1})) << "the first flight's play id";
   ASSERT_EQ(landed.size(), 2u);
-  EXPECT_EQ(landed[0]->PlayId, 1u);
   ASSERT_NE(landed[0]->HitFx.Get(), landed[1]->HitFx.Get()) << "each particle has its own hit effect";
+  EXPECT_FALSE(landed[0]->IsUsing()) << "nothing of the first flight shows any more: back in the pool";
   EXPECT_EQ(landed[1]->PlayId, 3u);
   EXPECT_FALSE(landed[0]->HitFx->IsPlaying()) << "the first particle stopped its hit effect";
   EXPECT_TRUE(landed[1]->HitFx->IsPlaying()) << "the third one's plays on";
@@ -191,7 +192,12 @@ TEST(TrailParticleViewLayout, ThePetSelectorsLayoutFindsItsParts) {
       "recommand": "Recommend", "btnPetView": "BtnPet", "btnPet": "BtnPet", "iconPet": "BtnPet/Icon",
       "stateChange": "BtnPet/Change"}],
     "children": [
-      {"name": "Recommend", "components": [{"type": "RecommandPetComponent"}]},
+      {"name": "Recommend", "components": [{"type": "CanvasGroup"}, {"type": "ClipPlayer"},
+        {"type": "RecommandPetComponent", "view": ".", "btn": "Btn", "icon": "Btn/Icon", "txtDesc": "Btn/TxtDesc",
+         "animation": "."}],
+       "children": [{"name": "Btn", "components": [{"type": "Image"}, {"type": "Button"}],
+                     "children": [{"name": "Icon", "components": [{"type": "Image"}]},
+                                  {"name": "TxtDesc", "components": [{"type": "Text"}]}]}]},
       {"name": "BtnPet", "components": [{"type": "CanvasGroup"}, {"type": "Image"}, {"type": "Button"}],
        "children": [{"name": "Icon", "components": [{"type": "Image"}]},
                     {"name": "Change", "components": [{"type": "CanvasGroup"}]}]}
@@ -203,6 +209,13 @@ TEST(TrailParticleViewLayout, ThePetSelectorsLayoutFindsItsParts) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->View.Get(), root.Get<engine::CanvasGroup>());
   ASSERT_NE(page->RecommandPetComponent.Get(), nullptr);
+  const Korvane::RecommandPetComponent& recommend = *page->RecommandPetComponent;
+  engine::SceneObject& card = root.GetTransform().Find("Recommend")->Owner();
+  EXPECT_EQ(recommend.View.Get(), card.Get<engine::CanvasGroup>());
+  EXPECT_EQ(recommend.Animation.Get(), card.Get<engine::ClipPlayer>());
+  EXPECT_EQ(recommend.Btn.Get(), card.GetTransform().Find("Btn")->Owner().Get<engine::Button>());
+  EXPECT_EQ(recommend.Icon.Get(), card.GetTransform().Find("Btn/Icon")->Owner().Get<engine::Image>());
+  EXPECT_EQ(recommend.TxtDesc.Get(), card.GetTransform().Find("Btn/TxtDesc")->Owner().Get<engine::Text>());
   ASSERT_NE(page->BtnPet.Get(), nullptr);
   EXPECT_EQ(page->IconPet.Get(), root.GetTransform().Find("BtnPet/Icon")->Owner().Get<engine::Image>());
   EXPECT_EQ(page->StateChange.Get(), root.GetTransform().Find("BtnPet/Change")->Owner().Get<engine::CanvasGroup>());

@@ -139,8 +139,14 @@ engine::SpriteRef UIHelper::GetIcon(const std::string& name) {
   const engine::SpriteRef* icon = db->Icons.Get(name);
   return icon ? *icon : nullptr;
 }
-engine::SpriteRef UIHelper::GetCoverPlaceholder() { return GetIcon(UITexts::COVER_PLACEHOLDER); }
-engine::SpriteRef UIHelper::GetIconPlaceholder() { return GetIcon(UITexts::ICON_PLACEHOLDER); }
+engine::SpriteRef UIHelper::GetCoverPlaceholder() {
+  static const std::string name(UITexts::COVER_PLACEHOLDER);
+  return GetIcon(name);
+}
+engine::SpriteRef UIHelper::GetIconPlaceholder() {
+  static const std::string name(UITexts::ICON_PLACEHOLDER);
+  return GetIcon(name);
+}
 
 void CanvasGroupSet::SetValid(bool valid) {
   for (auto& group : Groups) Apply(group.Get(), valid);

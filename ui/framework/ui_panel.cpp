@@ -6,6 +6,7 @@
 #include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/core/errors.h"
+#include "engine/io/log.h"
 #include "engine/ui/graphic.h"
 #include "ui/framework/pointer_handle_event.h"
 #include "ui/framework/ui_manager.h"
@@ -118,11 +119,18 @@ void UIPanel::ReleaseView() {
 }
 
 void LoadKeyedTexts(engine::SceneObject& root) {
+  // The texts load on first use, as for the screens' own lookups; only when they cannot be
+  // read does the key show.
+  const LanguageManager* lang = nullptr;
+  try {
+    lang = &LanguageManager::Instance();
+  } catch (const std::exception& e) {
+    engine::Log::Warning("ui: no language texts (", e.what(), "); keyed texts show their keys");
+  }
   for (TextKey* key : root.GetAllInChildren<TextKey>(true)) {
     engine::Text* text = key->Owner().Get<engine::Text>();
     if (!text) continue;
-    text->SetText(LanguageManager::HasInstance() ? LanguageManager::Instance().GetValue(key->key)
-                                                 : "#" + std::to_string(key->key));
+    text->SetText(lang ? lang->GetValue(key->key) : "#" + std::to_string(key->key));
   }
 }
 

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/type_name.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "framework/singleton/component_builder.h"
 #include "gameplay/chart/score_blackboard.h"
 #include "ui/framework/ui_component.h"
+#include "ui/framework/ui_manager.h"
 
 namespace Korvane {
 
@@ -43,6 +45,9 @@ void PerfectItemMediator::Bind() {
   comboRect_ = RectOf(m_TxtCombo_Text);
   if (perfectRect_) perfectRest_ = perfectRect_->AnchoredPosition();
   if (comboRect_) comboRest_ = comboRect_->AnchoredPosition();
+  // An idle finish timer, which every Play re-arms: the first perfect of an item allocates none.
+  timer_ = std::make_shared<Halden::WaitTimeActionInstance>(nullptr, 0.f, Halden::WaitType::Update);
+  timer_->IsComplete = true;
 }
 
 void PerfectItemMediator::SetVisible(bool visible) { m_PerfectItem_CanvasGroup->SetAlpha(visible ? 1.f : 0.f); }
@@ -125,7 +130,7 @@ void MissItemMediator::Show() {
 
 void ComboViewMediator::OnBuildBindSuccess(views::ComboView* view) {
   view_ = view;
-  items_.reserve(8);
+  items_.reserve(2 * STREAK_ITEMS);
   listener_ = std::make_unique<Halden::EventListener>(this, true);
   great_ = Halden::ComponentBuilder::BuildBind<GreatItemMediator, views::GreatItem*>(&view->m_GreatItem->Owner(),
                                                                                      view->m_GreatItem);
@@ -160,6 +165,9 @@ void ComboViewMediator::HandleEvent(Halden::EventID eventId, const std::any& dat
 
 void ComboViewMediator::SwitchOn() {
   if (listener_) listener_->EnableAll();
+  if (UIManager::HasInstance())
+    if (Halden::MonoPool* pool = UIManager::Instance().ComponentPool(engine::TypeName<PerfectItemMediator>()))
+      pool->PreLoad(STREAK_ITEMS);
   if (great_) great_->Hide();
   if (miss_) miss_->Hide();
 }

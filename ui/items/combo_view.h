@@ -82,6 +82,9 @@ class ComboViewMediator : public engine::Component,
                           public Halden::IHandleEvent {
  public:
   static constexpr const char* ANIM_BG = "UI_Perfect_Bg";
+  // The perfect items a quick streak keeps out at once (an item lives for its 0.6 s show even
+  // when interrupted): the pool holds this many when the view switches on, so a run makes none.
+  static constexpr int STREAK_ITEMS = 8;
 
   ComboViewMediator() = default;
   ComboViewMediator(const ComboViewMediator&) = delete;
@@ -92,6 +95,7 @@ class ComboViewMediator : public engine::Component,
   std::vector<Halden::EventID> EventList() override;
   void HandleEvent(Halden::EventID eventId, const std::any& data) override;
 
+  // Fills the perfect items' pool to STREAK_ITEMS and hides the great and miss items.
   void SwitchOn();
   // Mutes the listener, recycles every perfect item and hides the great and miss items.
   void SwitchOff();

@@ -109,6 +109,11 @@ void SongItemInMusicMediator::RefreshCover() {
   SetIcon(m_ImgSongCover_Image, UIHelper::GetCoverPlaceholder());
   ClearCover();
   if (GameConfig::IsLowDevice()) return;
+  // With the covers loaded the answer is at hand: no request, nothing to wait for.
+  if (engine::SpriteRef picture; CoverIcons::Instance()->FindLoadedCover(info_.musicId, picture)) {
+    if (picture) SetIcon(m_ImgSongCover_Image, std::move(picture));
+    return;
+  }
   // A box nobody else holds any more (its request was answered) is taken again.
   if (!cover_ || cover_.use_count() > 1) cover_ = std::make_shared<Halden::ActionHandler<engine::SpriteRef>>();
   cover_->Bind([this](engine::SpriteRef picture) {

@@ -135,11 +135,17 @@ void PetSelectorPage::OnDestroyed() {
 void RegisterPetSelectorPageComponent() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // The recommendation widget the page switches (no members of its own to set).
+    // The recommendation widget the page switches.
     engine::ObjectLayout::RegisterComponent(
         "RecommandPetComponent", [](engine::SceneObject& o, const engine::Json& f, const engine::LayoutContext&) {
-          widget_fields::Only(f, {}, "RecommandPetComponent");
-          o.Add<Korvane::RecommandPetComponent>();
+          namespace wf = widget_fields;
+          wf::Only(f, {"view", "btn", "icon", "txtDesc", "animation"}, "RecommandPetComponent");
+          auto* c = o.Add<Korvane::RecommandPetComponent>();
+          wf::Link(o, f, "view", c->View, "CanvasGroup");
+          wf::Link(o, f, "btn", c->Btn, "Button");
+          wf::Link(o, f, "icon", c->Icon, "Image");
+          wf::Link(o, f, "txtDesc", c->TxtDesc, "Text");
+          wf::Link(o, f, "animation", c->Animation, "ClipPlayer");
         });
     engine::ObjectLayout::RegisterComponent(
         "PetSelectorPage", [](engine::SceneObject& o, const engine::Json& f, const engine::LayoutContext&) {

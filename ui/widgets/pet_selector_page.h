@@ -70,8 +70,9 @@ class PetSelectorPage : public engine::Component, public ISwitch {
   engine::Subscription petChanged_;
 };
 
-// The object-layout maker "PetSelectorPage" (its members are paths: "view", "recommand",
-// "btnPetView", "btnPet", "iconPet", "stateChange").
+// The object-layout makers "PetSelectorPage" (its members are paths: "view", "recommand",
+// "btnPetView", "btnPet", "iconPet", "stateChange") and "RecommandPetComponent" ("view", "btn",
+// "icon", "txtDesc", "animation").
 void RegisterPetSelectorPageComponent();
 
 }  // namespace Korvane

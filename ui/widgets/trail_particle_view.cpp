@@ -89,6 +89,10 @@ UITrailParticle* UITrailParticleView::GetParticle() {
   if (!particle) return nullptr;
   if (engine::Transform* container = TransformOf(Container)) particle->GetTransform().SetParent(container, false);
   ResetLocal(particle->GetTransform());
+  // The pool outlives views: each take reports its landings to the view that took it.
+  particle->SetLandingObserver([self = engine::Ref<UITrailParticleView>(this)](UITrailParticle& p) {
+    if (UITrailParticleView* view = self.Get()) view->OnParticleHit(p);
+  });
   return particle;
 }
 
@@ -108,11 +112,7 @@ void UITrailParticleView::Play(const engine::Vec3& worldPoint, const engine::Cam
   const engine::Vec3 start = StartPointOf(worldPoint, camera);
   UITrailParticle* particle = GetParticle();
   if (!particle) return;
-  engine::Ref<UITrailParticleView> self(this);
-  particle->Play(start, TransformOf(EndPoint), duration, [self, onHit = std::move(onHit)](UITrailParticle& p) {
-    if (UITrailParticleView* view = self.Get()) view->OnParticleHit(p);
-    if (onHit) onHit(p);
-  });
+  particle->Play(start, TransformOf(EndPoint), duration, std::move(onHit));
 }
 
 void UITrailParticleView::OnParticleHit(UITrailParticle& particle) {

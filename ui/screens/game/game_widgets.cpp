@@ -105,7 +105,7 @@ void HudWatch::Look(const GamePanelWidgets& widgets) {
       selector = "pet selector " + std::to_string(pets.CurrentSelectPetIndex + 1) + "/" +
                  std::to_string(pets.UnlockPets.size()) +
                  (hud::Shown(pets.StateChange.Get()) ? ", press to change" : "");
-    else if (pets.RecommandPetComponent && pets.RecommandPetComponent->View.Visible)
+    else if (pets.RecommandPetComponent && pets.RecommandPetComponent->IsShown())
       selector = "pet selector recommends a pet";
     else
       selector = "pet selector closed";
