@@ -2,12 +2,18 @@
 // popup queue run through the real popups, the first levels moving on by themselves, the
 // failure's Replay, the load-error wait, the new-motorbike offer and the three-choose-one
 // take-all.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
+#include "engine/render/camera.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_system.h"
 #include "framework/events/event_listener.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_messages.h"
@@ -153,6 +159,34 @@ TEST_F(ResultScreensTest, TheCountUpLastsBetweenHalfASecondAndOneBySharePlayed) 
     EXPECT_EQ(v->m_TxtPercentNum2_Text->GetText(), std::to_string(percent) + "%");
     UIManager::Instance().ClosePanel(PanelType::WinFaill);
     driver_->Advance(0.0);
+  }
+}
+
+TEST_F(ResultScreensTest, TheResultHidesTheLevelAndTakesEveryTouchOverIt) {
+  Build();
+  ShowResult(Won(nullptr));
+  CountUp();
+  const engine::Transform& root = Result().View()->GetTransform();
+  auto onResult = [&root](const engine::SceneObject* o) {
+    for (const engine::Transform* t = o ? &o->GetTransform() : nullptr; t; t = t->Parent())
+      if (t == &root) return true;
+    return false;
+  };
+  engine::UiSystem& ui = engine::UiSystem::Of(*engine_);
+  // The first thing the screen draws is opaque, so the level does not show through.
+  const engine::DrawList& list = ui.Draw();
+  const auto first = std::find_if(list.items.begin(), list.items.end(), [&](const engine::DrawItem& item) {
+    return item.graphic && onResult(&item.graphic->Owner());
+  });
+  ASSERT_NE(first, list.items.end());
+  EXPECT_GE(first->color.a, 0.999f);
+  // Corners and edges, where no widget of the screen lies, reach the screen, not what is under it.
+  const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+  for (const engine::Vec2 p : {engine::Vec2{4.f, 4.f}, engine::Vec2{w - 4.f, 4.f}, engine::Vec2{4.f, h - 4.f},
+                               engine::Vec2{w - 4.f, h * 0.5f}}) {
+    engine::UiHit hit;
+    ASSERT_TRUE(engine::ui::Raycast(ui, p, hit)) << p.x << "," << p.y;
+    EXPECT_TRUE(onResult(hit.Object())) << p.x << "," << p.y << " reached " << hit.Object()->Name();
   }
 }
 
