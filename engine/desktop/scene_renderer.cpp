@@ -236,6 +236,18 @@ void MakeFlat2DArray(uint32_t& vao, uint32_t& vbo, size_t& capacity) {
   glBindVertexArray(0);
 }
 
+// A new texture, bound, filtered linearly and clamped at its edges.
+GLuint NewBoundTexture() {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 // Deterministic 0..1 hash of an integer (particle directions).
 float Hash01(uint32_t x) {
   x ^= x >> 16;
@@ -386,13 +398,7 @@ std::string SceneRenderer::DeviceName() const {
 }
 
 uint32_t SceneRenderer::RegisterTexture(int width, int height, const void* rgba) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint id = NewBoundTexture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   textures_.push_back(id);
@@ -449,13 +455,7 @@ bool SceneRenderer::MakeTarget(Target& target, const RenderTexture& texture) {
   target.format = texture.format;
   if (texture.width < 1 || texture.height < 1) return false;
 
-  GLuint color = 0;
-  glGenTextures(1, &color);
-  glBindTexture(GL_TEXTURE_2D, color);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint color = NewBoundTexture();
   const bool floats = texture.format == RenderTextureFormat::ARGBFloat;
   glTexImage2D(GL_TEXTURE_2D, 0, floats ? GL_RGBA32F : GL_RGBA8, texture.width, texture.height, 0, GL_RGBA,
                floats ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
