@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
@@ -19,6 +20,7 @@
 #include "gameplay/level/level_messages.h"
 #include "tests/ui/bundled_ui_test.h"
 #include "ui/framework/ui_open_data.h"
+#include "ui/framework/ui_panel.h"
 #include "ui/items/reward_items.h"
 #include "ui/items/ui_ads.h"
 #include "ui/screens/errors/load_error_panel.h"
@@ -188,6 +190,29 @@ TEST_F(ResultScreensTest, TheResultHidesTheLevelAndTakesEveryTouchOverIt) {
     ASSERT_TRUE(engine::ui::Raycast(ui, p, hit)) << p.x << "," << p.y;
     EXPECT_TRUE(onResult(hit.Object())) << p.x << "," << p.y << " reached " << hit.Object()->Name();
   }
+}
+
+// The screen's fixed texts (its title, the score's label, the buttons') come from the language
+// table at its first showing; a screen that skipped them would show empty labels.
+TEST_F(ResultScreensTest, EveryKeyedTextOfTheResultShowsItsLanguageText) {
+  Build();
+  ShowResult(Won(nullptr));
+  const LanguageManager& lang = LanguageManager::Instance();
+  std::vector<const engine::Transform*> open{&Result().View()->GetTransform()};
+  size_t keyed = 0;
+  while (!open.empty()) {
+    const engine::Transform* t = open.back();
+    open.pop_back();
+    for (size_t i = 0; i < t->ChildCount(); ++i) open.push_back(t->Child(i));
+    const TextKey* key = t->Owner().Get<TextKey>();
+    if (!key) continue;
+    ++keyed;
+    const engine::Text* text = t->Owner().Get<engine::Text>();
+    ASSERT_NE(text, nullptr) << t->Owner().Name();
+    EXPECT_EQ(text->GetText(), lang.GetValue(key->key)) << t->Owner().Name();
+    EXPECT_FALSE(text->GetText().empty()) << t->Owner().Name();
+  }
+  EXPECT_GT(keyed, 0u);
 }
 
 TEST_F(ResultScreensTest, TheQueueRunsThroughTheRealPopupsAndAPickedMotorbikeComesFirst) {
