@@ -14,6 +14,7 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "framework/events/event_listener.h"
 #include "gameplay/level/game_manager.h"
@@ -213,6 +214,40 @@ TEST_F(ResultScreensTest, EveryKeyedTextOfTheResultShowsItsLanguageText) {
     EXPECT_FALSE(text->GetText().empty()) << t->Owner().Name();
   }
   EXPECT_GT(keyed, 0u);
+}
+
+// The bounds of an object's rectangle on the screen.
+engine::UiRect ScreenBounds(const engine::Transform& t) {
+  const auto corners = t.Owner().Get<engine::RectTransform>()->WorldCorners();
+  engine::UiRect r{corners[0].x, corners[0].y, 0.f, 0.f};
+  float right = r.x, top = r.y;
+  for (const engine::Vec3& c : corners) {
+    r.x = std::min(r.x, c.x);
+    r.y = std::min(r.y, c.y);
+    right = std::max(right, c.x);
+    top = std::max(top, c.y);
+  }
+  r.width = right - r.x;
+  r.height = top - r.y;
+  return r;
+}
+
+// A won run's grade lands in its light, clear of the top bar's coin counter and buttons.
+TEST_F(ResultScreensTest, TheGradeStandsInItsLightClearOfTheTopBar) {
+  Build();
+  ShowResult(Won(nullptr));
+  CountUp();
+  const engine::Transform& root = Result().View()->GetTransform();
+  const engine::UiRect grade = ScreenBounds(*root.Find("main/ImgGrade"));
+  const engine::UiRect light = ScreenBounds(*root.Find("main/ImgBgLight"));
+  EXPECT_NEAR(grade.x + grade.width / 2, light.x + light.width / 2, 1.f);
+  EXPECT_NEAR(grade.y + grade.height / 2, light.y + light.height / 2, 1.f);
+  for (const char* widget : {"Top/CoinInfo", "Top/BtnReturn", "Top/BtnShare", "main/TxtResultTitle"}) {
+    const engine::UiRect r = ScreenBounds(*root.Find(widget));
+    const bool apart = grade.x + grade.width <= r.x || r.x + r.width <= grade.x || grade.y + grade.height <= r.y ||
+                       r.y + r.height <= grade.y;
+    EXPECT_TRUE(apart) << widget;
+  }
 }
 
 TEST_F(ResultScreensTest, TheQueueRunsThroughTheRealPopupsAndAPickedMotorbikeComesFirst) {
