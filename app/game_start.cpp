@@ -17,6 +17,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/home/main_panel.h"
+#include "ui/screens/loading/loading_screens.h"
 #include "ui/screens/result/result_player.h"
 
 namespace tonerun_app {
@@ -63,6 +64,15 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
     IProgressProvider* progress = nullptr;
     SceneLoader::Instance()->LoadScene(std::string(SceneLoader::MainSceneAddress), progress, {});
   };
+  if (options.drawnScreens) {
+    try {
+      PrepareEarlyCanvases(eng, engine::Paths::PackagedFolder());
+      StartupScreen::Create(eng, engine::Paths::PackagedFolder(), splash);
+      LoadingScreen::Create(eng, engine::Paths::PackagedFolder());
+    } catch (const std::exception& e) {
+      return std::string("the game cannot start: ") + e.what();
+    }
+  }
   try {
     splash.Start();
   } catch (const std::exception& e) {

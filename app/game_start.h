@@ -51,6 +51,8 @@ struct GameStartOptions {
   std::function<void()> eachFrame;
   // The stars given on the rate-us screen (five go through the review page; below 1 it is closed).
   int rate = 0;
+  // Lays out the start-up screen's and the loading overlay's canvases, for a window to draw.
+  bool drawnScreens = false;
 };
 
 // The running game: what must live as long as the run does.

@@ -90,7 +90,6 @@ class GameWindow {
       : eng_(eng),
         window_(window),
         audio_(audio),
-        text_(text),
         autoplay_(autoplay),
         walk_(walk),
         clock_(audio ? &audio->Output() : nullptr),
@@ -137,7 +136,6 @@ class GameWindow {
   void Draw(bool present) {
     overlay_.Clear();
     const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
-    ProgressView(w, h);
     painter_.Paint(overlay_, engine::GuiSystem::Of(eng_).Recorder(),
                    desktop::FitFrame(w, h, engine::Screen::Width(), engine::Screen::Height()), h,
                    engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng_).Measurer());
@@ -236,31 +234,9 @@ class GameWindow {
     GameLogic::BackMain([] {});
   }
 
-  // The start-up screen until the game is ready, and the loading view while it shows: a
-  // status line over a progress bar, on a dark screen.
-  void ProgressView(int w, int h) {
-    const bool starting = game_.splash && !game_.splash->Ready;
-    if (!starting && !LoadingView::IsShow()) return;
-    const bool bar = starting ? game_.splash->ProcessBar.Visible : LoadingView::ProcessBarVisible();
-    const float fill = starting ? game_.splash->ProcessBar.Fill : LoadingView::Progress();
-    const std::string line = starting ? game_.splash->TxtContent
-                             : !LoadingView::Message().empty() ? LoadingView::Message()
-                                                                : LoadingView::ProgressText();
-    const float s = static_cast<float>(h) / 960.f;
-    overlay_.Rect(0.f, 0.f, static_cast<float>(w), static_cast<float>(h), engine::Color(0.06f, 0.07f, 0.12f, 1.f));
-    const float barW = w * 0.7f, barH = 14.f * s, barX = (w - barW) * 0.5f, barY = h * 0.82f;
-    if (bar) {
-      overlay_.Rect(barX, barY, barW, barH, engine::Color(1.f, 1.f, 1.f, 0.2f));
-      overlay_.Rect(barX, barY, barW * std::clamp(fill, 0.f, 1.f), barH, engine::Color(0.35f, 0.85f, 1.f, 1.f));
-    }
-    if (!line.empty())
-      text_.Add(overlay_, (w - text_.Measure(line, s)) * 0.5f, barY + barH + 10.f * s, line, engine::Color::White(), s);
-  }
-
   engine::Engine& eng_;
   desktop::DesktopWindow& window_;
   desktop::AudioDevice* audio_;
-  desktop::TextOverlay& text_;
   const bool autoplay_;
   const bool walk_;
   desktop::FrameClock clock_;
@@ -646,6 +622,7 @@ int RunGameWindow(const Args& args) {
   GameWindow game(eng, *window, audio.get(), *text, args.Has("--autoplay"), walking);
   GameStartOptions options;
   options.eachFrame = [&game] { game.StartupFrame(); };
+  options.drawnScreens = true;
   if (std::string failure = StartGame(eng, options, game.Game()); !failure.empty()) {
     std::cerr << "tonerun: " << failure << "\n";
     return 1;

@@ -11,8 +11,10 @@
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
 // A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
-// the last two the game's own interface as the start-up builds it: the home screen, and the
-// game panel over the three-minute level (BM_WindowHomeScreen, BM_WindowGamePanelOverLevel).
+// the last three the game's own interface as the start-up builds it: the home screen, the
+// Room tab with the model stage drawing the rider on its motor into its texture, and the game
+// panel over the three-minute level (BM_WindowHomeScreen, BM_WindowRoomStage,
+// BM_WindowGamePanelOverLevel).
 // Needs a display: run it under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
@@ -46,6 +48,10 @@
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/screens/home/main_panel.h"
+#include "ui/screens/home/model_stage.h"
+#include "ui/screens/home/ui_model_center.h"
+#include "ui/views/home_views.h"
 
 namespace {
 
@@ -311,8 +317,8 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   desktop::UiRenderer renderer(window.Renderer(), text);
   desktop::TriangleList2D list;
   window.Renderer().SetInterface(&list);
-  double buildMs = 0.0, buildCpuMs = 0.0, totalMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0;
-  long long measured = 0, allocations = 0;
+  double buildMs = 0.0, buildCpuMs = 0.0, totalMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0, prepareMs = 0.0;
+  long long measured = 0, allocations = 0, targetCameras = 0;
   for (auto _ : state) {
     for (int i = 0; i < frames; ++i) {
       if (!step()) break;
@@ -332,6 +338,8 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
         totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         totalCpuMs += cpu;
         worstCpuMs = std::max(worstCpuMs, cpu);
+        prepareMs += window.Renderer().Stats().prepareMicros / 1000.0;
+        targetCameras += window.Renderer().Stats().targetCameras;
         ++measured;
       }
       window.Present();
@@ -345,6 +353,8 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   state.counters["backend_mean_ms"] = totalMs / n;
   state.counters["backend_cpu_mean_ms"] = totalCpuMs / n;
   state.counters["backend_cpu_worst_ms"] = worstCpuMs;
+  state.counters["prepare_mean_ms"] = prepareMs / n;
+  state.counters["texture_cameras_mean"] = static_cast<double>(targetCameras) / n;
   state.counters["triangles"] = static_cast<double>(list.Vertices().size() / 3);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
 }
@@ -364,6 +374,39 @@ void BM_WindowHomeScreen(benchmark::State& state) {
   s.eng.Step(kFrame);
 }
 BENCHMARK(BM_WindowHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The Room tab: the home screen's interface plus the model stage's camera drawing the rider on
+// its motor (and the pet) into its 512 x 512 texture, shown by the tab's raw image. The stage's
+// models load during a second of frames before the counted ones.
+void BM_WindowRoomStage(benchmark::State& state) {
+  auto window = OpenWindow(state);
+  auto text = OpenText(state, window.get());
+  if (!text) return;
+  Session& s = GameUiSession();
+  UIModelCenter& center = *UIModelCenter::Instance();
+  center.Initialize(BuildHomeStage(TONERUN_CONTENT_DIR));
+  UIManager& ui = UIManager::Instance();
+  ui.OpenPanel(PanelType::Main);
+  auto* home = dynamic_cast<MainPanelMediator*>(ui.Panel(PanelType::Main));
+  auto* view = home ? dynamic_cast<Halden::UI::GenerateCode::MainPanel*>(home->View()) : nullptr;
+  if (!view) {
+    state.SkipWithError("no home screen");
+    return;
+  }
+  home->OnBtnClick(view->m_BtnMoto_MultiImageButton);
+  s.eng.RunFrames(60, kFrame);
+  if (!center.StageCamera() || !center.StageCamera()->IsActiveAndEnabled() || !center.HeldTexture()) {
+    state.SkipWithError("the Room did not open the stage's camera");
+    return;
+  }
+  DrawInterfaceFrames(state, s.eng, *window, *text, 600, [&s] {
+    s.eng.Step(kFrame);
+    return true;
+  });
+  ui.ClosePanel(PanelType::Main);
+  s.eng.Step(kFrame);
+}
+BENCHMARK(BM_WindowRoomStage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WindowGamePanelOverLevel(benchmark::State& state) {
   auto window = OpenWindow(state);

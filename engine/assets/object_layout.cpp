@@ -183,9 +183,10 @@ void MakePolygon2D(engine::SceneObject& object, const Json& f, const LayoutConte
 }
 
 // "fieldOfView" (degrees), "depth", "cullingLayers": the layers it draws (every layer when
-// absent), "background": [r, g, b, a].
+// absent), "background": [r, g, b, a], "clearFlags": "skybox" (the default), "solidColor",
+// "depth" or "nothing".
 void MakeCamera(engine::SceneObject& object, const Json& f, const LayoutContext&) {
-  CheckMembers(f, {"type", "fieldOfView", "depth", "cullingLayers", "background"}, "a Camera");
+  CheckMembers(f, {"type", "fieldOfView", "depth", "cullingLayers", "background", "clearFlags"}, "a Camera");
   auto* camera = object.Add<engine::Camera>();
   camera->fieldOfView = ReadFloat(f, "fieldOfView", camera->fieldOfView);
   camera->depth = ReadFloat(f, "depth", camera->depth);
@@ -206,6 +207,19 @@ void MakeCamera(engine::SceneObject& object, const Json& f, const LayoutContext&
       throw FormatError("\"background\" must be an array of four finite numbers");
     camera->backgroundColor = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
                                (*it)[3].get<float>()};
+  }
+  if (auto it = f.find("clearFlags"); it != f.end()) {
+    static constexpr std::pair<const char*, engine::CameraClearFlags> kFlags[] = {
+        {"skybox", engine::CameraClearFlags::Skybox},
+        {"solidColor", engine::CameraClearFlags::SolidColor},
+        {"depth", engine::CameraClearFlags::Depth},
+        {"nothing", engine::CameraClearFlags::Nothing}};
+    const auto* flag = it->is_string() ? std::find_if(std::begin(kFlags), std::end(kFlags),
+                                                      [&](const auto& k) { return *it == k.first; })
+                                       : std::end(kFlags);
+    if (flag == std::end(kFlags))
+      throw FormatError("\"clearFlags\" must be \"skybox\", \"solidColor\", \"depth\" or \"nothing\"");
+    camera->clearFlags = flag->second;
   }
 }
 

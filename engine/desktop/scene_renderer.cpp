@@ -20,6 +20,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/spline/spline_mesh.h"
 
@@ -235,6 +236,18 @@ void MakeFlat2DArray(uint32_t& vao, uint32_t& vbo, size_t& capacity) {
   glBindVertexArray(0);
 }
 
+// A new texture, bound, filtered linearly and clamped at its edges.
+GLuint NewBoundTexture() {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
 // Deterministic 0..1 hash of an integer (particle directions).
 float Hash01(uint32_t x) {
   x ^= x >> 16;
@@ -299,6 +312,17 @@ struct SceneRenderer::Batch {
   bool transparent;
 };
 
+// A render texture's framebuffer: its colour texture (a slot of textures_) and, when the
+// texture asks for one, its depth buffer.
+struct SceneRenderer::Target {
+  const RenderTexture* key = nullptr;
+  std::weak_ptr<const RenderTexture> texture;
+  GLuint fbo = 0, depth = 0;
+  uint32_t textureId = 0;
+  int width = 0, height = 0, depthBits = 0;
+  RenderTextureFormat format = RenderTextureFormat::ARGB32;
+};
+
 SceneRenderer::SceneRenderer() {
   meshProgram_ = std::make_unique<GlProgram>("mesh", kMeshVertex, kMeshFragment);
   skyProgram_ = std::make_unique<GlProgram>("sky", kSkyVertex, kSkyFragment);
@@ -357,11 +381,14 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
+  for (Target& target : targets_) FreeTarget(target);
+  targets_.clear();
   meshes_.clear();
   GLuint buffers[] = {instanceVbo_, quadVbo_, spriteVbo_, trailVbo_, overlayVbo_, interfaceVbo_};
   glDeleteBuffers(6, buffers);
   GLuint arrays[] = {emptyVao_, quadVao_, trailVao_, overlayVao_, interfaceVao_};
   glDeleteVertexArrays(5, arrays);
+  // Freed slots hold 0, which GL passes over.
   if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
 }
 
@@ -371,13 +398,7 @@ std::string SceneRenderer::DeviceName() const {
 }
 
 uint32_t SceneRenderer::RegisterTexture(int width, int height, const void* rgba) {
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint id = NewBoundTexture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   textures_.push_back(id);
@@ -389,6 +410,117 @@ void SceneRenderer::UpdateTexture(uint32_t id, int x, int y, int width, int heig
   glBindTexture(GL_TEXTURE_2D, textures_[id]);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+// ---- Render textures ----------------------------------------------------------------------------
+
+uint32_t SceneRenderer::TargetTexture(const RenderTexture& texture) {
+  const Target* target = TargetFor(texture);
+  return target ? target->textureId : 0;
+}
+
+SceneRenderer::Target* SceneRenderer::TargetFor(const RenderTexture& texture) {
+  Target* slot = nullptr;
+  for (Target& t : targets_) {
+    if (t.key != &texture) continue;
+    slot = &t;
+    break;
+  }
+  if (slot && !slot->texture.expired()) {
+    // Known and alive; a texture whose size or format was changed gets new storage.
+    if (slot->width == texture.width && slot->height == texture.height && slot->depthBits == texture.depthBits &&
+        slot->format == texture.format)
+      return slot->fbo ? slot : nullptr;
+    FreeTarget(*slot);
+    return MakeTarget(*slot, texture) ? slot : nullptr;
+  }
+  std::weak_ptr<const RenderTexture> alive = texture.weak_from_this();
+  if (alive.expired()) return nullptr;  // not held by a shared pointer: its end could not be seen
+  if (slot) {
+    // A gone texture's address taken by a new one: the new one starts afresh.
+    FreeTarget(*slot);
+  } else {
+    targets_.emplace_back();
+    slot = &targets_.back();
+  }
+  slot->key = &texture;
+  slot->texture = std::move(alive);
+  return MakeTarget(*slot, texture) ? slot : nullptr;
+}
+
+bool SceneRenderer::MakeTarget(Target& target, const RenderTexture& texture) {
+  target.width = texture.width;
+  target.height = texture.height;
+  target.depthBits = texture.depthBits;
+  target.format = texture.format;
+  if (texture.width < 1 || texture.height < 1) return false;
+
+  const GLuint color = NewBoundTexture();
+  const bool floats = texture.format == RenderTextureFormat::ARGBFloat;
+  glTexImage2D(GL_TEXTURE_2D, 0, floats ? GL_RGBA32F : GL_RGBA8, texture.width, texture.height, 0, GL_RGBA,
+               floats ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+  // A slot freed by a gone texture is taken again, so the list does not grow with every texture.
+  auto freeSlot = std::find(textures_.begin() + 1, textures_.end(), 0u);
+  if (freeSlot != textures_.end()) {
+    *freeSlot = color;
+    target.textureId = static_cast<uint32_t>(freeSlot - textures_.begin());
+  } else {
+    textures_.push_back(color);
+    target.textureId = static_cast<uint32_t>(textures_.size() - 1);
+  }
+
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &target.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  if (texture.depthBits > 0) {
+    const GLenum format = texture.depthBits == 16   ? GL_DEPTH_COMPONENT16
+                          : texture.depthBits == 24 ? GL_DEPTH_COMPONENT24
+                                                    : GL_DEPTH_COMPONENT32F;
+    glGenRenderbuffers(1, &target.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, texture.width, texture.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+  }
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // Until a camera draws into it, the texture shows nothing.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, texture.width, texture.height);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    FreeTarget(target);
+    return false;
+  }
+  return true;
+}
+
+void SceneRenderer::FreeTarget(Target& target) {
+  if (target.fbo) glDeleteFramebuffers(1, &target.fbo);
+  if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+  if (target.textureId > 0 && target.textureId < textures_.size()) {
+    glDeleteTextures(1, &textures_[target.textureId]);
+    textures_[target.textureId] = 0;
+  }
+  target.fbo = target.depth = 0;
+  target.textureId = 0;
+}
+
+void SceneRenderer::ReleaseGoneTargets() {
+  for (size_t i = 0; i < targets_.size();) {
+    if (targets_[i].texture.expired()) {
+      FreeTarget(targets_[i]);
+      targets_[i] = std::move(targets_.back());
+      targets_.pop_back();
+    } else {
+      ++i;
+    }
+  }
 }
 
 // ---- The frame --------------------------------------------------------------------------------
@@ -441,21 +573,29 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   Walk(eng);
   stats_.prepareMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
 
+  glDisable(GL_CULL_FACE);
+  ReleaseGoneTargets();
+  // Cameras drawing into a texture first, so the interface drawn after shows this frame's.
+  GLint screen = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
+  for (const Camera* camera : cameras_) {
+    if (camera->renderType != CameraRenderType::Base || !camera->targetTexture) continue;
+    const Target* target = TargetFor(*camera->targetTexture);
+    if (!target) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    DrawCameraWithStack(*camera, FrameRect{0, 0, target->width, target->height}, true);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+  stats_.targets = targets_.size();
+
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
-
-  for (const Camera* camera : cameras_) {
-    // A camera drawing into a texture is not part of the window's picture.
-    if (camera->renderType != CameraRenderType::Base || camera->targetTexture) continue;
-    DrawCamera(*camera, true);
-    camera->ForEachInStack([this](const Camera& overlayCamera) {
-      if (overlayCamera.IsActiveAndEnabled()) DrawCamera(overlayCamera, false);
-    });
-  }
+  for (const Camera* camera : cameras_)
+    if (camera->renderType == CameraRenderType::Base && !camera->targetTexture)
+      DrawCameraWithStack(*camera, frame_, false);
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -466,22 +606,34 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   if (frame_counter_ % kCollectFrames == 0) CollectGarbage();
 }
 
-void SceneRenderer::DrawCamera(const Camera& camera, bool base) {
+void SceneRenderer::DrawCameraWithStack(const Camera& camera, const FrameRect& area, bool toTexture) {
+  DrawCamera(camera, true, area, toTexture);
+  camera.ForEachInStack([&](const Camera& overlayCamera) {
+    if (overlayCamera.IsActiveAndEnabled()) DrawCamera(overlayCamera, false, area, toTexture);
+  });
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, bool base, const FrameRect& area, bool toTexture) {
   ++stats_.cameras;
+  if (toTexture) ++stats_.targetCameras;
   const ViewportRect& r = camera.rect;
-  const int x = frame_.x + static_cast<int>(std::lround(r.x * frame_.width));
-  const int y = frame_.y + static_cast<int>(std::lround(r.y * frame_.height));
-  const int w = std::max(1, static_cast<int>(std::lround(r.width * frame_.width)));
-  const int h = std::max(1, static_cast<int>(std::lround(r.height * frame_.height)));
+  const int x = area.x + static_cast<int>(std::lround(r.x * area.width));
+  const int y = area.y + static_cast<int>(std::lround(r.y * area.height));
+  const int w = std::max(1, static_cast<int>(std::lround(r.width * area.width)));
+  const int h = std::max(1, static_cast<int>(std::lround(r.height * area.height)));
   glViewport(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, y, w, h);
   glDepthMask(GL_TRUE);
-  if (base) {
+  // An overlay camera clears only depth; a base camera as its flags say. The window's picture
+  // stays opaque; a texture keeps the background's alpha, so what the camera does not cover
+  // lets the interface under the texture show.
+  const CameraClearFlags clear = base ? camera.clearFlags : CameraClearFlags::Depth;
+  if (clear == CameraClearFlags::Skybox || clear == CameraClearFlags::SolidColor) {
     const Color& bg = camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glClearColor(bg.r, bg.g, bg.b, toTexture ? bg.a : 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
+  } else if (clear == CameraClearFlags::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
 
@@ -498,7 +650,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, bool base) {
   const Mat4 flip = glm::scale(Mat4(1.f), Vec3(1.f, 1.f, -1.f));
   const Mat4 viewProj = projection * flip * camera.WorldToCameraMatrix();
 
-  if (base) DrawSky(camera, viewProj);
+  if (clear == CameraClearFlags::Skybox) DrawSky(camera, viewProj);
   DrawMeshes(camera, viewProj);
   DrawParticles(camera, viewProj);
   DrawTrails(camera, viewProj);

@@ -6,8 +6,11 @@
 //   1. walk: one pass over the active components collects cameras, the first directional
 //      light, mesh renderers (with a MeshFilter mesh, a spline mesh or a skinned mesh),
 //      particle systems and trails
-//   2. per base camera, by depth, then its overlay stack: viewport from the camera's rect,
-//      sky from the render settings' sky material (or the background colour), then the mesh
+//   2. cameras that draw into a render texture, each into its texture's off-screen
+//      framebuffer (made on first sight, kept while the texture lives), then per base camera
+//      of the window, by depth, then its overlay stack: viewport from the camera's rect,
+//      cleared as its clear flags say (sky from the render settings' sky material over the
+//      background colour, the background colour alone, depth alone or nothing), then the mesh
 //      batches: one instanced draw per distinct mesh, opaque before transparent, lit by the
 //      light plus the settings' ambient, fogged as the settings say; particles as billboards
 //      and trails as ribbons, one draw each
@@ -34,6 +37,7 @@ class Camera;
 class Component;
 class Mesh;
 class Renderer;
+struct RenderTexture;
 class ParticleSystem;
 class TrailRenderer;
 class SplineMesh;
@@ -50,7 +54,9 @@ struct RenderStats {
   int instances = 0;
   int uploads = 0;     // meshes sent to the GPU this frame
   int cameras = 0;
+  int targetCameras = 0;  // of `cameras`, those that drew into a render texture
   size_t gpuMeshes = 0;
+  size_t targets = 0;     // render textures with a framebuffer
   // Microseconds of the renderer's own work this frame: the scene walk and, per camera, the
   // batches and their instance data (not the GL calls).
   double prepareMicros = 0.0;
@@ -82,6 +88,12 @@ class SceneRenderer {
   // The interface's triangles, drawn over the scene and under the 2-D list from the next
   // Draw on (null: none). The list must live while it is set.
   void SetInterface(const TriangleList2D* list) { interface_ = list; }
+  // The texture id (for the 2-D lists) that shows a render texture: the colour buffer of its
+  // off-screen framebuffer, made on first sight (cleared to transparent until a camera draws
+  // into it) and freed once the texture is gone. The texture must be held by a shared pointer
+  // (the pool's are); 0 (plain white) for one that is not, or a framebuffer that cannot be made.
+  // Its rows run from the bottom.
+  uint32_t TargetTexture(const RenderTexture& texture);
 
   const RenderStats& Stats() const { return stats_; }
   const FrameRect& Frame() const { return frame_; }
@@ -92,11 +104,17 @@ class SceneRenderer {
   struct GpuMesh;
   struct Item;
   struct Batch;
+  struct Target;
 
   void Walk(Engine& eng);
   GpuMesh* MeshFor(const Component& renderer);
   void Upload(GpuMesh& gpu, const void* source, bool spline);
-  void DrawCamera(const Camera& camera, bool base);
+  Target* TargetFor(const RenderTexture& texture);
+  bool MakeTarget(Target& target, const RenderTexture& texture);
+  void FreeTarget(Target& target);
+  void ReleaseGoneTargets();
+  void DrawCameraWithStack(const Camera& camera, const FrameRect& area, bool toTexture);
+  void DrawCamera(const Camera& camera, bool base, const FrameRect& area, bool toTexture);
   void DrawSky(const Camera& camera, const Mat4& viewProj);
   void DrawMeshes(const Camera& camera, const Mat4& viewProj);
   void DrawParticles(const Camera& camera, const Mat4& viewProj);
@@ -116,6 +134,9 @@ class SceneRenderer {
   size_t spriteCapacity_ = 0, trailCapacity_ = 0, overlayCapacity_ = 0, interfaceCapacity_ = 0;
   const TriangleList2D* interface_ = nullptr;
   std::vector<uint32_t> textures_;  // [0] is plain white
+
+  // Off-screen framebuffers of the render textures met, few.
+  std::vector<Target> targets_;
 
   // Meshes by the object that owns their data (a Mesh, or a SplineMesh component).
   std::unordered_map<const void*, std::unique_ptr<GpuMesh>> meshes_;

@@ -9,6 +9,7 @@
 #include "engine/desktop/text_overlay.h"
 #include "engine/io/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/graphic.h"
@@ -115,6 +116,14 @@ void UiRenderer::Build(const DrawList& list, int drawableWidth, int drawableHeig
         case Graphic::Kind::Image:
           AddMesh(item, map, item.sprite ? PictureOf(*item.sprite) : 0, out);
           break;
+        case Graphic::Kind::RawImage:
+          // A render texture shows what its camera drew; any other texture has no pixels here.
+          if (item.texture && item.texture->renderTarget)
+            AddMesh(item, map, renderer_.TargetTexture(static_cast<const RenderTexture&>(*item.texture)), out,
+                    false);
+          else
+            AddMesh(item, map, 0, out);
+          break;
         default:
           AddMesh(item, map, 0, out);
           break;
@@ -123,15 +132,17 @@ void UiRenderer::Build(const DrawList& list, int drawableWidth, int drawableHeig
   }
 }
 
-void UiRenderer::AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out) {
+void UiRenderer::AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out,
+                         bool rowsFromTop) {
   const auto& vertices = item.mesh->vertices;
   const auto& indices = item.mesh->indices;
   out.Use(texture, map.Clip(item));
   auto vertex = [&](uint16_t index) {
     const UiVertex& v = vertices[index];
     const Vec2 p = map.LocalToWindow(v.position);
-    // The sprite's picture has its rows from the top; the mesh's v runs up.
-    return Vertex2D{p.x, p.y, v.uv.x, 1.f - v.uv.y, Times(v.color, item.tint)};
+    // The mesh's v runs up; a sprite's picture has its rows from the top, a framebuffer's
+    // from the bottom.
+    return Vertex2D{p.x, p.y, v.uv.x, rowsFromTop ? 1.f - v.uv.y : v.uv.y, Times(v.color, item.tint)};
   };
   for (size_t k = 0; k + 2 < indices.size(); k += 3) {
     if (indices[k] >= vertices.size() || indices[k + 1] >= vertices.size() || indices[k + 2] >= vertices.size())

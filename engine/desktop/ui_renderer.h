@@ -7,8 +7,9 @@
 // the reference screen onto the picture's frame in the window. An item's mesh is drawn as it
 // is, its vertex colours times the item's tint; an image shows its sprite's picture, rendered
 // from the sprite's shape on first sight (one that cannot be rendered shows a magenta and
-// black checker, its name logged once); a raw image, whose texture has no pixels here, its
-// colour; a text its lines in the text overlay's font, each line fitted to the height the
+// black checker, its name logged once); a raw image over a render texture what the texture's
+// camera drew (the scene renderer's framebuffer of it), over any other texture, which has no
+// pixels here, its colour; a text its lines in the text overlay's font, each line fitted to the height the
 // layout gave it. The clip of the masks above an item becomes a scissor rectangle.
 //
 // A steady frame allocates nothing: pictures and glyphs are made once.
@@ -45,7 +46,8 @@ class UiRenderer {
   struct Mapping;
   uint32_t PictureOf(const Sprite& sprite);
   uint32_t Placeholder();
-  void AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out);
+  void AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out,
+               bool rowsFromTop = true);
   void AddText(const DrawItem& item, const Mapping& map, TriangleList2D& out);
 
   SceneRenderer& renderer_;

@@ -31,15 +31,17 @@ Camera::Camera(const Camera& other)
       fieldOfView(other.fieldOfView), orthographicSize(other.orthographicSize),
       nearClip(other.nearClip), farClip(other.farClip), rect(other.rect), depth(other.depth),
       cullingMask(other.cullingMask), backgroundColor(other.backgroundColor),
-      targetTexture(other.targetTexture), aspect_(other.aspect_), stack_(other.stack_) {}
+      clearFlags(other.clearFlags), targetTexture(other.targetTexture), aspect_(other.aspect_), stack_(other.stack_) {}
 
 void Camera::OnRemapAfterClone(const CloneMap& map) {
   for (auto& ref : stack_) ref = map.Map(ref);
 }
 
 PixelRect Camera::GetPixelRect() const {
-  const float w = static_cast<float>(Screen::Width());
-  const float h = static_cast<float>(Screen::Height());
+  // A camera drawing into a texture sees the texture's pixels, not the screen's.
+  const bool toTexture = targetTexture && targetTexture->width > 0 && targetTexture->height > 0;
+  const float w = static_cast<float>(toTexture ? targetTexture->width : Screen::Width());
+  const float h = static_cast<float>(toTexture ? targetTexture->height : Screen::Height());
   const float x0 = std::clamp(rect.x, 0.f, 1.f), y0 = std::clamp(rect.y, 0.f, 1.f);
   const float x1 = std::clamp(rect.x + rect.width, 0.f, 1.f);
   const float y1 = std::clamp(rect.y + rect.height, 0.f, 1.f);

@@ -46,6 +46,10 @@ struct PixelRect {
 enum class CameraProjection { Perspective, Orthographic };
 // A base camera renders first and may carry a stack of overlay cameras drawn over it.
 enum class CameraRenderType { Base, Overlay };
+// What a base camera clears before it draws: the render settings' sky over its background
+// colour, the background colour alone (alpha kept, so a texture can be see-through), the depth
+// buffer alone, or nothing.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {
  public:
@@ -59,8 +63,10 @@ class Camera : public Component {
   float depth = 0.f;
   int cullingMask = ~0;
   Color backgroundColor = Color::Black();
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   // Where the camera draws: a render texture, or the screen when null. A camera with a
-  // target is left out of the window's picture.
+  // target draws into its texture instead of the window's picture, and its pixel rectangle
+  // (so its aspect) is a part of the texture's.
   RenderTextureRef targetTexture;
 
   Camera() = default;

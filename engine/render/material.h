@@ -45,6 +45,8 @@ struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
+  // A RenderTexture: its pixels are what a camera draws, not a file's.
+  bool renderTarget = false;
 };
 using TextureRef = std::shared_ptr<const Texture>;
 TextureRef MakeTexture(std::string name, int width = 0, int height = 0);

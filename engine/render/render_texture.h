@@ -1,8 +1,8 @@
 #pragma once
 // Render textures: what a camera draws into instead of the screen, and the engine's pool of
-// temporary ones. Recorded only, like the rest of the renderer: a render texture is a texture
-// record (name and size) with its colour format and depth buffer, and a camera that targets
-// one is left out of the window's drawing.
+// temporary ones. A render texture is a texture record (name and size) with its colour format
+// and depth buffer; a window back end keeps an off-screen framebuffer per live texture, draws
+// the cameras that target it there, and shows it where a raw image shows the texture.
 //
 // Temporary textures come from a per-engine pool. GetTemporary hands out a free texture of
 // the same size, depth and format when the pool holds one and makes a new one otherwise;
@@ -27,7 +27,10 @@ enum class RenderTextureFormat {
 
 const char* RenderTextureFormatName(RenderTextureFormat format);
 
-struct RenderTexture : Texture {
+// Made through std::make_shared (the pool does): a back end that meets one behind a plain
+// texture pointer watches its life through weak_from_this.
+struct RenderTexture : Texture, std::enable_shared_from_this<RenderTexture> {
+  RenderTexture() { renderTarget = true; }
   int depthBits = 0;  // 0, 16, 24 or 32
   RenderTextureFormat format = RenderTextureFormat::ARGB32;
 };

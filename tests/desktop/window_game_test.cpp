@@ -121,6 +121,88 @@ TEST_F(WindowGame, TheHomeScreensPlayButtonIsDrawnWhereItsLayoutPutsItWithItsLab
   EXPECT_LT(glyphs.white, glyphs.total / 2);
 }
 
+// The Songs tab's filters: each label's glyphs stay inside the label's own box, so none runs
+// to its button's edge (a long word, "Favourites", did at the size it had).
+TEST_F(WindowGame, TheSongFiltersLabelsFitInsideTheirBoxes) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string shot = (dir_ / "tabs.png").string();
+  const std::string tabs = "Main/m_MusicSubPanel/Tabs/";
+  const char* const buttons[] = {"BtnAllSong", "BtnNewSong", "BtnFavourite"};
+  std::string walk = "until home\nwait 0.5\n";
+  for (const char* b : buttons) walk += "rect " + tabs + b + "\nrect " + tabs + b + "/TxtName\n";
+  const auto [status, output] = Walk(walk + "screenshot " + shot + "\n");
+  ASSERT_EQ(status, 0) << output;
+  desktop::Image image;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error;
+  // Glyphs are light (grey or white); the buttons' own fill and outline are dark.
+  const auto light = [&image](int left, int top, int width, int height) {
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = left; x < left + width; ++x) {
+        const unsigned char* p = image.At(x, y);
+        count += p[0] > 110 && p[1] > 110 && p[2] > 110;
+      }
+    return count;
+  };
+  for (const char* b : buttons) {
+    SCOPED_TRACE(b);
+    const auto button = RectOf(output, tabs + b);
+    const auto label = RectOf(output, tabs + b + "/TxtName");
+    ASSERT_GT(label[2], 20) << output;
+    ASSERT_LT(label[2], button[2]);
+    EXPECT_GT(light(label[0], label[1], label[2], label[3]), 20) << "the label is drawn";
+    const int rim = (button[2] - label[2]) / 2 - 1;
+    EXPECT_EQ(light(button[0] + 1, label[1], rim, label[3]), 0) << "glyphs left of the label's box";
+    EXPECT_EQ(light(label[0] + label[2] + 1, label[1], rim, label[3]), 0) << "glyphs right of it";
+  }
+}
+
+// The longest names of the Songs tab (Thunder Road, Midnight Echo) end before their row's like
+// star: no white glyph is drawn inside the star's rectangle.
+TEST_F(WindowGame, ASongsNameEndsBeforeItsLikeStar) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string shot = (dir_ / "names.png").string();
+  const std::string rows = "Main/m_MusicSubPanel/Songs/Viewport/Content/";
+  const char* const longNames[] = {"4", "5"};
+  std::string walk = "until home\nwait 0.5\n";
+  for (const char* r : longNames) walk += "rect " + rows + r + "/Content/BtnLike\ntext " + rows + r + "/Content/TxtSongName\n";
+  const auto [status, output] = Walk(walk + "screenshot " + shot + "\n");
+  ASSERT_EQ(status, 0) << output;
+  desktop::Image image;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error;
+  for (const char* r : longNames) {
+    SCOPED_TRACE(TextOf(output, rows + r + "/Content/TxtSongName"));
+    const auto star = RectOf(output, rows + r + "/Content/BtnLike");
+    ASSERT_GT(star[2], 20) << output;
+    ASSERT_LT(star[1] + star[3], image.height) << "the row is on screen";
+    EXPECT_EQ(CountIn(image, star[0], star[1], star[2], star[3]).white, 0);
+  }
+}
+
+// The featured song's name, wider than the screen, moves inside its box and is clipped there:
+// no white glyph lies beside the box, at either edge of the picture.
+TEST_F(WindowGame, TheFeaturedSongsLongNameIsClippedToItsBox) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string shot = (dir_ / "featured.png").string();
+  const std::string box = "Main/RecommendSubPanel/SongInfo/NameInfo";
+  const std::string name = box + "/TxtSongName";
+  const auto [status, output] = Walk(std::string("until home\nclick ") + kFeaturedTab + "\nwait 1\nrect " + box +
+                                     "\ntext " + name + "\nscreenshot " + shot + "\n");
+  ASSERT_EQ(status, 0) << output;
+  ASSERT_GT(TextOf(output, name).size(), 24u) << "a name wider than the screen: " << output;
+  const auto r = RectOf(output, box);
+  ASSERT_GT(r[0], 8) << output;
+  desktop::Image image;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error;
+  const int right = r[0] + r[2];
+  EXPECT_GT(CountIn(image, r[0], r[1], r[2], r[3] / 2).white, 50) << "the name is drawn";
+  EXPECT_EQ(CountIn(image, 0, r[1], r[0] - 1, r[3] / 2).white, 0) << "left of the box";
+  EXPECT_EQ(CountIn(image, right + 1, r[1], image.width - right - 1, r[3] / 2).white, 0) << "right of it";
+}
+
 // A click put on SDL's queue at a button's centre does what the driver's click on its path
 // does; a click where another screen covers the button does nothing to it.
 TEST_F(WindowGame, AClickAtAButtonsCentreOpensTheScreenTheDriversClickOpens) {

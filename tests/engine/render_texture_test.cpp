@@ -69,7 +69,7 @@ TEST(CameraLayout, TheCameraReadsItsLayersDepthFieldOfViewAndBackground) {
   engine::ObjectLayout::RegisterEngineComponents();
   engine::ObjectLayout::Build(engine::Json::parse(R"({"name": "Stage", "components": [
       {"type": "Camera", "cullingLayers": [9, 3], "depth": -10, "fieldOfView": 30,
-       "background": [0, 0, 0, 0]}]})"),
+       "background": [0, 0, 0, 0], "clearFlags": "solidColor"}]})"),
                               {"stage.json", nullptr});
   engine::Camera* camera = eng.Find("Stage")->Get<engine::Camera>();
   ASSERT_NE(camera, nullptr);
@@ -77,14 +77,30 @@ TEST(CameraLayout, TheCameraReadsItsLayersDepthFieldOfViewAndBackground) {
   EXPECT_EQ(camera->depth, -10.f);
   EXPECT_EQ(camera->fieldOfView, 30.f);
   EXPECT_EQ(camera->backgroundColor.a, 0.f);
+  EXPECT_EQ(camera->clearFlags, engine::CameraClearFlags::SolidColor);
   EXPECT_EQ(camera->targetTexture, nullptr) << "a camera draws to the screen until given a target";
 
   for (const char* bad : {R"({"type": "Camera", "cullingLayers": [32]})", R"({"type": "Camera", "cullingLayers": 9})",
-                          R"({"type": "Camera", "background": [0, 0, 0]})", R"({"type": "Camera", "zoom": 2})"}) {
+                          R"({"type": "Camera", "background": [0, 0, 0]})", R"({"type": "Camera", "zoom": 2})",
+                          R"({"type": "Camera", "clearFlags": "solid"})", R"({"type": "Camera", "clearFlags": 1})"}) {
     SCOPED_TRACE(bad);
     const std::string doc = std::string(R"({"name": "Bad", "components": [)") + bad + "]}";
     EXPECT_THROW(engine::ObjectLayout::Build(engine::Json::parse(doc), {"bad.json", nullptr}), std::exception);
   }
+}
+
+TEST(CameraTarget, ACameraDrawingIntoATextureTakesItsAspectFromTheTexture) {
+  engine::Engine eng;
+  engine::Screen::SetSize(1080, 1920);
+  auto* camera = eng.CreateObject("Stage")->Add<engine::Camera>();
+  EXPECT_NEAR(camera->Aspect(), 1080.f / 1920.f, 1e-6f);
+  engine::RenderTextureRef wide = engine::RenderTexturePool::Of(eng).GetTemporary(400, 100, 16, RenderTextureFormat::ARGB32);
+  camera->targetTexture = wide;
+  camera->rect = {0.f, 0.f, 0.5f, 1.f};
+  const engine::PixelRect r = camera->GetPixelRect();
+  EXPECT_EQ(r.width, 200.f);
+  EXPECT_EQ(r.height, 100.f);
+  EXPECT_NEAR(camera->Aspect(), 2.f, 1e-6f) << "a square texture seen through the screen's aspect stretches";
 }
 
 }  // namespace

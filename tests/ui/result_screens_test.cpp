@@ -2,17 +2,26 @@
 // popup queue run through the real popups, the first levels moving on by themselves, the
 // failure's Replay, the load-error wait, the new-motorbike offer and the three-choose-one
 // take-all.
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/localisation/language_manager.h"
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/tables/table_helper.h"
+#include "engine/render/camera.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "framework/events/event_listener.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_messages.h"
 #include "tests/ui/bundled_ui_test.h"
 #include "ui/framework/ui_open_data.h"
+#include "ui/framework/ui_panel.h"
 #include "ui/items/reward_items.h"
 #include "ui/items/ui_ads.h"
 #include "ui/screens/errors/load_error_panel.h"
@@ -153,6 +162,91 @@ TEST_F(ResultScreensTest, TheCountUpLastsBetweenHalfASecondAndOneBySharePlayed) 
     EXPECT_EQ(v->m_TxtPercentNum2_Text->GetText(), std::to_string(percent) + "%");
     UIManager::Instance().ClosePanel(PanelType::WinFaill);
     driver_->Advance(0.0);
+  }
+}
+
+TEST_F(ResultScreensTest, TheResultHidesTheLevelAndTakesEveryTouchOverIt) {
+  Build();
+  ShowResult(Won(nullptr));
+  CountUp();
+  const engine::Transform& root = Result().View()->GetTransform();
+  auto onResult = [&root](const engine::SceneObject* o) {
+    for (const engine::Transform* t = o ? &o->GetTransform() : nullptr; t; t = t->Parent())
+      if (t == &root) return true;
+    return false;
+  };
+  engine::UiSystem& ui = engine::UiSystem::Of(*engine_);
+  // The first thing the screen draws is opaque, so the level does not show through.
+  const engine::DrawList& list = ui.Draw();
+  const auto first = std::find_if(list.items.begin(), list.items.end(), [&](const engine::DrawItem& item) {
+    return item.graphic && onResult(&item.graphic->Owner());
+  });
+  ASSERT_NE(first, list.items.end());
+  EXPECT_GE(first->color.a, 0.999f);
+  // Corners and edges, where no widget of the screen lies, reach the screen, not what is under it.
+  const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+  for (const engine::Vec2 p : {engine::Vec2{4.f, 4.f}, engine::Vec2{w - 4.f, 4.f}, engine::Vec2{4.f, h - 4.f},
+                               engine::Vec2{w - 4.f, h * 0.5f}}) {
+    engine::UiHit hit;
+    ASSERT_TRUE(engine::ui::Raycast(ui, p, hit)) << p.x << "," << p.y;
+    EXPECT_TRUE(onResult(hit.Object())) << p.x << "," << p.y << " reached " << hit.Object()->Name();
+  }
+}
+
+// The screen's fixed texts (its title, the score's label, the buttons') come from the language
+// table at its first showing; a screen that skipped them would show empty labels.
+TEST_F(ResultScreensTest, EveryKeyedTextOfTheResultShowsItsLanguageText) {
+  Build();
+  ShowResult(Won(nullptr));
+  const LanguageManager& lang = LanguageManager::Instance();
+  std::vector<const engine::Transform*> open{&Result().View()->GetTransform()};
+  size_t keyed = 0;
+  while (!open.empty()) {
+    const engine::Transform* t = open.back();
+    open.pop_back();
+    for (size_t i = 0; i < t->ChildCount(); ++i) open.push_back(t->Child(i));
+    const TextKey* key = t->Owner().Get<TextKey>();
+    if (!key) continue;
+    ++keyed;
+    const engine::Text* text = t->Owner().Get<engine::Text>();
+    ASSERT_NE(text, nullptr) << t->Owner().Name();
+    EXPECT_EQ(text->GetText(), lang.GetValue(key->key)) << t->Owner().Name();
+    EXPECT_FALSE(text->GetText().empty()) << t->Owner().Name();
+  }
+  EXPECT_GT(keyed, 0u);
+}
+
+// The bounds of an object's rectangle on the screen.
+engine::UiRect ScreenBounds(const engine::Transform& t) {
+  const auto corners = t.Owner().Get<engine::RectTransform>()->WorldCorners();
+  engine::UiRect r{corners[0].x, corners[0].y, 0.f, 0.f};
+  float right = r.x, top = r.y;
+  for (const engine::Vec3& c : corners) {
+    r.x = std::min(r.x, c.x);
+    r.y = std::min(r.y, c.y);
+    right = std::max(right, c.x);
+    top = std::max(top, c.y);
+  }
+  r.width = right - r.x;
+  r.height = top - r.y;
+  return r;
+}
+
+// A won run's grade lands in its light, clear of the top bar's coin counter and buttons.
+TEST_F(ResultScreensTest, TheGradeStandsInItsLightClearOfTheTopBar) {
+  Build();
+  ShowResult(Won(nullptr));
+  CountUp();
+  const engine::Transform& root = Result().View()->GetTransform();
+  const engine::UiRect grade = ScreenBounds(*root.Find("main/ImgGrade"));
+  const engine::UiRect light = ScreenBounds(*root.Find("main/ImgBgLight"));
+  EXPECT_NEAR(grade.x + grade.width / 2, light.x + light.width / 2, 1.f);
+  EXPECT_NEAR(grade.y + grade.height / 2, light.y + light.height / 2, 1.f);
+  for (const char* widget : {"Top/CoinInfo", "Top/BtnReturn", "Top/BtnShare", "main/TxtResultTitle"}) {
+    const engine::UiRect r = ScreenBounds(*root.Find(widget));
+    const bool apart = grade.x + grade.width <= r.x || r.x + r.width <= grade.x || grade.y + grade.height <= r.y ||
+                       r.y + r.height <= grade.y;
+    EXPECT_TRUE(apart) << widget;
   }
 }
 

@@ -254,6 +254,12 @@ TEST_F(WidgetTest, SpectrumBarsAreBuiltAlongTheRowAndRiseFastSinkSlowly) {
     EXPECT_EQ(t.LocalScale(), Vec3(1.f, 1.f, 0.f));
     EXPECT_NEAR(view->Bars[static_cast<size_t>(c)]->GetColor().r, static_cast<float>(c) / 5.f, 1e-5f);
   }
+  // The layout passes of a frame keep the bars apart along the row.
+  Frame();
+  for (int c = 0; c < 5; ++c)
+    EXPECT_FLOAT_EQ(view->Bars[static_cast<size_t>(c)]->GetTransform().LocalPosition().x,
+                    10.f * static_cast<float>(c - 2) + 3.f)
+        << c;
   view->TurnOn();
   view->Step(0.1f);
   EXPECT_EQ(view->reads, 0) << "nothing without a source";

@@ -16,6 +16,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/gradient.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Korvane {
 
@@ -108,7 +109,10 @@ class MusicView : public MusicViewBase {
       copy->SetActive(true);
       T* bar = copy->Get<T>();
       Bars[static_cast<size_t>(c)] = bar;
-      copy->GetTransform().SetLocalPosition(engine::Vec3(BarSpacing * static_cast<float>(c - half) + PaddingLeft, 0.f, 0.f));
+      const float x = BarSpacing * static_cast<float>(c - half) + PaddingLeft;
+      // A bar laid out by its rectangle keeps its place through the layout passes.
+      if (auto* rect = copy->Get<engine::RectTransform>()) rect->SetAnchoredPosition(engine::Vec2(x, 0.f));
+      copy->GetTransform().SetLocalPosition(engine::Vec3(x, 0.f, 0.f));
       copy->GetTransform().SetLocalScale(engine::Vec3(static_cast<float>(BarWidth), MinHeight, 0.f));
       if (bar) ApplyBarColor(Gradient.Evaluate(static_cast<float>(c) / static_cast<float>(count)), bar);
     }

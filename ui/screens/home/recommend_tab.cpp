@@ -20,6 +20,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/items/ui_ads.h"
 #include "ui/items/ui_sound.h"
+#include "ui/screens/home/ui_model_center.h"
 #include "ui/widgets/layout_fitters.h"
 #include "ui/widgets/mask_moving_text.h"
 #include "ui/widgets/music_view.h"
@@ -259,6 +260,13 @@ void RecommendSubPanelMediator::BeforeShow() {
   v->m_SongInfo->DoMatch();
   if (v->m_BtnSetting_RectTransformLayoutSelector)
     v->m_BtnSetting_RectTransformLayoutSelector->SetLayout(GameConfig::IsMiniGame() ? 1 : 0);
+  // The stage's picture of the rider on its motor; without a stage the image stays off (an
+  // empty raw image would draw a white square).
+  if (engine::RawImage* preview = v->m_RawImgRole) {
+    UIModelCenter* stage = UIModelCenter::HasInstance() ? UIModelCenter::Instance() : nullptr;
+    preview->SetTexture(stage ? stage->OpenCamera(kStageTextureSize, kStageTextureSize) : nullptr);
+    preview->SetEnabled(stage != nullptr);
+  }
   RefreshStagePreview();
   if (v->m_par_fengmian) v->m_par_fengmian->Owner().SetActive(true);
   songs_ = MusicCenter::HasInstance() ? &MusicCenter::Instance()->ValidMusic : nullptr;
@@ -321,6 +329,11 @@ void RecommendSubPanelMediator::AfterHide() {
   }
   if (v->m_par_fengmian) v->m_par_fengmian->Owner().SetActive(false);
   if (v->m_ClipLoadingTips) v->m_ClipLoadingTips->Owner().SetActive(false);
+  if (engine::RawImage* preview = v->m_RawImgRole) {
+    preview->SetTexture(nullptr);
+    preview->SetEnabled(false);
+  }
+  if (UIModelCenter::HasInstance()) UIModelCenter::Instance()->HideCamera();
   coverAnimation_->ResetCovers();
   // A record set while the tab is hidden (the song just played) shows at the next showing.
   coverAnimation_->ForgetShownInfo();
@@ -334,10 +347,11 @@ void RecommendSubPanelMediator::BeforeDispose() {
 }
 
 void RecommendSubPanelMediator::RefreshStagePreview() {
-  // The model stage's picture of the driven motor, the rider in its skin and the pet comes
-  // with the stage; until then the preview image shows nothing (an empty raw image would
-  // draw a white square).
-  if (engine::RawImage* preview = view()->m_RawImgRole) preview->SetEnabled(false);
+  // The driven motor, the selected rider in its skin and the equipped pet.
+  if (!UIModelCenter::HasInstance()) return;
+  const int32_t role = SaveData::CurrentSelectRole();
+  UIModelCenter::Instance()->ShowHome(SaveData::DriveMotoId(), role, SaveData::GetRoleData(role).SkinId,
+                                      SaveData::CurrentEquipPet());
 }
 
 std::string RecommendSubPanelMediator::CurrentMusicId() const {

@@ -90,6 +90,7 @@ class RecommendSubPanelMediator : public UISubPanel, public Halden::IHandleEvent
   static constexpr float kGlideSpeed = 1500.f;
   static constexpr float kDragMaskFactor = 0.9f;
   static constexpr int kBarCount = 50;
+  static constexpr int kStageTextureSize = 512;
   static constexpr float kBarGap = 5.f;
 
   ~RecommendSubPanelMediator() override;

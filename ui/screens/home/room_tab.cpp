@@ -180,10 +180,11 @@ void RoomSubPanelMediator::AfterShow() {
 
   UIAds::CancelInter(interstitialTimer_);
   interstitialTimer_ = UIAds::ShowInter(InterstitialScene::Moto, 0.5f);
-  if (UIModelCenter* stage = Stage()) v->m_RawImgRole->SetTexture(stage->OpenCamera(kStageTextureSize, kStageTextureSize));
-  // The window does not draw into a camera's texture yet, and a raw image over a texture never
-  // drawn shows a white square: the image stays off until it does.
-  v->m_RawImgRole->SetEnabled(false);
+  // The stage's picture of the rider on its motor; without a stage the image stays off (an
+  // empty raw image would draw a white square).
+  UIModelCenter* stage = Stage();
+  v->m_RawImgRole->SetTexture(stage ? stage->OpenCamera(kStageTextureSize, kStageTextureSize) : nullptr);
+  v->m_RawImgRole->SetEnabled(stage != nullptr);
 
   SelectMotor(motor, true);
   SelectRole(role, true);
@@ -205,8 +206,8 @@ void RoomSubPanelMediator::BeforeHide() {
   pet_.Reset();
   listener_->DisableAll();
   if (UIModelCenter* stage = Stage()) stage->HideCamera();
+  // The stage keeps its texture; the image lets it go until the next showing.
   view()->m_RawImgRole->SetTexture(nullptr);
-  // The stage keeps its texture; an empty raw image would draw a white square.
   view()->m_RawImgRole->SetEnabled(false);
   UIAds::CancelInter(interstitialTimer_);
   GiveBackItems();

@@ -132,9 +132,14 @@ void WinFailPanelMediator::Init() {
   listener_->DisableAll();
 }
 
+// The keyed texts (the title, the score's, the buttons'), once per language.
+void WinFailPanelMediator::LoadStaticTxt() {
+  UIPanel::LoadStaticTxt();
+  if (engine::SceneObject* root = ViewObject()) LoadKeyedTexts(*root);
+}
+
 void WinFailPanelMediator::BeforeShow() {
   UIPanel::BeforeShow();
-  if (engine::SceneObject* root = ViewObject(); root && !_isSetStaticTxtInfo) LoadKeyedTexts(*root);
   const auto* open = std::any_cast<WinFailData>(&_dataOpen);
   if (!open) throw UIError("WinFaill opened without its WinFailData");
   data_ = *open;

@@ -76,6 +76,7 @@ class WinFailPanelMediator : public UIPanel, public Halden::IHandleEvent, public
   Halden::UI::GenerateCode::WinFailPanel* view() const;
 
  protected:
+  void LoadStaticTxt() override;
   void BeforeShow() override;
   void DoShowLogic() override;
   void AfterHide() override;
