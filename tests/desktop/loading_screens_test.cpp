@@ -40,17 +40,11 @@ class LoadingScreens : public ::testing::Test {
     engine::Paths::SetPackagedFolder(TONERUN_CONTENT_DIR);
     StartupSdk::Current() = {};
     LoadingView::Reset();
-    desktop::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    options.hidden = true;
-    std::string error;
-    window = desktop::DesktopWindow::Open(options, error);
-    if (!window) GTEST_SKIP() << "no window: " << error;
-    text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
-    ASSERT_TRUE(text) << error;
-    renderer = std::make_unique<desktop::UiRenderer>(window->Renderer(), *text);
+    window_test::UiWindow opened;
+    if (const std::string error = opened.Open(kWidth, kHeight); !error.empty()) GTEST_SKIP() << "no window: " << error;
+    window = std::move(opened.window);
+    text = std::move(opened.text);
+    renderer = std::move(opened.renderer);
     pointer = std::make_unique<desktop::WindowPointerSource>(engine::UiSystem::Of(eng));
     PrepareEarlyCanvases(eng, TONERUN_CONTENT_DIR);
   }

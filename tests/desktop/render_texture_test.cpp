@@ -45,17 +45,11 @@ class RenderTextureWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Screen::SetSize(1080, 1920);
-    desktop::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.vsync = false;
-    options.hidden = true;
-    std::string error;
-    window = desktop::DesktopWindow::Open(options, error);
-    if (!window) GTEST_SKIP() << "no window: " << error;
-    text = desktop::TextOverlay::Open(window->Renderer(), 32, error);
-    ASSERT_TRUE(text) << error;
-    ui = std::make_unique<desktop::UiRenderer>(window->Renderer(), *text);
+    window_test::UiWindow opened;
+    if (const std::string error = opened.Open(kWidth, kHeight); !error.empty()) GTEST_SKIP() << "no window: " << error;
+    window = std::move(opened.window);
+    text = std::move(opened.text);
+    ui = std::move(opened.renderer);
     engine::UiSystem::Of(eng);
 
     // The window's camera: plain blue, blind to the stage's layer.

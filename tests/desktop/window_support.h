@@ -18,6 +18,9 @@
 #include "engine/assets/catalog.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
+#include "engine/desktop/desktop_window.h"
+#include "engine/desktop/text_overlay.h"
+#include "engine/desktop/ui_renderer.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/math/random.h"
@@ -155,6 +158,34 @@ struct LevelStage {
   std::unique_ptr<engine::AssetCatalog> catalog;
   engine::ClipPtr clip;
   std::unique_ptr<Korvane::LevelPlayer> player;
+};
+
+// A hidden window with the text overlay and the interface's renderer over it, as the UI
+// drawing tests open it. `Open` leaves `window` empty and says why when no window opens (the
+// test then skips).
+struct UiWindow {
+  std::unique_ptr<engine::desktop::DesktopWindow> window;
+  std::unique_ptr<engine::desktop::TextOverlay> text;
+  std::unique_ptr<engine::desktop::UiRenderer> renderer;
+
+  std::string Open(int width, int height) {
+    engine::desktop::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.vsync = false;
+    options.hidden = true;
+    std::string error;
+    window = engine::desktop::DesktopWindow::Open(options, error);
+    if (!window) return error.empty() ? "the window did not open" : error;
+    text = engine::desktop::TextOverlay::Open(window->Renderer(), 32, error);
+    if (!text) {
+      ADD_FAILURE() << "no text overlay: " << error;  // a window without text is a fault, not a skip
+      window.reset();
+      return "no text overlay";
+    }
+    renderer = std::make_unique<engine::desktop::UiRenderer>(window->Renderer(), *text);
+    return {};
+  }
 };
 
 }  // namespace window_test
