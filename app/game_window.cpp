@@ -167,7 +167,9 @@ class GameWindow {
       }
     }
     if (!running || !player_ || CheatEngine::Instance()->IsOn) return;
-    if (window_.Tapped() && player_->IsInEntry()) player_->TapToStart();
+    // A click or a touch reaches the game screen through the event system above (its input
+    // node starts the run, its buttons do their own jobs); only a key taps the start here.
+    if (window_.KeyTapped() && player_->IsInEntry()) player_->TapToStart();
     if (window_.PauseToggled() && (player_->IsPlaying() || player_->IsPaused())) player_->SetPaused(!player_->IsPaused());
   }
 

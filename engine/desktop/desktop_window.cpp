@@ -195,7 +195,7 @@ void DesktopWindow::QueueGuiEvents(Engine& eng) const {
 void DesktopWindow::PollEvents() {
   pointers_.clear();
   guiEvents_.clear();
-  tapped_ = pauseToggled_ = false;
+  tapped_ = keyTapped_ = pauseToggled_ = false;
   focusChange_ = 0;
   int ww = 1, wh = 1;
   SDL_GetWindowSize(Win(window_), &ww, &wh);
@@ -217,7 +217,7 @@ void DesktopWindow::PollEvents() {
         switch (e.key.keysym.sym) {
           case SDLK_SPACE:
           case SDLK_RETURN:
-          case SDLK_KP_ENTER: tapped_ = true; break;
+          case SDLK_KP_ENTER: tapped_ = keyTapped_ = true; break;
           case SDLK_ESCAPE:
           case SDLK_p: pauseToggled_ = true; break;
           case SDLK_F11: SetFullscreen(!fullscreen_); break;

@@ -6,6 +6,7 @@
 //   left mouse button held and moved, or a finger moved   pointer drags (PointerMove)
 //   left/right arrows or A/D held                          Steer() is -1 / +1
 //   a click, a touch, space or enter                       Tapped()
+//   space or enter alone                                   KeyTapped()
 //   Esc or P                                                PauseToggled()
 //   closing the window                                      QuitRequested()
 //   the window losing or regaining the keyboard focus       FocusChange() is -1 / +1
@@ -60,6 +61,8 @@ class DesktopWindow {
   const std::vector<PointerEvent>& Pointers() const { return pointers_; }
   int Steer() const { return ((keys_ & kRightKeys) ? 1 : 0) - ((keys_ & kLeftKeys) ? 1 : 0); }
   bool Tapped() const { return tapped_; }
+  // Space or enter: a tap that no pointer made, so no button under a pointer took it.
+  bool KeyTapped() const { return keyTapped_; }
   bool PauseToggled() const { return pauseToggled_; }
   bool QuitRequested() const { return quit_; }
   // The focus's last change this frame: -1 lost, +1 regained, 0 none.
@@ -105,7 +108,7 @@ class DesktopWindow {
   // Held steering keys, one bit each: left arrow, A, right arrow, D.
   static constexpr unsigned kLeftKeys = 0b0011, kRightKeys = 0b1100;
   unsigned keys_ = 0;
-  bool tapped_ = false, pauseToggled_ = false, quit_ = false;
+  bool tapped_ = false, keyTapped_ = false, pauseToggled_ = false, quit_ = false;
   int focusChange_ = 0;
   bool mouseHeld_ = false;
   bool fullscreen_ = false;

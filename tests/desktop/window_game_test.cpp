@@ -393,6 +393,24 @@ TEST_F(WindowGame, APersonsClickAtTheStartPromptStartsTheRide) {
   ExpectTheRunsScreen(output);
 }
 
+// A click on one of the prompt's buttons does that button's job only: the skin button opens the
+// shop and the ride waits (a click anywhere used to start it as well). The player has three
+// levels behind them, so the home and skin buttons show.
+TEST_F(WindowGame, AClickOnTheSkinButtonAtThePromptOpensTheShopAndStartsNothing) {
+  SKIP_WITHOUT_DISPLAY();
+  for (int run = 0; run < 3; ++run) {
+    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                               " flow --seed 1 --perfect 20 --data-dir " + (dir_ / "data").string());
+    ASSERT_EQ(seeded, 0) << seedOutput;
+  }
+  const auto [status, output] =
+      Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
+           "\nuntil Game 60\nuntil hittable Game/m_BtnSkin_MultiImageButton 10\nclick Game/m_BtnSkin_MultiImageButton"
+           "\nuntil hittable Game/m_SkinSubPanel/BtnBack 3\nuntil level 2\n");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_NE(output.find("the ride did not come within 2 s"), std::string::npos) << output;
+}
+
 // With no command, a run without a display, and one told --headless, play the headless turn
 // (its own options, --perfect, taken as ever).
 TEST(WindowGameStart, TheDefaultCommandPlaysTheHeadlessTurnWithoutADisplayOrWhenToldTo) {
