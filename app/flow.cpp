@@ -124,14 +124,20 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-void PrintLevel(const GameManager& request, float clipLength, int32_t counted) {
+// Rush tones are judged too but lie outside the chart's counted notes and its maximum score.
+std::string RushToneText(size_t rush) {
+  if (rush == 0) return "";
+  return " and " + std::to_string(rush) + (rush == 1 ? " rush tone" : " rush tones");
+}
+
+void PrintLevel(const GameManager& request, float clipLength, int32_t counted, size_t rush) {
   if (request.IsTutorialLevel)
     std::printf("Level: tutorial level %d, %s\n", request.TutorialLevelId, SongTitle(request.LevelMusicId).c_str());
   else
     std::printf("Level: %s, entered from %s\n", SongTitle(request.LevelMusicId).c_str(),
                 StartFromTypeName(request.StartFromType));
-  std::printf("  %.1f s of song, %d notes to judge, motorbike %s\n", static_cast<double>(clipLength), counted,
-              MotorName(request.LevelMotoId).c_str());
+  std::printf("  %.1f s of song, %d notes to judge%s, motorbike %s\n", static_cast<double>(clipLength), counted,
+              RushToneText(rush).c_str(), MotorName(request.LevelMotoId).c_str());
 }
 
 // The given judgements in place of a ride; an error text when they do not fit the chart.
@@ -294,7 +300,7 @@ int RunFlow(const Args& args) {
     const WorldCache& cache = *WorldCache::Instance();
     notes = cache.NoteJson;
     if (!notes) return Fail("the level was built without its notes");
-    PrintLevel(request, clipLength, GameLogic::GetNoteCount(*notes));
+    PrintLevel(request, clipLength, GameLogic::GetNoteCount(*notes), notes->Rush.size());
     // The song's frames twice over: a level that does not reach its win by then is stuck.
     const long limit = static_cast<long>(clipLength / kSessionFrame) * 2 + kBuildFrameLimit;
     const auto driven = [&] {
@@ -325,7 +331,7 @@ int RunFlow(const Args& args) {
     request.LoadingTask.reset();
     GameConfig::IsFirstPlayGame = false;
     if (!request.IsTutorialLevel) SaveData::AddLevelEnterTimes(request.LevelMusicId, true);
-    PrintLevel(request, clipLength, counted);
+    PrintLevel(request, clipLength, counted, notes->Rush.size());
     won = WonLevel{board, notes.get(), request.LevelMotoId, clipLength, clipLength};
     settler.emplace([&won] { return won; });
     // The end cut-scene marks the tutorial done before the win is announced.
@@ -341,10 +347,17 @@ int RunFlow(const Args& args) {
     std::printf("During the level: %s\n", line.c_str());
   }
   std::printf("Judgements: perfect %d, great %d, miss %d\n", result.PerfectNum, result.GreatNum, result.MissNum);
-  // Rush tones score too but are not among the chart's counted notes: the share is capped.
-  std::printf("Score: %d, %.1f%% of the chart's %d, grade %s%s\n", result.Score,
-              static_cast<double>(result.TpRatio) * 100.0, GameLogic::GetMaxScore(*notes), GradeName(GameConfig::CalculateGrade(result.TpRatio)),
-              result.NewRecordFlag ? ", a new record" : "");
+  // Rush tones score too but are not among the chart's counted notes: the share is capped, and
+  // the line says what the chart's maximum counts.
+  const size_t rush = notes->Rush.size();
+  const std::string beyond =
+      rush == 0 ? std::string()
+                : " (its " + std::to_string(GameLogic::GetNoteCount(*notes)) + " notes; " +
+                      (rush == 1 ? std::string("the rush tone scores") : std::to_string(rush) + " rush tones score") +
+                      " beyond it)";
+  std::printf("Score: %d, %.1f%% of the chart's %d%s, grade %s%s\n", result.Score,
+              static_cast<double>(result.TpRatio) * 100.0, GameLogic::GetMaxScore(*notes), beyond.c_str(),
+              GradeName(GameConfig::CalculateGrade(result.TpRatio)), result.NewRecordFlag ? ", a new record" : "");
   std::printf("Earned: %d coins, %d experience -> %d coins, player level %d\n", result.CoinNum,
               result.ExpNum, SaveData::Coin(), SaveData::GetPlayerLv());
   // The coins beyond the run's own (with the motorbike's buff) are the level reward's.

@@ -65,7 +65,10 @@ engine::Vec3 StandardBulletPoolObject::DrawBendDirection() const {
   const float length = glm::length(dir);
   dir = length > 0.f ? dir / length : engine::vec3::Up();
   if (DirType == ControlPointDirType::UpR90) {
-    const float angle = RandomSigned() * engine::Random::Shared().Value() * 45.f;
+    // Two draws, in a fixed order: the signed factor first, then the uniform one.
+    const float signedFactor = RandomSigned();
+    const float factor = engine::Random::Shared().Value();
+    const float angle = signedFactor * factor * 45.f;
     dir = glm::normalize(glm::angleAxis(glm::radians(angle), engine::vec3::Forward()) * engine::vec3::Up());
   }
   return dir;

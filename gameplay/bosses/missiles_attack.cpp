@@ -33,6 +33,9 @@ namespace {
 using Halden::EventCenter;
 using Halden::EventID;
 
+// Below any step (0.01 s) and above a float sum's rounding over a flight.
+constexpr float kLandTolerance = 1e-4f;
+
 float LeadTime() {
   return GameConfig::BossMissileAttackConfig::WarnDuration + GameConfig::BossMissileAttackConfig::FlyDuration;
 }
@@ -96,11 +99,12 @@ void MissilePoolObject::Launch(const engine::Transform& start, const engine::Vec
   if (p2) p2->GetTransform().SetPosition(middle + side * (sign * magnitude));
   TotalTime = flyTime + delay;
   PlayingTime = 0.f;
+  flightClock_ = GetEngine().Time().FixedTime();
   IsPlaying = true;
   if (engine::ParticleSystem* fx = TrailFx.Get()) fx->Play(true);
 }
 
-void MissilePoolObject::Advance(float deltaTime) {
+void MissilePoolObject::Advance(float deltaTime, float flightDelta) {
   if (recycleIn_ >= 0.f) {
     recycleIn_ -= deltaTime;
     if (recycleIn_ < 0.f) {
@@ -110,7 +114,7 @@ void MissilePoolObject::Advance(float deltaTime) {
     }
   }
   if (!IsPlaying) return;
-  PlayingTime += deltaTime;
+  PlayingTime += flightDelta;
   const float u = TotalTime > 0.f ? std::clamp(PlayingTime / TotalTime, 0.f, 1.f) : 1.f;
   const float t = u * u;  // the missile speeds up toward its target
   engine::SceneObject* p1 = ControlPoint1.Get();
@@ -125,7 +129,9 @@ void MissilePoolObject::Advance(float deltaTime) {
     if (glm::length(direction) > 1e-6f)
       body->GetTransform().SetRotation(engine::rotation::LookRotation(direction, engine::vec3::Up()));
   }
-  if (PlayingTime > TotalTime) {
+  // The tolerance absorbs the rounding of a sum of steps: a tone time on the step grid lands
+  // in the frame that reaches it, not the one after.
+  if (PlayingTime > TotalTime - kLandTolerance) {
     IsPlaying = false;
     Explode();
   }
@@ -172,7 +178,16 @@ void MissilePoolObject::OnBeforeRecycle() {
   HideBody();
 }
 
-void MissilePoolObject::OnUpdate() { Advance(static_cast<float>(GetEngine().Time().Delta())); }
+// The flight is timed by the fixed steps since the launch, the clock of the follow time its
+// tone time is measured in: the missile lands in the frame whose steps carry the follow time to
+// the tone time. The launch frame's time before the launch (the launch comes in one of its
+// fixed steps) does not count toward the flight.
+void MissilePoolObject::OnUpdate() {
+  const double now = GetEngine().Time().FixedTime();
+  const float flown = static_cast<float>(now - flightClock_);
+  flightClock_ = now;
+  Advance(static_cast<float>(GetEngine().Time().Delta()), flown);
+}
 
 // --- MissilesAttack ----------------------------------------------------------------------------
 

@@ -69,7 +69,9 @@ class MissilePoolObject : public BulletPoolObject {
   void ShowBody() { SetBodyVisible(true); }
   void HideBody() { SetBodyVisible(false); }
   // One frame of flight and of the pending return.
-  void Advance(float deltaTime);
+  void Advance(float deltaTime) { Advance(deltaTime, deltaTime); }
+  // The same with the flight's own share of the frame (see OnUpdate).
+  void Advance(float deltaTime, float flightDelta);
   // Seconds until the pending return to the pool; below 0 when none.
   float RecycleIn() const { return recycleIn_; }
 
@@ -87,6 +89,7 @@ class MissilePoolObject : public BulletPoolObject {
  private:
   void SetBodyVisible(bool visible);
   float recycleIn_ = -1.f;
+  double flightClock_ = 0.0;  // the fixed-step clock the flight was last advanced to
 };
 
 class MissilesAttack : public BossAttack {

@@ -105,8 +105,19 @@ void RideTrace::Frame() {
     const MotoBody* body = moto->MotoBody.Get();
     std::snprintf(text, sizeof text, "landed: height %.2f, pitch %.1f degrees", moto->GetTransform().LocalPosition().y + 0.f,
                   (body ? body->Angle : 0.f) + 0.f);  // + 0: no "-0.0"
-
-    song_(text);
+    std::string line = text;
+    if (jump->IsSpecial) {
+      // The landing burst (shake and effect) is timed from the platform, not the flight.
+      char burst[128];
+      if (jump->HasLanded)
+        std::snprintf(burst, sizeof burst, "; the landing burst fired at %.2f s of the %.2f s flight", jump->LandTime,
+                      jump->SpecialDuration);
+      else
+        std::snprintf(burst, sizeof burst, "; no landing burst: its time %.2f s comes after the %.2f s flight",
+                      jump->LandTime, jump->SpecialDuration);
+      line += burst;
+    }
+    song_(line);
   }
 
   if (const MotoRush* rush = moto->MotoRush.Get()) {

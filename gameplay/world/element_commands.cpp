@@ -79,7 +79,7 @@ void LoadBossCommand::OnExecute(WorldCache& cache) {
     const engine::Transform& c = carrier->GetTransform();
     engine::Transform& t = boss->GetTransform();
     t.SetParent(&carrier->GetTransform(), true);
-    t.SetPosition(c.Position() + engine::vec3::Up() * row.Height + c.Forward() * row.Distance);
+    t.SetPosition(c.Position() + c.Up() * row.Height + c.Forward() * row.Distance);
     t.LookAt(c.Position());
     boss->BindBlackboard();
     if (boss->Blackboard) boss->Blackboard->Id = row.Id;

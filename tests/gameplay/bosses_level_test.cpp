@@ -172,6 +172,8 @@ TEST_F(BossLevelTest, TheAttackAndTheStripPoolsHoldThePlansPeakBeforeTheStart) {
 struct Impact {
   float lane, rider;
   bool hit;
+  float followTime;    // the carrier's follow time when it exploded
+  float followBefore;  // and at the end of the frame before
 };
 
 class MissileRideTest : public BossLevelTest {
@@ -179,10 +181,12 @@ class MissileRideTest : public BossLevelTest {
   // With `middleFirst` the first planned shot is sent down the middle lane.
   std::vector<Impact> Ride(play_test::PlayInput input, bool middleFirst = false) {
     std::vector<Impact> impacts;
+    float followBefore = 0.f;
     auto sub = MissilePoolObject::Exploded().Subscribe([&](const MissilePoolObject&, const engine::Vec3& at, bool hit) {
       const Character& carrier = *Cache().Character;
       impacts.push_back({carrier.GetTransform().InverseTransformPoint(at).x,
-                         carrier.Moto->GetTransform().LocalPosition().x, hit});
+                         carrier.Moto->GetTransform().LocalPosition().x, hit, carrier.FollowTime,
+                         followBefore});
     });
     Prepare(36.0);
     FinishedLevels(2);
@@ -194,10 +198,30 @@ class MissileRideTest : public BossLevelTest {
     for (int i = 0; i < 600 && !player.IsPlaying() && player.Failure().empty(); ++i) eng.Step(0.02);
     EXPECT_NE(Cache().Boss.Get(), nullptr) << player.Failure();
     if (middleFirst) Cache().Boss->GetAbility<MissilesAttack>()->AttackActions.front().XOffsets = {0.f, 2.9f};
-    for (int i = 0; i < 5000 && !player.IsFinished() && !player.HasLost(); ++i) eng.Step(1.0 / 60.0);
+    shotTimes_.clear();
+    for (const auto& shot : Cache().Boss->GetAbility<MissilesAttack>()->AttackActions)
+      shotTimes_.push_back(shot.TriggerTime);
+    for (int i = 0; i < 5000 && !player.IsFinished() && !player.HasLost(); ++i) {
+      followBefore = Cache().Character ? Cache().Character->FollowTime : 0.f;
+      eng.Step(1.0 / 60.0);
+    }
     return impacts;
   }
+  std::vector<float> shotTimes_;  // the planned shots' tone times, in order
 };
+
+// Each missile explodes in the frame whose fixed steps carry the follow time to its shot's tone
+// time: not a frame before (the launch frame counted whole) nor a frame after.
+TEST_F(MissileRideTest, EachMissileLandsAtItsShotsToneTimeByTheFollowTime) {
+  const auto impacts = Ride(play_test::PlayInput::Autoplay);
+  ASSERT_GE(impacts.size(), 2u);
+  ASSERT_LE(impacts.size(), shotTimes_.size());
+  for (size_t i = 0; i < impacts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(impacts[i].followTime, shotTimes_[i] - 1e-4f) << "landed early";
+    EXPECT_LT(impacts[i].followBefore, shotTimes_[i] - 1e-4f) << "landed a frame late";
+  }
+}
 
 TEST_F(MissileRideTest, MissilesOnLightTonesLandBesideARiderWhoFollowsTheMusic) {
   const auto impacts = Ride(play_test::PlayInput::Autoplay);

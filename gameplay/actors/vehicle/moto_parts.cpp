@@ -90,6 +90,8 @@ void MotoJump::UpdateSpecial(float delta) {
     carrier->GetTransform().SetPosition(p);
   }
   if (Korvane::MotoBody* body = MotoBody.Get()) body->SetPitch(Angle * mathf::Clamp01(AngleCurve().Evaluate(t)));
+  // The landing time comes from the platform's distance and speed, not from the flight: a flight
+  // shorter than it ends before the shake and the landing effect, which are then skipped.
   if (SpecialElapsed > LandTime && !HasLanded) {
     const float k = mathf::Clamp01(EndHigh / 40.f);
     const float intensity = LAND_SHAKE_RANGE.x + (LAND_SHAKE_RANGE.y - LAND_SHAKE_RANGE.x) * k;
