@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 
 #include "engine/io/console_progress.h"
@@ -31,7 +33,8 @@ double Args::Number(const std::string& name, double fallback) const {
   if (!v) return fallback;
   char* end = nullptr;
   const double d = std::strtod(v->c_str(), &end);
-  if (v->empty() || end != v->c_str() + v->size())
+  // nan and inf parse as numbers but would slip past every range check.
+  if (v->empty() || end != v->c_str() + v->size() || !std::isfinite(d))
     throw UsageError(name + " needs a number, not \"" + *v + "\"");
   return d;
 }
@@ -180,19 +183,56 @@ engine::FolderLock LockDataFolder() {
   return engine::FolderLock::Acquire(engine::Paths::PersistentFolder(), kDataFolderLock, kDataFolderWait);
 }
 
+namespace {
+
+// Where the command's name stands: the first word after the options of every command
+// (`tonerun --data-dir D flow`); rest.size() when no command is named.
+size_t CommandNameAt(const std::vector<std::string>& rest) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& a = rest[i];
+    if (a == "--") return rest.size();
+    if (a == kDataDir.name) {
+      ++i;  // its folder
+      continue;
+    }
+    if (a.rfind(kDataDir.name + "=", 0) == 0 || a == kVerbose.name || a == kHeadlessFlag) continue;
+    return !a.empty() && a[0] != '-' ? i : rest.size();
+  }
+  return rest.size();
+}
+
+// Whether `flag` is given as an option (not after "--", not as --data-dir's folder).
+bool HasFlag(const std::vector<std::string>& rest, std::initializer_list<const char*> flags) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == "--") return false;
+    if (rest[i] == kDataDir.name) {
+      ++i;
+      continue;
+    }
+    for (const char* flag : flags)
+      if (rest[i] == flag) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunCommandLine(int argc, char** argv) {
   std::vector<std::string> rest(argv + 1, argv + argc);
   auto& registry = CommandRegistry::Instance();
 
-  std::string commandName;
-  if (!rest.empty() && !rest[0].empty() && rest[0][0] != '-') {
-    commandName = rest[0];
-    rest.erase(rest.begin());
-  } else if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
-    PrintMainHelp(std::cout);
-    return 0;
-  } else if (!rest.empty() && rest[0] == "--version") {
+  // --version, before or after a command, prints the version and nothing else.
+  if (HasFlag(rest, {"--version"})) {
     std::cout << "tonerun 0.1.0\n";
+    return 0;
+  }
+  std::string commandName;
+  if (const size_t at = CommandNameAt(rest); at < rest.size()) {
+    commandName = rest[at];
+    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(at));
+  } else if (HasFlag(rest, {"--help", "-h"})) {
+    // No command named: the help of them all, whatever other options come with it.
+    PrintMainHelp(std::cout);
     return 0;
   } else {
     commandName = DefaultCommand(rest);
