@@ -10,6 +10,7 @@
 #include "engine/assets/catalog.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ class AssetsAudio : public ::testing::Test {
  protected:
   AssetsAudio() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() / ("tonerun-assets-audio-" + std::string(info->name()));
-    fs::remove_all(dir);
+    dir = test_support::MakeTempFolder("tonerun-assets-audio-" + std::string(info->name()) + ".");
     fs::create_directories(dir / "clips");
     std::vector<float> samples(2 * 22050, 0.25f);  // one second of stereo at 22050 Hz
     auto clip = engine::AudioClip::FromSamples("theme", std::move(samples), 2, 22050);

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ class ScratchDir {
  public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("tonerun-assets-" + std::string(info->test_suite_name()) + "-" + info->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
+    path_ = test_support::MakeTempFolder("tonerun-assets-" + std::string(info->test_suite_name()) + "-" + info->name() + ".");
   }
   ~ScratchDir() { fs::remove_all(path_); }
   const fs::path& Path() const { return path_; }

@@ -12,16 +12,20 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "data/save/save_format.h"
 #include "data/save/save_versions.h"
+#include "data/save/tutorial_record.h"
 #include "engine/io/files.h"
 #include "engine/io/folder_lock.h"
 #include "engine/io/json.h"
 #include "engine/settings/settings.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,9 +34,7 @@ namespace fs = std::filesystem;
 class FlowCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("tonerun-flow-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = test_support::MakeTempFolder("tonerun-flow-");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -397,6 +399,54 @@ TEST_F(FlowCommandTest, OnTheStoreChannelADesktopAccountSignsInAndTheLevelIsRepo
       "tr_city_lights start first_enter=1", "tr_city_lights win first_enter=1",
       "tr_first_ride start first_enter=0",  "tr_first_ride win first_enter=0"};
   EXPECT_EQ(levels, expected) << output;
+}
+
+// A kill between the end cut-scene's mark and the win's save, as the next start finds it: the
+// settings say the tutorial is done and hold the note of a save that never got its reward. The
+// start-up must take the mark back, so the tutorial comes again.
+TEST_F(FlowCommandTest, ATutorialMarkWhoseWinNeverReachedTheSaveBringsTheTutorialBack) {
+  ASSERT_EQ(Flow("--seed 7").first, 0);
+  const std::unique_ptr<Korvane::SaveDataV16> save = StoredSave();
+  ASSERT_TRUE(save);
+  {
+    engine::Settings stored(root_ / "settings.json");
+    stored.SetString(Korvane::TutorialRecord::WIN_PENDING_KEY,
+                     std::to_string(save->Exp) + " " + std::to_string(save->Coin));
+    stored.Flush();
+  }
+  const auto [status, output] = Flow("--seed 7");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "the tutorial comes again");
+  ExpectHas(output, "Level: tutorial level 127");
+}
+
+// A run that finds the folder held waits before it refuses: a holder that lets go within the
+// wait (here after 1 s of the 2 s) lets the run go on.
+TEST_F(FlowCommandTest, ARunWaitsForAHolderThatLetsGoSoon) {
+  ASSERT_EQ(Flow("--seed 7").first, 0);
+  std::optional<engine::FolderLock> held;
+  held.emplace(engine::FolderLock::Acquire(root_, "tonerun.lock", std::chrono::milliseconds(0)));
+  std::thread release([&held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    held.reset();
+  });
+  const auto [status, output] = Flow("--seed 7");
+  release.join();
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("is in use by another process"), std::string::npos) << output;
+}
+
+// A stored skin the tables lack: the rider wears its default skin, logged, and the level plays.
+TEST_F(FlowCommandTest, ASaveWhoseRiderWearsAnUnknownSkinStillPlays) {
+  ASSERT_EQ(Flow("--seed 7").first, 0);
+  std::unique_ptr<Korvane::SaveDataV16> save = StoredSave();
+  ASSERT_TRUE(save);
+  save->RolesV2.At(save->CurrentSelectRole, "riders").SkinId = 9999;
+  engine::WriteFileAtomic(root_ / "SAVE_DATA.DAT", Korvane::WriteSaveBytes(*save));
+  const auto [status, output] = Flow("--seed 7");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "skin 9999 of rider");
+  ExpectHas(output, "Ride: autoplay");
 }
 
 }  // namespace

@@ -179,6 +179,21 @@ TEST_F(BossPartsTest, MissileShotsFollowTheWindowTheIntervalAndTheLanesOfTheMusi
   EXPECT_EQ(Lanes(golden), (std::vector<std::vector<float>>{{-2.9f, 2.9f}, {0.f, 2.9f}, {0.f, 2.9f, -2.9f}}));
 }
 
+// A light between the boss's lanes (the bundled charts put lights on ±1.1 too) rules out each
+// boss lane within the damage radius of it, so a rider on that light is never in a blast.
+TEST_F(BossPartsTest, ALightBetweenTheBossLanesRulesOutTheLanesWithinTheDamageRadius) {
+  std::vector<ElementNode> nodes{Light(1000.f, 1.1f)};
+  const auto index = BossAttack::BuildToneIndex({&nodes, 10.f});
+  for (int32_t seed : {1, 7, 1234}) {
+    SCOPED_TRACE(seed);
+    engine::Random::Shared().InitState(seed);
+    const auto shots = MissilesAttack::CreateAttackActions(
+        1000.f, 6000.f, 1500.f, std::deque<float>(index.Times.begin(), index.Times.end()), index);
+    ASSERT_EQ(shots.size(), 1u);
+    for (float x : shots[0].XOffsets) EXPECT_GE(std::fabs(x - 1.1f), GameConfig::DAMAGE_RADIUS) << x;
+  }
+}
+
 TEST_F(BossPartsTest, MineGroupsTakeTheSecondFromTheirFirstTime) {
   // From a group's first time: 0, 0.4 and 0.9 s join, 1.0 s does not, and it is no new group
   // either, being less than one interval (2 s) after the first; 2.5 s begins the next group.

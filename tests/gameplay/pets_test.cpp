@@ -461,6 +461,11 @@ TEST_F(PetsTest, TheBossShotFiresOnAFullGaugeWithTheBossShownAndHitsOnlyWhileItS
   board->IsAppear = true;
   ChargeAttack::OnShotArrived(cache_);
   EXPECT_EQ(board->Hp(), 1);
+  // A boss beaten but still on stage draws no shot: the full gauge stays full.
+  board->SetHp(0);
+  b.SetEnergy(30, true);
+  EXPECT_EQ(log.Count(EventID::OnPetSpell), 1u) << "no shot at a beaten boss";
+  EXPECT_EQ(b.Energy, 30);
 }
 
 // ---- The recommendation widget ----

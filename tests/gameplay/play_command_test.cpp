@@ -103,6 +103,24 @@ TEST_F(PlayCommandTest, ASeedAndARecordingThatHitsObstaclesGiveOneTranscript) {
   EXPECT_EQ(Transcript(first.second), Transcript(second.second));
 }
 
+// The crash recording of seed 1 runs out of hit points past 70 % of the song: without --revive
+// the revival screen counts down and the level is lost there; with it, the revived rider comes
+// back in the middle lane (the recording steers no more), crashes on the obstacle there at
+// 160.8 s, is revived again and finishes the song.
+TEST_F(PlayCommandTest, TheSeedOneCrashIsLostWithoutARevivalAndFinishedWithTwo) {
+  const std::string steer = std::string(TONERUN_TEST_FIXTURES) + "/steer/thunder_road_seed1_crash.steer";
+  const std::string arguments = "--song tr_thunder_road --seed 1 --steer " + steer;
+  const auto [lostStatus, lost] = Run(arguments, "lost");
+  ASSERT_EQ(lostStatus, 0) << lost;
+  EXPECT_NE(lost.find("Lost tr_thunder_road at 81"), std::string::npos) << lost;
+  const auto [status, revived] = Run(arguments + " --revive --trace", "revived");
+  ASSERT_EQ(status, 0) << revived;
+  EXPECT_NE(revived.find("crashes at song 146.8"), std::string::npos) << revived;
+  EXPECT_NE(revived.find("crashes at song 160.8"), std::string::npos) << "back in the middle lane:\n" << revived;
+  EXPECT_NE(revived.find("2 crashes, 2 revivals"), std::string::npos) << revived;
+  EXPECT_NE(revived.find("Finished tr_thunder_road"), std::string::npos) << revived;
+}
+
 TEST_F(PlayCommandTest, WithoutInputTheRiderStaysInTheMiddleLane) {
   const auto [status, out] = Run("--song tr_first_ride --seed 5 --trace");
   ASSERT_EQ(status, 0) << out;
@@ -291,6 +309,14 @@ TEST_F(PlayCommandTest, LoopSceneRidesTheBundledLoopMapAndLeavesTheTutorialAsItW
   EXPECT_LT(moving, judged);
   EXPECT_LT(judged, won);
   EXPECT_EQ(t.find("build: BuildRoadSplineCommand"), std::string::npos) << "no generated road";
+  // The loop map's gaps are special jumps; the landing line says whether the landing burst
+  // (shake and effect) fired: its time comes from the platform, after the map's short flights.
+  const size_t special = t.find(", special, ");
+  ASSERT_NE(special, std::string::npos) << t;
+  const size_t landed = t.find("landed: ", special);
+  ASSERT_NE(landed, std::string::npos) << t;
+  const std::string line = t.substr(landed, t.find('\n', landed) - landed);
+  EXPECT_NE(line.find("; no landing burst: its time 1.17 s comes after the 1.10 s flight"), std::string::npos) << line;
   const std::string settings = engine::ReadFile(root_ / "data" / "settings.json");
   EXPECT_EQ(settings.find("\"TUTORIAL_PROCESS_KEY\": 1"), std::string::npos) << settings;
 

@@ -87,6 +87,33 @@ TEST_F(AdsTest, ARewardedVideoHasOneOutcome) {
   }
 }
 
+// A new request while the last one waits out its close grace ends the last one at once, as the
+// failure it was heading for; the last one's grace then ends nothing of the new one's.
+TEST_F(AdsTest, ANewVideoDuringTheCloseGraceFailsTheLastOneAtOnce) {
+  using R = Orvex::PavliAdResult;
+  AskVideo();
+  Step(1);
+  Video(R::AD_EVENT_SHOWED);
+  Step(2);
+  Video(R::AD_EVENT_CLOSED);
+  Step(2);
+  ASSERT_TRUE(outcomes_.empty()) << "within the grace";
+  std::vector<std::string> second;
+  OrvexSdkExtension::ShowRewardedVideo(Orvex::PlatformSdk::Instance(), Orvex::RewardedVideoScene::Revive,
+                                       [&second] { second.push_back("success"); },
+                                       [&second] { second.push_back("fail"); });
+  EXPECT_EQ(outcomes_, (std::vector<std::string>{"fail"})) << "the last one ends at once";
+  Video(R::AD_EVENT_SHOWED);
+  Step(60);  // past the last one's grace
+  EXPECT_TRUE(second.empty()) << "the new one is still showing";
+  Video(R::AD_EVENT_REWARDED);
+  Step(2);
+  Video(R::AD_EVENT_CLOSED);
+  Step(60);
+  EXPECT_EQ(second, (std::vector<std::string>{"success"}));
+  EXPECT_EQ(outcomes_, (std::vector<std::string>{"fail"}));
+}
+
 TEST_F(AdsTest, WithoutAVideoThePlayerGetsTheToastAndNoCallback) {
   engine::WriteFile(Packaged() / "lang" / "Language.tsv",
                     "Key\tNote\tSimpleChinese\tTraditionalChinese\tEnglish\n"

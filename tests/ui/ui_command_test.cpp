@@ -7,6 +7,7 @@
 
 #include "engine/io/files.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -35,12 +36,11 @@ void ExpectGolden(const std::string& walk, int status, const std::string& layout
 // The transcript is what the walk prints; the game's log (a song download failing on its own
 // time, say) stays out of it.
 void ExpectGameUiGolden(const std::string& walk, const std::string& options = "") {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + walk + "_walk");
-  std::filesystem::remove_all(data);
+  const test_support::TempFolder folder("tonerun_ui_" + walk + "_walk.");
+  const std::filesystem::path data = folder / "data";
   const auto [code, output] = test_support::RunCommand(
       "cd " + kSource.string() + " && { LANG=C LC_ALL=C " + TONERUN_TONERUN_BINARY + " ui " + options + "--data-dir " +
       data.string() + " --script tests/ui/walks/" + walk + ".walk 2>/dev/null; }");
-  std::filesystem::remove_all(data);
   EXPECT_EQ(code, 0) << output;
   ExpectTranscript(walk, output);
 }
@@ -91,8 +91,8 @@ TEST(UiCommand, TheHomeWalkMatchesItsTranscript) { ExpectGameUiGolden("home", "-
 // level ridden to its win, the result screen with its popups (modal: a tap on the result's coin
 // button beneath opens nothing), then the popups taken and Home pressed, home again.
 TEST(UiCommand, TheRoadWalkMatchesItsTranscript) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "tonerun_ui_road_walk";
-  std::filesystem::remove_all(data);
+  const test_support::TempFolder folder("tonerun_ui_road_walk.");
+  const std::filesystem::path data = folder / "data";
   for (int run = 0; run < 3; ++run) {
     const auto [code, output] = test_support::RunCommand("cd " + kSource.string() + " && LANG=C LC_ALL=C " +
                                                          TONERUN_TONERUN_BINARY + " flow --seed 1 --perfect 20 --data-dir " +
@@ -102,22 +102,18 @@ TEST(UiCommand, TheRoadWalkMatchesItsTranscript) {
   const auto [code, output] = test_support::RunCommand("cd " + kSource.string() + " && LANG=C LC_ALL=C " +
                                                        TONERUN_TONERUN_BINARY + " ui --seed 1 --data-dir " + data.string() +
                                                        " --script tests/ui/walks/road.walk");
-  std::filesystem::remove_all(data);
   EXPECT_EQ(code, 0) << output;
   ExpectTranscript("road", output);
 }
 
 // A walk of its own over the game on a fresh data folder: its status and output.
 std::pair<int, std::string> GameWalk(const std::string& name, const std::string& lines) {
-  const std::filesystem::path walk = std::filesystem::temp_directory_path() / ("tonerun_ui_" + name + ".walk");
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("tonerun_ui_" + name + "_data");
-  std::filesystem::remove_all(data);
+  const test_support::TempFolder folder("tonerun_ui_" + name + ".");
+  const std::filesystem::path walk = folder / (name + ".walk");
+  const std::filesystem::path data = folder / "data";
   engine::WriteFile(walk, lines);
-  auto result = test_support::RunCommand("cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --data-dir " +
-                                         data.string() + " --script " + walk.string());
-  std::filesystem::remove(walk);
-  std::filesystem::remove_all(data);
-  return result;
+  return test_support::RunCommand("cd " + kSource.string() + " && " + TONERUN_TONERUN_BINARY + " ui --data-dir " +
+                                  data.string() + " --script " + walk.string());
 }
 
 // Without --dev the test-level screen is not registered.
@@ -160,8 +156,8 @@ TEST(UiCommand, ViewsBindEveryShippedTemplateAndNameAMissingElement) {
   EXPECT_NE(output.find("  SearchBar: bound inside MainPanel\n"), std::string::npos) << output;
   EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
 
-  const std::filesystem::path content = std::filesystem::temp_directory_path() / "tonerun_ui_views_broken";
-  std::filesystem::remove_all(content);
+  const test_support::TempFolder folder("tonerun_ui_views_broken.");
+  const std::filesystem::path content = folder / "assets";
   std::filesystem::copy(kSource / "assets", content, std::filesystem::copy_options::recursive);
   const std::filesystem::path test = content / "ui/panels/TestPanel.json";
   std::string text = engine::ReadFile(test);

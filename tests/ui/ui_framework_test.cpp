@@ -464,7 +464,14 @@ TEST_F(ShippedUITest, AMissingPathFailsNamingTheViewAndThePath) {
   // A child without the component is named too.
   engine::SceneObject* u = views::LoadErrorPanel::MakeTestTemplate(*engine_);
   engine_->DestroyImmediate(u->GetTransform().Find("Window/TxtTitle")->Owner().Get<engine::Text>());
-  EXPECT_THROW(Halden::ComponentBuilder::BuildBind<views::LoadErrorPanel>(engine_->Clone(*u)), BindError);
+  try {
+    Halden::ComponentBuilder::BuildBind<views::LoadErrorPanel>(engine_->Clone(*u));
+    ADD_FAILURE() << "bound without its title's text";
+  } catch (const BindError& e) {
+    const std::string what = e.what();
+    for (const char* part : {"LoadErrorPanel", "m_TxtTitle", "\"Window/TxtTitle\"", "no Text"})
+      EXPECT_NE(what.find(part), std::string::npos) << part << " missing in: " << what;
+  }
 }
 
 TEST_F(ShippedUITest, TheShippedTemplatesPassTheLayoutCheck) {
