@@ -155,8 +155,11 @@ TEST_F(LevelElementsTest, ABossLevelPutsItsBossAheadOfTheCarrier) {
   EXPECT_EQ(cache.BossId, row.Id);
   const engine::Transform& carrier = cache.Character->GetTransform();
   EXPECT_EQ(boss->GetTransform().Parent(), &carrier);
-  const engine::Vec3 expected = carrier.Position() + engine::vec3::Up() * row.Height + carrier.Forward() * row.Distance;
-  EXPECT_LT(glm::distance(boss->GetTransform().Position(), expected), 1e-3f);
+  // Above the carrier by its own up direction and ahead by its forward one: in the carrier's
+  // frame the boss stands at (0, Height, Distance), however the road tilts the carrier.
+  const engine::Vec3 local = carrier.InverseTransformPoint(boss->GetTransform().Position());
+  EXPECT_LT(glm::distance(local, engine::Vec3(0.f, row.Height, row.Distance)), 1e-3f)
+      << local.x << " " << local.y << " " << local.z;
   ASSERT_NE(boss->Blackboard, nullptr);
   EXPECT_EQ(boss->Blackboard->Boss, boss);
   EXPECT_EQ(boss->Blackboard->Id, row.Id);
