@@ -1,11 +1,13 @@
-// `tonerun level --song ID [--frames N] [--loop-scene]`: builds a bundled song's level headless,
+// `tonerun level --song ID [--frames N] [--loop-scene | --map-test]`: builds a bundled song's level headless,
 // as the game scene's start-up does (the song, its chart and its clip found through the song
 // catalogue by music id), printing each build step as it completes with its frame number, the
 // tone pools per tone row with their preloaded tones, the effect pools per effect row (rows
 // without a template flagged), the elements per kind, the world's 23
 // systems, the road's length against the follow speed times the clip length, and where the
-// player stands. --loop-scene builds the same song on the bundled loop map. A song that is not in the catalogue, or whose chart or clip is missing, fails
-// with a message and exit status 1.
+// player stands. --loop-scene builds the same song on the bundled loop map. --map-test plays the
+// map test harness instead: the song laid out on the bundled loop map outside the level flow and
+// a carrier ridden round it at five times real speed. A song that is not in the catalogue, or
+// whose chart or clip is missing, fails with a message and exit status 1.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "engine/core/type_name.h"
 #include "engine/io/files.h"
 #include "engine/render/render_assets.h"
+#include "framework/assets/addressable_helper.h"
 #include "framework/events/event_center.h"
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -44,16 +47,19 @@
 #include "gameplay/level/world_cache.h"
 #include "gameplay/pets/pet.h"
 #include "gameplay/play/start_in.h"
+#include "gameplay/play/test_map_data.h"
 #include "gameplay/scenery/broken_manager.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/songs/song_clips.h"
 #include "gameplay/tones/tone_element_workshop.h"
+#include "gameplay/world/element_generator.h"
 #include "gameplay/world/es_module.h"
 #include "gameplay/world/level_build_queue.h"
 #include "gameplay/world/level_services.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/music_road.h"
+#include "gameplay/world/road_commands.h"
 
 namespace tonerun_app {
 namespace {
@@ -229,6 +235,69 @@ void PrintBoss(const WorldCache& cache) {
       std::printf("  road warnings %zu preloaded\n", pool->FreeCount());
 }
 
+// --map-test: the map test harness's development scene. The bundled loop map, the song's clip
+// and chart, the level core resources' tone templates and motor curves go to a TestMapData,
+// which lays the chart out on the map and then rides a carrier round it at five times real
+// speed, outside the level flow (no build queue, no level request of its own).
+int RunMapTest(engine::Engine& eng, const std::string& musicId, const engine::ClipPtr& clip, long long frames) {
+  const std::string address = LoadLoopSceneCommand::MapAddress(GameConfig::LoopSceneIndex);
+  engine::AssetHandle<MapData> map = Halden::AddressableHelper::LoadAssetAsync<MapData>(address);
+  engine::AssetHandle<LevelCoreSources> sources =
+      Halden::AddressableHelper::LoadAssetAsync<LevelCoreSources>(TestMapData::CoreSourcesAddress);
+  StepUntil(eng, [&] { return map.IsDone() && sources.IsDone(); }, kBuildFrameLimit);
+  const auto release = [&] {
+    Halden::AddressableHelper::Release(map);
+    Halden::AddressableHelper::Release(sources);
+  };
+  if (!map.Succeeded() || !map.Result() || !map.Result()->mapPrefab) {
+    release();
+    return Fail("the loop map " + address + " did not load" + (map.Error().empty() ? "" : ": " + map.Error()));
+  }
+  if (!sources.Succeeded() || !sources.Result()) {
+    release();
+    return Fail(std::string("the level core resources did not load: ") + sources.Error());
+  }
+  engine::SceneObject* carrier = eng.CreateObject("MapTestCarrier");
+  auto* test = eng.CreateObject("TestMapData")->Add<TestMapData>();
+  test->MapData = map.Result()->mapPrefab;
+  test->Clip = clip;
+  test->MusicJson = GameManager::Instance()->MusicJsonTxt;
+  test->MotoCurveData = sources.Result()->MotoCurve;
+  test->ToneDatabase = sources.Result()->ToneDatabase;
+  test->character = engine::Ref<engine::SceneObject>(carrier);
+  std::printf("Map test: loop map %s (%s) with %s, clip %.3f s\n", map.Result()->Name.c_str(), address.c_str(),
+              musicId.c_str(), clip->Length());
+  StepUntil(eng, [&] { return test->IsFollowing(); }, kBuildFrameLimit);
+  if (!test->IsFollowing() || !test->SampleData) {
+    release();
+    return Fail("the map test did not start following its road");
+  }
+  int counts[6] = {};
+  for (const ElementNode& node : test->Elements()) {
+    const int kind = static_cast<int>(node.ElementType);
+    if (kind >= 0 && kind < 6) ++counts[kind];
+  }
+  std::printf("  road sampled over %.3f s; %zu elements:", test->SampleData->SampleTime, test->Elements().size());
+  for (int kind = 0; kind < 6; ++kind)
+    if (counts[kind] > 0)
+      std::printf(" %d %s", counts[kind], std::string(ElementTypeName(static_cast<ElementType>(kind))).c_str());
+  const size_t queued = ElementGenerator::Instance()->QueueCount();
+  std::printf("\n  %zu of them spawned ahead of the start; the carrier follows the road at %.0f times real speed\n",
+              test->Elements().size() - queued, TestMapData::SpeedFactor);
+  float last = test->FollowTime();
+  int wraps = 0;
+  for (long long i = 0; i < frames; ++i) {
+    eng.Step(kFrame);
+    if (test->FollowTime() < last) ++wraps;
+    last = test->FollowTime();
+  }
+  const engine::Vec3 at = carrier->GetTransform().Position();
+  std::printf("After %lld frames: follow time %.3f s of %.3f s, %d wrap%s, carrier at (%.2f, %.2f, %.2f)\n", frames,
+              test->FollowTime(), test->SampleData->SampleTime, wraps, wraps == 1 ? "" : "s", at.x, at.y, at.z);
+  release();
+  return 0;
+}
+
 int RunLevel(const Args& args) {
   if (!args.Has("--song")) throw UsageError("--song ID is needed");
   const std::string musicId = *args.Get("--song");
@@ -245,6 +314,7 @@ int RunLevel(const Args& args) {
   if (std::string failure = PrepareBundledLevel(eng, musicId, session); !failure.empty())
     return Fail(failure);
   const engine::ClipPtr& clip = session.clip;
+  if (args.Has("--map-test")) return RunMapTest(eng, musicId, clip, frames);
   GameManager& request = *GameManager::Instance();
 
   std::printf("Level %s: clip %.3f s, chart of %zu bytes, motorbike %d\n", musicId.c_str(),
@@ -308,6 +378,7 @@ const CommandRegistrar registrar{Command{
     {{"--song", "ID", "the song by its music id (required; `tonerun songs` lists them)"},
      {"--frames", "N", "frames to run once the level is built (default 0)"},
      {"--loop-scene", "", "build on the bundled loop map"},
+     {"--map-test", "", "the map test scene: the song laid out on the loop map and ridden round it at 5x"},
      {"--style", "S", "scene style by name or id (Default, Simple, R5, R6) instead of the song's own"}},
     0,
     0,

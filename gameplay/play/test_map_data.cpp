@@ -13,6 +13,7 @@
 #include "engine/io/log.h"
 #include "engine/math/guid.h"
 #include "engine/math/random.h"
+#include "framework/assets/addressable_helper.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/prefs/player_prefs.h"
 #include "framework/singleton/component_builder.h"
@@ -87,7 +88,7 @@ void TestMapData::OnStart() {
   cache.MusicRoad = engine::Ref<MusicRoad>(road);
 
   engine::Ref<TestMapData> self(this);
-  coreSources_ = engine::AssetCatalog::Current().LoadAssetAsync<LevelCoreSources>(CoreSourcesAddress);
+  coreSources_ = Halden::AddressableHelper::LoadAssetAsync<LevelCoreSources>(CoreSourcesAddress);
   coreSources_.OnCompleted([self](const engine::AssetHandle<LevelCoreSources>& h) {
     if (TestMapData* test = self.Get()) test->OnCoreSourcesLoaded(h.Shared());
   });
@@ -103,6 +104,7 @@ void TestMapData::OnCoreSourcesLoaded(const std::shared_ptr<LevelCoreSources>& s
   ToneElementWorkShop::Instance()->BuildPools(ToneDatabase, toneStyle ? static_cast<EnumToneStyle>(toneStyle->Id)
                                                                       : static_cast<EnumToneStyle>(0));
   ElementGenerator* generator = ElementGenerator::Instance();
+  generator->SetLevel(*WorldCache::Instance());
   generator->Initialize(elements_);
   generator->SpawnAhead(0.f);
   _isFollow = true;
@@ -114,7 +116,8 @@ void TestMapData::StartFollowing(std::shared_ptr<RoadSampleData> table) {
 }
 
 void TestMapData::Sample() {
-  SampleData = std::make_shared<RoadSampleData>(*finalSpline, static_cast<float>(Clip->Length()), 1.f / SampleStep);
+  // A sample every SampleStep seconds of song time over the clip.
+  SampleData = std::make_shared<RoadSampleData>(*finalSpline, static_cast<float>(Clip->Length()), SampleStep);
 }
 
 void TestMapData::OnFixedUpdate() {

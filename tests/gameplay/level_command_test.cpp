@@ -28,6 +28,22 @@ class LevelCommandTest : public ::testing::Test {
   fs::path root_;
 };
 
+// --map-test: the song laid out on the bundled loop map outside the level flow, the road
+// sampled over the clip (a sample every 0.01 s), the tones spawned ahead, and the carrier
+// ridden at five times real speed: 15 s of frames are 75 s of road, one wrap past the 66 s clip.
+TEST_F(LevelCommandTest, TheMapTestRidesTheSongRoundTheLoopMapAtFiveTimesSpeed) {
+  const auto [status, out] = Run("--song tr_neon_drive --map-test --frames 900");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Map test: loop map loop_scene_0 (Maps/LoopScene_0) with tr_neon_drive, clip 66.000 s"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("road sampled over 66.0"), std::string::npos) << "the clip's length, not a sample a step:\n" << out;
+  EXPECT_NE(out.find("ToneLight"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" 0 of them spawned"), std::string::npos) << out;
+  EXPECT_NE(out.find("follow time 8.99"), std::string::npos) << out;
+  EXPECT_NE(out.find(", 1 wrap,"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Build steps"), std::string::npos) << "no build queue:\n" << out;
+}
+
 TEST_F(LevelCommandTest, ABundledSongIsBuiltUpToThePlayer) {
   const auto [status, out] = Run("--song tr_neon_drive --frames 5");
   ASSERT_EQ(status, 0) << out;
