@@ -251,8 +251,9 @@ void AudioOutput::DeviceRead(std::span<float> out, double now) {
   const size_t got = ring_.Read(out);
   if (got < frames) {
     silence_.fetch_add(frames - got, std::memory_order_acq_rel);
-    // Before the first mixed frame the stream has not begun: that silence is no gap.
-    if (ring_.ReadCount() > 0) {
+    // Before the first mixed frame the stream has not begun, and with no voice sounding the
+    // missing frames would have been silent: neither is a gap.
+    if (ring_.ReadCount() > 0 && sounding_.load(std::memory_order_acquire)) {
       underrun_.fetch_add(frames - got, std::memory_order_acq_rel);
       underruns_.fetch_add(1, std::memory_order_acq_rel);
     }
@@ -303,7 +304,9 @@ void AudioOutput::Fill(const AudioMixer& mixer, double timeScale, double heardFr
   const uint64_t silence = silence_.load(std::memory_order_acquire);
   lastFillStart_ = committed_ + silence;
   const double ahead = static_cast<double>(committed_ + silence) - heardFrame;
-  if (renderer_.Sync(mixer, timeScale, ahead)) {
+  const bool changed = renderer_.Sync(mixer, timeScale, ahead);
+  sounding_.store(renderer_.VoiceCount() > 0, std::memory_order_release);
+  if (changed) {
     // The reserve was mixed for voices that have changed: it is mixed again.
     written = ring_.Retract(committed_);
   } else if (const uint64_t standing = std::min(written, read + lead); standing > committed_) {

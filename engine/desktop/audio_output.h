@@ -153,8 +153,9 @@ class AudioOutput {
 
   // Frames the device has read (its stream position).
   uint64_t FramesRead() const { return consumed_.load(std::memory_order_acquire); }
-  // Frames the device found missing once the stream had begun (gaps a listener hears); the
-  // silence before the first mixed frame is not counted.
+  // Frames the device found missing once the stream had begun while a voice was sounding
+  // (gaps a listener hears); the silence before the first mixed frame, or while nothing
+  // plays, is not counted.
   uint64_t UnderrunFrames() const { return underrun_.load(std::memory_order_acquire); }
   // Device reads that found the ring short, after the stream had begun.
   uint64_t Underruns() const { return underruns_.load(std::memory_order_acquire); }
@@ -187,6 +188,7 @@ class AudioOutput {
   std::atomic<uint64_t> silence_{0};
   std::atomic<uint64_t> underrun_{0};
   std::atomic<uint64_t> underruns_{0};
+  std::atomic<bool> sounding_{false};  // a voice was sounding at the last Fill
   double heard_ = 0.0;
   // Ring index up to which the mix is committed; the voices stand there.
   uint64_t committed_ = 0;

@@ -170,6 +170,13 @@ TEST(AudioDevice, AFrameThirtyMillisecondsLateLeavesNoGapInTheSound) {
   const fs::path file = fs::temp_directory_path() / ("tonerun-disk-late-" + std::to_string(::getpid()) + ".raw");
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  struct RemoveAtEnd {
+    fs::path file;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove(file, ec);
+    }
+  } removeAtEnd{file};
   LevelPlayer::Options options;
   options.WaitForTap = true;
   window_test::LevelStage stage("tr_neon_drive", std::move(options), 9);
@@ -221,8 +228,6 @@ TEST(AudioDevice, AFrameThirtyMillisecondsLateLeavesNoGapInTheSound) {
       << "the sound ran dry (" << output.UnderrunFrames() << " frames in all); the longest frame took " << longest
       << " ms";
   device.reset();
-  std::error_code ec;
-  fs::remove(file, ec);
 }
 
 }  // namespace
