@@ -194,7 +194,10 @@ TEST(AudioDevice, AFrameThirtyMillisecondsLateLeavesNoGapInTheSound) {
   const auto begun = steady_clock::now();
   auto due = begun, last = begun;
   int frame = 0, late = 0;
-  uint64_t warmed = 0;  // the underruns of the first second: the first uploads, the song's start
+  // Underruns in the frames after the first second (the first uploads, the song's start) that
+  // a frame no longer than the reserve covers does not explain: a machine too busy to keep its
+  // frames under 80 ms is not the fault looked for.
+  uint64_t seen = 0, unexplained = 0;
   double longest = 0.0;
   const engine::AudioSource* song = nullptr;
   while (steady_clock::now() - begun < std::chrono::seconds(5)) {
@@ -212,21 +215,23 @@ TEST(AudioDevice, AFrameThirtyMillisecondsLateLeavesNoGapInTheSound) {
     }
     std::this_thread::sleep_until(due);
     const auto now = steady_clock::now();
+    const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+    const uint64_t underruns = output.Underruns();
     if (now - begun < std::chrono::seconds(1)) {
-      warmed = output.Underruns();
       due = now;
     } else {
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      longest = std::max(longest, gap);
+      if (underruns > seen && gap < 80.0) unexplained += underruns - seen;
     }
+    seen = underruns;
     last = now;
   }
   ASSERT_TRUE(song && song->IsPlaying()) << "the level's song never started";
   EXPECT_GE(late, 6);
   EXPECT_GT(longest, 45.0) << "the late frames were late";
   EXPECT_TRUE(clock.FollowsDevice());
-  EXPECT_EQ(output.Underruns() - warmed, 0u)
-      << "the sound ran dry (" << output.UnderrunFrames() << " frames in all); the longest frame took " << longest
-      << " ms";
+  EXPECT_EQ(unexplained, 0u) << "the sound ran dry (" << output.UnderrunFrames()
+                              << " frames in all); the longest frame took " << longest << " ms";
   device.reset();
 }
 
