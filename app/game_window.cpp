@@ -65,6 +65,8 @@ constexpr double kLongestFrame = 0.1;
 // A held steering key drags this many screen widths per second.
 constexpr double kKeySteerWidthsPerSecond = 0.9;
 constexpr double kUntilLimit = 120.0;
+// The program's launch, near enough: taken while the program's statics are set up, before main.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
 // The window a walk opens: half the reference screen's 1080 × 1920 each way.
 constexpr int kWalkWidth = 540, kWalkHeight = 960;
 
@@ -99,7 +101,12 @@ class GameWindow {
     window_.Renderer().SetInterface(&uiList_);
     clock_.Next();
   }
-  ~GameWindow() { window_.Renderer().SetInterface(nullptr); }
+  ~GameWindow() {
+    window_.Renderer().SetInterface(nullptr);
+    if (audio_)
+      engine::Log::Info("sound: ", audio_->Output().Underruns(), " underruns in all (",
+                        audio_->Output().UnderrunFrames(), " frames missing)");
+  }
 
   GameStart& Game() { return game_; }
   bool Quit() const { return quit_; }
@@ -145,6 +152,16 @@ class GameWindow {
     window_.Draw(eng_, &overlay_);
     lastDraw_ = Clock::now();
     if (present) window_.Present();
+    if (!homeDrawn_ && UIManager::HasInstance()) {
+      const UIPanel* home = UIManager::Instance().Panel(PanelType::Main);
+      if (home && home->IsVisible()) {
+        homeDrawn_ = true;
+        engine::Log::Info("window: the first home frame drawn ",
+                          std::chrono::duration<double, std::milli>(Clock::now() - kLaunched).count(),
+                          " ms after launch");
+      }
+    }
+    NoteUnderruns();
   }
 
  private:
@@ -171,6 +188,19 @@ class GameWindow {
     // node starts the run, its buttons do their own jobs); only a key taps the start here.
     if (window_.KeyTapped() && player_->IsInEntry()) player_->TapToStart();
     if (window_.PauseToggled() && (player_->IsPlaying() || player_->IsPaused())) player_->SetPaused(!player_->IsPaused());
+  }
+
+  // A line (at most one a second) when the sound device found its ring dry.
+  void NoteUnderruns() {
+    if (!audio_) return;
+    const uint64_t now = audio_->Output().Underruns();
+    if (now == underrunsSeen_) return;
+    const Clock::time_point t = Clock::now();
+    if (t - lastUnderrunLine_ < std::chrono::seconds(1)) return;
+    engine::Log::Info("sound: the device ran dry ", now - underrunsSeen_, " times (", now, " in all, ",
+                      audio_->Output().UnderrunFrames(), " frames missing)");
+    underrunsSeen_ = now;
+    lastUnderrunLine_ = t;
   }
 
   // The mix of this frame's sounds ahead into the device's ring.
@@ -242,6 +272,9 @@ class GameWindow {
   const bool autoplay_;
   const bool walk_;
   desktop::FrameClock clock_;
+  bool homeDrawn_ = false;
+  uint64_t underrunsSeen_ = 0;
+  Clock::time_point lastUnderrunLine_{};
   desktop::WindowPointerSource pointer_;
   desktop::UiRenderer ui_;
   desktop::GuiPainter painter_;

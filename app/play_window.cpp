@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/primary_pointer.h"
 #include "engine/desktop/audio_device.h"
+#include "engine/io/log.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/gui_painter.h"
@@ -144,6 +145,14 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     desktop::DesktopWindow& window;
     ~Unset() { window.Renderer().SetInterface(nullptr); }
   } unset{window};
+  struct SoundNote {
+    desktop::AudioDevice* audio;
+    ~SoundNote() {
+      if (audio)
+        engine::Log::Info("sound: ", audio->Output().Underruns(), " underruns in all (",
+                          audio->Output().UnderrunFrames(), " frames missing)");
+    }
+  } soundNote{audio_.get()};
   StandInPanel panel(player);
   // The debug console over the level, as the game's start-up makes it: nine taps in a top
   // corner open it; while open it takes the keys and the game does not.

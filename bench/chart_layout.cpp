@@ -112,11 +112,12 @@ void Measure(benchmark::State& state, Work&& work) {
   state.counters["x_floor"] = ns / static_cast<double>(state.iterations()) / f.floorNs;
 }
 
-// Parse, note generation, road table and layout at a road spacing of `rate` seconds.
+// Parse, note generation, road table and layout at a road spacing of `rate` seconds, the table
+// built lazily as the level builds it.
 void ChartToElements(Fixture& f, float rate) {
   const ChartNotes notes = LayOutNotes(f.chart, "bench", kClip, f.road,
                                        Halden::Excel2Json::Export::EnumSceneStyle::Default, 12345);
-  const RoadSampleData table(f.road, kClip, rate);
+  const RoadSampleData table(f.road, kClip, rate, RoadSampleData::LazyFill{});
   ChartElements layout =
       LayOutElements(*notes.Notes, nullptr, table, f.curves, LevelDifficulty::Normal, LoadSceneType::NormalScene);
   benchmark::DoNotOptimize(layout.Elements.data());
@@ -140,6 +141,14 @@ void BM_RoadTable(benchmark::State& state) {
   Measure(state, [rate](Fixture& f) { benchmark::DoNotOptimize(RoadSampleData(f.road, kClip, rate)); });
 }
 
+// The lazy table's own start: the sample times walked, nothing evaluated.
+void BM_RoadTableLazy(benchmark::State& state) {
+  const float rate = state.range(0) == 1 ? 0.001f : 0.01f;
+  Measure(state, [rate](Fixture& f) {
+    benchmark::DoNotOptimize(RoadSampleData(f.road, kClip, rate, RoadSampleData::LazyFill{}));
+  });
+}
+
 void BM_ChartToElements(benchmark::State& state) {
   const float rate = state.range(0) == 1 ? 0.001f : 0.01f;
   Measure(state, [rate](Fixture& f) { ChartToElements(f, rate); });
@@ -149,6 +158,7 @@ BENCHMARK(BM_JsonParseFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartParse)->Unit(benchmark::kMicrosecond);
 // Argument 0: 0.01 s between road samples (18,000 samples); 1: 0.001 s (180,000).
 BENCHMARK(BM_RoadTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadTableLazy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartToElements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,8 @@
 // every frame of the ride to the finish. Counters: the mean and the worst cost of a frame in ms
 // and as a share of the 16.7 ms budget of 60 fps, the heap allocations per frame once the
 // level has started (the goal is none: tones, missiles and strips come from their pools,
-// notices carry small boxes), and the scene objects made after the start (the pools are filled
+// notices carry small boxes) and from the ride's second second on (allocs_after_1s, in all, and
+// allocs_per_frame_after_1s), and the scene objects made after the start (the pools are filled
 // at the build: none). A last benchmark counts the feedback widgets' allocations per perfect
 // judgement on their own. With BENCH_ALLOC_STACKS set, the stacks of the allocations made in
 // the measured frames are printed at the end (bench/alloc_counter.h).
@@ -137,7 +138,7 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
   Session& s = TheSession();
   if (hud) BuildInterface(s);
   double totalMs = 0.0, worstMs = 0.0;
-  long long frames = 0, allocations = 0, objectsMade = 0;
+  long long frames = 0, allocations = 0, objectsMade = 0, laterFrames = 0, laterAllocations = 0;
   int perfect = 0, miss = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -182,6 +183,10 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
       }
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       allocations += bench_alloc::Count() - before;
+      if (i >= 60) {  // after the ride's first second
+        laterAllocations += bench_alloc::Count() - before;
+        ++laterFrames;
+      }
       if (s.eng.ObjectCount() > objectsBefore) objectsMade += static_cast<long long>(s.eng.ObjectCount() - objectsBefore);
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
@@ -207,6 +212,9 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
   state.counters["mean_budget_pct"] = 100.0 * mean / kBudgetMs;
   state.counters["worst_budget_pct"] = 100.0 * worstMs / kBudgetMs;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  state.counters["allocs_after_1s"] = static_cast<double>(laterAllocations) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame_after_1s"] =
+      laterFrames ? static_cast<double>(laterAllocations) / static_cast<double>(laterFrames) : 0.0;
   state.counters["objects_made"] = static_cast<double>(objectsMade) / static_cast<double>(state.iterations());
   state.counters["perfect"] = perfect;
   state.counters["miss"] = miss;

@@ -3,12 +3,15 @@
 // content, the save refreshed from the songs; the daily count and sign-in) and its gate, the
 // language texts, the UI, and the main scene loaded with its home screen open. Once on a new
 // data folder (a fresh save is written) and once on a stored save of a player who has played
-// every song.
+// every song. Counters: each step's CPU time per start-up (ms_remote_config … ms_main_scene),
+// as the steps themselves sum it, and ms_cpu_total, this thread's CPU time of the whole start-up.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <string>
 
 #include "data/localisation/language_manager.h"
@@ -20,6 +23,7 @@
 #include "engine/io/log.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/world/startup_step_times.h"
 #include "startup/main_start_in.h"
 #include "startup/splash.h"
 #include "bench/alloc_counter.h"
@@ -61,7 +65,11 @@ size_t StartUp() {
     for (int i = 0; i < 10 && !splash.Ready; ++i) eng.Step(1.0 / 60.0);
     if (!splash.Ready) return 0;
   }
-  BuildUI(eng);
+  {
+    const StartupStepTimes::Scope timed(StartupStep::UiBuild);
+    BuildUI(eng);
+  }
+  const StartupStepTimes::Scope timed(StartupStep::MainScene);
   // The main scene as the game builds it: its camera, the model stage and its bootstrap, which
   // finds the core set loaded and opens the home screen.
   MainStartIn* start = nullptr;
@@ -87,14 +95,32 @@ void Setup() {
   engine::Paths::SetPersistentFolder(Folder());
 }
 
+// The steps' shares of the start-ups run since the last Reset, per start-up.
+void ReportSteps(benchmark::State& state, double cpuMs) {
+  static constexpr std::pair<StartupStep, const char*> kSteps[] = {
+      {StartupStep::RemoteConfig, "ms_remote_config"}, {StartupStep::CoreSets, "ms_core_sets"},
+      {StartupStep::Tables, "ms_tables"},              {StartupStep::SongContent, "ms_song_content"},
+      {StartupStep::Save, "ms_save"},                  {StartupStep::Sounds, "ms_sounds"},
+      {StartupStep::LoadingView, "ms_loading_view"},   {StartupStep::SignIn, "ms_sign_in"},
+      {StartupStep::UiBuild, "ms_ui_build"},           {StartupStep::MainScene, "ms_main_scene"}};
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  for (const auto& [step, name] : kSteps) state.counters[name] = StartupStepTimes::Ms(step) / n;
+  state.counters["ms_cpu_total"] = cpuMs / n;
+}
+
 void BM_StartUpOnANewDataFolder(benchmark::State& state) {
   Setup();
+  StartupStepTimes::Reset();
+  double cpuMs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(Folder());
     state.ResumeTiming();
+    const double start = StartupStepTimes::ThreadCpuMs();
     if (StartUp() == 0) state.SkipWithError("the start-up did not reach the home screen");
+    cpuMs += StartupStepTimes::ThreadCpuMs() - start;
   }
+  ReportSteps(state, cpuMs);
   fs::remove_all(Folder());
 }
 BENCHMARK(BM_StartUpOnANewDataFolder)->Unit(benchmark::kMillisecond);
@@ -113,8 +139,14 @@ void BM_StartUpOnAStoredSave(benchmark::State& state) {
       SaveData::SettleWinMusicData(song.musicId, 500, 0.9f, false);
     SaveDataTool::Save();
   }
-  for (auto _ : state)
+  StartupStepTimes::Reset();
+  double cpuMs = 0.0;
+  for (auto _ : state) {
+    const double start = StartupStepTimes::ThreadCpuMs();
     if (StartUp() == 0) state.SkipWithError("the start-up did not reach the home screen");
+    cpuMs += StartupStepTimes::ThreadCpuMs() - start;
+  }
+  ReportSteps(state, cpuMs);
   fs::remove_all(Folder());
 }
 BENCHMARK(BM_StartUpOnAStoredSave)->Unit(benchmark::kMillisecond);

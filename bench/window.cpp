@@ -7,7 +7,12 @@
 // Counters: back-end ms per frame, mean and worst, in wall time and in this thread's CPU time;
 // under Mesa's software GL both include the driver's own vertex work on this thread, which a
 // GPU takes over, so prepare_* gives the renderer's own part (the walk, the batches, the
-// instance data). Draw calls per frame, mean and worst, against the distinct meshes on the GPU.
+// instance data). The frame is also split at a glFinish: submit_cpu_* is this thread's CPU
+// time from the start of the frame's build to the last GL call returning (our renderer and
+// the driver's work done inside the calls), driver_finish_* the wall time the driver then
+// takes to carry the frame out; mix_cpu_* the sound's share. Underruns: device reads that found
+// the sound ring short (and the frames missing), with the device reading a frame's worth of
+// sound at each frame and a frame in every 30 late by 30 ms of the device's clock. Draw calls per frame, mean and worst, against the distinct meshes on the GPU.
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
 // A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
@@ -121,9 +126,10 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   if (!window) return;
   if (!SessionSlot()) SessionSlot() = std::make_unique<Session>();
   Session& s = *SessionSlot();
-  desktop::AudioOutput sound(desktop::AudioFormat{}, 2048);
+  desktop::AudioOutput sound(desktop::AudioFormat{});
   std::vector<float> device(2 * 480);
-  double totalPrepareMs = 0.0, worstPrepareMs = 0.0;
+  double totalPrepareMs = 0.0, worstPrepareMs = 0.0, submitMs = 0.0, worstSubmitMs = 0.0;
+  double finishMs = 0.0, worstFinishMs = 0.0, mixMs = 0.0, worstMixMs = 0.0;
   double totalMs = 0.0, worstMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0, heard = 0.0, clock = 0.0;
   long long frames = 0, allocations = 0, mixAllocations = 0, drawCalls = 0;
   int worstDrawCalls = 0;
@@ -144,8 +150,8 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
     state.ResumeTiming();
     for (long i = 0; i < 20000 && !player.IsFinished(); ++i) {
       s.eng.Step(kFrame);
-      // The device reads a frame's worth of sound.
-      clock += kFrame;
+      // The device reads a frame's worth of sound; one frame in 30 comes 30 ms late.
+      clock += kFrame + (i % 30 == 29 ? 0.030 : 0.0);
       while (sound.FramesRead() + 480 <= static_cast<uint64_t>(clock * 48000)) sound.DeviceRead(device, clock);
       heard = sound.HeardFrame(clock);
       const long long before = bench_alloc::Count();
@@ -153,9 +159,20 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
       const double cpuStart = ThreadCpuMs();
       sound.Fill(engine::AudioMixer::Of(s.eng), s.eng.Time().TimeScale(), heard);
       mixAllocations += bench_alloc::Count() - before;
+      const double mixed = ThreadCpuMs();
       window->Draw(s.eng, nullptr);
+      const double submitted = ThreadCpuMs();
+      const auto finishStart = Clock::now();
+      window->Finish();
+      const double finish = std::chrono::duration<double, std::milli>(Clock::now() - finishStart).count();
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       const double cpuMs = ThreadCpuMs() - cpuStart;
+      mixMs += mixed - cpuStart;
+      worstMixMs = std::max(worstMixMs, mixed - cpuStart);
+      submitMs += submitted - mixed;
+      worstSubmitMs = std::max(worstSubmitMs, submitted - mixed);
+      finishMs += finish;
+      worstFinishMs = std::max(worstFinishMs, finish);
       allocations += bench_alloc::Count() - before;
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
@@ -186,7 +203,14 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   state.counters["draw_calls_worst"] = worstDrawCalls;
   state.counters["gpu_meshes_most"] = static_cast<double>(meshes);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+  state.counters["submit_cpu_mean_ms"] = submitMs / n;
+  state.counters["submit_cpu_worst_ms"] = worstSubmitMs;
+  state.counters["driver_finish_mean_ms"] = finishMs / n;
+  state.counters["driver_finish_worst_ms"] = worstFinishMs;
+  state.counters["mix_cpu_mean_ms"] = mixMs / n;
+  state.counters["mix_cpu_worst_ms"] = worstMixMs;
   state.counters["underrun_frames"] = static_cast<double>(sound.UnderrunFrames());
+  state.counters["underruns"] = static_cast<double>(sound.Underruns());
 }
 BENCHMARK(BM_WindowThreeMinuteLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -318,6 +342,9 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   desktop::TriangleList2D list;
   window.Renderer().SetInterface(&list);
   double buildMs = 0.0, buildCpuMs = 0.0, totalMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0, prepareMs = 0.0;
+  double submitMs = 0.0, worstSubmitMs = 0.0, finishMs = 0.0, worstFinishMs = 0.0;
+  long long drawCalls = 0;
+  int worstDrawCalls = 0;
   long long measured = 0, allocations = 0, targetCameras = 0;
   for (auto _ : state) {
     for (int i = 0; i < frames; ++i) {
@@ -330,8 +357,18 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
       const double build = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       const double buildCpu = ThreadCpuMs() - cpuStart;
       window.Draw(eng, nullptr);
+      const double submit = ThreadCpuMs() - cpuStart;
+      const auto finishStart = Clock::now();
+      window.Finish();
+      const double finish = std::chrono::duration<double, std::milli>(Clock::now() - finishStart).count();
       const double cpu = ThreadCpuMs() - cpuStart;
       if (counted) {
+        submitMs += submit;
+        worstSubmitMs = std::max(worstSubmitMs, submit);
+        finishMs += finish;
+        worstFinishMs = std::max(worstFinishMs, finish);
+        drawCalls += window.Renderer().Stats().drawCalls;
+        worstDrawCalls = std::max(worstDrawCalls, window.Renderer().Stats().drawCalls);
         allocations += bench_alloc::Count() - before;
         buildMs += build;
         buildCpuMs += buildCpu;
@@ -355,6 +392,12 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   state.counters["backend_cpu_worst_ms"] = worstCpuMs;
   state.counters["prepare_mean_ms"] = prepareMs / n;
   state.counters["texture_cameras_mean"] = static_cast<double>(targetCameras) / n;
+  state.counters["submit_cpu_mean_ms"] = submitMs / n;
+  state.counters["submit_cpu_worst_ms"] = worstSubmitMs;
+  state.counters["driver_finish_mean_ms"] = finishMs / n;
+  state.counters["driver_finish_worst_ms"] = worstFinishMs;
+  state.counters["draw_calls_mean"] = static_cast<double>(drawCalls) / n;
+  state.counters["draw_calls_worst"] = worstDrawCalls;
   state.counters["triangles"] = static_cast<double>(list.Vertices().size() / 3);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
 }

@@ -20,6 +20,7 @@
 #include "gameplay/level/core_sources.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "gameplay/world/startup_step_times.h"
 #include "startup/loading_task.h"
 #include "startup/splash.h"
 #include "startup/startup_sdk.h"
@@ -56,6 +57,7 @@ bool ChannelHasRemoteConfig() {
 }  // namespace
 
 void RemoteConfigCommand::OnExecute() {
+  const StartupStepTimes::Scope timed(StartupStep::RemoteConfig);
   ShowStatus(SplashTexts::RemoteConfigStep);
   if (!ChannelHasRemoteConfig()) {
     NoticeComplete();
@@ -106,6 +108,7 @@ void RemoteConfigCommand::RequestFirebaseData() {
 }
 
 void RemoteConfigCommand::OnRemoteConfig(const std::string& text) {
+  const StartupStepTimes::Scope timed(StartupStep::RemoteConfig);
   ABTest& holder = ABTest::Instance();
   holder.FirebaseData = text;
   if (text.empty() || text == kEmptyAnswer) {
@@ -148,6 +151,7 @@ void RemoteConfigCommand::ApplyPendingOverrides() {
 // --- SplashCoreSourcesCommand ----------------------------------------------------------------
 
 void SplashCoreSourcesCommand::OnExecute() {
+  const StartupStepTimes::Scope timed(StartupStep::CoreSets);
   ShowStatus(SplashTexts::CoreResourcesStep);
   if (AppCoreSources::IsLoaded() || FirstLevelCoreSources::IsLoaded()) {
     NoticeComplete();
@@ -186,9 +190,15 @@ void SplashCoreSourcesCommand::Continue(bool firstLevel) {
     const CoreSourcesBase* set = nullptr;
     if (firstLevel && FirstLevelCoreSources::IsLoaded()) set = &FirstLevelCoreSources::Instance();
     else if (!firstLevel && AppCoreSources::IsLoaded()) set = &AppCoreSources::Instance();
-    if (set && set->SoundDatabase) Sounds::Instance()->Initialize(set->SoundDatabase);
+    if (set && set->SoundDatabase) {
+      const StartupStepTimes::Scope timed(StartupStep::Sounds);
+      Sounds::Instance()->Initialize(set->SoundDatabase);
+    }
     // The loading overlay, made once from its template.
-    if (const engine::SceneObject* view = set ? set->LoadingView.Get() : nullptr) LoadingView::Create(*view);
+    if (const engine::SceneObject* view = set ? set->LoadingView.Get() : nullptr) {
+      const StartupStepTimes::Scope timed(StartupStep::LoadingView);
+      LoadingView::Create(*view);
+    }
     if (firstLevel) {
       GameConfig::IsFirstLoad = false;
       GameConfig::IsLoadResourceError = false;
@@ -202,6 +212,7 @@ void SplashCoreSourcesCommand::Continue(bool firstLevel) {
 }
 
 void SplashCoreSourcesCommand::BuildSaveData() {
+  const StartupStepTimes::Scope timed(StartupStep::Save);
   Halden::LocalSettings::EnsureInitialized();
   // The save's own day check, once per start: its daily reset follows the days of play.
   SaveData::TryUpgradeLoginToday(true);
@@ -256,6 +267,7 @@ void DailyLoginSdkInitCommand::CountLoginDay() {
 }
 
 void DailyLoginSdkInitCommand::OnExecute() {
+  const StartupStepTimes::Scope timed(StartupStep::SignIn);
   ShowStatus(SplashTexts::SignInStep);
   CountLoginDay();
   Guarded([](auto success, auto fail) { StartupSdk::Current().Init(std::move(success), std::move(fail)); },
@@ -263,11 +275,13 @@ void DailyLoginSdkInitCommand::OnExecute() {
 }
 
 void DailyLoginSdkInitCommand::OnSdkInitialized() {
+  const StartupStepTimes::Scope timed(StartupStep::SignIn);
   Guarded([](auto success, auto fail) { StartupSdk::Current().SignIn(std::move(success), std::move(fail)); },
           &DailyLoginSdkInitCommand::OnLoggedIn);
 }
 
 void DailyLoginSdkInitCommand::OnLoggedIn() {
+  const StartupStepTimes::Scope timed(StartupStep::SignIn);
   StartupSdk::Current().UserProperty(
       {{std::string(UserPropertyName(UserPropertyKey::user_life_num)), IntPlayerPref::Get(IntPrefKey::user_lifenum)}});
   NoticeComplete();

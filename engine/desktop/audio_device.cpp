@@ -8,7 +8,7 @@
 
 namespace engine::desktop {
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(std::string& error, size_t leadFrames) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(std::string& error, size_t leadFrames, size_t reserveFrames) {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: ") + SDL_GetError();
     return nullptr;
@@ -33,7 +33,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string& error, size_t leadFr
   format.rate = got.freq;
   format.channels = 2;
   format.bufferFrames = got.samples;
-  device->output_ = std::make_unique<AudioOutput>(format, leadFrames);
+  device->output_ = std::make_unique<AudioOutput>(format, leadFrames, reserveFrames);
   device->device_ = id;
   const char* driver = SDL_GetCurrentAudioDriver();
   device->driver_ = driver ? driver : "";

@@ -13,7 +13,8 @@ namespace engine::desktop {
 class AudioDevice {
  public:
   // Opens and starts the device; nullptr with `error` set when there is none.
-  static std::unique_ptr<AudioDevice> Open(std::string& error, size_t leadFrames = 2048);
+  static std::unique_ptr<AudioDevice> Open(std::string& error, size_t leadFrames = AudioOutput::kDefaultLead,
+                                           size_t reserveFrames = AudioOutput::kDefaultReserve);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

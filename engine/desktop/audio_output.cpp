@@ -26,6 +26,11 @@ float SampleAt(const AudioClip& clip, double frame, int channel) {
 
 // --- MixRenderer -------------------------------------------------------------------------------
 
+MixRenderer::MixRenderer(int deviceRate)
+    : rate_(deviceRate),
+      // The limiter lets go over about 80 ms.
+      release_(static_cast<float>(std::exp(-1.0 / (0.08 * std::max(1, deviceRate))))) {}
+
 MixRenderer::Slot* MixRenderer::Find(const AudioSource* source, uint64_t serial) {
   for (Slot& s : slots_)
     if (s.used && s.serial == serial && s.source.Get() == source) return &s;
@@ -37,6 +42,7 @@ MixRenderer::Slot* MixRenderer::Claim() {
     if (!s.used) {
       s = Slot{};
       s.used = true;
+      changed_ = true;
       return &s;
     }
   ++dropped_;
@@ -57,8 +63,19 @@ size_t MixRenderer::VoiceCount() const {
 
 void MixRenderer::Render(const AudioMixer& mixer, double timeScale, std::span<float> out,
                          double leadFrames) {
-  std::fill(out.begin(), out.end(), 0.f);
+  Sync(mixer, timeScale, leadFrames);
+  Mix(out);
+}
+
+bool MixRenderer::Sync(const AudioMixer& mixer, double timeScale, double leadFrames) {
   for (Slot& s : slots_) s.seen = false;
+  // Sets a voice's parameter, noting a change.
+  const auto set = [this](auto& field, auto value) {
+    if (field != value) {
+      field = value;
+      changed_ = true;
+    }
+  };
 
   for (AudioSource* source : mixer.ActiveSources()) {
     if (!source) continue;
@@ -83,14 +100,15 @@ void MixRenderer::Render(const AudioMixer& mixer, double timeScale, std::span<fl
         if (fresh || std::fabs(slot->cursor - ideal) > kResyncSeconds * clip->Frequency()) {
           slot->cursor = ideal;
           slot->stops = source->StopCount();
+          changed_ = true;
         }
         slot->source = source;
         slot->clip = clip;
         slot->serial = kClip;
-        slot->step = step;
-        slot->loop = source->Loop();
-        slot->left = left;
-        slot->right = right;
+        set(slot->step, step);
+        set(slot->loop, source->Loop());
+        set(slot->left, left);
+        set(slot->right, right);
         slot->seen = true;
       }
     }
@@ -104,63 +122,126 @@ void MixRenderer::Render(const AudioMixer& mixer, double timeScale, std::span<fl
         slot->clip = voice.clip;
         slot->serial = voice.serial;
         slot->stops = source->StopCount();
-        slot->cursor = 0.0;  // from its start at the write end
+        slot->cursor = 0.0;  // from its start at the committed end
       }
-      slot->step = rate * voice.clip->Frequency() / rate_;
+      set(slot->step, rate * voice.clip->Frequency() / rate_);
       slot->loop = false;
-      slot->left = left * voice.volume;
-      slot->right = right * voice.volume;
+      set(slot->left, left * voice.volume);
+      set(slot->right, right * voice.volume);
       slot->seen = true;
     }
   }
 
   for (Slot& s : slots_) {
     if (!s.used) continue;
+    bool held = false;
     if (!s.seen) {
       const AudioSource* source = s.source.Get();
       // The clip stopped, paused or ended: it goes now. A one-shot that its source no longer
       // lists ended there a lead earlier (or was stopped): it plays out unless stopped.
       if (s.serial == kClip || !source || source->StopCount() != s.stops) {
         Release(s);
+        changed_ = true;
         continue;
       }
-      if (source->IsPaused()) continue;  // held where it is
+      held = source->IsPaused();  // held where it is
     }
-    Mix(s, out);
+    set(s.held, held);
+    if (s.clip->SampleCount() <= 0) Release(s);
   }
+  const bool changed = changed_;
+  changed_ = false;
+  return changed;
 }
 
-void MixRenderer::Mix(Slot& s, std::span<float> out) {
+void MixRenderer::Mix(std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.f);
+  for (Slot& s : slots_) {
+    if (!s.used || s.held) continue;
+    if (!MixSlot(s, s.cursor, out)) Release(s);
+  }
+  Limit(out, envelope_);
+}
+
+void MixRenderer::Advance(size_t frames) {
+  for (Slot& s : slots_) {
+    if (!s.used || s.held) continue;
+    if (!AdvanceSlot(s, s.cursor, frames)) Release(s);
+  }
+  envelope_ *= std::pow(release_, static_cast<float>(std::min<size_t>(frames, 1u << 20)));
+}
+
+void MixRenderer::RenderAhead(std::span<float> out, size_t offset) const {
+  std::fill(out.begin(), out.end(), 0.f);
+  for (const Slot& s : slots_) {
+    if (!s.used || s.held) continue;
+    double cursor = s.cursor;
+    if (AdvanceSlot(s, cursor, offset)) MixSlot(s, cursor, out);
+  }
+  float envelope = envelope_;
+  Limit(out, envelope);
+}
+
+bool MixRenderer::AdvanceSlot(const Slot& s, double& cursor, size_t count) {
+  if (s.step == 0.0) return true;  // standing still
+  const auto frames = static_cast<double>(s.clip->SampleCount());
+  // Stepped one frame at a time, as Mix does, so that the cursor lands where a mix would.
+  for (size_t i = 0; i < count; ++i) {
+    if (cursor < 0.0 || cursor >= frames) {
+      if (!s.loop) return false;
+      cursor = std::fmod(cursor, frames);
+      if (cursor < 0.0) cursor += frames;
+    }
+    cursor += s.step;
+  }
+  return true;
+}
+
+bool MixRenderer::MixSlot(const Slot& s, double& cursor, std::span<float> out) {
   const AudioClip& clip = *s.clip;
   const auto frames = static_cast<double>(clip.SampleCount());
-  if (frames <= 0.0) {
-    Release(s);
-    return;
-  }
-  if (s.step == 0.0) return;  // standing still: silent
+  if (frames <= 0.0) return false;
+  if (s.step == 0.0) return true;  // standing still: silent
   const int right = clip.Channels() > 1 ? 1 : 0;
   const size_t count = out.size() / 2;
   for (size_t i = 0; i < count; ++i) {
-    if (s.cursor < 0.0 || s.cursor >= frames) {
-      if (!s.loop) {
-        Release(s);
-        return;
-      }
-      s.cursor = std::fmod(s.cursor, frames);
-      if (s.cursor < 0.0) s.cursor += frames;
+    if (cursor < 0.0 || cursor >= frames) {
+      if (!s.loop) return false;
+      cursor = std::fmod(cursor, frames);
+      if (cursor < 0.0) cursor += frames;
     }
-    out[2 * i] += SampleAt(clip, s.cursor, 0) * s.left;
-    out[2 * i + 1] += SampleAt(clip, s.cursor, right) * s.right;
-    s.cursor += s.step;
+    out[2 * i] += SampleAt(clip, cursor, 0) * s.left;
+    out[2 * i + 1] += SampleAt(clip, cursor, right) * s.right;
+    cursor += s.step;
+  }
+  return true;
+}
+
+void MixRenderer::Limit(std::span<float> out, float& envelope) const {
+  const size_t count = out.size() / 2;
+  for (size_t i = 0; i < count; ++i) {
+    float& l = out[2 * i];
+    float& r = out[2 * i + 1];
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    envelope = std::max(peak, envelope * release_);
+    if (envelope > kLimit) {
+      const float gain = kLimit / envelope;
+      l *= gain;
+      r *= gain;
+    }
   }
 }
 
 // --- AudioOutput -------------------------------------------------------------------------------
 
-AudioOutput::AudioOutput(AudioFormat format, size_t leadFrames)
+AudioOutput::AudioOutput(AudioFormat format, size_t leadFrames, size_t reserveFrames)
     : format_(format),
       lead_(leadFrames),
-      ring_(leadFrames * 2 + static_cast<size_t>(std::max(0, format.bufferFrames)) * 2, 2),
+      reserve_(reserveFrames),
+      guard_(2 * static_cast<size_t>(std::max(0, format.bufferFrames))),
+      ring_(std::max(leadFrames, 2 * static_cast<size_t>(std::max(0, format.bufferFrames))) + reserveFrames +
+                static_cast<size_t>(std::max(0, format.bufferFrames)) * 2,
+            2),
       renderer_(format.rate) {
   scratch_.assign(ring_.Capacity() * 2, 0.f);
 }
@@ -168,7 +249,15 @@ AudioOutput::AudioOutput(AudioFormat format, size_t leadFrames)
 void AudioOutput::DeviceRead(std::span<float> out, double now) {
   const size_t frames = out.size() / 2;
   const size_t got = ring_.Read(out);
-  if (got < frames) silence_.fetch_add(frames - got, std::memory_order_acq_rel);
+  if (got < frames) {
+    silence_.fetch_add(frames - got, std::memory_order_acq_rel);
+    // Before the first mixed frame the stream has not begun, and with no voice sounding the
+    // missing frames would have been silent: neither is a gap.
+    if (ring_.ReadCount() > 0 && sounding_.load(std::memory_order_acquire)) {
+      underrun_.fetch_add(frames - got, std::memory_order_acq_rel);
+      underruns_.fetch_add(1, std::memory_order_acq_rel);
+    }
+  }
   const uint64_t total = consumed_.load(std::memory_order_relaxed) + frames;
   consumed_.store(total, std::memory_order_release);
   // Odd while the stamp is being written; the reader retries.
@@ -203,14 +292,48 @@ bool AudioOutput::Stalled(double now) const {
 }
 
 void AudioOutput::Fill(const AudioMixer& mixer, double timeScale, double heardFrame) {
-  const uint64_t write = WriteFrame();
-  const uint64_t target = FramesRead() + lead_;
-  if (target <= write) return;
-  const size_t frames = std::min<size_t>(static_cast<size_t>(target - write), ring_.Writable());
-  if (frames == 0) return;
-  std::span<float> block(scratch_.data(), frames * 2);
-  renderer_.Render(mixer, timeScale, block, static_cast<double>(write) - heardFrame);
-  ring_.Write(block);
+  const uint64_t read = ring_.ReadCount();
+  uint64_t written = ring_.Written();
+  const uint64_t lead = std::max(lead_, guard_);
+  // What the device may be reading now stands, reserve or not: the voices move on over it.
+  const uint64_t kept = std::min(written, read + guard_);
+  if (kept > committed_) {
+    renderer_.Advance(static_cast<size_t>(kept - committed_));
+    committed_ = kept;
+  }
+  const uint64_t silence = silence_.load(std::memory_order_acquire);
+  lastFillStart_ = committed_ + silence;
+  const double ahead = static_cast<double>(committed_ + silence) - heardFrame;
+  const bool changed = renderer_.Sync(mixer, timeScale, ahead);
+  sounding_.store(renderer_.VoiceCount() > 0, std::memory_order_release);
+  if (changed) {
+    // The reserve was mixed for voices that have changed: it is mixed again.
+    written = ring_.Retract(committed_);
+  } else if (const uint64_t standing = std::min(written, read + lead); standing > committed_) {
+    renderer_.Advance(static_cast<size_t>(standing - committed_));
+    committed_ = standing;
+  }
+  // The committed mix up to the lead.
+  const uint64_t target = read + lead;
+  if (target > committed_ && committed_ == written) {
+    const size_t frames = std::min<size_t>(static_cast<size_t>(target - committed_), ring_.Writable());
+    if (frames > 0) {
+      std::span<float> block(scratch_.data(), frames * 2);
+      renderer_.Mix(block);
+      written += ring_.Write(block);
+      committed_ = written;
+    }
+  }
+  // The reserve after it.
+  const uint64_t depth = read + lead + reserve_;
+  if (depth > written) {
+    const size_t frames = std::min<size_t>(static_cast<size_t>(depth - written), ring_.Writable());
+    if (frames > 0) {
+      std::span<float> block(scratch_.data(), frames * 2);
+      renderer_.RenderAhead(block, static_cast<size_t>(written - committed_));
+      ring_.Write(block);
+    }
+  }
 }
 
 }  // namespace engine::desktop

@@ -9,11 +9,22 @@
 //
 // Heard and judged in step: the sources' positions follow the frame clock, and the frame clock
 // follows HeardFrame. Fill therefore renders each source from where it stands now, carried
-// ahead by the distance between the playback and the ring's write end: the sample of song time
-// t comes out of the speaker when the frame clock says t. A source's render cursor runs on by
-// itself from frame to frame (no clicks) and is put back on its position only when it strays
-// by more than a millisecond (a seek, a restart, a long stall). One-shots start at the write
-// end instead: their start is heard a lead later, but never cut.
+// ahead by the distance between the playback and the mix's committed end: the sample of song
+// time t comes out of the speaker when the frame clock says t. A source's render cursor runs on
+// by itself from frame to frame (no clicks) and is put back on its position only when it
+// strays by more than a millisecond (a seek, a restart, a long stall). One-shots start at the
+// committed end: their start is heard a lead later, but never cut.
+//
+// Two depths ahead of the playback: up to the lead the mix is committed (what the sources do
+// this frame is heard a lead later), and beyond it a reserve is mixed on the assumption that
+// nothing changes (the playing voices run on). A late frame lets the device play into the
+// reserve instead of running dry; the next Fill keeps what the device may already be reading
+// (a guard of two device buffers), takes back the rest of the reserve when a source changed
+// and mixes it again. While nothing changes the reserve stands and each frame mixes only its
+// own share.
+//
+// Stacked sounds go through a limiter (instant attack, smooth release) that keeps the stream
+// within kLimit of full scale without cutting it; below that level the mix is untouched.
 //
 // Everything here is plain C++ and testable without a device: a test calls DeviceRead itself.
 
@@ -51,11 +62,24 @@ class MixRenderer {
   // A render cursor further than this from its source's position is put back on it.
   static constexpr double kResyncSeconds = 0.001;
 
-  explicit MixRenderer(int deviceRate) : rate_(deviceRate) {}
+  explicit MixRenderer(int deviceRate);
+
+  // The level the limiter keeps the stream within (full scale is 1).
+  static constexpr float kLimit = 1.f;
 
   // Renders out.size()/2 frames whose first frame is `leadFrames` device frames after what is
-  // heard now. `timeScale` is the game's (scaled sources stand still at 0).
+  // heard now. `timeScale` is the game's (scaled sources stand still at 0). Sync then Mix.
   void Render(const AudioMixer& mixer, double timeScale, std::span<float> out, double leadFrames);
+  // Takes the sources' state into the voices, the next frame mixed being `leadFrames` device
+  // frames after what is heard now. True when it differs from what the last Sync left (a voice
+  // came or went, a gain, pitch or pause changed, a cursor was put back).
+  bool Sync(const AudioMixer& mixer, double timeScale, double leadFrames);
+  // Mixes the voices into `out` and moves them on by its length.
+  void Mix(std::span<float> out);
+  // Moves the voices on by `frames` without mixing them (frames mixed ahead that stand).
+  void Advance(size_t frames);
+  // Mixes what the voices play from `offset` frames on into `out`, leaving them where they are.
+  void RenderAhead(std::span<float> out, size_t offset) const;
 
   size_t VoiceCount() const;
   // Voices refused because all slots were taken.
@@ -73,29 +97,43 @@ class MixRenderer {
     bool loop = false;
     bool used = false;
     bool seen = false;
+    bool held = false;  // paused: kept, not mixed
   };
   static constexpr uint64_t kClip = ~uint64_t{0};
 
   Slot* Find(const AudioSource* source, uint64_t serial);
   Slot* Claim();
   void Release(Slot& slot);
-  void Mix(Slot& slot, std::span<float> out);
+  // Mixes `slot` into `out` from `cursor` on, moving the cursor; false once a clip that does
+  // not loop has ended.
+  static bool MixSlot(const Slot& slot, double& cursor, std::span<float> out);
+  static bool AdvanceSlot(const Slot& slot, double& cursor, size_t frames);
+  // Keeps `out` within kLimit, the envelope carried from block to block.
+  void Limit(std::span<float> out, float& envelope) const;
 
   int rate_;
+  float release_;  // the limiter's envelope decay per frame
+  float envelope_ = 0.f;
   std::array<Slot, kMaxVoices> slots_{};
   uint64_t dropped_ = 0;
+  bool changed_ = false;
 };
 
 class AudioOutput {
  public:
-  // `leadFrames`: how far ahead of the playback the ring is kept filled (enough to ride out
-  // a slow frame; it is also the delay before a one-shot or a pause is heard).
-  explicit AudioOutput(AudioFormat format, size_t leadFrames = 2048);
+  // `leadFrames`: how far ahead of the playback the mix is committed (the delay before a
+  // one-shot or a pause is heard; at least two device buffers count). `reserveFrames`: how
+  // much more is mixed ahead beyond it, what a late frame may eat into without a gap.
+  static constexpr size_t kDefaultLead = 1024;
+  static constexpr size_t kDefaultReserve = 4096;
+  explicit AudioOutput(AudioFormat format, size_t leadFrames = kDefaultLead,
+                       size_t reserveFrames = kDefaultReserve);
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   const AudioFormat& Format() const { return format_; }
   size_t LeadFrames() const { return lead_; }
+  size_t ReserveFrames() const { return reserve_; }
 
   // --- Device thread ---
   // Fills `out` (interleaved) from the ring and stamps the read at `now` (steady seconds).
@@ -109,14 +147,23 @@ class AudioOutput {
   // True when the device has not read for a while (stopped, lost): the caller's clock should
   // not wait on it.
   bool Stalled(double now) const;
-  // Mixes the mixer's sources into the ring up to the lead ahead of `heardFrame`.
+  // Mixes the mixer's sources into the ring up to the lead ahead of the device's reads, and
+  // the reserve after it; `heardFrame` is the device frame heard now.
   void Fill(const AudioMixer& mixer, double timeScale, double heardFrame);
 
-  // Frames the device has read (its stream position) and frames it found missing.
+  // Frames the device has read (its stream position).
   uint64_t FramesRead() const { return consumed_.load(std::memory_order_acquire); }
-  uint64_t UnderrunFrames() const { return silence_.load(std::memory_order_acquire); }
-  // The device frame at which the next mixed frame will be played.
-  uint64_t WriteFrame() const { return ring_.Written() + silence_.load(std::memory_order_acquire); }
+  // Frames the device found missing once the stream had begun while a voice was sounding
+  // (gaps a listener hears); the silence before the first mixed frame, or while nothing
+  // plays, is not counted.
+  uint64_t UnderrunFrames() const { return underrun_.load(std::memory_order_acquire); }
+  // Device reads that found the ring short, after the stream had begun.
+  uint64_t Underruns() const { return underruns_.load(std::memory_order_acquire); }
+  // The device frame at which the next committed frame will be played.
+  uint64_t WriteFrame() const { return committed_ + silence_.load(std::memory_order_acquire); }
+  // The device frame the last Fill's committed mix began at (where a one-shot started in the
+  // frame before it is first heard).
+  uint64_t LastFillStart() const { return lastFillStart_; }
   MixRenderer& Renderer() { return renderer_; }
 
  private:
@@ -128,6 +175,8 @@ class AudioOutput {
 
   AudioFormat format_;
   size_t lead_;
+  size_t reserve_;
+  size_t guard_;
   AudioRing ring_;
   MixRenderer renderer_;
   std::vector<float> scratch_;
@@ -137,7 +186,13 @@ class AudioOutput {
   std::atomic<double> stampTime_{-1.0};
   std::atomic<uint64_t> consumed_{0};
   std::atomic<uint64_t> silence_{0};
+  std::atomic<uint64_t> underrun_{0};
+  std::atomic<uint64_t> underruns_{0};
+  std::atomic<bool> sounding_{false};  // a voice was sounding at the last Fill
   double heard_ = 0.0;
+  // Ring index up to which the mix is committed; the voices stand there.
+  uint64_t committed_ = 0;
+  uint64_t lastFillStart_ = 0;
 };
 
 }  // namespace engine::desktop

@@ -310,6 +310,8 @@ bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::strin
 
 void DesktopWindow::Present() { SDL_GL_SwapWindow(Win(window_)); }
 
+void DesktopWindow::Finish() { glFinish(); }
+
 void DesktopWindow::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(Win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }

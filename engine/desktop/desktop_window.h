@@ -79,6 +79,9 @@ class DesktopWindow {
   // Reads the back buffer as RGBA rows from the top (for tests).
   void ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
   void Present();
+  // Waits until the GL driver has carried out every command given so far (benchmarks split the
+  // frame's submission from the driver's work with it).
+  void Finish();
 
   // Reference pixels (bottom-left origin) to window points (top-left origin): where a click
   // lands on a point of the game's screen.

@@ -75,6 +75,70 @@ RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, f
   FillByDistance(spline, distances);
 }
 
+RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, float sampleRate, LazyFill)
+    : fixedStep_(EngineFixedStep()) {
+  CheckedCount(clipLength, sampleRate);
+  lazy_ = std::make_unique<Lazy>(spline);
+  Lazy& lazy = *lazy_;
+  RoadLength = static_cast<float>(lazy.spline.Length());  // builds the copy's tables too
+  ClipLength = clipLength;
+  MoveSpeed = RoadLength / ClipLength;
+  lazy.spacing = sampleRate;
+  // The times as the eager walk accumulates them; only every kCheckpoint-th is kept. The walk
+  // goes a block of kCheckpoint times at a time, in locals.
+  const float clip = clipLength;
+  const float spacing = sampleRate;
+  lazy.checkpoints.reserve(CheckedCount(clipLength, sampleRate) / kCheckpoint + 2);
+  size_t n = 0;
+  float t = 0.f;
+  for (bool done = false; !done;) {
+    if (n >= kMaxSamples) TooLong();
+    lazy.checkpoints.push_back(t);
+    size_t k = 0;
+    for (; k < kCheckpoint; ++k) {
+      if (t > clip) {
+        done = true;
+        break;
+      }
+      t += spacing;
+    }
+    n += done ? k + 1 : kCheckpoint;
+  }
+  if (n > kMaxSamples) TooLong();
+  SampleTime = t;
+  Points.resize(n);
+  Rotations.resize(n);
+  lazy.filled.assign((n + 63) / 64, 0);
+  lazy.unfilled = n;
+}
+
+void RoadSampleData::FillRange(size_t from, size_t to) const {
+  Lazy& lazy = *lazy_;
+  to = std::min(to, Points.size() - 1);
+  size_t i = from - from % kCheckpoint;
+  float t = lazy.checkpoints[i / kCheckpoint];
+  for (; i <= to; ++i) {
+    if (i % kCheckpoint == 0) t = lazy.checkpoints[i / kCheckpoint];
+    if (i >= from && !Filled(i)) {
+      lazy.cursor.EvaluatePose(static_cast<double>(RoadLength * std::clamp(t / ClipLength, 0.f, 1.f)), Points[i],
+                               Rotations[i]);
+      lazy.filled[i >> 6] |= uint64_t{1} << (i & 63);
+      --lazy.unfilled;
+    }
+    t += lazy.spacing;
+  }
+}
+
+void RoadSampleData::FillUntil(float time) const {
+  if (!lazy_ || lazy_->unfilled == 0 || Points.empty()) return;
+  size_t lo = 0, hi = 0;
+  float f = 0.f;
+  Bracket(time, lo, hi, f);
+  if (hi < lazy_->prefix) return;
+  FillRange(lazy_->prefix, hi);
+  lazy_->prefix = hi + 1;
+}
+
 void RoadSampleData::FillByDistance(const engine::Spline& spline, const std::vector<float>& distances) {
   const size_t n = distances.size();
   Points.resize(n);
@@ -148,6 +212,8 @@ void RoadSampleData::Sample(float time, engine::Vec3& position, engine::Quat& ro
   size_t lo = 0, hi = 0;
   float f = 0.f;
   Bracket(time, lo, hi, f);
+  Need(lo);
+  Need(hi);
   position = Points[lo] + (Points[hi] - Points[lo]) * f;
   rotation = engine::rotation::Slerp(Rotations[lo], Rotations[hi], f);
 }
@@ -156,6 +222,8 @@ engine::Vec3 RoadSampleData::SamplePosition(float time) const {
   size_t lo = 0, hi = 0;
   float f = 0.f;
   Bracket(time, lo, hi, f);
+  Need(lo);
+  Need(hi);
   return Points[lo] + (Points[hi] - Points[lo]) * f;
 }
 

@@ -9,20 +9,31 @@
 #include "data/tables/table_helper.h"
 #include "engine/io/files.h"
 #include "gameplay/songs/music_center.h"
+#include "gameplay/world/startup_step_times.h"
 
 namespace Korvane {
 
 void LoadCoreSourcesCommand::LoadNow() {
   if (loaded_) return;
-  Halden::Excel2Json::Export::TableHelper::Build();
-  SaveDataTool::Build();
-  SaveServices::ConnectDataServices();
-  // A tutorial marked done whose win a kill kept from the save comes again.
-  TutorialRecord::Reconcile();
-  InstallSongContent(content_ ? *content_
-                              : SongContent::Bundled(engine::Paths::PackagedFolder(),
-                                                     engine::Paths::PackagedFolder()),
-                     nullptr);
+  {
+    const StartupStepTimes::Scope timed(StartupStep::Tables);
+    Halden::Excel2Json::Export::TableHelper::Build();
+  }
+  {
+    const StartupStepTimes::Scope timed(StartupStep::Save);
+    SaveDataTool::Build();
+    SaveServices::ConnectDataServices();
+    // A tutorial marked done whose win a kill kept from the save comes again.
+    TutorialRecord::Reconcile();
+  }
+  {
+    const StartupStepTimes::Scope timed(StartupStep::SongContent);
+    InstallSongContent(content_ ? *content_
+                                : SongContent::Bundled(engine::Paths::PackagedFolder(),
+                                                       engine::Paths::PackagedFolder()),
+                       nullptr);
+  }
+  const StartupStepTimes::Scope timed(StartupStep::Save);
   std::vector<SongSaveInfo> songs;
   for (const MusicInfo& info : MusicCenter::Instance()->ValidMusic)
     songs.push_back(SongSaveInfo::From(info));

@@ -82,7 +82,8 @@ void MusicRoad::Initialize(const InitializeOption& option) {
   spline->Rebuild();
   Spline = spline;
 
-  SampleData = std::make_shared<RoadSampleData>(*spline, ClipLength, SampleRate);
+  // Lazily: the layout and the ride evaluate the poses they reach (an R5 road has 180,000).
+  SampleData = std::make_shared<RoadSampleData>(*spline, ClipLength, SampleRate, RoadSampleData::LazyFill{});
 
   engine::Json clips = engine::Json::array();
   for (const auto& c : option.RoadClips) clips.push_back(c);

@@ -118,11 +118,11 @@ TEST(AudioDevice, TheSongIsHeardOnTimeFromStartMovingAndAOneShotSoundsOverIt) {
     if (!song)
       if (Korvane::MusicRoad* road = Korvane::CurrentWorldCache()->MusicRoad.Get()) song = road->AudioSource.Get();
     const bool playing = song && song->IsPlaying();
-    if (playing && shotFrame < 0.0 && song->Position() >= 1.0) {
-      shotSource->PlayOneShot(shot);
-      shotFrame = static_cast<double>(output.WriteFrame());  // a one-shot starts at the write end
-    }
+    const bool shoot = playing && shotFrame < 0.0 && song->Position() >= 1.0;
+    if (shoot) shotSource->PlayOneShot(shot);
     output.Fill(engine::AudioMixer::Of(stage.eng), stage.eng.Time().TimeScale(), clock.HeardFrame());
+    // A one-shot starts at the committed end of the fill after it.
+    if (shoot) shotFrame = static_cast<double>(output.LastFillStart());
     if (playing) syncs.push_back({clock.HeardFrame(), song->Position()});
     if (playing && song->Position() > 2.5) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(4));
@@ -159,6 +159,80 @@ TEST(AudioDevice, TheSongIsHeardOnTimeFromStartMovingAndAOneShotSoundsOverIt) {
   EXPECT_LT(before, 0.2);
   (void)lag;
   (void)lag2;
+}
+
+// The game's window loop as it runs a level: the frame clock on the disk driver's playback,
+// the engine stepped, the mix filled, the level drawn in a window under Xvfb and presented, at
+// 60 frames a second; every half second one frame comes 30 ms late. The device never finds
+// the ring dry, and the frame clock keeps following its playback.
+TEST(AudioDevice, AFrameThirtyMillisecondsLateLeavesNoGapInTheSound) {
+  SKIP_WITHOUT_DISPLAY();
+  const fs::path file = fs::temp_directory_path() / ("tonerun-disk-late-" + std::to_string(::getpid()) + ".raw");
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  struct RemoveAtEnd {
+    fs::path file;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove(file, ec);
+    }
+  } removeAtEnd{file};
+  LevelPlayer::Options options;
+  options.WaitForTap = true;
+  window_test::LevelStage stage("tr_neon_drive", std::move(options), 9);
+  ASSERT_TRUE(stage.StepUntil([&] { return stage.player->IsInEntry(); })) << stage.player->Failure();
+  window_test::UiWindow ui;
+  if (const std::string why = ui.Open(270, 480); !why.empty()) GTEST_SKIP() << why;
+  std::string error;
+  auto device = desktop::AudioDevice::Open(error);
+  ASSERT_TRUE(device) << error;
+  desktop::AudioOutput& output = device->Output();
+  desktop::FrameClock clock(&output);
+  clock.Next();
+  stage.player->TapToStart();
+  using std::chrono::steady_clock;
+  const auto begun = steady_clock::now();
+  auto due = begun, last = begun;
+  int frame = 0, late = 0;
+  // Underruns in the frames after the first second (the first uploads, the song's start) that
+  // a frame no longer than the reserve covers does not explain: a machine too busy to keep its
+  // frames under 80 ms is not the fault looked for.
+  uint64_t seen = 0, unexplained = 0;
+  double longest = 0.0;
+  const engine::AudioSource* song = nullptr;
+  while (steady_clock::now() - begun < std::chrono::seconds(5)) {
+    const double dt = std::min(clock.Next(), 0.1);
+    stage.eng.Step(dt);
+    output.Fill(engine::AudioMixer::Of(stage.eng), stage.eng.Time().TimeScale(), clock.HeardFrame());
+    if (!song)
+      if (Korvane::MusicRoad* road = Korvane::CurrentWorldCache()->MusicRoad.Get()) song = road->AudioSource.Get();
+    ui.window->Draw(stage.eng, nullptr);
+    ui.window->Present();
+    due += std::chrono::microseconds(16667);
+    if (++frame % 30 == 0) {
+      due += std::chrono::milliseconds(30);
+      ++late;
+    }
+    std::this_thread::sleep_until(due);
+    const auto now = steady_clock::now();
+    const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+    const uint64_t underruns = output.Underruns();
+    if (now - begun < std::chrono::seconds(1)) {
+      due = now;
+    } else {
+      longest = std::max(longest, gap);
+      if (underruns > seen && gap < 80.0) unexplained += underruns - seen;
+    }
+    seen = underruns;
+    last = now;
+  }
+  ASSERT_TRUE(song && song->IsPlaying()) << "the level's song never started";
+  EXPECT_GE(late, 6);
+  EXPECT_GT(longest, 45.0) << "the late frames were late";
+  EXPECT_TRUE(clock.FollowsDevice());
+  EXPECT_EQ(unexplained, 0u) << "the sound ran dry (" << output.UnderrunFrames()
+                              << " frames in all); the longest frame took " << longest << " ms";
+  device.reset();
 }
 
 }  // namespace

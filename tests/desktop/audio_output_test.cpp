@@ -3,6 +3,7 @@
 // what is heard on what is judged, with the device's reads played by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <ostream>
@@ -233,20 +234,143 @@ TEST(AudioOutput, HeardAndJudgedStayWithinOneFixedStepOverAThreeMinuteSong) {
 
 TEST(AudioOutput, AnEmptyRingReadsSilenceAndTheNextFillSkipsWhatWasMissed) {
   AudioFormat format;
-  AudioOutput output(format, 960);
+  AudioOutput output(format, 960, 0);
   Stage s;
   AudioSource* src = s.Source(Constant(0.5f, kRate));
   src->Play();
   std::vector<float> buffer(2 * format.bufferFrames, 1.f);
   output.DeviceRead(buffer, 0.0);
   EXPECT_EQ(buffer[0], 0.f);
-  EXPECT_EQ(output.UnderrunFrames(), 480u);
+  EXPECT_EQ(output.UnderrunFrames(), 0u) << "the silence before the stream begins is no gap";
   EXPECT_EQ(output.WriteFrame(), 480u) << "mixing resumes at the frame the device is at";
   output.Fill(s.Mixer(), 1.0, output.HeardFrame(0.0));
   output.DeviceRead(buffer, 0.01);
   EXPECT_NEAR(buffer[0], 0.5f, 1e-6);
+  // Without a reserve, three reads without a fill run the ring dry: that is a gap.
+  output.DeviceRead(buffer, 0.02);
+  output.DeviceRead(buffer, 0.03);
+  EXPECT_EQ(output.UnderrunFrames(), 480u);
+  EXPECT_EQ(output.Underruns(), 1u);
   EXPECT_FALSE(output.Stalled(0.1));
   EXPECT_TRUE(output.Stalled(0.5)) << "no read for a quarter second is a stalled device";
+}
+
+TEST(AudioRing, RetractTakesBackOnlyWhatTheReaderHasNotTaken) {
+  AudioRing ring(64, 2);
+  std::vector<float> in(2 * 40);
+  std::iota(in.begin(), in.end(), 0.f);
+  ASSERT_EQ(ring.Write(in), 40u);
+  std::vector<float> out(2 * 10);
+  ASSERT_EQ(ring.Read(out), 10u);
+  EXPECT_EQ(ring.Retract(5), 10u) << "never below what was read";
+  EXPECT_EQ(ring.Retract(100), 10u) << "past the write end it changes nothing";
+  std::vector<float> fresh(2 * 5, -1.f);
+  ring.Write(fresh);
+  ASSERT_EQ(ring.Read(out), 5u);
+  EXPECT_EQ(out[0], -1.f);
+  EXPECT_EQ(out[9], -1.f);
+  EXPECT_EQ(out[10], 0.f) << "the taken-back frames are gone";
+}
+
+// A sine of amplitude `amp` at 1 kHz, a second long.
+ClipPtr Sine(float amp) {
+  std::vector<float> v(kRate);
+  for (int i = 0; i < kRate; ++i) v[i] = amp * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 1000.0 * i / kRate));
+  return engine::AudioClip::FromSamples("sine", std::move(v), 1, kRate);
+}
+
+// Five one-shots of a 0.3 sine started together sum to 1.5: the stream stays within the
+// limiter's level, and over a steady stretch the output is the sum scaled by one smooth gain
+// (a cut would flatten each crest: its ratio to the sum would swing within every cycle).
+TEST(MixRenderer, StackedOneShotsAreLimitedNotCut) {
+  Stage s;
+  AudioSource* src = s.Source(nullptr);
+  const ClipPtr sine = Sine(0.3f);
+  for (int i = 0; i < 5; ++i) src->PlayOneShot(sine);
+  MixRenderer mix(kRate);
+  std::vector<float> out(2 * 9600);
+  mix.Render(s.Mixer(), 1.0, out, 0.0);
+  float peak = 0.f;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, MixRenderer::kLimit + 1e-6f);
+  EXPECT_GT(peak, 0.8f * MixRenderer::kLimit) << "limited, not silenced";
+  double lo = 1e9, hi = 0.0;
+  for (size_t i = 4800; i < 4848; ++i) {  // one millisecond, a whole cycle
+    const double sum = 5.0 * 0.3 * std::sin(2.0 * 3.14159265358979 * 1000.0 * static_cast<double>(i) / kRate);
+    if (std::fabs(sum) < 0.3) continue;
+    const double gain = out[2 * i] / sum;
+    lo = std::min(lo, gain);
+    hi = std::max(hi, gain);
+  }
+  EXPECT_LT(hi - lo, 0.02) << "one gain over the cycle: " << lo << " to " << hi;
+  // One quiet voice alone goes through untouched.
+  Stage quiet;
+  AudioSource* one = quiet.Source(nullptr);
+  one->PlayOneShot(sine);
+  MixRenderer single(kRate);
+  single.Render(quiet.Mixer(), 1.0, out, 0.0);
+  EXPECT_NEAR(out[2 * 12], 0.3f, 1e-6);  // the crest of the first cycle
+}
+
+// The main loop at 60 frames a second with one frame in twenty late by 30 ms, and once a
+// frame late by 60 ms: the device never finds the ring dry, a one-shot played while the
+// reserve stands is heard from the frame the fill said (not a reserve later), and what is
+// heard is the song where the frame clock says.
+TEST(AudioOutput, LateFramesPlayIntoTheReserveWithoutAGap) {
+  AudioFormat format;
+  AudioOutput output(format);
+  Stage s;
+  AudioSource* song = s.Source(Ramp(20.0, kRate), AudioTimeMode::Scaled);
+  AudioSource* shots = s.Source(nullptr);
+  std::vector<float> heard;
+  std::vector<float> buffer(2 * format.bufferFrames);
+  const double bufferSeconds = static_cast<double>(format.bufferFrames) / kRate;
+  double nextRead = 0.0, nextFrame = 0.0, lastHeard = 0.0;
+  uint64_t reads = 0, shotFrame = 0;
+  int frame = 0;
+  bool shotPlayed = false;
+  struct Check {
+    double time, position;
+  };
+  std::vector<Check> checks;
+  song->Play();
+  while (nextFrame < 6.0) {
+    if (nextRead < nextFrame) {
+      output.DeviceRead(buffer, nextRead);
+      for (size_t i = 0; i < buffer.size(); i += 2) heard.push_back(buffer[i]);
+      nextRead = static_cast<double>(++reads) * bufferSeconds;
+      continue;
+    }
+    const double h = output.HeardFrame(nextFrame);
+    s.eng.Step((h - lastHeard) / kRate);
+    lastHeard = h;
+    const bool shoot = !shotPlayed && nextFrame > 3.0;
+    if (shoot) shots->PlayOneShot(Constant(0.25f, 4800));
+    output.Fill(s.Mixer(), s.eng.Time().TimeScale(), h);
+    if (shoot) {
+      shotFrame = output.LastFillStart();
+      shotPlayed = true;
+    }
+    if (nextFrame > 0.5) checks.push_back({nextFrame, song->Position()});
+    ++frame;
+    nextFrame += 1.0 / 60.0 + (frame % 20 == 0 ? 0.030 : 0.0) + (frame == 210 ? 0.060 : 0.0);
+  }
+  EXPECT_EQ(output.UnderrunFrames(), 0u);
+  EXPECT_EQ(output.Underruns(), 0u);
+  ASSERT_TRUE(shotPlayed);
+  ASSERT_LT(shotFrame + 10, heard.size());
+  const double ramp = song->Clip()->Frequency() * 20.0;
+  // The ramp's step per frame is tiny: a jump of a quarter marks the one-shot's start.
+  EXPECT_LT(heard[shotFrame - 1] - heard[shotFrame - 2], 0.1f) << "nothing before the frame the fill said";
+  EXPECT_NEAR(heard[shotFrame] - heard[shotFrame - 1], 0.25f, 1e-3) << "the one-shot from the frame the fill said";
+  double worst = 0.0;
+  for (const Check& c : checks) {
+    const auto f = static_cast<size_t>(std::llround(c.time * kRate));
+    if (f >= heard.size()) continue;
+    if (f >= shotFrame && f < shotFrame + 4800) continue;
+    worst = std::max(worst, std::fabs(heard[f] * ramp / kRate - c.position));
+  }
+  EXPECT_LT(worst, 0.010) << "the heard song strays from the judged one by " << worst << " s";
 }
 
 }  // namespace

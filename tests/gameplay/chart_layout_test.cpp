@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/random.h"
+#include "engine/math/seeding.h"
 #include "gameplay/chart/element_resolver.h"
 #include "gameplay/road/road_sample_data.h"
 #include "tests/gameplay/gameplay_test_support.h"
@@ -364,3 +365,67 @@ TEST_F(LayoutTest, LaneTablesTheLayoutCannotDoWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A road that swerves and climbs every 400 units over two minutes of song.
+engine::Spline WanderingRoad() {
+  engine::Random rng(7);
+  std::vector<engine::SplinePoint> pts;
+  engine::Vec3 p(0.f);
+  pts.emplace_back(p);
+  while (p.z < kRoadLength) {
+    p += engine::Vec3(rng.Range(-60.f, 60.f), rng.Range(-30.f, 30.f), 400.f);
+    pts.emplace_back(p);
+  }
+  engine::Spline road(engine::SplineType::BSpline, std::move(pts));
+  road.SetSampleMode(engine::SplineSampleMode::Uniform);
+  road.Rebuild();
+  return road;
+}
+
+// Everything a node's placement holds: its kind, key, time, height and the pose of its data.
+struct Pose {
+  ElementType kind;
+  float z, time, y;
+  float px, py, pz, rx, ry, rz, rw;
+  bool operator==(const Pose&) const = default;
+};
+std::vector<Pose> PosesOf(const std::vector<ElementNode>& nodes) {
+  std::vector<Pose> out;
+  for (const auto& n : nodes) {
+    const auto& p = n.Data()->Position;
+    const auto& r = n.Data()->Rotation;
+    out.push_back({n.ElementType, n.ZValue, n.Time, n.YOffset, p.X, p.Y, p.Z, r.X, r.Y, r.Z, r.W});
+  }
+  return out;
+}
+
+}  // namespace
+
+// The level builds its road table lazily: on an R5 road (a sample a millisecond) that winds,
+// with lights, heavies, a platform and obstacles, every element lands exactly where the table
+// built in full puts it, and the layout leaves most of the table unevaluated.
+TEST_F(LayoutTest, ALazyRoadTablePlacesEveryElementAsTheFullTableDoes) {
+  SetVariedLights(120);
+  json_.Heavy = {Korvane::HeavyNote(5000.f), Korvane::HeavyNote(61000.f)};
+  json_.Platform = {PlatformNote(20000.f, 1500.f)};
+  EveryGroundLightMayGetAnObstacle();
+  const engine::Spline road = WanderingRoad();
+  const RoadSampleData full(road, kClip, 0.001f);
+  const RoadSampleData lazy(road, kClip, 0.001f, RoadSampleData::LazyFill{});
+  auto layOut = [&](const RoadSampleData& table) {
+    engine::SetGuidSource(engine::SequentialGuidSource());
+    ElementResolver resolver(json_, nullptr, table, curves_, LevelDifficulty::Normal, LoadSceneType::NormalScene);
+    return PosesOf(resolver.Resolver());
+  };
+  const std::vector<Pose> expected = layOut(full);
+  ASSERT_GT(expected.size(), 100u);
+  ASSERT_FALSE(OfKind(Resolve(), ElementType::Obstacle).empty());
+  const std::vector<Pose> got = layOut(lazy);
+  ASSERT_EQ(got.size(), expected.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < got.size(); ++i) differ += got[i] == expected[i] ? 0 : 1;
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(lazy.Unfilled(), static_cast<size_t>(lazy.SampleCount()) * 9 / 10);
+}

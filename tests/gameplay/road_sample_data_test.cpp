@@ -203,3 +203,36 @@ TEST(RoadSampleDataTest, APlatformCoversTheRoadBetweenItsClampedEnds) {
 }
 
 }  // namespace
+
+// A lazy table gives, lookup for lookup, what the eager one gives, whatever order the times
+// come in (scattered lookups first, then a fill up to a time, then the rest), and once filled
+// it holds the eager table's poses sample for sample.
+TEST(RoadSampleDataTest, ALazyTableGivesExactlyTheEagerTablesPoses) {
+  const Spline road = WindingRoad();
+  for (const float spacing : {0.01f, 0.001f}) {
+    const float clip = 70.f;
+    const RoadSampleData eager(road, clip, spacing);
+    const RoadSampleData lazy(road, clip, spacing, RoadSampleData::LazyFill{});
+    ASSERT_EQ(lazy.SampleCount(), eager.SampleCount());
+    EXPECT_EQ(lazy.SampleTime, eager.SampleTime);
+    EXPECT_EQ(lazy.RoadLength, eager.RoadLength);
+    EXPECT_EQ(lazy.Unfilled(), static_cast<size_t>(lazy.SampleCount())) << "nothing evaluated up front";
+    engine::Random rng(11);
+    size_t differ = 0;
+    auto compare = [&](float t) {
+      Vec3 p1, p2;
+      Quat q1, q2;
+      eager.Sample(t, p1, q1);
+      lazy.Sample(t, p2, q2);
+      if (p1 != p2 || q1 != q2 || lazy.SamplePosition(t) != p1) ++differ;
+    };
+    for (int i = 0; i < 500; ++i) compare(rng.Range(-1.f, clip + 1.f));
+    lazy.FillUntil(clip * 0.5f);
+    for (int i = 0; i < 500; ++i) compare(rng.Range(0.f, clip));
+    lazy.FillUntil(lazy.SampleTime + 1.f);
+    EXPECT_EQ(lazy.Unfilled(), 0u);
+    for (int i = 0; i < lazy.SampleCount(); ++i)
+      if (lazy.Points[i] != eager.Points[i] || lazy.Rotations[i] != eager.Rotations[i]) ++differ;
+    EXPECT_EQ(differ, 0u) << "at spacing " << spacing;
+  }
+}
