@@ -584,6 +584,17 @@ class WindowWalk {
       std::printf("  Screenshot: %s\n", t[1].c_str());
       return;
     }
+    if (verb == "ride") {
+      Need(t, 1, "ride");
+      const LevelPlayer* player = game_.Player();
+      if (!player) {
+        std::printf("  ride: none\n");
+        return;
+      }
+      std::printf("  ride: song %.3f s, time scale %.2f%s\n", player->SongTime(), eng_.Time().TimeScale(),
+                  player->IsPlaying() ? "" : ", not riding");
+      return;
+    }
     if (verb == "text") {
       Need(t, 2, "text PATH");
       engine::SceneObject* object = FindObject(eng_, t[1]);
@@ -728,7 +739,7 @@ const CommandRegistrar registrar{Command{
     "SDL's event queue: click PATH | click X Y, click-if PATH, drag X1 Y1 X2 Y2,\n"
     "key space|escape, focus lost|gained, wait SECONDS, until home|level|won|SCREEN|hittable PATH\n"
     "[SECONDS], until-gone SCREEN [SECONDS], a wait ending in clicking PATH..., screenshot FILE,\n"
-    "rect PATH, text PATH) in a 540 x 960 window and ends after its last line; the walk takes\n"
+    "rect PATH, text PATH, ride) in a 540 x 960 window and ends after its last line; the walk takes\n"
     "the result screen and its popups itself, by its clicks, with --autoplay too.",
     {{"--seed", "N", "seed of the game's randomness (0 to 4294967295; drawn without it)"},
      {"--autoplay", "", "levels steer and tap themselves (the autoplay driver)"},

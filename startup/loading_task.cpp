@@ -340,6 +340,12 @@ void LoadingTaskBase::Start() { LoadingView::Loading(shared_from_this()); }
 void LoadingTaskBase::Finish(bool hide) {
   // Done before the view completes the task, so its completion already sees a finished load.
   isDone_ = true;
+  // A task the view has since given up for another (a failure shown over the level) finishes
+  // alone: it must not complete the task the view shows now.
+  if (LoadingView::CurrentTask() && LoadingView::CurrentTask() != this) {
+    Complete();
+    return;
+  }
   LoadingView::Finish(hide);
 }
 
