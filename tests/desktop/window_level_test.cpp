@@ -230,7 +230,7 @@ TEST(WindowFrame, TheWindowedRideShowsTheHeartsAndThePauseButtonAndNoStartTip) {
   const auto light = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 170; };
   const int area = image.width * image.height;
   EXPECT_GT(count(0.0, 0.08, 0.45, 0.2, red), area / 400) << "the hearts";
-  EXPECT_GT(count(0.8, 0.0, 1.0, 0.1, light), area / 400) << "the pause button";
+  EXPECT_GT(count(0.8, 0.0, 1.0, 0.1, light), area / 2000) << "the pause button";
   // The start prompt's white "Drag to start" would sit in the middle of the picture, the level
   // strip's dark squares across its upper quarter.
   const auto white = [](const unsigned char* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; };

@@ -266,6 +266,25 @@ TEST_F(FlowCommandTest, TheSeedItPrintsRepeatsTheRun) {
 // A chosen song that cannot play now (its clip streams, and nothing downloads here) gives way
 // to another, as the game does, and the run says which and why; "Next song" never names such
 // a song as if it would play.
+// The start-up screen's entry line is told as it enters its level, after the sign-in: a new
+// player's tutorial, then a returning player's recommended song.
+TEST_F(FlowCommandTest, TheSplashsEntryLineIsToldBeforeItsLevel) {
+  const struct {
+    const char* entry;
+    const char* level;
+  } runs[] = {{"Splash: Get ready for your first ride...", "Level: tutorial level"},
+              {"Splash: Loading your song...", "entered from SplashRecommend"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.entry);
+    const auto [status, out] = Flow("--seed 7 --perfect 1");
+    ASSERT_EQ(status, 0) << out;
+    const size_t signIn = out.find("Splash: Signing in..."), entry = out.find(run.entry), level = out.find(run.level);
+    ASSERT_NE(entry, std::string::npos) << out;
+    EXPECT_LT(signIn, entry) << out;
+    EXPECT_LT(entry, level) << out;
+  }
+}
+
 TEST_F(FlowCommandTest, ASongThatCannotPlayNowIsNamedWithTheReason) {
   // The tutorial, then each song before the one that streams won in turn (each first win
   // unlocks the next): the next song is then the one that streams.
