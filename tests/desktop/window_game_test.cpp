@@ -513,6 +513,20 @@ TEST_F(WindowGame, ALevelWhoseBuildFailsShowsTheFailureAndItsCancelLeadsToAClick
   EXPECT_NE(TextOf(output, "LoadingScreen/TxtContent"), "(none)") << output;
 }
 
+// The boss notice after a new player's second win is the player's to answer: in the window it
+// stays up (the headless player's acceptance is not installed there) until its button is
+// pressed.
+TEST_F(WindowGame, TheBossNoticeWaitsForItsButton) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string notice = "BossNotification/m_YellowHighlightedButton/Btn";
+  const auto [status, output] =
+      Walk(RideSunsetRun() + "until level 120 clicking " + kPopupCloses + "\nuntil won 400\nuntil BossNotification 60 clicking " +
+               kPopupCloses + "\nwait 3\nuntil BossNotification 0\nuntil hittable " + notice + " 5\nclick " + notice +
+               "\nuntil-gone BossNotification 5\n",
+           "--autoplay ");
+  ASSERT_EQ(status, 0) << output;
+}
+
 // Without a display (none named), the window game and a level's window stop at once with one
 // line, though SDL's offscreen driver is there to fall back on.
 TEST(WindowGameStart, WithoutADisplayTheWindowGameAndAWindowedLevelStopWithOneLine) {

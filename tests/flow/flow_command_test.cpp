@@ -77,6 +77,10 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   // The first two levels move on by themselves; the third result waits and Home is pressed.
   ExpectLine(first, "On by itself to the next song (level 2 of this run)");
   ExpectLine(first, "On by itself to the next song (level 3 of this run)");
+  // Offline, each next song is the one played: none gives way to another.
+  ExpectHas(first, "Level: \"First Ride\" (tr_first_ride), entered from WinNext");
+  ExpectHas(first, "Level: \"Neon Drive\" (tr_neon_drive), entered from WinNext");
+  EXPECT_EQ(first.find("cannot play now"), std::string::npos) << first;
   EXPECT_EQ(first.find("level 4 of this run"), std::string::npos) << first;
   ExpectHas(first, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
   ExpectHas(first, "level reward: 150 coins");
@@ -92,12 +96,13 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   const auto [status2, second] = Flow("--seed 7");
   ASSERT_EQ(status2, 0) << second;
   ExpectHas(second, "Returning player: level 4, 1350 coins, 3 levels finished");
-  ExpectHas(second, "Level: \"First Ride\" (tr_first_ride), entered from SplashRecommend");
+  // The recommended song: the next song of the last result, played as picked (offline too).
+  ExpectHas(second, "Level: \"City Lights\" (tr_city_lights), entered from SplashRecommend");
   // The loading overlay as the player sees it: shown over the bundled loop map's background,
   // full, and hidden once the level's game panel opens.
   const size_t shown = second.find("Loading: shown, background loading_bg_map_1");
   const size_t full = second.find("Loading: 100%");
-  const size_t level = second.find("Level: \"First Ride\"");
+  const size_t level = second.find("Level: \"City Lights\"");
   const size_t hidden = second.find("Loading: hidden");
   ASSERT_NE(hidden, std::string::npos) << second;
   EXPECT_LT(shown, full);
@@ -409,12 +414,13 @@ TEST_F(FlowCommandTest, OnTheStoreChannelADesktopAccountSignsInAndTheLevelIsRepo
     levels.push_back(data.at("song_id").get<std::string>() + " " + data.at("level_status").get<std::string>() +
                      " first_enter=" + std::to_string(data.at("first_enter").get<int>()));
   }
-  // The first run rides the tutorial and the two levels the game moves on to by itself.
+  // The first run rides the tutorial and the two levels the game moves on to by itself (the
+  // songs its results name: First Ride again, then Neon Drive); the second the recommended one.
   const std::vector<std::string> expected{
       "tr_first_ride start first_enter=1",  "tr_first_ride win first_enter=1",
+      "tr_first_ride start first_enter=0",  "tr_first_ride win first_enter=0",
       "tr_neon_drive start first_enter=1",  "tr_neon_drive win first_enter=1",
-      "tr_city_lights start first_enter=1", "tr_city_lights win first_enter=1",
-      "tr_first_ride start first_enter=0",  "tr_first_ride win first_enter=0"};
+      "tr_city_lights start first_enter=1", "tr_city_lights win first_enter=1"};
   EXPECT_EQ(levels, expected) << output;
 }
 
