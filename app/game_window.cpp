@@ -269,9 +269,17 @@ class GameWindow {
       const std::string text = SongName(task->RequestedMusicId()) + " cannot play now (" + task->SubstituteReason() +
                                "); playing " + SongName(task->MusicId()) + " instead";
       std::printf("  %s\n", text.c_str());
-      Orvex::PlatformSdk::Instance()->ShowToast(text, false, kSubstituteToastSeconds);
+      // On screen in short, so that it fits the toast: the two songs' names.
+      Orvex::PlatformSdk::Instance()->ShowToast(
+          ShortName(task->RequestedMusicId()) + " cannot play now; " + ShortName(task->MusicId()) + " plays instead", false,
+          kSubstituteToastSeconds);
     }
     std::fflush(stdout);
+  }
+
+  static std::string ShortName(const std::string& musicId) {
+    const MusicInfo* info = MusicCenter::Instance()->FindMusicInfo(musicId);
+    return info ? info->musicName : musicId;
   }
 
   static std::string SongName(const std::string& musicId) {

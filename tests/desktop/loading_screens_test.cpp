@@ -165,7 +165,11 @@ TEST_F(LoadingScreens, TheNetworkGateIsDrawnAndItsRetryButtonRetriesUntilTheNetw
     window_test::PushButton(SDL_MOUSEBUTTONUP, X(0.f), Y(kRetryY));
     image = Frame();
     EXPECT_FALSE(splash.NetworkErrorShown) << "the retry runs";
-    EXPECT_GT(Light(image, {0.f, kStatusY}, {700.f, 70.f}), 30) << "checking the connection";
+    // The status line's warm yellow glyphs.
+    int status = 0;
+    for (int y = Y(kStatusY + 35.f); y < Y(kStatusY - 35.f); ++y)
+      for (int x = X(-350.f); x < X(350.f); ++x) status += image.At(x, y)[0] > 180 && image.At(x, y)[1] > 150;
+    EXPECT_GT(status, 30) << "checking the connection";
     StepFor(1.2);
     EXPECT_EQ(splash.NetworkErrorShown, !network);
     EXPECT_EQ(splash.Ready, network);
