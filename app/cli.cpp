@@ -179,6 +179,15 @@ std::string DefaultCommand(std::vector<std::string>& rest) {
 
 }  // namespace
 
+namespace {
+bool& WithoutCommandFlag() {
+  static bool flag = false;
+  return flag;
+}
+}  // namespace
+
+bool RanWithoutCommand() { return WithoutCommandFlag(); }
+
 engine::FolderLock LockDataFolder() {
   return engine::FolderLock::Acquire(engine::Paths::PersistentFolder(), kDataFolderLock, kDataFolderWait);
 }
@@ -236,6 +245,7 @@ int RunCommandLine(int argc, char** argv) {
     return 0;
   } else {
     commandName = DefaultCommand(rest);
+    WithoutCommandFlag() = true;
   }
 
   const Command* command = registry.Find(commandName);

@@ -81,6 +81,9 @@ struct CommandRegistrar {
 // not using it and takes the lock on the paths that do). FolderBusyError when another run holds it.
 engine::FolderLock LockDataFolder();
 
+// True when the command line named no command and the default one was chosen.
+bool RanWithoutCommand();
+
 // Runs the whole command line; returns the exit status.
 int RunCommandLine(int argc, char** argv);
 

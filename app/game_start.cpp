@@ -78,17 +78,33 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   } catch (const std::exception& e) {
     return std::string("the game cannot start: ") + e.what();
   }
-  // The network error overlay's retry button, pressed as a waiting player would, every 3 s.
+  // Headless, the network error overlay's retry button is pressed as a waiting player would,
+  // every 3 s; in a window the person presses it (or closes the window).
   long overlayFrames = 0;
+  int retries = 0;
+  bool gateSaid = false;
   auto started = [&] {
     if (options.eachFrame) options.eachFrame();
-    if (splash.NetworkErrorShown && ++overlayFrames % 180 == 1) {
-      if (overlayFrames == 1 && options.splashLine) options.splashLine("no network; retrying");
+    if (options.quitRequested && options.quitRequested()) return true;
+    if (splash.NetworkErrorShown && !gateSaid) {
+      gateSaid = true;
+      if (options.splashLine) options.splashLine(options.headless ? "no network; retrying" : "no network; waiting for Retry");
+    }
+    if (options.headless && splash.NetworkErrorShown && ++overlayFrames % 180 == 1) {
+      ++retries;
       splash.RetryNetwork();
     }
     return splash.Ready || !splash.Failure.empty() || signInFailures >= kSignInAttempts;
   };
-  if (!PacedUntil(eng, started, kLoadLimitSeconds))
+  // A window waits at the network gate for as long as the person does; elsewhere the start-up
+  // has its time limit.
+  bool done = PacedUntil(eng, started, kLoadLimitSeconds);
+  while (!done && !options.headless && gateSaid && !splash.Ready) done = PacedUntil(eng, started, kLoadLimitSeconds);
+  if (options.quitRequested && options.quitRequested()) return {};
+  if (!done && splash.NetworkErrorShown)
+    return "the start-up stopped at the network gate: no network after " + std::to_string(retries) +
+           " retries in " + std::to_string(static_cast<int>(kLoadLimitSeconds)) + " s";
+  if (!done)
     return "the start-up did not finish" + (splash.TxtContent.empty() ? "" : " (\"" + splash.TxtContent + "\")");
   if (!splash.Failure.empty()) return "the game cannot start: " + splash.Failure;
   if (!splash.Ready) {
@@ -101,6 +117,10 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
            ")";
   }
   game.core = StartedCoreResources();
+  // The splash's lines go on being told through its entry (EnterGame), which the caller runs.
+  splashText.Reset();
+  if (options.splashLine)
+    game.splashLines = splash.TextChanged.Subscribe([line = options.splashLine](const std::string& text) { line(text); });
 
   // The interface, built once from the bundled UI database: every screen hidden.
   try {
@@ -108,7 +128,8 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   } catch (const std::exception& e) {
     return std::string("the interface cannot be built: ") + e.what();
   }
-  HeadlessScreens::Install({[&game](const std::string& line) { game.shown.push_back(line); }});
+  HeadlessScreens::Install(
+      {[&game](const std::string& line) { game.shown.push_back(line); }, options.headless});
   // The result screen and its popups, taken as a player takes them.
   ResultPlayer::Install({[&game](const std::string& line) { game.shown.push_back(line); }, options.threeOnePick,
                          options.rate, true});

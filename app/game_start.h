@@ -53,6 +53,13 @@ struct GameStartOptions {
   int rate = 0;
   // Lays out the start-up screen's and the loading overlay's canvases, for a window to draw.
   bool drawnScreens = false;
+  // A headless run: the boss notice is accepted as it opens, and at the start-up's network
+  // gate the run presses Retry itself every 3 s and gives up after kLoadLimitSeconds. In a
+  // window the person does both, for as long as they like.
+  bool headless = true;
+  // True when the person has closed the window: the start-up stops waiting (StartGame then
+  // returns no failure; the caller sees its own quit).
+  std::function<bool()> quitRequested;
 };
 
 // The running game: what must live as long as the run does.
@@ -62,6 +69,8 @@ struct GameStart {
   CoreResources core;
   // The lines of the stand-in screens and of the player of the result's screens, in order.
   std::vector<std::string> shown;
+  // Tells the splash's status lines after StartGame (its entry's lines), while it lives.
+  engine::Subscription splashLines;
 };
 
 // The start-up as the game runs it, stopping at the gate before any level is entered; then

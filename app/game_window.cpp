@@ -41,8 +41,12 @@
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "flow/game_logic.h"
+#include "data/localisation/language_manager.h"
 #include "framework/prefs/local_settings.h"
+#include "platform/sdk/platform_sdk.h"
+#include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
+#include "gameplay/songs/music_center.h"
 #include "gameplay/play/level_player.h"
 #include "startup/loading_task.h"
 #include "startup/scene_loader.h"
@@ -69,6 +73,8 @@ constexpr double kUntilLimit = 120.0;
 const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
 // The window a walk opens: half the reference screen's 1080 × 1920 each way.
 constexpr int kWalkWidth = 540, kWalkHeight = 960;
+// How long the note that another song plays instead stays on screen.
+constexpr float kSubstituteToastSeconds = 5.f;
 
 bool IsGameScene(const engine::Scene& scene) {
   return scene.Name() == LevelTexts::GameScene || scene.Name() == SceneLoader::GameSceneAddress;
@@ -78,6 +84,26 @@ bool IsGameScene(const engine::Scene& scene) {
 bool Loading() {
   return (SceneLoader::HasInstance() && SceneLoader::Instance()->IsLoading()) || LoadingView::CurrentTask() != nullptr;
 }
+
+// A level that failed to build or start: the loading view shows its failure layout (the
+// failure text and the cancel button, no retry); cancel takes the player home.
+class LevelFailureTask final : public LoadingTaskBase {
+ public:
+  LoadingCancelMode GetCancelMode() const override { return LoadingCancelMode::ShowAfterFailed; }
+  LoadingRetryMode GetRetryMode() const override { return LoadingRetryMode::NoSupport; }
+  bool ShowProcessBar() const override { return false; }
+
+ protected:
+  void OnRun() override {
+    SetMessage(LanguageManager::Instance().GetValue(kLoadFailedText));
+    ShowFailure();
+  }
+  void OnCancel() override { GameLogic::BackMain(nullptr); }
+  void OnComplete() override {}
+
+ private:
+  static constexpr int32_t kLoadFailedText = 1023006;
+};
 
 class WalkError : public std::runtime_error {
  public:
@@ -187,7 +213,8 @@ class GameWindow {
     // A click or a touch reaches the game screen through the event system above (its input
     // node starts the run, its buttons do their own jobs); only a key taps the start here.
     if (window_.KeyTapped() && player_->IsInEntry()) player_->TapToStart();
-    if (window_.PauseToggled() && (player_->IsPlaying() || player_->IsPaused())) player_->SetPaused(!player_->IsPaused());
+    // Esc or P: the pause button while riding, Continue at the pause screen.
+    if (window_.PauseToggled()) PressPauseKey(*player_);
   }
 
   // A line (at most one a second) when the sound device found its ring dry.
@@ -239,6 +266,7 @@ class GameWindow {
     }
     if (!player_ && !leaving_ && !SceneLoader::Instance()->IsLoading()) {
       game_.shown.clear();
+      SayTheSong();
       LevelPlayer::Options options;
       options.Input = autoplay_ ? PlayInput::Autoplay : PlayInput::None;
       options.WaitForTap = !autoplay_;
@@ -250,20 +278,49 @@ class GameWindow {
         player_->Begin();
       } catch (const std::exception& e) {
         std::cerr << "tonerun: the level cannot start: " << e.what() << "\n";
-        Leave();
+        ShowFailure();
       }
       return;
     }
     if (!player_ || leaving_) return;
     if (!player_->Failure().empty()) {
       std::cerr << "tonerun: the level failed: " << player_->Failure() << "\n";
-      Leave();
+      ShowFailure();
     }
   }
 
-  void Leave() {
+  // The level's song on stdout; when the song asked for gave way to another, the player is
+  // told which song plays instead and why, on the screen and on stdout.
+  static void SayTheSong() {
+    const GameManager& request = *GameManager::Instance();
+    std::printf("  Level: %s\n", SongName(request.LevelMusicId).c_str());
+    const LevelLoadingTask* task = LevelLoadingTask::Current();
+    if (task && task->IsSubstitute() && task->MusicId() == request.LevelMusicId) {
+      const std::string text = SongName(task->RequestedMusicId()) + " cannot play now (" + task->SubstituteReason() +
+                               "); playing " + SongName(task->MusicId()) + " instead";
+      std::printf("  %s\n", text.c_str());
+      // On screen in short, so that it fits the toast: the two songs' names.
+      Orvex::PlatformSdk::Instance()->ShowToast(
+          ShortName(task->RequestedMusicId()) + " cannot play now; " + ShortName(task->MusicId()) + " plays instead", false,
+          kSubstituteToastSeconds);
+    }
+    std::fflush(stdout);
+  }
+
+  static std::string ShortName(const std::string& musicId) {
+    const MusicInfo* info = MusicCenter::Instance()->FindMusicInfo(musicId);
+    return info ? info->musicName : musicId;
+  }
+
+  static std::string SongName(const std::string& musicId) {
+    const MusicInfo* info = MusicCenter::Instance()->FindMusicInfo(musicId);
+    return info ? "\"" + info->musicName + "\" (" + musicId + ")" : musicId;
+  }
+
+  // The loading view's failure layout over the level; its cancel goes home.
+  void ShowFailure() {
     leaving_ = true;
-    GameLogic::BackMain([] {});
+    std::make_shared<LevelFailureTask>()->Start();
   }
 
   engine::Engine& eng_;
@@ -568,6 +625,17 @@ class WindowWalk {
       std::printf("  Screenshot: %s\n", t[1].c_str());
       return;
     }
+    if (verb == "ride") {
+      Need(t, 1, "ride");
+      const LevelPlayer* player = game_.Player();
+      if (!player) {
+        std::printf("  ride: none\n");
+        return;
+      }
+      std::printf("  ride: song %.3f s, time scale %.2f%s\n", player->SongTime(), eng_.Time().TimeScale(),
+                  player->IsPlaying() ? "" : ", not riding");
+      return;
+    }
     if (verb == "text") {
       Need(t, 2, "text PATH");
       engine::SceneObject* object = FindObject(eng_, t[1]);
@@ -634,6 +702,11 @@ int RunGameWindow(const Args& args) {
   std::string error;
   auto window = desktop::DesktopWindow::Open(w, error);
   if (!window) {
+    // Asked for by name, the game in a window stops; chosen by default, the headless turn plays.
+    if (!RanWithoutCommand()) {
+      std::cerr << "tonerun game: " << error << "\n";
+      return 1;
+    }
     std::cerr << "tonerun: no window (" << error << "); playing headless\n";
     return RunFlowInstead(args);
   }
@@ -658,6 +731,9 @@ int RunGameWindow(const Args& args) {
   GameStartOptions options;
   options.eachFrame = [&game] { game.StartupFrame(); };
   options.drawnScreens = true;
+  // A person answers the boss notice and the network gate's Retry; the window waits for them.
+  options.headless = false;
+  options.quitRequested = [&game] { return game.Quit(); };
   if (std::string failure = StartGame(eng, options, game.Game()); !failure.empty()) {
     std::cerr << "tonerun: " << failure << "\n";
     return 1;
@@ -698,12 +774,13 @@ const CommandRegistrar registrar{Command{
     "the start prompt; drag or hold the arrow keys to steer; Esc or P pauses), its result and\n"
     "popups shown, and home again, for as long as the window stays open. F11 toggles full\n"
     "screen. The progress is saved in the data folder as `tonerun flow` saves it. Without a\n"
-    "display (or without OpenGL 3.3) it says so and plays the headless turn of `tonerun flow`.\n"
+    "display (or without OpenGL 3.3) it stops with one line (exit 1); `tonerun` with no command\n"
+    "plays the headless turn of `tonerun flow` instead.\n"
     "With --script FILE it plays a window walk (clicks, drags, keys and waits sent through\n"
     "SDL's event queue: click PATH | click X Y, click-if PATH, drag X1 Y1 X2 Y2,\n"
     "key space|escape, focus lost|gained, wait SECONDS, until home|level|won|SCREEN|hittable PATH\n"
     "[SECONDS], until-gone SCREEN [SECONDS], a wait ending in clicking PATH..., screenshot FILE,\n"
-    "rect PATH, text PATH) in a 540 x 960 window and ends after its last line; the walk takes\n"
+    "rect PATH, text PATH, ride) in a 540 x 960 window and ends after its last line; the walk takes\n"
     "the result screen and its popups itself, by its clicks, with --autoplay too.",
     {{"--seed", "N", "seed of the game's randomness (0 to 4294967295; drawn without it)"},
      {"--autoplay", "", "levels steer and tap themselves (the autoplay driver)"},

@@ -41,8 +41,9 @@ namespace tonerun_app {
 
 class Args;
 
-// Plays the game in a window; without a window (no display, no OpenGL 3.3) it says why on
-// stderr and runs the headless turn (`tonerun flow`) with the same arguments.
+// Plays the game in a window; without a window (no display, no OpenGL 3.3) it says why in one
+// line on stderr and returns 1, or, run as the default command, plays the headless turn
+// (`tonerun flow`) with the same arguments.
 int RunGameWindow(const Args& args);
 
 }  // namespace tonerun_app

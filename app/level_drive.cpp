@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
+#include "engine/ui/ui_driver.h"
+#include "engine/ui/ui_system.h"
 #include "framework/events/event_center.h"
 #include "framework/timers/timer_manager.h"
 #include "gameplay/play/level_player.h"
@@ -18,6 +20,23 @@ namespace views = Halden::UI::GenerateCode;
 PointerHandleEvent* GameInputNode() {
   auto* game = dynamic_cast<GamePanelMediator*>(UIManager::Instance().Panel(PanelType::Game));
   return game ? game->InputNode() : nullptr;
+}
+
+bool PressPauseKey(const LevelPlayer& player) {
+  auto* pause = dynamic_cast<PausePanelMediator*>(UIManager::Instance().Panel(PanelType::PausePanel));
+  if (pause && pause->IsVisible()) {
+    if (pause->IsLeaving()) return false;
+    pause->OnContinue();
+    return true;
+  }
+  if (!player.IsPlaying() || player.IsPaused()) return false;
+  auto* game = dynamic_cast<GamePanelMediator*>(UIManager::Instance().Panel(PanelType::Game));
+  auto* view = game ? dynamic_cast<views::GamePanel*>(game->View()) : nullptr;
+  if (!view || !view->m_BtnPause) return false;
+  engine::SceneObject& button = view->m_BtnPause->Owner();
+  if (!engine::WhyNotClickable(engine::UiSystem::Of(engine::Engine::Current()), button).empty()) return false;
+  game->OnBtnClick(view->m_BtnPause);
+  return true;
 }
 
 RevivalTaker::RevivalTaker() : saved_(UIAdServices::Current()) {

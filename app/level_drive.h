@@ -16,6 +16,12 @@ class PointerHandleEvent;
 // The game screen's input node (null without the screen), for LevelPlayer::Options::InputNode.
 PointerHandleEvent* GameInputNode();
 
+// The pause key (Esc or P) of a level ridden with the game's screens: at the pause screen it
+// is Continue (the screen plays its close and the ride goes on); while riding with the pause
+// button within reach it is that button; over any other screen it does nothing. True when it
+// did something.
+bool PressPauseKey(const LevelPlayer& player);
+
 // While it lives, every revival offer is pressed through its video button and the video is
 // watched (the UI's ad hooks answer so; they are put back at the end).
 class RevivalTaker {

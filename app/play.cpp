@@ -221,8 +221,9 @@ int RunPlay(const Args& args) {
   // --revive: each revival offer is taken through its video button, the video watched.
   std::optional<RevivalTaker> revivals;
   if (revive) revivals.emplace();
-  // Headless, the driver taps the game screen's start tip and steers on its input node.
-  if (!windowed) options.InputNode = GameInputNode;
+  // The driver's and the person's taps and drags go to the game screen's input node, as a
+  // finger's do: the screen takes its start prompt away and shows the hearts and the pause button.
+  options.InputNode = GameInputNode;
   // --loop-scene: the remote choice of the loop, with the first tutorial level counted done for
   // this run only; the bootstrap's map answer is shown.
   std::optional<LoopSceneRun> loop;
@@ -291,8 +292,13 @@ int RunPlay(const Args& args) {
         if (!error.empty()) return Fail(error);
         break;
     }
-    if (windowOptions.screenshotAt && player.HasWon())
-      return Fail("the song ended before song time " + std::to_string(*windowOptions.screenshotAt) + " s");
+    // The level ended (won, lost or stuck) before the frame asked for was kept.
+    if (windowOptions.screenshotAt) {
+      char line[128];
+      std::snprintf(line, sizeof line, "--screenshot-at %.3f: the level ended at song time %.3f s, before it",
+                    *windowOptions.screenshotAt, player.SongTime());
+      return Fail(line);
+    }
   } else {
     for (long i = 0; i < limit && !player.HasWon() && !player.HasLost() && player.Failure().empty(); ++i) {
       eng.Step(kSessionFrame);

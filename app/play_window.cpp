@@ -1,5 +1,7 @@
 #include "app/play_window.h"
 
+#include "app/level_drive.h"
+
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -169,7 +171,8 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
     window.QueueGuiEvents(eng);
     const bool consoleOpen = console.IsOn;
     if (window.Tapped() && !consoleOpen) player.TapToStart();
-    if (window.PauseToggled() && !consoleOpen) player.SetPaused(!player.IsPaused());
+    // Esc or P: the game screen's pause button while riding, Continue at the pause screen.
+    if (window.PauseToggled() && !consoleOpen && !Korvane::PressPauseKey(player) && player.IsPaused()) player.SetPaused(false);
     auto& pointer = engine::PrimaryPointer::Of(eng);
     for (const desktop::PointerEvent& p : window.Pointers()) {
       switch (p.phase) {
@@ -189,7 +192,7 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
                   static_cast<float>(window.Steer() * kKeySteerWidthsPerSecond * dt * width), 0.f);
     }
     eng.Step(dt);
-    if (!player.IsPaused() && (played += dt) > secondsLimit) return End::Stuck;
+    if (!player.IsPaused() && eng.Time().TimeScale() > 0.0 && (played += dt) > secondsLimit) return End::Stuck;
     if (audio_) audio_->Output().Fill(engine::AudioMixer::Of(eng), eng.Time().TimeScale(), clock.HeardFrame());
 
     if (options_.trace && audio_) {
@@ -216,7 +219,9 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
                   window.DrawableHeight(), engine::GuiSystem::ScreenSize(), engine::UiSystem::Of(eng).Measurer());
     if (ui) {
       engine::UiSystem& system = engine::UiSystem::Of(eng);
-      if (system.DrawListStale()) system.LateFrame();  // a retry's scene switch took the old screens
+      // A retry's scene switch took the old screens; a screenshot run's kept frame is the first
+      // one drawn, so its list is built for it.
+      if (shotDue || system.DrawListStale()) system.LateFrame();
       ui->Build(system.Draw(), window.DrawableWidth(), window.DrawableHeight(), uiList);
     }
     window.Draw(eng, &overlay);

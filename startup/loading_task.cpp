@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "data/localisation/language_manager.h"
+#include "data/save/save_data.h"
 #include "data/rules/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "engine/math/random.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
@@ -126,7 +128,25 @@ engine::Event<>& LoadingView::Changed() {
   return event;
 }
 
-void LoadingView::DeactivateCamera() { View().overlay.CameraOn = false; }
+void LoadingView::DeactivateCamera() {
+  // With its camera off nothing of the view is seen, so nothing of it may take a touch: the
+  // view is put away at once (a level left by the HUD's Home shows it without a task).
+  ViewState& v = View();
+  LoadingOverlay& o = v.overlay;
+  const bool was = o.CameraOn || o.ViewVisible;
+  o.CameraOn = false;
+  if (engine::Engine::CurrentOrNull()) {
+    KillTween(v.fade);
+    KillTween(v.rotaStart);
+  }
+  v.show = false;
+  o.Rotas = false;
+  o.Fx = false;
+  o.Alpha = 0.f;
+  o.ViewVisible = false;
+  o.BlocksInput = false;
+  if (was) Changed().Raise();
+}
 
 void LoadingView::Initialize(float showClipSeconds, float hideClipSeconds) {
   View().showClipSeconds = std::max(0.f, showClipSeconds);
@@ -320,12 +340,33 @@ void LoadingTaskBase::Start() { LoadingView::Loading(shared_from_this()); }
 void LoadingTaskBase::Finish(bool hide) {
   // Done before the view completes the task, so its completion already sees a finished load.
   isDone_ = true;
+  // A task the view has since given up for another (a failure shown over the level) finishes
+  // alone: it must not complete the task the view shows now.
+  if (LoadingView::CurrentTask() && LoadingView::CurrentTask() != this) {
+    Complete();
+    return;
+  }
   LoadingView::Finish(hide);
 }
 
 // ---- LevelLoadingTask ----
 
 namespace {
+// A random song whose clip is on the device and that the player owns (free or unlocked),
+// other than `except`; empty when there is none.
+std::string OwnedPlayableSong(const std::string& except) {
+  std::vector<SongClipSource> playable = MusicCenter::Instance()->GetPlayableClipInfos();
+  std::erase_if(playable, [&except](const SongClipSource& s) {
+    if (s.MusicId == except) return true;
+    const MusicInfo* info = MusicCenter::Instance()->FindMusicInfo(s.MusicId);
+    if (!info) return true;
+    return !info->IsFree() && !(SaveData::HasMusicData(s.MusicId) && SaveData::FindMusicData(s.MusicId).IsUnlock);
+  });
+  if (playable.empty()) return {};
+  const int pick = engine::Random::Shared().Range(0, static_cast<int>(playable.size()));
+  return playable[static_cast<size_t>(pick)].MusicId;
+}
+
 std::shared_ptr<LevelLoadingTask>& KeptLevelTask() {
   static std::shared_ptr<LevelLoadingTask> task;
   return task;
@@ -400,6 +441,9 @@ void LevelLoadingTask::LoadClip(const std::string& musicId) {
       task->TrySubstitute(task->ClipFailureReason());
   });
   GameConfig::nextMusicId = musicId;
+  // A clip bundled with the game or already in the cache plays whatever the network says.
+  const SongClipSource* source = MusicCenter::Instance()->FindClipInfo(musicId);
+  clipOnDevice_ = !source || source->GetSourceType() != ClipSourceType::Http || source->HasCacheFile();
   clipProgress_ = nullptr;
   SongClips::Instance()->LoadClip(musicId, clipLoaded_, clipFailed_, clipProgress_);
   clipInstance_ = engine::Ref<SongClipInstance>(dynamic_cast<SongClipInstance*>(clipProgress_));
@@ -427,8 +471,9 @@ std::string LevelLoadingTask::ClipFailureReason() const {
 void LevelLoadingTask::TrySubstitute(const std::string& why) {
   ClearHandlers();
   substituteReason_ = why;
-  // Never the song that is giving way: its clip has just failed or run over time.
-  const std::string other = MusicCenter::Instance()->GetRandomPlayableMusicId(musicId_);
+  // Never the song that is giving way (its clip has just failed or run over time), and never a
+  // song the player has not unlocked: its level would settle coins and a record for it.
+  const std::string other = OwnedPlayableSong(musicId_);
   if (other.empty()) {
     Fail("no song can play now");
     return;
@@ -445,9 +490,10 @@ void LevelLoadingTask::TrySubstitute(const std::string& why) {
 }
 
 void LevelLoadingTask::OnClipLoaded(const engine::ClipPtr& clip) {
-  // Offline after the first game, a requested song is not played (a substitute is on the
-  // device already, so it is exempt and the task never hops from substitute to substitute).
-  if (!substitute_ && !GameConfig::NetworkConnect && !GameConfig::IsFirstPlayGame) {
+  // Offline after the first game, a requested song that had to be fetched is not played; one
+  // bundled or cached is, and so is a substitute (on the device by construction, so the task
+  // never hops from substitute to substitute).
+  if (!substitute_ && !clipOnDevice_ && !GameConfig::NetworkConnect && !GameConfig::IsFirstPlayGame) {
     TrySubstitute("the device is offline");
     return;
   }

@@ -187,6 +187,7 @@ class LevelLoadingTask final : public LoadingTaskBase {
   std::function<void()> onCancel_;
   std::function<void()> onLoaded_;
   bool substitute_ = false;
+  bool clipOnDevice_ = true;  // the clip being loaded was bundled or cached when asked for
   bool cancelled_ = false;
   ClipHandler clipLoaded_;
   FailHandler clipFailed_;

@@ -305,6 +305,17 @@ void MapManger::OnStatus(uint64_t request, const std::string& packageName, const
 }
 
 void MapManger::Fallback(const std::string& packageName, int32_t index) {
+  // No bundle list shipped: there is nothing the fallback could fetch; said once a run.
+  if (BundlesListName().empty()) {
+    static bool told = false;
+    if (!told) {
+      told = true;
+      engine::Log::Warning("maps: no bundle list is shipped (", GameConfig::MapCdnLoadFileName,
+                           "); the map download fallback is off");
+    }
+    OpenGate();
+    return;
+  }
   const std::string folder = DownloadFolder();
   const std::vector<std::string> parts = Split(packageName, '_');
   const MapBundleEntry* entry = nullptr;

@@ -36,6 +36,7 @@ void SceneLoader::LoadScene(const std::string& scene, IProgressProvider*& progre
   complete_ = std::move(complete);
   failed_ = std::move(failed);
   pending_.clear();
+  secondHalf_ = false;
   if (IsActiveScene(scene)) {
     const std::string transit(TransitSceneAddress);
     if (!eng.HasScene(transit)) eng.RegisterScene(transit, [](engine::Scene&) {});
@@ -65,6 +66,8 @@ float SceneLoader::GetProgress() const {
   if (!loading_) return loadedOnce_ ? 1.f : 0.f;
   // The transit scene counts as the first part of a reload.
   const float part = operation_ ? operation_->Progress() : handle_.PercentComplete();
+  // The transit scene is the first half of a reload, the scene itself the second.
+  if (secondHalf_) return 0.5f + part * 0.5f;
   return pending_.empty() ? part : part * 0.5f;
 }
 
@@ -79,9 +82,11 @@ void SceneLoader::OnUpdate() {
   operation_.reset();
   if (succeeded && !pending_.empty()) {
     Start(std::exchange(pending_, std::string()));
+    secondHalf_ = true;
     return;
   }
   loading_ = false;
+  secondHalf_ = false;
   pending_.clear();
   std::function<void()> complete = std::exchange(complete_, nullptr);
   std::function<void(const std::string&)> failed = std::exchange(failed_, nullptr);

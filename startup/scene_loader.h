@@ -54,6 +54,7 @@ class SceneLoader final : public Halden::MonoSingleton<SceneLoader>, public IPro
   bool loading_ = false;
   bool loadedOnce_ = false;
   std::string pending_;   // the scene to load once the transit scene is in
+  bool secondHalf_ = false;  // a reload's transit scene is in; its scene is loading
   std::string current_;   // the address of the scene loaded last
   std::string activeName_;  // the engine scene it became
   std::shared_ptr<engine::SceneLoadOperation> operation_;  // a registered engine scene

@@ -17,7 +17,9 @@
 #include "framework/prefs/player_prefs.h"
 #include "framework/utils/date_time.h"
 #include "gameplay/effects/sounds.h"
+#include "engine/io/json.h"
 #include "gameplay/level/core_sources.h"
+#include "gameplay/road/road_spline_builder.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "gameplay/world/startup_step_times.h"
@@ -82,6 +84,8 @@ void RemoteConfigCommand::RequestFirebaseData() {
     // The game constants follow the holder on every start, the cached one too.
     ApplyOverrides();
     NoticeComplete();
+    // A cached answer is asked for again behind the start, so that no answer stays for good.
+    RefreshCache();
     return;
   }
   // The answer or the fallback timer, whichever comes first, completes the step.
@@ -139,9 +143,99 @@ bool RemoteConfigCommand::ApplyConfigJson(const std::string& text) {
   return true;
 }
 
+namespace {
+
+// The largest road length per second of song the road builder takes for a song of ten minutes.
+constexpr int32_t kMaxSpeedRate = static_cast<int32_t>(RoadSplineBuilder::MaxLength / 600.f);
+
+template <typename T>
+void Refuse(const char* name, T& field, T unset, const char* why) {
+  engine::Log::Warning("remote config: ", name, " = ", field, " refused (", why, "); the game's own value stays");
+  field = unset;
+}
+
+// Puts back, with a warning, the remote values the game cannot use: one bad answer must not
+// make every level refuse to build.
+void RefuseUnusable(ABTest& rc) {
+  if (rc.rc_speed_rate > kMaxSpeedRate)
+    Refuse("rc_speed_rate", rc.rc_speed_rate, -1, "the road of a long song would be longer than the road builder takes");
+  // Counts: -1 means unset; any other negative is no count.
+  const auto count = [](const char* name, int32_t& field) {
+    if (field < -1) Refuse(name, field, -1, "a negative count");
+  };
+  count("rc_continue_light_tone_max_count", rc.rc_continue_light_tone_max_count);
+  count("rc_settle_coin_factor", rc.rc_settle_coin_factor);
+  count("rc_boss_hp", rc.rc_boss_hp);
+  count("rc_boss_max_hp", rc.rc_boss_max_hp);
+  count("rc_rate_us_popup_level", rc.rc_rate_us_popup_level);
+  if (rc.rc_boss_level_factor <= 0) Refuse("rc_boss_level_factor", rc.rc_boss_level_factor, 3, "not a level number");
+  // Shares of the song: -1 means unset; anything else must lie within 0..1.
+  const auto share = [](const char* name, float& field) {
+    if (field == -1.f) return;
+    if (!(field >= 0.f && field <= 1.f)) Refuse(name, field, -1.f, "a share outside 0..1");
+  };
+  share("rc_boss_appear_normalized", rc.rc_boss_appear_normalized);
+  share("rc_boss_appear_normalized_limit", rc.rc_boss_appear_normalized_limit);
+  share("rc_boss_disappear_normalized", rc.rc_boss_disappear_normalized);
+  share("rc_boss_disappear_normalized_limit", rc.rc_boss_disappear_normalized_limit);
+}
+
+// One line per override the game constants take.
+void LogApplied(const ABTest& rc) {
+  const auto applied = [](const char* name, auto value) { engine::Log::Info("remote config: override ", name, " = ", value); };
+  if (rc.rc_light_tone_near_generate_ms_factor > 0)
+    applied("rc_light_tone_near_generate_ms_factor", rc.rc_light_tone_near_generate_ms_factor);
+  if (rc.rc_continue_light_tone_max_count > 0) applied("rc_continue_light_tone_max_count", rc.rc_continue_light_tone_max_count);
+  if (rc.rc_speed_rate > 0) applied("rc_speed_rate", rc.rc_speed_rate);
+  if (rc.rc_settle_coin_factor > 0) applied("rc_settle_coin_factor", rc.rc_settle_coin_factor);
+  if (rc.rc_boss_level_factor > 0) applied("rc_boss_level_factor", rc.rc_boss_level_factor);
+  if (rc.rc_boss_appear_normalized >= 0) applied("rc_boss_appear_normalized", rc.rc_boss_appear_normalized);
+  if (rc.rc_boss_appear_normalized_factor >= 0) applied("rc_boss_appear_normalized_factor", rc.rc_boss_appear_normalized_factor);
+  if (rc.rc_boss_appear_normalized_limit >= 0) applied("rc_boss_appear_normalized_limit", rc.rc_boss_appear_normalized_limit);
+  if (rc.rc_boss_disappear_normalized >= 0) applied("rc_boss_disappear_normalized", rc.rc_boss_disappear_normalized);
+  if (rc.rc_boss_disappear_normalized_factor >= 0)
+    applied("rc_boss_disappear_normalized_factor", rc.rc_boss_disappear_normalized_factor);
+  if (rc.rc_boss_disappear_normalized_limit >= 0) applied("rc_boss_disappear_normalized_limit", rc.rc_boss_disappear_normalized_limit);
+  if (rc.rc_boss_hp >= 0) applied("rc_boss_hp", rc.rc_boss_hp);
+  if (rc.rc_boss_hp_factor >= 0) applied("rc_boss_hp_factor", rc.rc_boss_hp_factor);
+  if (rc.rc_boss_max_hp >= 0) applied("rc_boss_max_hp", rc.rc_boss_max_hp);
+  if (rc.rc_close_scene_r5 != -1) applied("rc_close_scene_r5", rc.rc_close_scene_r5);
+  if (rc.rc_google_open_rate_us == 1) applied("rc_google_open_rate_us", rc.rc_google_open_rate_us);
+  if (rc.rc_rate_us_popup_level >= 1) applied("rc_rate_us_popup_level", rc.rc_rate_us_popup_level);
+}
+
+}  // namespace
+
 void RemoteConfigCommand::ApplyOverrides() {
   pendingOverrides_ = false;
-  GameConfig::ApplyRemoteConfig(ABTest::Instance());
+  ABTest& rc = ABTest::Instance();
+  RefuseUnusable(rc);
+  LogApplied(rc);
+  GameConfig::ApplyRemoteConfig(rc);
+}
+
+void RemoteConfigCommand::RefreshCache() {
+  // The answer is only stored: this run goes on with the values it started with, the next
+  // start reads the fresh ones.
+  StartupSdk::Current().RemoteConfig(
+      [](const std::string& text) {
+        if (text.empty() || text.size() > kMaxTextBytes) return;  // no answer: the cache stays
+        if (text == kEmptyAnswer) {
+          // Nothing is configured any more: the next start runs on the game's own values.
+          StringPlayerPref::Delete(StringPrefKey::firebaseData, true);
+          engine::Log::Info("remote config: nothing is configured now; the cached configuration is deleted");
+          return;
+        }
+        const engine::Json document = engine::Json::parse(text, nullptr, false);
+        if (document.is_discarded() || !document.is_object()) {
+          engine::Log::Warning("remote config: the fresh answer is not a JSON object; the cache stays");
+          return;
+        }
+        StringPlayerPref::Set(StringPrefKey::firebaseData, text, true);
+        IntPlayerPref::Set(IntPrefKey::fire_base_version, kCacheVersion, true);
+        engine::Log::Info("remote config: the cached configuration is refreshed for the next start");
+      },
+      kSdkTimeOutSeconds);
 }
 
 void RemoteConfigCommand::ApplyPendingOverrides() {

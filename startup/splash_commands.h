@@ -73,8 +73,12 @@ class RemoteConfigCommand final : public SplashCommand {
   // safe point: the composition calls this before a level build starts.
   static bool HasPendingOverrides() { return pendingOverrides_; }
   static void ApplyPendingOverrides();
-  // The override table into the game constants, now.
+  // The override table into the game constants, now: the values the game cannot use (a speed
+  // rate the road builder refuses, negative counts, shares outside 0..1) are refused and put
+  // back first, each with a warning; each override taken is logged.
   static void ApplyOverrides();
+  // Asks the SDK for the configuration again and stores a usable answer for the next start.
+  static void RefreshCache();
 
  protected:
   void OnExecute() override;

@@ -4,7 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/desktop/png_file.h"
 #include "engine/render/camera.h"
@@ -83,9 +85,29 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
   // A touch is read as a touch only, never also as a mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Without a display named, SDL would probe its drivers (and say so) before falling back.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool askedHeadless = asked && (std::string(asked) == "offscreen" || std::string(asked) == "dummy");
+  const auto named = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!askedHeadless && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+    error = "no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   if (!InitVideo()) {
     error = std::string("no display for a window: ") + SDL_GetError();
     return nullptr;
+  }
+  // SDL falls back to a video driver that shows nothing when no display answers; a window
+  // there would run unseen for ever. Only a driver asked for by name (SDL_VIDEODRIVER) is taken.
+  if (const char* driver = SDL_GetCurrentVideoDriver()) {
+    const std::string name = driver;
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+      error = "no display for a window (SDL fell back to its " + name + " video driver)";
+      return nullptr;
+    }
   }
   std::unique_ptr<DesktopWindow> w(new DesktopWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/services/ab_test.h"
 #include "engine/core/engine.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/png_file.h"
@@ -130,6 +131,50 @@ TEST_F(LoadingScreens, TheStartupScreenShowsTheSplashsBarItsMotorbikeAndItsStatu
     else
       EXPECT_GT(glyphs, 50) << "the status line's glyphs";
   }
+}
+
+// At the start-up's network gate the screen shows the network error overlay over everything:
+// its title and its Retry button drawn, a click on Retry runs the splash's retry (the overlay
+// then says it checks), offline the gate comes back, and with the network there the start-up
+// passes the gate and the overlay goes.
+TEST_F(LoadingScreens, TheNetworkGateIsDrawnAndItsRetryButtonRetriesUntilTheNetworkIsThere) {
+  struct Restore {
+    std::string check = ABTest::Instance().rc_network_check_time;
+    ~Restore() {
+      ABTest::Instance().rc_network_check_time = check;
+      Splash::SkipNetworkConnect = false;
+    }
+  } restore;
+  ABTest::Instance().rc_network_check_time = "30";
+  bool online = false;
+  StartupSdk::Current().IsReachable = [&online] { return online; };
+  Splash splash;
+  splash.StopBeforeEntry = true;
+  StartupScreen::Create(eng, TONERUN_CONTENT_DIR, splash);
+  constexpr float kTitleY = 250.f, kStatusY = -100.f, kRetryY = -250.f;
+  EXPECT_LT(Light(Frame(), {0.f, kTitleY}, {700.f, 100.f}), 20) << "no overlay before the gate";
+  splash.CheckNetworkAndEnter();
+  ASSERT_TRUE(splash.NetworkErrorShown);
+  desktop::Image image = Frame();
+  EXPECT_GT(Light(image, {0.f, kTitleY}, {700.f, 100.f}), 50) << "the title's glyphs";
+  EXPECT_GT(Light(image, {0.f, kRetryY}, {300.f, 100.f}), 30) << "the Retry label";
+  for (const bool network : {false, true}) {
+    SCOPED_TRACE(network ? "online" : "offline");
+    online = network;
+    window_test::PushButton(SDL_MOUSEBUTTONDOWN, X(0.f), Y(kRetryY));
+    window_test::PushButton(SDL_MOUSEBUTTONUP, X(0.f), Y(kRetryY));
+    image = Frame();
+    EXPECT_FALSE(splash.NetworkErrorShown) << "the retry runs";
+    // The status line's warm yellow glyphs.
+    int status = 0;
+    for (int y = Y(kStatusY + 35.f); y < Y(kStatusY - 35.f); ++y)
+      for (int x = X(-350.f); x < X(350.f); ++x) status += image.At(x, y)[0] > 180 && image.At(x, y)[1] > 150;
+    EXPECT_GT(status, 30) << "checking the connection";
+    StepFor(1.2);
+    EXPECT_EQ(splash.NetworkErrorShown, !network);
+    EXPECT_EQ(splash.Ready, network);
+  }
+  EXPECT_LT(Light(Frame(), {0.f, kTitleY}, {700.f, 100.f}), 20) << "the overlay is gone";
 }
 
 // A task the test drives: it reports progress, fails when asked, and counts its calls.

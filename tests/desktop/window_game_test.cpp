@@ -3,11 +3,15 @@
 // see is checked by the screenshots' pixels, by the screens that open and by the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/desktop/png_file.h"
 #include "engine/io/json.h"
@@ -409,6 +413,136 @@ TEST_F(WindowGame, AClickOnTheSkinButtonAtThePromptOpensTheShopAndStartsNothing)
            "\nuntil hittable Game/m_SkinSubPanel/BtnBack 3\nuntil level 2\n");
   EXPECT_EQ(status, 1) << output;
   EXPECT_NE(output.find("the ride did not come within 2 s"), std::string::npos) << output;
+}
+
+// The lines the game window prints as each level starts ("  Level: ..."), in order.
+std::vector<std::string> LevelLines(const std::string& output) {
+  std::vector<std::string> lines;
+  for (size_t at = output.find("  Level: "); at != std::string::npos; at = output.find("  Level: ", at + 1))
+    lines.push_back(output.substr(at + 9, output.find('\n', at) - at - 9));
+  return lines;
+}
+
+// The ride's song time a walk's `ride` line printed (the n-th one), -1 when there is none.
+double RideSongTime(const std::string& output, int n) {
+  size_t at = output.find("  ride: song ");
+  for (int i = 0; i < n && at != std::string::npos; ++i) at = output.find("  ride: song ", at + 1);
+  return at == std::string::npos ? -1.0 : std::atof(output.c_str() + at + 13);
+}
+
+std::string RideLine(const std::string& output, int n) {
+  size_t at = output.find("  ride: ");
+  for (int i = 0; i < n && at != std::string::npos; ++i) at = output.find("  ride: ", at + 1);
+  return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+// The walk to a song's start prompt and the tap that starts its ride.
+std::string RideFrom(const std::string& play) {
+  return "until home\nwait 0.5\nclick " + play + "\nuntil Game 60\nwait 8\nclick 0.5 0.6\nuntil level 5\n";
+}
+
+constexpr const char* kPause = "Game/m_BtnPause";
+constexpr const char* kHudHome = "Game/m_BtnHome_MultiImageButton";
+constexpr const char* kGarage = "Main/m_BtnMoto_MultiImageButton";
+
+// Offline (a desktop counts as offline) and after the first level of the run, the songs picked
+// from the Songs tab are the songs played, bundled as they are, and a retry from the pause
+// screen plays the same song again. Home from the HUD's start prompt leaves no loading view
+// over the home screen: its tabs take clicks.
+TEST_F(WindowGame, OfflineEachSongPickedIsTheSongPlayedAndARetryPlaysItAgain) {
+  SKIP_WITHOUT_DISPLAY();
+  for (int run = 0; run < 3; ++run) {
+    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                               " flow --seed 1 --perfect 20 --data-dir " + (dir_ / "data").string());
+    ASSERT_EQ(seeded, 0) << seedOutput;
+  }
+  const auto [status, output] =
+      Walk(RideFrom(kFirstRowPlay) + "until hittable " + kPause + " 5\nclick " + kPause +
+           "\nuntil PausePanel 5\nwait 1\nclick PausePanel/m_BtnReplay\nuntil-gone PausePanel 5\nuntil Game 60\nwait 8\n"
+           "until hittable " + kHudHome + " 10\nclick " + kHudHome + "\nuntil home 60\nuntil hittable " + kGarage +
+           " 10\nwait 0.5\nclick " + kSunsetRunPlay + "\nuntil Game 60\nwait 8\nclick 0.5 0.6\nuntil level 5\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::vector<std::string> levels = LevelLines(output);
+  ASSERT_EQ(levels.size(), 3u) << output;
+  EXPECT_EQ(levels[0], "\"First Ride\" (tr_first_ride)") << output;
+  EXPECT_EQ(levels[1], levels[0]) << "the retry plays the same song\n" << output;
+  EXPECT_EQ(levels[2], "\"Sunset Run\" (tr_sunset_run)") << output;
+  EXPECT_EQ(output.find("cannot play now"), std::string::npos) << output;
+}
+
+// Esc at the pause screen does what Continue does: the screen goes and the frozen ride goes on
+// (its song time moves again at time scale 1); a second Esc pauses again with the screen up,
+// never a ride running behind it.
+TEST_F(WindowGame, EscAtThePauseScreenClosesItAndTheFrozenRideGoesOn) {
+  SKIP_WITHOUT_DISPLAY();
+  const auto [status, output] =
+      Walk(RideFrom(kFirstRowPlay) + "until hittable " + kPause + " 5\nwait 2\nclick " + kPause +
+           "\nuntil PausePanel 5\nwait 1\nride\nwait 1\nride\nkey escape\nuntil-gone PausePanel 5\nwait 1\nride\n"
+           "key escape\nuntil PausePanel 5\nwait 1\nride\n");
+  ASSERT_EQ(status, 0) << output;
+  const double frozen = RideSongTime(output, 0);
+  EXPECT_GT(frozen, 0.0) << output;
+  EXPECT_DOUBLE_EQ(RideSongTime(output, 1), frozen) << "paused\n" << output;
+  EXPECT_NE(RideLine(output, 1).find("time scale 0.00"), std::string::npos) << output;
+  EXPECT_GT(RideSongTime(output, 2), frozen + 0.5) << "the ride goes on after Esc\n" << output;
+  EXPECT_NE(RideLine(output, 2).find("time scale 1.00"), std::string::npos) << output;
+  EXPECT_NE(RideLine(output, 3).find("time scale 0.00"), std::string::npos) << "the second Esc pauses with the screen\n"
+                                                                            << output;
+}
+
+// A level whose build fails (its chart is broken in a copy of the content) ends on the loading
+// view's failure layout: the failure text and its cancel button, which takes the player to a
+// home screen whose tabs take clicks.
+TEST_F(WindowGame, ALevelWhoseBuildFailsShowsTheFailureAndItsCancelLeadsToAClickableHome) {
+  SKIP_WITHOUT_DISPLAY();
+  const fs::path content = dir_ / "content";
+  fs::copy(TONERUN_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "songs" / "charts" / "tr_sunset_run.json") << "{\"not\": \"a chart\"}";
+  ASSERT_TRUE(fs::exists(content / "songs" / "charts" / "tr_sunset_run.json"));
+  const fs::path file = dir_ / "walk.txt";
+  std::ofstream(file) << "until home\nwait 0.5\nclick " << kSunsetRunPlay
+                      << "\nuntil hittable LoadingScreen/CancelView/BtnCancel 90\ntext LoadingScreen/TxtContent\n"
+                         "click LoadingScreen/CancelView/BtnCancel\nuntil home 60\nuntil hittable "
+                      << kGarage << " 10\nclick " << kGarage << "\n";
+  const auto [status, output] = test_support::RunCommand(
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=dummy TONERUN_CONTENT=" + content.string() + " " +
+      std::string(TONERUN_TONERUN_BINARY) + " game --hidden --mute --home --seed 1 --data-dir " + (dir_ / "data").string() +
+      " --script " + file.string());
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(TextOf(output, "LoadingScreen/TxtContent"), "") << output;
+  EXPECT_NE(TextOf(output, "LoadingScreen/TxtContent"), "(none)") << output;
+}
+
+// The boss notice after a new player's second win is the player's to answer: in the window it
+// stays up (the headless player's acceptance is not installed there) until its button is
+// pressed.
+TEST_F(WindowGame, TheBossNoticeWaitsForItsButton) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string notice = "BossNotification/m_YellowHighlightedButton/Btn";
+  const auto [status, output] =
+      Walk(RideSunsetRun() + "until level 120 clicking " + kPopupCloses + "\nuntil won 400\nuntil BossNotification 60 clicking " +
+               kPopupCloses + "\nwait 3\nuntil BossNotification 0\nuntil hittable " + notice + " 5\nclick " + notice +
+               "\nuntil-gone BossNotification 5\n",
+           "--autoplay ");
+  ASSERT_EQ(status, 0) << output;
+}
+
+// Without a display (none named), the window game and a level's window stop at once with one
+// line, though SDL's offscreen driver is there to fall back on.
+TEST(WindowGameStart, WithoutADisplayTheWindowGameAndAWindowedLevelStopWithOneLine) {
+  const fs::path dir = fs::temp_directory_path() / ("tonerun-no-display-" + std::to_string(::getpid()));
+  for (const std::string command : {" game", " game --hidden --autoplay", " play --song tr_first_ride --window"}) {
+    SCOPED_TRACE(command);
+    const auto started = std::chrono::steady_clock::now();
+    const auto [status, output] = test_support::RunCommand("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY= " +
+                                                           std::string(TONERUN_TONERUN_BINARY) + command +
+                                                           " --data-dir " + dir.string() + " 2>&1");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("no display"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  }
+  fs::remove_all(dir);
 }
 
 // With no command, a run without a display, and one told --headless, play the headless turn

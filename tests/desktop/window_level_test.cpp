@@ -204,6 +204,47 @@ TEST(WindowFrame, ThePlayedLevelIsSeenFromBehindTheRiderWithTheInterfaceBuilt) {
   fs::remove_all(dir);
 }
 
+// Mid-ride, `play --window --autoplay` shows the game screen as a finger's start leaves it:
+// the red hearts at the top left and the pause button's light square at the top right, and
+// neither the start prompt's text nor the level strip. A frame asked for after the level's end fails.
+TEST(WindowFrame, TheWindowedRideShowsTheHeartsAndThePauseButtonAndNoStartTip) {
+  SKIP_WITHOUT_DISPLAY();
+  const fs::path dir = fs::temp_directory_path() / ("tonerun-hud-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string play = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" +
+                           (dir / "data").string() + " " + TONERUN_TONERUN_BINARY +
+                           " play --song tr_neon_drive --window --autoplay --seed 11 --screenshot-at ";
+  const auto [status, output] = test_support::RunCommand(play + "21 " + (dir / "hud.png").string());
+  ASSERT_EQ(status, 0) << output;
+  desktop::Image image;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(dir / "hud.png", image, error)) << error;
+  const auto count = [&image](double left, double top, double right, double bottom, auto&& pick) {
+    int n = 0;
+    for (int y = static_cast<int>(top * image.height); y < static_cast<int>(bottom * image.height); ++y)
+      for (int x = static_cast<int>(left * image.width); x < static_cast<int>(right * image.width); ++x)
+        n += pick(image.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto red = [](const unsigned char* p) { return p[0] > 200 && p[1] < 90 && p[2] < 90; };
+  const auto light = [](const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 170; };
+  const int area = image.width * image.height;
+  EXPECT_GT(count(0.0, 0.08, 0.45, 0.2, red), area / 400) << "the hearts";
+  EXPECT_GT(count(0.8, 0.0, 1.0, 0.1, light), area / 2000) << "the pause button";
+  // The start prompt's white "Drag to start" would sit in the middle of the picture, the level
+  // strip's dark squares across its upper quarter.
+  const auto white = [](const unsigned char* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; };
+  const auto dark = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+  EXPECT_LT(count(0.3, 0.47, 0.62, 0.53, white), area / 2000) << "no start tip";
+  EXPECT_LT(count(0.15, 0.2, 0.95, 0.27, dark), area / 2000) << "no level strip";
+
+  const auto [late, lateOutput] = test_support::RunCommand(play + "500 " + (dir / "late.png").string());
+  EXPECT_EQ(late, 1) << lateOutput;
+  EXPECT_NE(lateOutput.find("--screenshot-at 500.000: the level ended at song time"), std::string::npos) << lateOutput;
+  EXPECT_FALSE(fs::exists(dir / "late.png"));
+  fs::remove_all(dir);
+}
+
 TEST(WindowFrame, TheSameSeedAndSongTimeGiveTheSameScreenshot) {
   SKIP_WITHOUT_DISPLAY();
   const fs::path dir = fs::temp_directory_path() / ("tonerun-shots-" + std::to_string(::getpid()));

@@ -79,6 +79,10 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   // The first two levels move on by themselves; the third result waits and Home is pressed.
   ExpectLine(first, "On by itself to the next song (level 2 of this run)");
   ExpectLine(first, "On by itself to the next song (level 3 of this run)");
+  // Offline, each next song is the one played: none gives way to another.
+  ExpectHas(first, "Level: \"First Ride\" (tr_first_ride), entered from WinNext");
+  ExpectHas(first, "Level: \"Neon Drive\" (tr_neon_drive), entered from WinNext");
+  EXPECT_EQ(first.find("cannot play now"), std::string::npos) << first;
   EXPECT_EQ(first.find("level 4 of this run"), std::string::npos) << first;
   ExpectHas(first, "Earned: 550 coins, 110 experience -> 950 coins, player level 3");
   ExpectHas(first, "level reward: 150 coins");
@@ -94,12 +98,13 @@ TEST_F(FlowCommandTest, TwoRunsContinueOnePlayersProgress) {
   const auto [status2, second] = Flow("--seed 7");
   ASSERT_EQ(status2, 0) << second;
   ExpectHas(second, "Returning player: level 4, 1350 coins, 3 levels finished");
-  ExpectHas(second, "Level: \"First Ride\" (tr_first_ride), entered from SplashRecommend");
+  // The recommended song: the next song of the last result, played as picked (offline too).
+  ExpectHas(second, "Level: \"City Lights\" (tr_city_lights), entered from SplashRecommend");
   // The loading overlay as the player sees it: shown over the bundled loop map's background,
   // full, and hidden once the level's game panel opens.
   const size_t shown = second.find("Loading: shown, background loading_bg_map_1");
   const size_t full = second.find("Loading: 100%");
-  const size_t level = second.find("Level: \"First Ride\"");
+  const size_t level = second.find("Level: \"City Lights\"");
   const size_t hidden = second.find("Loading: hidden");
   ASSERT_NE(hidden, std::string::npos) << second;
   EXPECT_LT(shown, full);
@@ -268,6 +273,25 @@ TEST_F(FlowCommandTest, TheSeedItPrintsRepeatsTheRun) {
 // A chosen song that cannot play now (its clip streams, and nothing downloads here) gives way
 // to another, as the game does, and the run says which and why; "Next song" never names such
 // a song as if it would play.
+// The start-up screen's entry line is told as it enters its level, after the sign-in: a new
+// player's tutorial, then a returning player's recommended song.
+TEST_F(FlowCommandTest, TheSplashsEntryLineIsToldBeforeItsLevel) {
+  const struct {
+    const char* entry;
+    const char* level;
+  } runs[] = {{"Splash: Get ready for your first ride...", "Level: tutorial level"},
+              {"Splash: Loading your song...", "entered from SplashRecommend"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.entry);
+    const auto [status, out] = Flow("--seed 7 --perfect 1");
+    ASSERT_EQ(status, 0) << out;
+    const size_t signIn = out.find("Splash: Signing in..."), entry = out.find(run.entry), level = out.find(run.level);
+    ASSERT_NE(entry, std::string::npos) << out;
+    EXPECT_LT(signIn, entry) << out;
+    EXPECT_LT(entry, level) << out;
+  }
+}
+
 TEST_F(FlowCommandTest, ASongThatCannotPlayNowIsNamedWithTheReason) {
   // The tutorial, then each song before the one that streams won in turn (each first win
   // unlocks the next): the next song is then the one that streams.
@@ -392,12 +416,13 @@ TEST_F(FlowCommandTest, OnTheStoreChannelADesktopAccountSignsInAndTheLevelIsRepo
     levels.push_back(data.at("song_id").get<std::string>() + " " + data.at("level_status").get<std::string>() +
                      " first_enter=" + std::to_string(data.at("first_enter").get<int>()));
   }
-  // The first run rides the tutorial and the two levels the game moves on to by itself.
+  // The first run rides the tutorial and the two levels the game moves on to by itself (the
+  // songs its results name: First Ride again, then Neon Drive); the second the recommended one.
   const std::vector<std::string> expected{
       "tr_first_ride start first_enter=1",  "tr_first_ride win first_enter=1",
+      "tr_first_ride start first_enter=0",  "tr_first_ride win first_enter=0",
       "tr_neon_drive start first_enter=1",  "tr_neon_drive win first_enter=1",
-      "tr_city_lights start first_enter=1", "tr_city_lights win first_enter=1",
-      "tr_first_ride start first_enter=0",  "tr_first_ride win first_enter=0"};
+      "tr_city_lights start first_enter=1", "tr_city_lights win first_enter=1"};
   EXPECT_EQ(levels, expected) << output;
 }
 

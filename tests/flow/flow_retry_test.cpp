@@ -47,12 +47,15 @@ TEST_F(LevelPlayTest, ARetryBuildsTheRunAgain) {
   for (int i = 0; i < 240; ++i) eng.Step(1.0 / 60.0);
   ASSERT_GT(player.Result().Perfect, 0);
   const engine::Ref<Korvane::Character> first = Cache().Character;
-  // Online: a retry after the first game plays the same song (offline it would give way to
-  // another; the clip preloaded at the start may answer at once).
-  struct Online {
-    Online() { Korvane::GameConfig::NetworkConnect = true; }
-    ~Online() { Korvane::GameConfig::NetworkConnect = false; }
-  } online;
+  // Offline, after the first game: a retry of a bundled song still plays that song.
+  struct Offline {
+    bool first = Korvane::GameConfig::IsFirstPlayGame;
+    Offline() {
+      Korvane::GameConfig::NetworkConnect = false;
+      Korvane::GameConfig::IsFirstPlayGame = false;
+    }
+    ~Offline() { Korvane::GameConfig::IsFirstPlayGame = first; }
+  } offline;
   const std::string song = Korvane::GameManager::Instance()->LevelMusicId;
   EventCenter::Instance()->Notice(EventID::GameRetry, Korvane::RetryFrom::Pause);
   EXPECT_EQ(Korvane::GameManager::Instance()->StartFromType, Korvane::StartFromType::PauseRetry);

@@ -86,6 +86,15 @@ TEST_F(SceneFlowTest, ReloadingTheActiveScenePassesThroughTheTransitSceneAndAnsw
 
   loader.LoadScene("Scenes/Game", progress, [&] { ++loaded; });
   EXPECT_LT(loader.GetProgress(), 1.f);
+  // Frame by frame the progress of the reload only grows: the second load starts where the
+  // transit scene ended, at one half, not at 0 again.
+  float last = loader.GetProgress();
+  for (int frame = 0; frame < 30 && loaded < 2; ++frame) {
+    StepFor(kFrame);
+    const float now = loader.GetProgress();
+    EXPECT_GE(now, last) << "frame " << frame;
+    last = now;
+  }
   StepFor(0.5);
   EXPECT_EQ(loaded, 2);
   EXPECT_EQ(scenes, (std::vector<std::string>{"Scenes/Game", "Scenes/Transit", "Scenes/Game"}));
@@ -155,6 +164,30 @@ TEST_F(SceneFlowTest, TheOverlayFadesInThenTurnsItsEffectAndMarksOn) {
   EXPECT_FLOAT_EQ(o.Alpha, 0.f);
   EXPECT_FALSE(o.ViewVisible);
   EXPECT_EQ(reports, (std::vector<std::string>{"loading open", "loading close"}));
+}
+
+// The home screen turning the overlay's camera off puts away the cover the game screen's home
+// button put up: nothing of it stays over home, seen or taking touches; a later load shows it
+// again, fading in.
+TEST_F(SceneFlowTest, TheCameraTurnedOffPutsTheViewAwayAndTheNextLoadShowsItAgain) {
+  int changes = 0;
+  engine::Subscription changed = LoadingView::Changed().Subscribe([&changes] { ++changes; });
+  LoadingView::ShowView();
+  ASSERT_TRUE(LoadingView::Overlay().BlocksInput);
+  changes = 0;
+  LoadingView::DeactivateCamera();
+  const LoadingOverlay& o = LoadingView::Overlay();
+  EXPECT_FALSE(o.CameraOn);
+  EXPECT_FALSE(o.ViewVisible);
+  EXPECT_FALSE(o.BlocksInput);
+  EXPECT_FLOAT_EQ(o.Alpha, 0.f);
+  EXPECT_GT(changes, 0) << "the screen is told";
+  auto task = std::make_shared<ScriptedTask>();
+  task->Start();
+  StepFor(0.5);
+  EXPECT_TRUE(o.ViewVisible);
+  EXPECT_FLOAT_EQ(o.Alpha, 1.f);
+  EXPECT_TRUE(o.BlocksInput);
 }
 
 // The cover the game screen's home button puts up: no task, camera on, opaque at once; a hide

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/assets/catalog.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
+#include "engine/io/log.h"
 #include "engine/settings/settings.h"
 #include "framework/events/event_center.h"
 #include "framework/prefs/player_prefs.h"
@@ -152,14 +154,68 @@ TEST_F(RemoteConfigTest, AnAnswerWithinThreeSecondsIsStoredAppliedReportedAndOve
   Advance(4.0);
 }
 
-TEST_F(RemoteConfigTest, TheCacheOfAnEarlierStartAppliesToHolderAndConstantsWithoutARequest) {
+// The cache completes the step at once; behind it the configuration is asked for again, and
+// the answer is only stored, for the next start (this one keeps the values it started with).
+TEST_F(RemoteConfigTest, TheCacheOfAnEarlierStartAppliesAtOnceAndIsRefreshedForTheNextStart) {
   StringPlayerPref::Set(StringPrefKey::firebaseData, kAnswer, true);
   IntPlayerPref::Set(IntPrefKey::fire_base_version, 137300, true);
   EXPECT_TRUE(Run(std::make_shared<RemoteConfigCommand>(nullptr)));
-  EXPECT_EQ(requests, 0);
+  EXPECT_EQ(requests, 1);
   EXPECT_TRUE(reported.empty());
   EXPECT_EQ(ABTest::Instance().rc_speed_rate, 90);
   EXPECT_EQ(GameConfig::SpeedRate, 90);  // the constants follow the cache on every start
+  const std::string fresh = R"({"rc_speed_rate":"80"})";
+  AnswerAfter(1.0, fresh);
+  EXPECT_EQ(StringPlayerPref::Get(StringPrefKey::firebaseData), fresh);
+  EXPECT_EQ(ABTest::Instance().rc_speed_rate, 90) << "not this start";
+  EXPECT_EQ(GameConfig::SpeedRate, 90);
+}
+
+// What the answer behind a cached start does to the cache: no answer and a broken one leave
+// it, "{}" (nothing configured) deletes it.
+TEST_F(RemoteConfigTest, TheRefreshKeepsTheCacheWithoutAUsableAnswerAndDropsItWhenNothingIsConfigured) {
+  const struct {
+    const char* answer;
+    bool kept;
+  } cases[] = {{"", true}, {"[1, 2]", true}, {"{\"rc_speed", true}, {"{}", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    StringPlayerPref::Set(StringPrefKey::firebaseData, kAnswer, true);
+    IntPlayerPref::Set(IntPrefKey::fire_base_version, 137300, true);
+    ASSERT_TRUE(Run(std::make_shared<RemoteConfigCommand>(nullptr)));
+    AnswerAfter(0.5, c.answer);
+    EXPECT_EQ(StringPlayerPref::Has(StringPrefKey::firebaseData), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(StringPlayerPref::Get(StringPrefKey::firebaseData), kAnswer);
+    }
+  }
+}
+
+// Values the game cannot use are refused (put back to unset, so the game's own value stays),
+// with a warning naming them; the usable ones beside them are taken. One cached speed rate the
+// road builder would refuse must not make every level fail to build.
+TEST_F(RemoteConfigTest, ValuesTheGameCannotUseAreRefusedAndTheGamesOwnValuesStay) {
+  const int32_t speed = GameConfig::SpeedRate;
+  const float appear = GameConfig::BossAppearNormalized;
+  const int32_t bossHp = GameConfig::BossHp;
+  auto log = std::make_shared<engine::CaptureSink>();
+  engine::Log::SetSink(log);
+  StringPlayerPref::Set(StringPrefKey::firebaseData,
+                        R"({"rc_speed_rate":"100000000","rc_boss_appear_normalized":"1.5","rc_boss_hp":"-20",)"
+                        R"("rc_boss_disappear_normalized":"0.9","rc_settle_coin_factor":"4"})",
+                        true);
+  IntPlayerPref::Set(IntPrefKey::fire_base_version, 137300, true);
+  EXPECT_TRUE(Run(std::make_shared<RemoteConfigCommand>(nullptr)));
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(GameConfig::SpeedRate, speed);
+  EXPECT_EQ(ABTest::Instance().rc_speed_rate, -1);
+  EXPECT_FLOAT_EQ(GameConfig::BossAppearNormalized, appear);
+  EXPECT_EQ(GameConfig::BossHp, bossHp);
+  EXPECT_FLOAT_EQ(GameConfig::BossDisappearNormalized, 0.9f);
+  EXPECT_EQ(GameConfig::SettleCoinFactor, 4);
+  for (const char* name : {"rc_speed_rate = 100000000 refused", "rc_boss_appear_normalized = 1.5 refused",
+                           "rc_boss_hp = -20 refused"})
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, name)) << name;
 }
 
 TEST_F(RemoteConfigTest, AnOldVersionMarkDiscardsTheCacheAndAsksAgain) {

@@ -153,6 +153,22 @@ TEST_F(GameHudTest, HomeAndSkinButtonsComeFromTheThirdEntryAndLeaveWhileTheShopI
   EXPECT_TRUE(hud::Shown(view->m_BtnSkin_CanvasGroup)) << "the next refresh brings them back";
 }
 
+// "Something new to buy" comes in over the skin button (its entrance raises its alpha) only
+// when a locked motorbike is within the player's coins; otherwise it stays hidden.
+TEST_F(GameHudTest, ThePurchasableTipComesInOnlyWhenALockedMotorbikeIsAffordable) {
+  Enter(3);
+  for (const bool rich : {false, true}) {
+    SCOPED_TRACE(rich ? "rich" : "poor");
+    SaveData::SetCoin(rich ? 1'000'000 : 0);
+    ASSERT_EQ(GameLogic::CanAffordLockedMotor(), rich);
+    UIManager::Instance().OpenPanel(PanelType::Game);
+    Frames(1.0);
+    ASSERT_NE(view->m_PurchasableTips_CanvasGroup, nullptr);
+    EXPECT_FLOAT_EQ(view->m_PurchasableTips_CanvasGroup->Alpha(), rich ? 1.f : 0.f);
+    UIManager::Instance().ClosePanel(PanelType::Game);
+  }
+}
+
 // Home covers the level with the loading view before it leaves: the view is up (with no task
 // of its own) when the way back to the main scene begins.
 TEST_F(GameHudTest, HomeShowsTheLoadingViewBeforeGoingBackToTheMainScene) {

@@ -407,6 +407,22 @@ TEST_F(ResultScreensTest, AFailureOffersReplayWhichRetriesAndNoNext) {
   EXPECT_TRUE(Result().WaitsForPlayer());
   Press(v->m_BtnReplay_MultiImageButton);
   EXPECT_EQ(notices.retryFrom, RetryFrom::Fail);
+  // The retry restarts the level in its own scene: nothing else would take the result away.
+  EXPECT_FALSE(Open(PanelType::WinFaill));
+}
+
+// Next on an unlocked song closes the result as the next level's load starts.
+TEST_F(ResultScreensTest, NextOnAnUnlockedSongClosesTheResultAndLoadsIt) {
+  Build();
+  SetWins(kFirstRide, 5);
+  SaveData::UnlockSong(kNeonDrive, false);
+  WinFailData data = Won(nullptr);
+  data.NextSong = kNeonDrive;
+  ShowResult(data);
+  CountUp();
+  Press(Result().view()->m_BtnVideoNext_MultiImageButton);
+  EXPECT_FALSE(Open(PanelType::WinFaill));
+  EXPECT_EQ(GameConfig::nextMusicId, kNeonDrive);
 }
 
 TEST_F(ResultScreensTest, NextIsLockedForThreeSecondsAfterEachPress) {

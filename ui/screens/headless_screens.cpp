@@ -43,7 +43,7 @@ void HeadlessScreens::Install(Options options) {
   S().bossNotice = BossNotificationPanelMediator::Shown().Subscribe([](BossNotificationPanelMediator& notice) {
     S().opened.push_back(PanelTypeName(PanelType::BossNotification));
     Say("popup: the next level brings a boss");
-    notice.Accept();
+    if (S().options.acceptPopups) notice.Accept();
   });
 }
 const std::vector<std::string>& HeadlessScreens::Opened() { return S().opened; }

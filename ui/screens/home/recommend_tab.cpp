@@ -21,6 +21,7 @@
 #include "ui/items/ui_ads.h"
 #include "ui/items/ui_sound.h"
 #include "ui/screens/home/ui_model_center.h"
+#include "ui/screens/result/result_sdk.h"
 #include "ui/widgets/layout_fitters.h"
 #include "ui/widgets/mask_moving_text.h"
 #include "ui/widgets/music_view.h"
@@ -231,7 +232,10 @@ void RecommendSubPanelMediator::Init() {
                                                                    v->m_BtnStartAd_MultiImageButton})
     clicks_.push_back(btn->onClick.Subscribe([this, btn] { OnBtnClick(btn); }));
   clicks_.push_back(v->m_BtnTest_MultiImageButton->onClick.Subscribe(
-      [] { engine::Log::Info("home: the store's review page (not on this device)"); }));
+      [] {
+        engine::Log::Info("home: the test button opens the store's review page");
+        ResultSdk::OpenReview();
+      }));
   listener_ = std::make_unique<Halden::EventListener>(this, true);
   listener_->DisableAll();
 }

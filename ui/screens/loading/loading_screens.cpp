@@ -1,5 +1,6 @@
 #include "ui/screens/loading/loading_screens.h"
 
+#include "data/localisation/language_manager.h"
 #include "engine/assets/object_layout.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -53,6 +54,11 @@ void SetText(const engine::Ref<engine::Text>& part, const std::string& text) {
   if (engine::Text* t = part.Get(); t && t->GetText() != text) t->SetText(text);
 }
 
+std::string LangText(int32_t key) {
+  if (LanguageManager::HasInstance()) return LanguageManager::Instance().GetValue(key);
+  return "#" + std::to_string(key);
+}
+
 engine::Ref<LoadingScreen>& Made() {
   static engine::Ref<LoadingScreen> made;
   return made;
@@ -69,7 +75,7 @@ void PrepareEarlyCanvases(engine::Engine& eng, const std::filesystem::path& cont
 
 // ---- StartupScreen ----
 
-StartupScreen* StartupScreen::Create(engine::Engine& eng, const std::filesystem::path& content, const Splash& splash) {
+StartupScreen* StartupScreen::Create(engine::Engine& eng, const std::filesystem::path& content, Splash& splash) {
   engine::SceneObject* root = Laid(eng, content, LoadingScreenFiles::Startup);
   auto* screen = root->Add<StartupScreen>();
   screen->splash_ = &splash;
@@ -77,6 +83,18 @@ StartupScreen* StartupScreen::Create(engine::Engine& eng, const std::filesystem:
   screen->fill_ = At<engine::Image>(*root, "ProcessBar/Bar");
   screen->motor_ = At<engine::RectTransform>(*root, "ProcessBar/Motor");
   screen->line_ = At<engine::Text>(*root, "TxtContent");
+  screen->network_ = At<engine::CanvasGroup>(*root, "NetworkErrorPanel");
+  screen->networkStatus_ = At<engine::Text>(*root, "NetworkErrorPanel/Box/TxtStatus");
+  SetText(At<engine::Text>(*root, "NetworkErrorPanel/Box/TxtTitle"), LangText(kNetworkTitleKey));
+  SetText(At<engine::Text>(*root, "NetworkErrorPanel/Box/TxtDesc"), LangText(kNetworkDescKey));
+  SetText(At<engine::Text>(*root, "NetworkErrorPanel/Box/BtnRetry/TxtBtnRetry"), LangText(kNetworkRetryKey));
+  if (auto retry = At<engine::Button>(*root, "NetworkErrorPanel/Box/BtnRetry"); retry)
+    screen->retry_ = retry->onClick.Subscribe([screen] {
+      if (!screen->splash_ || !screen->splash_->NetworkErrorShown) return;
+      screen->retried_ = true;
+      screen->splash_->RetryNetwork();
+      screen->Present();
+    });
   screen->Present();
   return screen;
 }
@@ -91,6 +109,12 @@ void StartupScreen::Present() {
     if (motor->AnchoredPosition() != at) motor->SetAnchoredPosition(at);
   }
   SetText(line_, splash_->TxtContent);
+  // The network gate: the overlay takes the whole screen while it waits for a retry; between
+  // a press and the check a second later it stays up, saying the check runs.
+  if (splash_->Ready || !splash_->Failure.empty()) retried_ = false;
+  const bool checking = retried_ && !splash_->NetworkErrorShown;
+  Show(network_, splash_->NetworkErrorShown || checking);
+  SetText(networkStatus_, checking ? LangText(kNetworkCheckingKey) : std::string());
 }
 
 // ---- LoadingScreen ----

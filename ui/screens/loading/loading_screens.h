@@ -8,6 +8,7 @@
 // overlay lives across scenes and shows only while LoadingView shows. Its cancel and retry
 // buttons are the view's OnCancelClicked and Retry.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -38,12 +39,19 @@ struct LoadingScreenFiles {
 void PrepareEarlyCanvases(engine::Engine& eng, const std::filesystem::path& content);
 
 // Shows the records of a Splash: its progress bar (shown or hidden, its fill and the motorbike
-// riding along it) and its status line.
+// riding along it), its status line, and its network error overlay (title, description, the
+// status of the check and the Retry button, which runs the splash's RetryNetwork) over the
+// whole screen while the start-up waits at its network gate.
 class StartupScreen : public engine::Component {
  public:
+  static constexpr int32_t kNetworkTitleKey = 1008001;
+  static constexpr int32_t kNetworkDescKey = 1008005;
+  static constexpr int32_t kNetworkRetryKey = 1008003;
+  static constexpr int32_t kNetworkCheckingKey = 1008006;
+
   // Lays the canvas out in the active scene, showing `splash` (which must outlive it).
   // Throws engine::FormatError when the layout cannot be read.
-  static StartupScreen* Create(engine::Engine& eng, const std::filesystem::path& content, const Splash& splash);
+  static StartupScreen* Create(engine::Engine& eng, const std::filesystem::path& content, Splash& splash);
   // Shows the records as they stand now (also done each frame).
   void Present();
 
@@ -51,11 +59,15 @@ class StartupScreen : public engine::Component {
   void OnLateUpdate() override { Present(); }
 
  private:
-  const Splash* splash_ = nullptr;
+  Splash* splash_ = nullptr;
   engine::Ref<engine::CanvasGroup> bar_;
   engine::Ref<engine::Image> fill_;
   engine::Ref<engine::RectTransform> motor_;
   engine::Ref<engine::Text> line_;
+  engine::Ref<engine::CanvasGroup> network_;
+  engine::Ref<engine::Text> networkStatus_;
+  engine::Subscription retry_;
+  bool retried_ = false;  // Retry was pressed: the overlay's status says the check runs
 };
 
 // Shows the records of the loading view: the background of the level's map, the busy ring,

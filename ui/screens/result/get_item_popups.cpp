@@ -4,6 +4,7 @@
 
 #include "ui/screens/result/result_texts.h"
 #include "data/save/save_data.h"
+#include "data/services/game_services.h"
 #include "data/tables/table_extension.h"
 #include "data/tables/table_helper.h"
 #include "engine/anim/animator.h"
@@ -65,7 +66,8 @@ void GetCoinPanelMediator::BeforeShow() {
   from_.reset();
   if (!UIAds::ShowNative(NativeAdScene::GetCoin)) UIAds::ShowBanner(BannerScene::GetCoin);
   // The second close button belongs to the mini-game channel only.
-  if (view()->m_BtnClose2) view()->m_BtnClose2->Owner().SetActive(false);
+  if (view()->m_BtnClose2)
+    view()->m_BtnClose2->Owner().SetActive(DataServices::BuildChannel() == AppChannel::ByteDanceMiniGame);
   if (const auto* data = std::any_cast<OpenData>(&_dataOpen)) {
     from_ = data->From;
     flyTarget_ = data->CoinFlyToPoint;

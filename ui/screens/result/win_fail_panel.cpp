@@ -493,7 +493,10 @@ void WinFailPanelMediator::OnBtnClick(engine::Button* btn) {
   else if (btn == v->m_BtnGiveUp_MultiImageButton || btn == v->m_BtnReturn_MultiImageButton) OnHomeClick();
   else if (btn == v->m_BtnLike) OnLikeClick();
   else if (btn == v->m_BtnShare_MultiImageButton) OnShareClick();
-  else if (btn == v->m_CoinInfo) UIHelper::OpenGetCoinPanelFor(GetCoinSource::GetCoinBtn, *this);
+  else if (btn == v->m_CoinInfo) {
+    UISound::Play(SoundNames::NormalClick);
+    UIHelper::OpenGetCoinPanelFor(GetCoinSource::GetCoinBtn, *this);
+  }
 }
 
 void WinFailPanelMediator::OnNextClick() {
@@ -506,6 +509,8 @@ void WinFailPanelMediator::OnNextClick() {
     if (GameManager::HasInstance()) GameManager::Instance()->contineSongNum += 1;
     if (GameConfig::ShowWinFailInterAfter()) TryShowInterstitial();
     GameConfig::nextMusicId = nextId_;
+    // The result goes as the next level starts loading; it would stay over the new level.
+    Close({});
     GameLogic::EnterNextLevel(nextId_, std::nullopt, data_.GameWinFlag, false);
   } else if (UIAds::HasVideo()) {
     UIAds::ShowRewardedVideo(scene, [this] { OnVideoUnlockSuccess(); }, {});
@@ -526,6 +531,7 @@ void WinFailPanelMediator::OnVideoUnlockSuccess() {
   if (GameManager::HasInstance()) GameManager::Instance()->contineSongNum += 1;
   if (GameConfig::ShowWinFailInterAfter()) TryShowInterstitial();
   GameConfig::nextMusicId = nextId_;
+  Close({});
   GameLogic::EnterNextLevel(nextId_, std::nullopt, data_.GameWinFlag, false);
 }
 
@@ -533,8 +539,10 @@ void WinFailPanelMediator::OnReplayClick() {
   ReportUiAction("click_btn_retry");
   ReportUe();
   UISound::Play(SoundNames::NormalClick);
-  Halden::EventCenter::Instance()->Notice(EventID::GameRetry, RetryFrom::Fail);
   StopNextSongMotion();
+  // The retry restarts the level in its own scene: the result must go, or it stays over the ride.
+  Close({});
+  Halden::EventCenter::Instance()->Notice(EventID::GameRetry, RetryFrom::Fail);
 }
 
 void WinFailPanelMediator::OnHomeClick() {
