@@ -122,17 +122,43 @@ void CloudSave::AfterSignIn(std::function<void()> done) {
   bool ready = false;
   sdk->CloudArchive_Initialize([&ready] { ready = true; }, nullptr);
   if (!ready) return finish();  // no archive user: nothing to merge
-  sdk->WaitTo(WaitSeconds, [finish] {
+  // A late answer is not taken: the game has gone on with the local save by then, and its
+  // screens show it.
+  // The bound is real time: the start-up's game clock may run ahead of the device's answer.
+  auto late = std::make_shared<bool>(false);
+  auto answered = std::make_shared<bool>(false);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int64_t>(WaitSeconds * 1000.f));
+  auto check = std::make_shared<std::function<void()>>();
+  *check = [finish, late, answered, deadline, check] {
+    if (*answered) {
+      *check = nullptr;  // breaks the cycle
+      return;
+    }
+    if (std::chrono::steady_clock::now() < deadline) {
+      if (engine::Engine* eng = engine::Engine::CurrentOrNull()) {
+        std::function<void()> again = [check] {
+          if (*check) (*check)();
+        };
+        eng->Post(std::move(again));
+      }
+      return;
+    }
+    *late = true;
+    *check = nullptr;
     engine::Log::Warning("cloud save: the archive did not answer in ", WaitSeconds, " s; the start goes on with the local save");
     finish();
-  });
+  };
+  (*check)();
   sdk->CloudArchive_GetData(
       std::string(Key),
-      [finish](const Orvex::CloudArchiveGetDateResult& entry) {
-        if (entry.Version > StoredVersion() && !entry.Content.empty()) Take(entry.Content, entry.Version);
+      [finish, late, answered](const Orvex::CloudArchiveGetDateResult& entry) {
+        *answered = true;
+        if (!*late && entry.Version > StoredVersion() && !entry.Content.empty()) Take(entry.Content, entry.Version);
         finish();
       },
-      [finish](const std::string&) {
+      [finish, answered](const std::string&) {
+        *answered = true;
         engine::Log::Info("cloud save: the archive could not be loaded; the start goes on with the local save");
         finish();
       });

@@ -9,7 +9,7 @@
 //                       and taken: the old data file is kept aside as "<name>.replaced-<stamp>"
 //                       and the new one written by the save's own atomic write, then the save
 //                       is read again. The start-up goes on once the answer came, or after
-//                       CloudSave::WaitSeconds
+//                       CloudSave::WaitSeconds (a later answer is not taken)
 //   a settled level     (the win or fail notice) on the next frame the data file as it is on
 //                       disk goes up under CloudSave::Key with a new, larger version
 //
@@ -27,7 +27,7 @@ class CloudSave {
  public:
   static constexpr std::string_view Key = "SAVE_DATA";
   static constexpr std::string_view VersionSetting = "cloud_save.version";
-  static constexpr float WaitSeconds = 5.f;
+  static constexpr float WaitSeconds = 10.f;
 
   // Whether the bound channel SDK keeps the cloud archive.
   static bool Available();
