@@ -9,6 +9,7 @@
 
 #include "app/cli.h"
 #include "app/cloud_save.h"
+#include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
 #include "data/services/game_services.h"
@@ -323,6 +324,16 @@ void ConnectScreenReports() {
     AnalyticsHelper::ReportPanelOpen(*source, from.empty() ? std::nullopt : std::optional<std::string>(from));
   };
   reports.GameUiAction = [](std::string_view action) {
+    // The HUD's buttons show before the ride starts (and its level start report): the level
+    // they belong to is the one entered, named as the level start names it.
+    if (GameManager::HasInstance() && !GameManager::Instance()->LevelMusicId.empty()) {
+      const std::string songId = GameManager::Instance()->LevelMusicId;
+      AnalyticsHelper::GameUiLevelId = GameConfig::GetCurrentFinishTimes() + 1;
+      AnalyticsHelper::GameUiSongId = songId;
+      AnalyticsHelper::GameUiSongName = std::string(AnalyticsHelper::DefaultSongName);
+      if (MusicCenter::HasInstance() && MusicCenter::Instance()->HasMusic(songId))
+        AnalyticsHelper::GameUiSongName = MusicCenter::Instance()->GetMusicInfo(songId).musicName;
+    }
     if (auto param = Halden::EnumParse<AnalyticsParam>(action)) return AnalyticsHelper::ReportGameUiAction(*param);
     ReportOwnKeys("ue", {std::string("scene"), std::string("game"), std::string("ue_action"), std::string(action)});
   };
