@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "app/cli.h"
+#include "app/cloud_save.h"
+#include "data/rules/game_config.h"
 #include "data/save/save_data.h"
 #include "data/save/save_services.h"
 #include "data/services/game_services.h"
@@ -20,6 +22,8 @@
 #include "framework/prefs/local_settings.h"
 #include "framework/services/platform_services.h"
 #include "framework/services/save_data_hooks.h"
+#include "framework/utils/enum_traits.h"
+#include "framework/utils/invariant_number.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/cameras/cut_scene_targets.h"
 #include "gameplay/cameras/follow_camera.h"
@@ -46,6 +50,7 @@
 #include "gameplay/world/world_texts.h"
 #include "platform/ads_analytics/analytics_helper.h"
 #include "platform/ads_analytics/orvex_sdk_extension.h"
+#include "platform/ads_analytics/report_manager.h"
 #include "platform/google/desktop_store_device.h"
 #include "platform/sdk/app_config.h"
 #include "platform/sdk/platform_sdk.h"
@@ -132,6 +137,46 @@ Orvex::KVItems Bag(const UserProperties& properties) {
   return items;
 }
 
+// A value in a bag's pair list, typed as the bag types it.
+Orvex::ObjectArray Pairs(const UserProperties& properties) {
+  Orvex::ObjectArray out;
+  for (const auto& [key, value] : Bag(properties)) {
+    out.push_back(key.Text());
+    out.push_back(value);
+  }
+  return out;
+}
+
+// An event of the vocabulary goes through the analytics helper at its level, with numbers as
+// numbers; a name outside the vocabulary is not sent (and says so in the developer log).
+void ReportVocabularyEvent(const std::string& name, const Orvex::KVItems& items) {
+  if (auto id = Halden::EnumParse<Orvex::AnalyticsEventId>(name)) {
+    Orvex::AnalyticsHelper::ReportEvent(*id, items);
+    return;
+  }
+  Orvex::PlatformSdk::Log("analytics: \"" + name + "\" is not an event of the vocabulary; not sent");
+}
+
+// A report with keys of its own goes through the reporting manager.
+void ReportOwnKeys(const std::string& name, const Orvex::ObjectArray& pairs) {
+  if (auto type = Halden::EnumParse<Orvex::ReportEventType>(name)) {
+    Orvex::ReportManager::Instance().ReportData(*type, pairs);
+    return;
+  }
+  Orvex::PlatformSdk::Log("analytics: \"" + name + "\" is not a report event; not sent");
+}
+
+// A screen's text value as the bag types it: a whole number that is not an identifier goes
+// out as a number.
+Orvex::KVValue ScreenValue(const std::string& key, const std::string& value) {
+  static constexpr std::string_view texts[] = {"scene", "ue_action", "open_from", "song_id", "song_name",
+                                               "level_name", "name", "typename"};
+  for (std::string_view t : texts)
+    if (key == t) return value;
+  if (auto number = Halden::InvariantNumber::ParseInt64(value)) return *number;
+  return value;
+}
+
 // The start-up's questions to the platform go to the facade.
 void ConnectStartupSdk() {
   using Orvex::PlatformSdk;
@@ -145,7 +190,9 @@ void ConnectStartupSdk() {
   };
   sdk.Login = [](StartupSdk::Action success, StartupSdk::Action fail) {
     if (!PlatformSdk::Instance()->Sdk()) return success();
-    PlatformSdk::Instance()->Login(std::move(success), std::move(fail));
+    // Signed in, the save is merged with the channel's cloud archive before the start goes on.
+    PlatformSdk::Instance()->Login([success = std::move(success)] { CloudSave::AfterSignIn(success); },
+                                   std::move(fail));
   };
   sdk.RequestRemoteConfig = [](std::function<void(const std::string&)> complete, float timeOut) {
     PlatformSdk::Instance()->RequestRemoteConfig([complete = std::move(complete)](const std::string& text) { complete(text); },
@@ -161,8 +208,12 @@ void ConnectStartupSdk() {
   sdk.HasBigNative = [] { return PlatformSdk::Instance()->HasBigNative(); };
   sdk.HasVideo = [] { return PlatformSdk::Instance()->HasVideo(); };
   sdk.ReportEvent = [](const std::string& event, const UserProperties& parameters) {
-    PlatformSdk::Instance()->Track(event, Bag(parameters), Orvex::EventLevel::Level_0);
+    ReportVocabularyEvent(event, Bag(parameters));
   };
+  sdk.Report = [](const std::string& event, const UserProperties& parameters) {
+    ReportOwnKeys(event, Pairs(parameters));
+  };
+  sdk.SetUserData = [](const UserProperties& data) { Orvex::ReportManager::Instance().SetUserData(Pairs(data)); };
   sdk.IsReachable = [] { return engine::Device::Facts().reachability != engine::NetworkReachability::NotReachable; };
   sdk.ShowLoadingBanner = [](bool show) {
     if (show) Orvex::OrvexSdkExtension::ShowBanner(PlatformSdk::Instance(), Orvex::BannerScene::LoadingLevel);
@@ -219,8 +270,23 @@ void ConnectUIAds() {
   result.OpenReview = [] { PlatformSdk::Instance()->OpenReview(); };
   result.ReportEvent = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
     Orvex::KVItems items;
-    for (const auto& [key, value] : params) items.Set(key, value);
-    PlatformSdk::Instance()->Track(name, items, Orvex::EventLevel::Level_0);
+    for (const auto& [key, value] : params) items.Set(key, ScreenValue(key, value));
+    ReportVocabularyEvent(name, items);
+  };
+  result.WinFailPanelOpen = [](bool win, bool hasPopup) {
+    if (win) Orvex::AnalyticsHelper::ReportWinPanelOpen(hasPopup);
+    else Orvex::AnalyticsHelper::ReportFailPanelOpen(hasPopup);
+  };
+  result.Report = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+    Orvex::ObjectArray pairs;
+    for (const auto& [key, value] : params) {
+      pairs.push_back(key);
+      pairs.push_back(value);
+    }
+    ReportOwnKeys(name, pairs);
+  };
+  result.MotorSource = [](int32_t motor, int32_t reason, int32_t levelIndex) {
+    Orvex::AnalyticsHelper::SetMotorSource(motor, static_cast<Orvex::MotorUnlockReason>(reason), levelIndex);
   };
   result.SetUserProperty = [](const std::string& key, const std::string& value) {
     Orvex::KVItems items;
@@ -235,6 +301,49 @@ void ConnectUIAds() {
     return channel == Orvex::AppChannel::Google || channel == Orvex::AppChannel::PavliGoogle;
   };
 }
+
+namespace {
+// The in-level screens' and the network screen's reports go to the analytics helper: a scene
+// and an action of the vocabulary as its members, anything else (the network screen's moments)
+// through the reporting manager with keys of its own.
+void ConnectScreenReports() {
+  using Orvex::AnalyticsHelper;
+  using Orvex::AnalyticsParam;
+  using Orvex::UiEventSource;
+  Korvane::ScreenReportServices& reports = Korvane::ScreenReportServices::Current();
+  reports.UiAction = [](std::string_view scene, std::string_view action) {
+    auto source = Halden::EnumParse<UiEventSource>(scene);
+    auto param = Halden::EnumParse<AnalyticsParam>(action);
+    if (source && param) return AnalyticsHelper::ReportUiAction(*source, *param);
+    ReportOwnKeys("ue", {std::string("scene"), std::string(scene), std::string("ue_action"), std::string(action)});
+  };
+  reports.PanelOpen = [](std::string_view scene, std::string_view from) {
+    auto source = Halden::EnumParse<UiEventSource>(scene);
+    if (!source) return ReportOwnKeys("ue", {std::string("scene"), std::string(scene), std::string("ue_action"),
+                                             std::string("open")});
+    AnalyticsHelper::ReportPanelOpen(*source, from.empty() ? std::nullopt : std::optional<std::string>(from));
+  };
+  reports.GameUiAction = [](std::string_view action) {
+    // The HUD's buttons show before the ride starts (and its level start report): the level
+    // they belong to is the one entered, named as the level start names it.
+    if (GameManager::HasInstance() && !GameManager::Instance()->LevelMusicId.empty()) {
+      const std::string songId = GameManager::Instance()->LevelMusicId;
+      AnalyticsHelper::GameUiLevelId = GameConfig::GetCurrentFinishTimes() + 1;
+      AnalyticsHelper::GameUiSongId = songId;
+      AnalyticsHelper::GameUiSongName = std::string(AnalyticsHelper::DefaultSongName);
+      if (MusicCenter::HasInstance() && MusicCenter::Instance()->HasMusic(songId))
+        AnalyticsHelper::GameUiSongName = MusicCenter::Instance()->GetMusicInfo(songId).musicName;
+    }
+    if (auto param = Halden::EnumParse<AnalyticsParam>(action)) return AnalyticsHelper::ReportGameUiAction(*param);
+    ReportOwnKeys("ue", {std::string("scene"), std::string("game"), std::string("ue_action"), std::string(action)});
+  };
+  reports.NetworkError = [](std::string_view moment) {
+    ReportOwnKeys("ue", {std::string("scene"), std::string("network_error"), std::string("ue_action"),
+                         std::string(moment), std::string("level_id"), AnalyticsHelper::GameUiLevelId});
+  };
+  reports.OpenWifiSettings = [] { Orvex::PlatformSdk::Instance()->OpenWifiSettings(); };
+}
+}  // namespace
 
 void RegisterProgramTypes() {
   engine::TypeRegistry& registry = engine::TypeRegistry::Current();
@@ -281,7 +390,9 @@ void ConnectGameServices() {
     // The framework's connectivity reload sets the game's own flag, which the screens read.
     Halden::FrameworkServices::BindNetworkConnect([] { return GameConfig::NetworkConnect; },
                                                   [](bool connected) { GameConfig::NetworkConnect = connected; });
-    Korvane::ScreenReportServices::Current().OpenWifiSettings = [] { Orvex::PlatformSdk::Instance()->OpenWifiSettings(); };
+    ConnectScreenReports();
+    // A settled level's save goes up to the channel's cloud archive.
+    CloudSave::ListenForSettledLevels();
     // The level flow drops the SDK's screen recording of a level it leaves.
     FlowServices::Current().ClearRecordHook = [] { Orvex::PlatformSdk::Instance()->ClearRecord(); };
     Orvex::PlatformSdk::OnIOSPauseGameEvent.Connect([](bool isPause) { SongServices::AppPaused().Raise(isPause); });

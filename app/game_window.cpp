@@ -20,6 +20,7 @@
 #include "app/level_session.h"
 #include "app/ui_window.h"
 #include "console/cheat_engine.h"
+#include "console/draw_fps.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/primary_pointer.h"
@@ -739,6 +740,8 @@ int RunGameWindow(const Args& args) {
     return 1;
   }
   if (game.Quit()) return 0;
+  // The tester's frame-rate label, at the top right over everything, for the rest of the run.
+  if (args.Has("--fps")) DrawFps::Instance();
   // A person takes the result screen and its popups, and so does a walk, by its own clicks.
   // With --autoplay and no walk (a person watching the game play itself) the game takes them
   // too, as `flow` does, and presses Home on the first result that waits.
@@ -788,6 +791,7 @@ const CommandRegistrar registrar{Command{
      {"--script", "FILE", "play a window walk and end after it"},
      {"--hidden", "", "draw in a hidden 540 x 960 window (tests)"},
      {"--mute", "", "open no sound device"},
+     {"--fps", "", "show the measured frame rate at the top right (a tester's label)"},
      {"--channel", "NAME", "run as this store channel instead of the configured one"},
      {"--google-account", "ID", "PavliGoogle: sign in as this desktop player id for this run (not stored)"}},
     0,

@@ -88,6 +88,11 @@ int RunConfig(const Args& args) {
   std::printf("  KUAISHOU_GE_ACCESS_TOKEN       %s\n", SetOrNot(asset->KUAISHOU_GE_ACCESS_TOKEN));
   std::printf("  BYTE_DANCE_GE_ACCESS_TOKEN     %s\n", SetOrNot(asset->BYTE_DANCE_GE_ACCESS_TOKEN));
   std::printf("  BYTE_DANCE_GE_AES_KEY          %s\n", SetOrNot(asset->BYTE_DANCE_GE_AES_KEY));
+  if (!asset->SecretsProblem.empty()) {
+    // The channels that read no secret still start; the ones that read one stop with this.
+    std::fprintf(stderr, "tonerun platform: %s\n", asset->SecretsProblem.c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -117,14 +122,70 @@ int RunStatus(const Args& args) {
                 row == rows.end() ? "nothing" : row->second.ClassFullName.c_str());
   }
   if (sdk.LocalHostCloudArchive())
-    std::printf("Archive server: in-process (stored setting \"%s\" in %s)\n",
-                std::string(ArchiveTexts::LocalArchiveKey).c_str(),
-                engine::Settings::Stored().File().string().c_str());
+    std::printf("Archive server: in-process (%s)\n", LocalHostCloudArchiveServer::FilePath().string().c_str());
   else
     std::printf("Archive server: the channel SDK's own%s\n", sdk.Sdk() ? "" : " (none is bound: no archive)");
   std::printf("Version code: %s\n", sdk.GetVersionCode().c_str());
   std::printf("Developer log: %s\n", PlatformSdk::LOG_MODE() ? "on" : "off");
   return 0;
+}
+
+// The store channel's archive, as the game reaches it: signed in as the desktop account, the
+// store loads and merges its local file with the cloud copy, answers, and a set goes up at once.
+int RunStoreArchive(engine::Engine& eng, PlatformSdk& sdk, const std::vector<std::string>& p) {
+  std::optional<bool> initialised, loggedIn;
+  sdk.InitSdk([&] { initialised = true; }, [&] { initialised = false; });
+  RunRealTimeUntil(eng, [&] { return initialised.has_value(); });
+  sdk.Login([&] { loggedIn = true; }, [&] { loggedIn = false; });
+  RunRealTimeUntil(eng, [&] { return loggedIn.has_value(); });
+  bool ready = false;
+  if (*loggedIn) sdk.CloudArchive_Initialize([&] { ready = true; }, nullptr);
+  if (!ready) {
+    std::fprintf(stderr, "tonerun platform: no archive user is signed in on %s (give --google-account ID)\n",
+                 ChannelText(sdk.Channel()).c_str());
+    return 1;
+  }
+  std::optional<std::string> failure;
+  bool answered = false;
+  auto fail = [&](const std::string& text) { failure = text.empty() ? std::string("the archive did not load") : text; };
+  if (p[1] == "keys") {
+    sdk.CloudArchive_GetKeys([&](const CloudArchiveGetKeysResult& result) {
+      for (const ArchiveKeyInfo& info : result.KeyVersion)
+        std::printf("%s\tversion %lld\n", info.key.value_or("").c_str(), static_cast<long long>(info.version));
+      if (result.KeyVersion.empty()) std::printf("The archive is empty.\n");
+      answered = true;
+    }, fail);
+  } else if (p[1] == "get") {
+    sdk.CloudArchive_GetData(p[2], [&](const CloudArchiveGetDateResult& result) {
+      std::printf("%s\tversion %lld\n%s\n", result.Key.c_str(), static_cast<long long>(result.Version),
+                  result.Content.c_str());
+      answered = true;
+    }, fail);
+  } else {
+    const auto version = Halden::InvariantNumber::ParseInt64(p[3]);
+    if (!version) throw UsageError("VERSION must be a whole number, not \"" + p[3] + "\"");
+    // Loaded first, so the set lands in the merged archive and goes up with it.
+    sdk.CloudArchive_GetKeys([&](const CloudArchiveGetKeysResult&) { answered = true; }, fail);
+    RunRealTimeUntil(eng, [&] { return answered || failure.has_value(); });
+    if (answered) {
+      answered = false;
+      bool synced = false;
+      auto watch = PlatformSdk::OnCloudArchiveSyncEndEvent.Subscribe([&] { synced = true; });
+      sdk.CloudArchive_SetData(p[2], *version, p[4]);
+      sdk.CloudArchive_UploadSync();
+      // The device answers on a later frame; one that never does ends the wait after 10 s.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      RunRealTimeUntil(eng, [&] { return synced || std::chrono::steady_clock::now() > until; });
+      if (!synced) failure = "the upload was not confirmed";
+      else std::printf("Set %s to version %lld (%zu bytes) and uploaded it\n", p[2].c_str(),
+                       static_cast<long long>(*version), p[4].size());
+      answered = synced;
+    }
+  }
+  RunRealTimeUntil(eng, [&] { return answered || failure.has_value(); });
+  if (answered) return 0;
+  std::fprintf(stderr, "tonerun platform archive: %s\n", failure.value_or("no answer").c_str());
+  return 1;
 }
 
 int RunArchive(const Args& args) {
@@ -140,11 +201,13 @@ int RunArchive(const Args& args) {
   else
     throw UsageError("unknown archive command \"" + what + "\" (try keys, get or set)");
   ApplyChannelOption(args.Get("--channel"));
+  ApplyGoogleAccountOption(args.Get("--google-account"));
   engine::Log::SetThreshold(engine::LogLevel::Warning);
   AppConfigAsset::Instance();
   engine::Engine eng;
   PlatformSdk& sdk = *PlatformSdk::Instance();
   if (!sdk.LocalHostCloudArchive()) {
+    if (dynamic_cast<PavliGoogleSdk*>(sdk.Sdk())) return RunStoreArchive(eng, sdk, p);
     std::fprintf(stderr, "tonerun platform: the channel %s keeps its archive with its SDK; there is no "
                  "in-process archive\n", ChannelText(sdk.Channel()).c_str());
     return 1;
@@ -169,9 +232,13 @@ int RunArchive(const Args& args) {
   }
   const auto version = Halden::InvariantNumber::ParseInt64(p[3]);
   if (!version) throw UsageError("VERSION must be a whole number, not \"" + p[3] + "\"");
-  sdk.CloudArchive_SetData(p[2], *version, p[4]);
+  // The server the facade routes the operation to, asked directly for its verdict.
+  if (!sdk.LocalHostCloudArchive()->SetData(p[2], *version, p[4])) {
+    std::fprintf(stderr, "tonerun platform: %s was not stored (the error above tells why)\n", p[2].c_str());
+    return 1;
+  }
   std::printf("Set %s to version %lld (%zu bytes), saved to %s\n", p[2].c_str(), static_cast<long long>(*version),
-              p[4].size(), engine::Settings::Stored().File().string().c_str());
+              p[4].size(), LocalHostCloudArchiveServer::FilePath().string().c_str());
   return 0;
 }
 
@@ -322,11 +389,14 @@ const CommandRegistrar registrar{Command{
     "status   prints what the platform facade binds for the channel: the channel SDK class\n"
     "         (or none: an offline device), where the cloud archive lives, the version code\n"
     "         and whether the developer log is on.\n"
-    "archive  works the in-process cloud archive of the data folder (the channels whose SDK\n"
-    "         has no archive of their own): keys lists each key with its version, get KEY\n"
-    "         prints an entry (version 0 and the default text for a key never set), set KEY\n"
-    "         VERSION CONTENT stores one and saves at once. Exits 1 on a channel whose SDK\n"
-    "         keeps the archive.\n"
+    "archive  works the cloud archive as the game reaches it: keys lists each key with its\n"
+    "         version, get KEY prints an entry, set KEY VERSION CONTENT stores one. On the\n"
+    "         channels whose SDK has no archive, the in-process one (cloud_archive.json in the\n"
+    "         data folder; version 0 and the default text for a key never set; an entry that\n"
+    "         would pass its 4 MiB bound is refused, exit 1). On PavliGoogle, the store's, signed\n"
+    "         in as --google-account ID: loaded and merged with the desktop's cloud copy\n"
+    "         (store_cloud_<id>.json), a set uploaded at once (version -1 and empty for a key\n"
+    "         never set). Exits 1 on the other channels whose SDK keeps the archive.\n"
     "time     prints the network time as the game asks it (without a channel SDK: the\n"
     "         server-time endpoints, one after the other, until one answers).\n"
     "ip       prints the client's address (the same endpoints, or the address they gave).\n"
@@ -352,7 +422,7 @@ const CommandRegistrar registrar{Command{
     "         (Revive, GetCoins, ...) and prints what the screen gets: on this machine no\n"
     "         video is ever loaded, so the no-video toast and \"no callback\".",
     {{"--channel", "NAME", "run as this store channel instead of the configured one"},
-     {"--google-account", "ID", "login on PavliGoogle: sign in as this desktop player id (this run only)"},
+     {"--google-account", "ID", "login and archive on PavliGoogle: sign in as this desktop player id (this run only)"},
      {"--last", "N", "analytics: how many of the latest reports (default 20)"},
      {"--seconds", "N", "audio play: how many seconds of the clip to play (default: all of it)"},
      {"--keep", "URL", "audio clear: keep this clip (more URLs may follow)"}},

@@ -13,7 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "startup/web_loader.h"
+#include "engine/net/http_client.h"
 
 namespace Korvane {
 namespace {
@@ -54,15 +54,56 @@ std::string KeyOf(std::string_view secret, const std::string& salt, int iteratio
   return digest::Hex(digest::Pbkdf2Sha256(secret, salt, iterations));
 }
 
-// The password travels only over https; plain http only to this machine (tests).
+// The password travels only over https; plain http only to this machine (tests). The address
+// is judged as the transport will read it: user info (which could hide the real host behind a
+// harmless-looking prefix) is refused.
 bool IsAllowedPasswordUrl(std::string_view url) {
-  constexpr std::string_view https = "https://", local = "http://127.0.0.1";
-  if (url.substr(0, https.size()) == https) return url.size() > https.size();
-  if (url.substr(0, local.size()) == local) {
-    const std::string_view rest = url.substr(local.size());
-    return rest.empty() || rest[0] == ':' || rest[0] == '/';
-  }
-  return false;
+  const std::optional<engine::HttpUrl> u = engine::ParseHttpUrl(url);
+  if (!u || u->hasUserInfo) return false;
+  return u->scheme == "https" || (u->scheme == "http" && u->host == "127.0.0.1");
+}
+
+// A redirect is followed only from https to https on the same host and port.
+bool IsAllowedPasswordRedirect(std::string_view from, std::string_view to) {
+  const std::optional<engine::HttpUrl> a = engine::ParseHttpUrl(from);
+  const std::optional<engine::HttpUrl> b = engine::ParseHttpUrl(to);
+  return a && b && !b->hasUserInfo && a->scheme == "https" && b->scheme == "https" && a->host == b->host &&
+         a->port == b->port;
+}
+
+// The password answer is a short text; more than this is not a password.
+constexpr uint64_t kPasswordBodyCap = 64 * 1024;
+constexpr int kPasswordRedirectHops = 3;
+double g_fetchWholeSeconds = 20.0;
+double g_fetchStallSeconds = 10.0;
+
+// The console's own client, one per engine: its requests follow no redirect by themselves.
+struct PasswordClient {
+  explicit PasswordClient(engine::Engine& eng) : client(eng) {}
+  engine::HttpClient client;
+};
+
+void FetchPassword(engine::Ref<ConsoleBase> self, std::string url, int hopsLeft) {
+  engine::HttpRequest request;
+  request.url = url;
+  request.followRedirects = false;
+  request.maxBodyBytes = kPasswordBodyCap;
+  request.connectTimeout = std::min(10.0, g_fetchWholeSeconds);
+  request.timeout = g_fetchWholeSeconds;
+  request.stallTimeout = g_fetchStallSeconds;
+  engine::HttpClient& client = engine::Engine::Current().Service<PasswordClient>().client;
+  client.Send(std::move(request), [self, url, hopsLeft](const engine::HttpResponse& r) {
+    ConsoleBase* console = self.Get();
+    if (!console) return;
+    if (!r.Ok()) return console->ConnectFail();
+    if (r.status >= 300 && r.status < 400) {
+      if (hopsLeft > 0 && !r.redirectUrl.empty() && IsAllowedPasswordRedirect(url, r.redirectUrl))
+        return FetchPassword(self, r.redirectUrl, hopsLeft - 1);
+      return console->ConnectFail();
+    }
+    if (r.status < 200) return console->ConnectFail();
+    console->ConnectSuccess(r.body);
+  });
 }
 
 }  // namespace
@@ -168,15 +209,7 @@ void ConsoleBase::CheckRemembered() {
         ConnectFail();
         return;
       }
-      engine::Ref<ConsoleBase> self(this);
-      WebLoader::LoadAsync(
-          url,
-          [self](DownloadHandler* handler) {
-            if (ConsoleBase* console = self.Get()) console->ConnectSuccess(handler ? handler->data() : std::string());
-          },
-          [self](const RequestErrorResult&) {
-            if (ConsoleBase* console = self.Get()) console->ConnectFail();
-          });
+      FetchPassword(engine::Ref<ConsoleBase>(this), url, kPasswordRedirectHops);
       return;
     }
   }
@@ -197,6 +230,11 @@ void ConsoleBase::ConnectSuccess(const std::string& password) {
     AddErrorMessage(std::string(ConsoleTexts::WrongPassword));
     AddSpecialMessage(std::string(ConsoleTexts::PasswordPrompt));
   }
+}
+
+void ConsoleBase::SetPasswordFetchLimits(double wholeSeconds, double stallSeconds) {
+  g_fetchWholeSeconds = wholeSeconds > 0 ? wholeSeconds : 20.0;
+  g_fetchStallSeconds = stallSeconds > 0 ? stallSeconds : 10.0;
 }
 
 void ConsoleBase::ConnectFail() {

@@ -19,7 +19,10 @@
 // The gate: every attempt is remembered at once as a salted digest under KEY_CONSOLE_PASSWORD
 // (never in the clear); the expected password (a local setting, or the body fetched over
 // https) is checked against that digest in constant time. No password, attempt, body or digest
-// is ever logged or shown: the console edits the save, and its gate is its only guard.
+// is ever logged or shown: the console edits the save, and its gate is its only guard. The
+// fetch is judged by the parsed address (https, or http to 127.0.0.1; no user info), follows a
+// redirect only from https to https on the same host, takes at most 64 KiB and ends after 20 s
+// in all or 10 s of silence; every refusal is the connection-failed error.
 //
 // The drawing of the window and the preset panel is in console_draw.cpp (OnGui).
 
@@ -94,6 +97,9 @@ class ConsoleBase : public engine::GuiBehaviour {
   void Connect(const std::string& password);
   void ConnectSuccess(const std::string& password);
   void ConnectFail();
+  // The password fetch's limits on the whole exchange and on silence, in seconds (20 and 10;
+  // 0 or less restores them). Tests shorten them.
+  static void SetPasswordFetchLimits(double wholeSeconds, double stallSeconds);
   bool HasCachePassword() const;
   std::string GetCachePassword() const;
 

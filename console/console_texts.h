@@ -35,8 +35,10 @@ inline constexpr std::string_view ErrorColor = "#FF6B5E";
 
 // --- Stored settings ---
 // The address whose body is the console password (https; http only to 127.0.0.1, for tests).
+// The default lies under the reserved .invalid domain, so an unset address never reaches a
+// real host.
 inline constexpr std::string_view PasswordUrlSetting = "console.password_url";
-inline constexpr std::string_view DefaultPasswordUrl = "https://config.tonerun.games/console/password.txt";
+inline constexpr std::string_view DefaultPasswordUrl = "https://console.tonerun.invalid/password.txt";
 // The local password (empty by default; an empty password never matches).
 inline constexpr std::string_view LocalPasswordSetting = "console.local_password";
 

@@ -73,7 +73,7 @@ void Report(const char* action) {
 
 // The failure (and cancel) report: five fixed texts and the song being loaded.
 void ReportFailure(const char* action) {
-  StartupSdk::Current().Event("ue", {{"scene", LoadingView::ReportScene},
+  StartupSdk::Current().OwnReport("ue", {{"scene", LoadingView::ReportScene},
                                      {"ue_action", action},
                                      {"ue_type", "level"},
                                      {"ue_reason", "load_failed"},

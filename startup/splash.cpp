@@ -71,7 +71,7 @@ void Splash::Start() {
   const StartupSdk& sdk = StartupSdk::Current();
   const int32_t network = sdk.NetworkType();
   if (BoolPlayerPref::Get(BoolPrefKey::is_new_user))
-    sdk.Event("user_data", {{"network_type", network}});
+    sdk.UserData({{"network_type", network}});
   if (engine::Engine* eng = engine::Engine::CurrentOrNull()) {
     // The scene's touch effect; a scene that holds none gets one of its own.
     if (!ScreenClickVfx)

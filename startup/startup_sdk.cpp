@@ -47,6 +47,14 @@ void StartupSdk::Event(const std::string& event, const UserProperties& parameter
   if (ReportEvent) ReportEvent(event, parameters);
 }
 
+void StartupSdk::OwnReport(const std::string& event, const UserProperties& parameters) const {
+  if (Report) Report(event, parameters);
+}
+
+void StartupSdk::UserData(const UserProperties& data) const {
+  if (SetUserData) SetUserData(data);
+}
+
 bool StartupSdk::Reachable() const { return IsReachable && IsReachable(); }
 
 void StartupSdk::LoadingBanner(bool show) const {

@@ -33,8 +33,12 @@ struct StartupSdk {
   std::function<bool()> HasInters;
   std::function<bool()> HasBigNative;
   std::function<bool()> HasVideo;
-  // An analytics event with its parameters.
+  // An analytics event of the vocabulary with its parameters.
   std::function<void(const std::string& event, const UserProperties& parameters)> ReportEvent;
+  // A report by the reporting layer's own event names and keys (the loading view's failure
+  // report), and user data set the same way.
+  std::function<void(const std::string& event, const UserProperties& parameters)> Report;
+  std::function<void(const UserProperties& data)> SetUserData;
   // The device reports carrier data or a local network.
   std::function<bool()> IsReachable;
   // The bottom banner of the level-loading place: shown (true) or withdrawn (false).
@@ -59,6 +63,8 @@ struct StartupSdk {
   void NetworkTime(std::function<void(int64_t)> success, Action fail) const;
   void AskAdsReady() const;
   void Event(const std::string& event, const UserProperties& parameters) const;
+  void OwnReport(const std::string& event, const UserProperties& parameters) const;
+  void UserData(const UserProperties& data) const;
   bool Reachable() const;
   void LoadingBanner(bool show) const;
   void AssetDelivery(const std::string& pack,

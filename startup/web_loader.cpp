@@ -53,6 +53,7 @@ engine::Task<> WebLoader::Send(const std::string& url, std::shared_ptr<DownloadH
   engine::HttpRequest http;
   http.url = url;
   http.stallTimeout = StallTimeoutSeconds;
+  http.timeout = TimeLimitSeconds;
   engine::HttpClient& client = engine::Engine::Current().Service<WebLoaderClient>().client;
   client.Send(std::move(http), [source, request, finish = std::move(finish)](const engine::HttpResponse& r) mutable {
     request->responseCode = r.status;

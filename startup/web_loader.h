@@ -175,6 +175,8 @@ class WebLoader {
  public:
   // Seconds in which not one byte may arrive before a load fails.
   static constexpr double StallTimeoutSeconds = 30.0;
+  // Seconds for the whole load, however steadily its bytes trickle in.
+  static constexpr double TimeLimitSeconds = 120.0;
 
   static engine::Task<> LoadAsync(const std::string& url, std::function<void(DownloadHandler*)> success,
                                   std::function<void(const RequestErrorResult&)> fail);

@@ -56,6 +56,49 @@ std::string RedactUrl(std::string_view url) {
   return out;
 }
 
+std::optional<HttpUrl> ParseHttpUrl(std::string_view url) {
+  // Control characters and blanks are refused outright: the parser would otherwise be asked
+  // to judge text that no transport sends as it is.
+  for (const char c : url)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return std::nullopt;
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  const std::string text(url);
+  std::optional<HttpUrl> out;
+  if (curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+    auto part = [&](CURLUPart which, unsigned flags, std::string& into) {
+      char* value = nullptr;
+      const CURLUcode rc = curl_url_get(handle, which, &value, flags);
+      if (rc == CURLUE_OK && value) into = value;
+      if (value) curl_free(value);
+      return rc == CURLUE_OK;
+    };
+    HttpUrl u;
+    std::string port, user, password, options;
+    if (part(CURLUPART_SCHEME, 0, u.scheme) && part(CURLUPART_HOST, 0, u.host) &&
+        part(CURLUPART_PORT, CURLU_DEFAULT_PORT, port)) {
+      std::transform(u.scheme.begin(), u.scheme.end(), u.scheme.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      std::transform(u.host.begin(), u.host.end(), u.host.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (u.host.size() >= 2 && u.host.front() == '[' && u.host.back() == ']')
+        u.host = u.host.substr(1, u.host.size() - 2);
+      u.hasUserInfo = part(CURLUPART_USER, 0, user) || part(CURLUPART_PASSWORD, 0, password) ||
+                      part(CURLUPART_OPTIONS, 0, options);
+      if (!part(CURLUPART_PATH, 0, u.path) || u.path.empty()) u.path = "/";
+      char* end = nullptr;
+      const long number = std::strtol(port.c_str(), &end, 10);
+      if ((u.scheme == "http" || u.scheme == "https") && !u.host.empty() && end && *end == '\0' &&
+          number > 0 && number < 65536) {
+        u.port = static_cast<int>(number);
+        out = std::move(u);
+      }
+    }
+  }
+  curl_url_cleanup(handle);
+  return out;
+}
+
 namespace {
 
 long Milliseconds(double seconds) {
@@ -356,6 +399,11 @@ struct Transport {
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     resp.status = status;
     resp.bytesReceived = t.received;
+    if (!t.request.followRedirects && status >= 300 && status < 400) {
+      char* location = nullptr;
+      if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        resp.redirectUrl = location;
+    }
     if (t.file) {
       if (std::fflush(t.file) != 0 || ::fsync(::fileno(t.file)) != 0) {
         if (t.fileError.empty())

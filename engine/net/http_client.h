@@ -43,6 +43,19 @@ const char* HttpMethodName(HttpMethod method);
 // fragment ("https://u:p@host/a?token=x" -> "https://host/a").
 std::string RedactUrl(std::string_view url);
 
+// An absolute http or https address taken apart by the transport's own parser, so that a
+// judgement of where a request goes sees what the transport will connect to
+// ("http://127.0.0.1:1@host/" goes to host, with user info).
+struct HttpUrl {
+  std::string scheme;  // lower case: "http" or "https"
+  std::string host;    // lower case; an IPv6 address without its brackets
+  int port = 0;        // the given port, or the scheme's default
+  bool hasUserInfo = false;
+  std::string path;    // "/" when none was given
+};
+// Absent when `url` is not an absolute http or https address.
+std::optional<HttpUrl> ParseHttpUrl(std::string_view url);
+
 // Header fields in the order given; names compare without regard to case.
 class HttpHeaders {
  public:
@@ -84,6 +97,8 @@ struct HttpRequest {
   uint64_t maxBodyBytes = 64ull * 1024 * 1024;
   // When set, the body goes to this file (through a temporary sibling) instead of memory.
   std::filesystem::path downloadTo;
+  // Redirects are followed only when set (and never to another scheme than http or https);
+  // when not, a 3xx answer is a success whose redirectUrl tells where it pointed.
   bool followRedirects = true;
 };
 
@@ -108,6 +123,8 @@ struct HttpResponse {
   std::string body;     // empty for downloads to a file
   std::filesystem::path file;  // the completed download
   uint64_t bytesReceived = 0;
+  // Where a 3xx answer pointed (absolute), when redirects were not followed.
+  std::string redirectUrl;
 
   bool Ok() const { return error == HttpError::None; }
 };

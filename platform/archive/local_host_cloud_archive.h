@@ -4,14 +4,17 @@
 // device.
 //
 // Life of the archive:
-//   StartServer   reads the stored-settings entry (ArchiveTexts::LocalArchiveKey) into Cloud;
-//                 an entry that cannot be read leaves the archive empty and is first copied
-//                 under ArchiveTexts::LocalArchiveUnreadableKey (and flushed) with a warning,
-//                 so the next save never destroys the only copy
+//   StartServer   reads the archive's file (ArchiveTexts::LocalArchiveFileName in the data
+//                 folder, at most LocalArchiveMaxBytes, a regular file only) into Cloud; a
+//                 file that cannot be read leaves the archive empty and is moved aside whole
+//                 ("cloud_archive.json.corrupt-<stamp>") with a warning that names what is
+//                 wrong but never quotes the file. Without a file, the entry older builds kept
+//                 in the stored settings is moved into the file and out of the settings
 //   GetData       answers at once: the stored item, or version 0 and the shared default text
 //                 for a key never set (an answer, not a failure)
 //   SetData       replaces the item (versions are not compared), then writes the whole archive
-//                 to the stored settings and flushes them
+//                 to its file atomically; an entry that would take the file past its bound is
+//                 refused with an error and the archive keeps what it held
 //   GetKeys       every key with its version, in the archive's order: the stored entry's
 //                 order, then keys in the order they were first set
 //   UploadSync    writes and flushes again; nothing is uploaded and no sync event is raised
@@ -19,6 +22,7 @@
 // Every operation completes before it returns; fail is never called.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -63,15 +67,22 @@ class LocalHostCloudArchiveServer : public engine::Component {
 
   void GetData(const std::string& key, std::function<void(const CloudArchiveGetDateResult&)> success,
                std::function<void(const std::string&)> fail);
-  void SetData(const std::string& key, int64_t version, const std::string& content);
+  // False when the entry was refused (the bound) or the file could not be written.
+  bool SetData(const std::string& key, int64_t version, const std::string& content);
   void GetKeys(std::function<void(const CloudArchiveGetKeysResult&)> success,
                std::function<void(const std::string&)> fail);
   void UploadSync();
 
+  // The archive's file in the data folder.
+  static std::filesystem::path FilePath();
+
   LocalHostCloudArchive Cloud;
 
  private:
-  void Save();
+  static bool ReadBounded(const std::filesystem::path& file, std::string& text, std::string& problem);
+  static void KeepAside(const std::filesystem::path& file, const std::string& problem);
+  void MoveOutOfSettings();
+  bool Write(const std::string& text);
   bool started_ = false;
 };
 

@@ -78,11 +78,17 @@ void InstallDesktopStoreDevice() {
   });
   activity->Define(std::string(G::IsEuRegion), [](const NativeArgs&) -> NativeResult { return false; });
   activity->Define(std::string(G::LoadArchive), [](const NativeArgs&) -> NativeResult {
-    Answer(G::OnGameResult, Message({{G::KeyType, std::string(G::LoadMarker)}, {G::KeyState, "false"}}));
+    const std::optional<std::string> held = DesktopCloud::Load();
+    if (!held)
+      Answer(G::OnGameResult, Message({{G::KeyType, std::string(G::LoadMarker)}, {G::KeyState, "false"}}));
+    else
+      Answer(G::OnGameResult,
+             Message({{G::KeyType, std::string(G::LoadMarker)}, {G::KeyState, "true"}, {G::KeyData, *held}}));
     return {};
   });
-  activity->Define(std::string(G::SaveArchive), [](const NativeArgs&) -> NativeResult {
-    Answer(G::OnGameResult, Message({{G::KeyType, std::string(G::SaveMarker)}, {G::KeyState, "false"}}));
+  activity->Define(std::string(G::SaveArchive), [](const NativeArgs& args) -> NativeResult {
+    const bool saved = DesktopCloud::Save(First(args));
+    Answer(G::OnGameResult, Message({{G::KeyType, std::string(G::SaveMarker)}, {G::KeyState, saved ? "true" : "false"}}));
     return {};
   });
   activity->Define(std::string(G::RequestPack), [](const NativeArgs& args) -> NativeResult {
@@ -109,6 +115,49 @@ void InstallDesktopStoreDevice() {
   auto adClass = std::make_shared<engine::native::NativeClass>(std::string(G::AdBridgeClass));
   adClass->DefineFactory(std::string(G::AdBridgeFactory), [bridge](const NativeArgs&) { return bridge; });
   engine::native::NativeBridge::Current().Define(adClass);
+}
+
+// --- The desktop cloud ------------------------------------------------------------------------
+
+std::optional<std::filesystem::path> DesktopCloud::Path() {
+  const std::optional<std::string> account = DesktopAccount::Current();
+  if (!account) return std::nullopt;
+  return engine::Paths::PersistentFolder() /
+         (std::string(G::DesktopCloudFilePrefix) + engine::SafeFileName(*account) + std::string(G::DesktopCloudFileSuffix));
+}
+
+std::optional<std::string> DesktopCloud::Load() {
+  const std::optional<fs::path> path = Path();
+  if (!path) return std::nullopt;  // no account: the load fails, as a phone signed out
+  std::error_code ec;
+  const fs::file_status status = fs::status(*path, ec);
+  if (!fs::exists(status)) return std::string("[]");
+  if (!fs::is_regular_file(status)) {
+    engine::Log::Warning("the desktop store's cloud ", path->string(), " is not a regular file; the load fails");
+    return std::nullopt;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  std::string text(G::DesktopCloudMaxBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || !in.eof()) {
+    engine::Log::Warning("the desktop store's cloud ", path->string(), " cannot be read or is longer than ",
+                         G::DesktopCloudMaxBytes, " bytes; the load fails");
+    return std::nullopt;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+bool DesktopCloud::Save(const std::string& archive) {
+  const std::optional<fs::path> path = Path();
+  if (!path || archive.size() > G::DesktopCloudMaxBytes) return false;
+  try {
+    engine::WriteFileAtomic(*path, archive);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Warning("the desktop store's cloud could not be written: ", e.what());
+    return false;
+  }
 }
 
 // --- The desktop account ----------------------------------------------------------------------

@@ -8,7 +8,9 @@
 //   remote configuration      the empty text
 //   network type              "no" while the device is unreachable (every headless run is)
 //   region                    not in the EU
-//   archive load / upload     failed
+//   archive load / upload     with a desktop account, the account's copy in the data folder
+//                             (DesktopCloud below): a load answers it ("[]" before the first
+//                             upload), an upload replaces it; without one, both fail
 //   pack request              the failure code GoogleTexts::PackUnavailableCode; no pack path
 //   ads                       never ready; showing one does nothing
 //   event, user properties    one JSON line each in a rotating report file of the persistent
@@ -44,6 +46,18 @@ class DesktopAccount {
   static void SetForRun(std::optional<std::string> id);
   // The player id to sign in as, or none.
   static std::optional<std::string> Current();
+};
+
+// The store's cloud on this machine: the archive the SDK last uploaded for the desktop account.
+class DesktopCloud {
+ public:
+  // The current account's file, or none without an account.
+  static std::optional<std::filesystem::path> Path();
+  // Its text ("[]" when nothing was uploaded yet); none without an account, or when the file
+  // is not a regular file, cannot be read or is too long.
+  static std::optional<std::string> Load();
+  // Replaces it atomically; false without an account, or when it cannot be written.
+  static bool Save(const std::string& archive);
 };
 
 // The report file: GoogleTexts::ReportFile in the persistent folder, at most

@@ -94,6 +94,12 @@ inline constexpr double AnswerTimeOutSeconds = 30.0;
 // and the longest id it accepts.
 inline constexpr std::string_view DesktopAccountSetting = "platform.google.desktop_account";
 inline constexpr size_t DesktopAccountMaxLength = 64;
+// The desktop device's stand-in for the store's cloud: one file per account in the persistent
+// folder ("store_cloud_<id>.json", the archive's JSON as the SDK uploaded it), at most this
+// long.
+inline constexpr std::string_view DesktopCloudFilePrefix = "store_cloud_";
+inline constexpr std::string_view DesktopCloudFileSuffix = ".json";
+inline constexpr size_t DesktopCloudMaxBytes = 16u * 1024u * 1024u;
 
 // --- Network types: the native answer in upper case, for WIFI … NO; the seventh is unknown ---
 inline constexpr std::string_view NetworkTexts[] = {"WIFI", "5G", "4G", "3G", "2G", "NO", "UNKNOWN"};

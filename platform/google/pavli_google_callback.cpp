@@ -91,6 +91,17 @@ int PavliGoogleCallback::ParseToInt(const JsonMap& map, std::string_view key) {
   return static_cast<int>(*value);
 }
 
+void PavliGoogleCallback::Fail(std::string_view message, const std::exception& e) {
+  ++_failures;
+  // The receiver's own format errors name only fixed keys and sizes; any other error (the JSON
+  // reader's quotes what it read, a handler's may say anything) is told by its kind alone.
+  const bool json = dynamic_cast<const JsonReadError*>(&e) != nullptr;
+  const bool own = !json && dynamic_cast<const engine::FormatError*>(&e) != nullptr;
+  LogLine(message, std::string("failed: ") + (json  ? std::string("the message is not the JSON expected")
+                                              : own ? std::string(e.what())
+                                                    : std::string("an error while it was handled")));
+}
+
 // --- Login -------------------------------------------------------------------------------------
 
 std::optional<PavliLoginResult> PavliGoogleCallback::ParseLogin(const std::string& text, bool withToken) {
@@ -120,7 +131,7 @@ void PavliGoogleCallback::OnLoginSuc(const std::string& text) {
   try {
     _loginResult(record);
   } catch (const std::exception& e) {
-    LogLine(GoogleTexts::OnLoginSuc, std::string("failed: ") + e.what());
+    Fail(GoogleTexts::OnLoginSuc, e);
   }
 }
 
@@ -131,7 +142,7 @@ void PavliGoogleCallback::OnLoginGoogleSuc(const std::string& text) {
   try {
     _loginGoogleResult(record);
   } catch (const std::exception& e) {
-    LogLine(GoogleTexts::OnLoginGoogleSuc, std::string("failed: ") + e.what());
+    Fail(GoogleTexts::OnLoginGoogleSuc, e);
   }
 }
 
@@ -143,7 +154,7 @@ void PavliGoogleCallback::Guard(std::string_view message, const std::string& tex
     handle();
   } catch (const std::exception& e) {
     (void)text;
-    LogLine(message, std::string("failed: ") + e.what());
+    Fail(message, e);
   }
 }
 

@@ -91,12 +91,20 @@ class PavliGoogleCallback : public engine::native::NativeMessageReceiver {
   static bool ParseToBool(const JsonMap& map, std::string_view key);
   static int ParseToInt(const JsonMap& map, std::string_view key);
 
+  // Messages that failed (one error line each): counted here, not read back from the log, so
+  // no message text can pass for a failure or hide one.
+  int Failures() const { return _failures; }
+
  private:
+  // The error line of a failed message: what went wrong in the receiver's own words, never a
+  // piece of the message.
+  void Fail(std::string_view message, const std::exception& e);
   static std::optional<PavliLoginResult> ParseLogin(const std::string& text, bool withToken);
   // Parses an ad, archive or pack message and runs `handle` on it; one error line on failure.
   template <typename Fn>
   void Guard(std::string_view message, const std::string& text, Fn&& handle);
 
+  int _failures = 0;
   LoginResultHandler _loginResult;
   LoginResultHandler _loginGoogleResult;
   std::function<void(const PavliAdResult&)> _adResult;

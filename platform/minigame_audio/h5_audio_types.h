@@ -128,6 +128,8 @@ struct H5AudioTexts {
   static constexpr std::string_view LoadFailedBecause = " error: ";
   // A server that sends no byte for this long fails the download.
   static constexpr double StallSeconds = 60.0;
+  // The whole download, however steadily bytes arrive, ends after this long.
+  static constexpr double WholeSeconds = 300.0;
   static constexpr double ConnectSeconds = 15.0;
 };
 

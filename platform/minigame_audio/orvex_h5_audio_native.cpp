@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 double g_stallSeconds = H5AudioTexts::StallSeconds;
+double g_wholeSeconds = H5AudioTexts::WholeSeconds;
 
 std::string FileNamePart(const std::string& url) {
   const size_t slash = url.rfind('/');
@@ -65,6 +66,10 @@ H5AudioType OrvexH5AudioNative::GetAudioType(const std::string& url) {
 
 void OrvexH5AudioNative::SetStallLimitSeconds(double seconds) {
   g_stallSeconds = seconds > 0 ? seconds : H5AudioTexts::StallSeconds;
+}
+
+void OrvexH5AudioNative::SetWholeLimitSeconds(double seconds) {
+  g_wholeSeconds = seconds > 0 ? seconds : H5AudioTexts::WholeSeconds;
 }
 
 fs::path OrvexH5AudioNative::GetCacheFilePath(const std::string& url) const {
@@ -168,6 +173,7 @@ void OrvexH5AudioNative::IEDownloadAudio(const std::string& url) {
   request.url = url;
   request.connectTimeout = H5AudioTexts::ConnectSeconds;
   request.stallTimeout = g_stallSeconds;
+  request.timeout = g_wholeSeconds;
   engine::Ref<OrvexH5AudioNative> self(this);
   Client().Send(std::move(request), [self, url](const engine::HttpResponse& response) {
     OrvexH5AudioNative* me = self.Get();

@@ -55,6 +55,8 @@ class OrvexH5AudioNative : public engine::Component, public IOrvexH5Audio {
   static H5AudioType GetAudioType(const std::string& url);
   // A stall limit other than 60 s (tests); 0 or less: the default again.
   static void SetStallLimitSeconds(double seconds);
+  // A limit on the whole download other than 300 s (tests); 0 or less: the default again.
+  static void SetWholeLimitSeconds(double seconds);
 
   std::filesystem::path GetCacheFilePath(const std::string& url) const;
   bool HasCacheFilePath(const std::string& url) const;

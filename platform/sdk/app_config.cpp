@@ -247,10 +247,15 @@ AppConfigAsset AppConfigAsset::Load(const fs::path& configFile, const fs::path& 
   const auto text = ReadBounded(configFile);
   if (!text) Fail(configFile.string(), "missing: the build configuration must be part of the content");
   AppConfigAsset asset = Parse(*text, configFile.string());
-  const auto secrets = ReadBounded(secretsFile);
-  if (secrets) {
-    ParseSecrets(*secrets, secretsFile.string(), asset);
-  } else {
+  std::optional<std::string> secrets;
+  try {
+    secrets = ReadBounded(secretsFile);
+    if (secrets) ParseSecrets(*secrets, secretsFile.string(), asset);
+  } catch (const AppConfigError& e) {
+    asset.SecretsProblem = e.what();
+    secrets.reset();
+  }
+  if (!secrets) {
     asset.KUAISHOU_GE_ACCESS_TOKEN.clear();
     asset.BYTE_DANCE_GE_ACCESS_TOKEN.clear();
     asset.BYTE_DANCE_GE_AES_KEY.clear();
@@ -272,6 +277,15 @@ void AppConfigAsset::SetInstance(std::shared_ptr<const AppConfigAsset> asset) {
   s.instance = std::move(asset);
 }
 
+namespace {
+// A secret of the loaded configuration; AppConfigError when the secrets file was unusable.
+std::string Secret(std::string AppConfigAsset::*field) {
+  auto asset = AppConfigAsset::Instance();
+  if (!asset->SecretsProblem.empty()) throw AppConfigError(asset->SecretsProblem);
+  return (*asset).*field;
+}
+}  // namespace
+
 AppChannel AppConfig::CHANNEL() {
   auto asset = AppConfigAsset::Instance();
   if (auto o = ChannelOverride()) return *o;
@@ -286,11 +300,11 @@ int32_t AppConfig::BYTE_DANCE_ANDROID_CHANNEL_ID() { return AppConfigAsset::Inst
 int32_t AppConfig::DOUYIN_TREL_CHANNEL_ID() { return AppConfigAsset::Instance()->DOUYIN_TREL_CHANNEL_ID; }
 int32_t AppConfig::KUAISHOU_TREL_CHANNEL_ID() { return AppConfigAsset::Instance()->KUAISHOU_TREL_CHANNEL_ID; }
 bool AppConfig::KUAISHOU_GE_IS_ON() { return AppConfigAsset::Instance()->KUAISHOU_GE_IS_ON; }
-std::string AppConfig::KUAISHOU_GE_ACCESS_TOKEN() { return AppConfigAsset::Instance()->KUAISHOU_GE_ACCESS_TOKEN; }
+std::string AppConfig::KUAISHOU_GE_ACCESS_TOKEN() { return Secret(&AppConfigAsset::KUAISHOU_GE_ACCESS_TOKEN); }
 int32_t AppConfig::KUAISHOU_GE_VERSION() { return AppConfigAsset::Instance()->KUAISHOU_GE_VERSION; }
 bool AppConfig::BYTE_DANCE_GE_IS_ON() { return AppConfigAsset::Instance()->BYTE_DANCE_GE_IS_ON; }
-std::string AppConfig::BYTE_DANCE_GE_ACCESS_TOKEN() { return AppConfigAsset::Instance()->BYTE_DANCE_GE_ACCESS_TOKEN; }
-std::string AppConfig::BYTE_DANCE_GE_AES_KEY() { return AppConfigAsset::Instance()->BYTE_DANCE_GE_AES_KEY; }
+std::string AppConfig::BYTE_DANCE_GE_ACCESS_TOKEN() { return Secret(&AppConfigAsset::BYTE_DANCE_GE_ACCESS_TOKEN); }
+std::string AppConfig::BYTE_DANCE_GE_AES_KEY() { return Secret(&AppConfigAsset::BYTE_DANCE_GE_AES_KEY); }
 int32_t AppConfig::BYTE_DANCE_GE_VERSION() { return AppConfigAsset::Instance()->BYTE_DANCE_GE_VERSION; }
 
 void AppConfig::OverrideChannel(std::optional<AppChannel> channel) {

@@ -50,6 +50,10 @@ struct AppConfigAsset {
   std::string BYTE_DANCE_GE_ACCESS_TOKEN = std::string(SdkTexts::SharedDefault);  // secret
   std::string BYTE_DANCE_GE_AES_KEY = std::string(SdkTexts::SharedDefault);       // secret
   int32_t BYTE_DANCE_GE_VERSION = 0;
+  // Why the secrets file could not be used (its name and what is wrong, never its content);
+  // empty when it was read or is absent. Only a reader of a secret fails then: the channels
+  // that need none start as usual.
+  std::string SecretsProblem;
 
   // The build's configuration, loaded from the bundled resources on first access and kept;
   // AppConfigError (every time) while it cannot be loaded.

@@ -129,9 +129,9 @@ XHttpClient* BaseSdk::GetXHttpClient() {
 }
 
 /*   1 */ void BaseSdk::HttpGet(const std::string& url, HttpGetSuccess success, HttpFail fail,
-                                const HttpRequestHeaders* header, int timeOut) {
+                                const HttpRequestHeaders* header, int timeOut, uint64_t maxBodyBytes) {
   Line("HttpGet").Address("url", url).HeaderNames("header", header).Number("timeOut", int64_t{timeOut}).Write();
-  GetXHttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut);
+  GetXHttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut, maxBodyBytes);
 }
 /*   2 */ void BaseSdk::HidePatchAd() { Say("HidePatchAd"); }
 /*   3 */ void BaseSdk::CancelPack(const std::string& packName) { Line("CancelPack").Text("packName", packName).Write(); }
@@ -290,7 +290,8 @@ XHttpClient* BaseSdk::GetXHttpClient() {
         LookUpArea(
             address,
             [this](const std::string& url, HttpGetSuccess ok, HttpFail failed) {
-              HttpGet(url, std::move(ok), std::move(failed), nullptr, SdkTexts::AreaTimeOutSeconds);
+              HttpGet(url, std::move(ok), std::move(failed), nullptr, SdkTexts::AreaTimeOutSeconds,
+                      WebTexts::SmallAnswerBytes);
             },
             success, fail);
       },

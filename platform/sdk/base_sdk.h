@@ -85,7 +85,7 @@ class BaseSdk {
   XHttpClient* GetXHttpClient();
 
   /*   1 */ virtual void HttpGet(const std::string& url, HttpGetSuccess success, HttpFail fail,
-                                 const HttpRequestHeaders* header, int timeOut);
+                                 const HttpRequestHeaders* header, int timeOut, uint64_t maxBodyBytes = 0);
   /*   2 */ virtual void HidePatchAd();
   /*   3 */ virtual void CancelPack(const std::string& packName);
   /*   4 */ virtual void ShowVideo(const std::string& sceneName, Action success, Action fail);

@@ -237,10 +237,9 @@ void PlatformSdk::LoadCdnConfig(const std::string& url,
   engine::HttpRequest request;
   request.url = GetUrl(url);
   request.connectTimeout = WebTexts::ConnectLimitSeconds;
-  if (timeOut > 0)
-    request.timeout = static_cast<double>(timeOut);
-  else
-    request.stallTimeout = XHttpClient::StallLimitSeconds();
+  request.maxBodyBytes = WebTexts::SmallAnswerBytes;
+  request.timeout = timeOut > 0 ? static_cast<double>(timeOut) : WebTexts::WholeLimitSeconds;
+  request.stallTimeout = XHttpClient::StallLimitSeconds();
   cdnClient_->Send(std::move(request), [complete = std::move(complete)](const engine::HttpResponse& response) {
     std::map<std::string, std::any> result;
     if (!response.Ok()) {

@@ -242,9 +242,9 @@ class PlatformSdk : public engine::Component {
   // first answer reaches `complete`, the time-out's is the empty text. Without a channel SDK
   // the empty text, before it returns.
   void RequestRemoteConfig(TextAction complete, float timeOut);
-  // Without a channel SDK: the facade's own client.
+  // Without a channel SDK: the facade's own client. `maxBodyBytes` above 0 caps the answer.
   void HttpGet(const std::string& url, HttpGetSuccess success, HttpFail fail, const HttpRequestHeaders* header,
-               int timeOut);
+               int timeOut, uint64_t maxBodyBytes = 0);
   void HttpPost(const std::string& url, const std::string& data, HttpPostSuccess success, HttpFail fail,
                 const HttpRequestHeaders* header, int timeOut);
   // Network time in seconds. Without a channel SDK: the server-time chain (HttpApi::GetNTP).

@@ -160,9 +160,9 @@ XHttpClient* PlatformSdk::OwnHttpClient() {
 }
 
 void PlatformSdk::HttpGet(const std::string& url, HttpGetSuccess success, HttpFail fail,
-                          const HttpRequestHeaders* header, int timeOut) {
-  if (_sdk) return _sdk->HttpGet(url, std::move(success), std::move(fail), header, timeOut);
-  OwnHttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut);
+                          const HttpRequestHeaders* header, int timeOut, uint64_t maxBodyBytes) {
+  if (_sdk) return _sdk->HttpGet(url, std::move(success), std::move(fail), header, timeOut, maxBodyBytes);
+  OwnHttpClient()->Get(url, std::move(success), std::move(fail), header, timeOut, maxBodyBytes);
 }
 
 void PlatformSdk::HttpPost(const std::string& url, const std::string& data, HttpPostSuccess success, HttpFail fail,
@@ -207,7 +207,8 @@ void PlatformSdk::GetArea(std::function<void(const AreaData&)> success, TextActi
         LookUpArea(
             address,
             [facade](const std::string& url, HttpGetSuccess ok, HttpFail failed) {
-              facade->HttpGet(url, std::move(ok), std::move(failed), nullptr, SdkTexts::AreaTimeOutSeconds);
+              facade->HttpGet(url, std::move(ok), std::move(failed), nullptr, SdkTexts::AreaTimeOutSeconds,
+                              WebTexts::SmallAnswerBytes);
             },
             success, fail);
       },
@@ -235,7 +236,10 @@ void PlatformSdk::CloudArchive_GetData(const std::string& key,
 }
 
 void PlatformSdk::CloudArchive_SetData(const std::string& key, int64_t version, const std::string& content) {
-  if (LocalHostCloudArchiveServer* server = ArchiveServer()) return server->SetData(key, version, content);
+  if (LocalHostCloudArchiveServer* server = ArchiveServer()) {
+    server->SetData(key, version, content);
+    return;
+  }
   if (_sdk) _sdk->CloudArchive_SetData(key, version, content);
 }
 

@@ -260,7 +260,7 @@ void HttpApi::TryGetServerInfo(bool isSea, InfoAction success, TextAction fail, 
       [rest](const std::string& text) {
         TryGetServerInfo(rest->isSea, std::move(rest->success), std::move(rest->fail), std::move(rest->urls), text);
       },
-      nullptr, WebTexts::ServerTimeTimeOutSeconds);
+      nullptr, WebTexts::ServerTimeTimeOutSeconds, WebTexts::SmallAnswerBytes);
 }
 
 void HttpApi::GetNTP(std::function<void(int64_t)> success, TextAction fail) {

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed texts and limits of the platform layer's web services.
 
+#include <cstdint>
 #include <string_view>
 
 namespace Orvex::WebTexts {
@@ -11,6 +12,12 @@ inline constexpr std::string_view HttpClientObjectName = "XHttpClient";
 // has arrived for the stall limit (seconds).
 inline constexpr double ConnectLimitSeconds = 15.0;
 inline constexpr double StallLimitSeconds = 60.0;
+// However steadily its bytes trickle in, a request without a time-out of its own ends after
+// this long (seconds).
+inline constexpr double WholeLimitSeconds = 300.0;
+// The cap of the small JSON answers (server time, client address, area, remote JSON): far
+// below the 64 MiB that downloads may take.
+inline constexpr uint64_t SmallAnswerBytes = 64 * 1024;
 // What fail is told of an address that is not an absolute http(s) address (after the method
 // and the address without its query).
 inline constexpr std::string_view NotAnAbsoluteAddress = ": not an absolute address";

@@ -92,7 +92,8 @@ void XHttpClient::RefuseLater(const std::string& method, const std::string& url,
 
 namespace {
 
-// The limits every request carries; a time-out of its own replaces the stall limit.
+// The limits every request carries: the stall limit, and a limit on the whole exchange (its
+// own time-out, or the ceiling of a request that gives none).
 engine::HttpRequest BaseRequest(engine::HttpMethod method, const std::string& url,
                                 const HttpRequestHeaders* header, bool ownTimeOut, int timeOut) {
   engine::HttpRequest request;
@@ -101,19 +102,18 @@ engine::HttpRequest BaseRequest(engine::HttpMethod method, const std::string& ur
   if (header)
     for (const auto& [name, value] : *header) request.headers.Add(name, value);
   request.connectTimeout = WebTexts::ConnectLimitSeconds;
-  if (ownTimeOut)
-    request.timeout = static_cast<double>(timeOut);
-  else
-    request.stallTimeout = XHttpClient::StallLimitSeconds();
+  request.timeout = ownTimeOut ? static_cast<double>(timeOut) : WebTexts::WholeLimitSeconds;
+  request.stallTimeout = XHttpClient::StallLimitSeconds();
   return request;
 }
 
 }  // namespace
 
 void XHttpClient::Get(const std::string& url, HttpGetSuccess success, HttpFail fail,
-                      const HttpRequestHeaders* header, int timeOut) {
+                      const HttpRequestHeaders* header, int timeOut, uint64_t maxBodyBytes) {
   if (!IsAbsoluteHttpUrl(url)) return RefuseLater("GET", url, std::move(fail));
   engine::HttpRequest request = BaseRequest(engine::HttpMethod::Get, url, header, timeOut > 0, timeOut);
+  if (maxBodyBytes > 0) request.maxBodyBytes = maxBodyBytes;
   Client().Send(std::move(request), [success = std::move(success), fail = std::move(fail)](
                                         const engine::HttpResponse& response) {
     if (!response.Ok()) {

@@ -54,9 +54,10 @@ class XHttpClient : public engine::Component {
   // marks the object to survive scene loads.
   static XHttpClient* CreateInstance();
 
-  // `header` may be null; `timeOut` in seconds, set when above 0.
+  // `header` may be null; `timeOut` in seconds, set when above 0; `maxBodyBytes` above 0: a
+  // longer body fails (0: the download cap).
   void Get(const std::string& url, HttpGetSuccess success, HttpFail fail,
-           const HttpRequestHeaders* header, int timeOut);
+           const HttpRequestHeaders* header, int timeOut, uint64_t maxBodyBytes = 0);
   // `timeOut` in seconds, set when 1 or more.
   void Post(const std::string& url, const std::string& postData, HttpPostSuccess success,
             HttpFail fail, const HttpRequestHeaders* header, int timeOut);

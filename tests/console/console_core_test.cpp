@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <optional>
 
 #include "console/console_texts.h"
@@ -296,6 +298,111 @@ TEST_F(NetPasswordTest, PlainHttpToAnotherHostIsRefusedWithoutAFetch) {
     eng.DestroyImmediate(&console->Owner());
   }
   EXPECT_EQ(fetches_, 0);
+}
+// A second loopback server on 127.0.0.2: the place a disguised address or a redirect would
+// lead the fetch to, and which must never be asked.
+class OtherHost {
+ public:
+  OtherHost() {
+    server_.Get("/password", [this](const httplib::Request&, httplib::Response& res) {
+      ++fetches;
+      res.set_content("sesame", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.2");
+    if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (long i = 0; port_ > 0 && i < 100'000'000 && !server_.is_running(); ++i) std::this_thread::yield();
+  }
+  ~OtherHost() {
+    if (thread_.joinable()) {
+      server_.stop();
+      thread_.join();
+    }
+  }
+  bool Ready() const { return port_ > 0 && server_.is_running(); }
+  std::string HostPort() const { return "127.0.0.2:" + std::to_string(port_); }
+  std::atomic<int> fetches{0};
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Each address or answer below would have fetched the password from 127.0.0.2 (or taken a
+// body that is no password); each fails as the connection-failed error, and 127.0.0.2 is never
+// asked.
+TEST_F(NetPasswordTest, DisguisedAddressesRedirectsAndOversizedAnswersFailAsTheConnectionError) {
+  OtherHost other;
+  ASSERT_TRUE(other.Ready());
+  server_.Server().Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+    ++fetches_;
+    res.set_redirect("http://" + other.HostPort() + "/password");
+  });
+  server_.Server().Get("/hop", [this](const httplib::Request&, httplib::Response& res) {
+    ++fetches_;
+    res.set_redirect(server_.Url("/password"));  // plain http, same host: still not https
+  });
+  server_.Server().Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+    ++fetches_;
+    res.set_content(std::string(65 * 1024, 's'), "text/plain");
+  });
+  struct Case {
+    const char* name;
+    std::string url;
+    int localFetches;  // the answers 127.0.0.1 gave
+  };
+  const std::string local = server_.Url("");
+  const std::string port = local.substr(local.rfind(':') + 1);
+  for (const Case& c : {Case{"user info before another host", "http://127.0.0.1:1@" + other.HostPort() + "/password", 0},
+                        Case{"user info alone", "http://u:p@127.0.0.1:" + port + "/password", 0},
+                        Case{"redirect to plain http elsewhere", server_.Url("/away"), 1},
+                        Case{"redirect to plain http here", server_.Url("/hop"), 1},
+                        Case{"an answer over 64 KiB", server_.Url("/big"), 1}}) {
+    SCOPED_TRACE(c.name);
+    fetches_ = 0;
+    TestConsole::Url = c.url;
+    TestConsole::SetInstanceNull();
+    engine::Settings::Stored().Delete(ConsoleBase::KEY_CONSOLE_PASSWORD);
+    TestConsole* console = TestConsole::Instance();
+    console->Open();
+    Attempt(*console, "sesame");
+    EXPECT_FALSE(console->IsPass);
+    const auto texts = Texts(*console);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], T::ConnectionFailed);
+    EXPECT_EQ(fetches_, c.localFetches);
+    eng.DestroyImmediate(&console->Owner());
+  }
+  EXPECT_EQ(other.fetches, 0) << "127.0.0.2 was asked for the password";
+}
+
+// A server that sends one byte every 0.4 s is never silent, so only the limit on the whole
+// exchange ends the fetch.
+TEST_F(NetPasswordTest, AServerDrippingOneByteAtATimeEndsAtTheWholeExchangeLimit) {
+  std::atomic<bool> stop{false};
+  server_.Server().Get("/drip", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 250 && !stop; ++i) {
+        if (!sink.write("s", 1)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      }
+      sink.done();
+      return true;
+    });
+  });
+  ConsoleBase::SetPasswordFetchLimits(1.5, 1.0);
+  TestConsole::Url = server_.Url("/drip");
+  TestConsole* console = TestConsole::Instance();
+  console->Open();
+  const auto started = std::chrono::steady_clock::now();
+  Attempt(*console, "sesame");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  stop = true;
+  ConsoleBase::SetPasswordFetchLimits(0, 0);
+  const auto texts = Texts(*console);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], T::ConnectionFailed);
+  EXPECT_LT(seconds, 30.0) << "the drip was let run";
 }
 #endif
 

@@ -545,6 +545,31 @@ TEST(WindowGameStart, WithoutADisplayTheWindowGameAndAWindowedLevelStopWithOneLi
   fs::remove_all(dir);
 }
 
+// On the store channel the HUD's skin button at the prompt goes out as the vocabulary's ue
+// event of the game screen, naming the level entered and its song (the level start has not
+// been reported yet at the prompt).
+TEST_F(WindowGame, TheHudsButtonReportsTheLevelAndSongItBelongsTo) {
+  SKIP_WITHOUT_DISPLAY();
+  const std::string account = " --channel PavliGoogle --google-account t1 ";
+  for (int run = 0; run < 3; ++run) {
+    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " flow --seed 1 --perfect 20" +
+                                                               account + "--data-dir " + (dir_ / "data").string());
+    ASSERT_EQ(seeded, 0) << seedOutput;
+  }
+  const auto [status, output] =
+      Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
+               "\nuntil Game 60\nuntil hittable Game/m_BtnSkin_MultiImageButton 10\nclick Game/m_BtnSkin_MultiImageButton\nwait 1\n",
+           account.substr(1));
+  ASSERT_EQ(status, 0) << output;
+  const auto [listed, reports] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                          " platform analytics --last 5000 --data-dir " + (dir_ / "data").string());
+  ASSERT_EQ(listed, 0) << reports;
+  EXPECT_NE(reports.find(R"("eventName":"ue","data":{"scene":"game","ue_action":"click_btn_skin","level_id":4,)"
+                         R"("song_id":"tr_sunset_run","song_name":"Sunset Run"},"level":10)"),
+            std::string::npos)
+      << reports.substr(reports.size() > 4000 ? reports.size() - 4000 : 0);
+}
+
 // With no command, a run without a display, and one told --headless, play the headless turn
 // (its own options, --perfect, taken as ever).
 TEST(WindowGameStart, TheDefaultCommandPlaysTheHeadlessTurnWithoutADisplayOrWhenToldTo) {

@@ -1,6 +1,9 @@
 // The HTTP client against a small server on 127.0.0.1: answers, failures, time-outs, bodies
 // cut short, POST, downloads to a file, cancel, and answers only on the main loop.
 #include <gtest/gtest.h>
+#include <optional>
+
+#include "engine/net/http_client.h"
 
 #ifdef TONERUN_HAVE_HTTPLIB
 
@@ -480,3 +483,36 @@ TEST(Http, NeedsTheLoopbackServerLibrary) {
 }
 
 #endif
+
+// Where a request would really go, as the transport reads the address: the judgement a caller
+// makes of a host must not be fooled by user info, case or a missing port.
+TEST(HttpUrlParsing, TellsTheSchemeHostPortAndUserInfoTheTransportSees) {
+  struct Case {
+    const char* url;
+    bool parses;
+    const char* scheme;
+    const char* host;
+    int port;
+    bool userInfo;
+  };
+  for (const Case& c : {
+           Case{"https://Config.Example.invalid/pw", true, "https", "config.example.invalid", 443, false},
+           Case{"HTTP://127.0.0.1:8080/pw", true, "http", "127.0.0.1", 8080, false},
+           Case{"http://127.0.0.1:1@127.0.0.2:9/pw", true, "http", "127.0.0.2", 9, true},
+           Case{"https://user@host.invalid", true, "https", "host.invalid", 443, true},
+           Case{"http://[::1]:81/", true, "http", "::1", 81, false},
+           Case{"ftp://127.0.0.1/pw", false, "", "", 0, false},
+           Case{"/relative/pw", false, "", "", 0, false},
+           Case{"http://127.0.0.1 @evil/pw", false, "", "", 0, false},
+           Case{"", false, "", "", 0, false},
+       }) {
+    SCOPED_TRACE(c.url);
+    const std::optional<engine::HttpUrl> u = engine::ParseHttpUrl(c.url);
+    ASSERT_EQ(u.has_value(), c.parses);
+    if (!u) continue;
+    EXPECT_EQ(u->scheme, c.scheme);
+    EXPECT_EQ(u->host, c.host);
+    EXPECT_EQ(u->port, c.port);
+    EXPECT_EQ(u->hasUserInfo, c.userInfo);
+  }
+}

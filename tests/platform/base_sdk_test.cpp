@@ -450,7 +450,7 @@ class AreaSdk : public MinimalSdk {
       fail("no address");
   }
   void HttpGet(const std::string& url, HttpGetSuccess success, HttpFail, const HttpRequestHeaders* header,
-               int timeOut) override {
+               int timeOut, uint64_t = 0) override {
     gets.push_back(url + " " + std::to_string(timeOut) + (header ? " with headers" : ""));
     HttpGetSuccessResult r;
     r.Data = answer;

@@ -211,6 +211,27 @@ TEST_F(BuildConfigTest, SecretsComeFromTheDataFolderAndAreEmptyWithoutIt) {
   EXPECT_EQ(AppConfig::BYTE_DANCE_GE_ACCESS_TOKEN(), "");
 }
 
+// A broken secrets file stops only what reads a secret: the configuration loads, the channel
+// and every other field read as usual.
+TEST_F(BuildConfigTest, ABrokenSecretsFileStopsOnlyTheReadersOfASecret) {
+  WriteConfig(R"({"CHANNEL": "PavliGoogle", "VERSION": "2.1"})");
+  WriteSecrets(R"({"BYTE_DANCE_GE_AES_KEY": "s3cr3t)");
+  AppConfigAsset::SetInstance(nullptr);
+  EXPECT_EQ(AppConfig::CHANNEL(), AppChannel::PavliGoogle);
+  EXPECT_EQ(AppConfig::VERSION(), "2.1");
+  for (auto read : {&AppConfig::BYTE_DANCE_GE_AES_KEY, &AppConfig::BYTE_DANCE_GE_ACCESS_TOKEN,
+                    &AppConfig::KUAISHOU_GE_ACCESS_TOKEN}) {
+    try {
+      read();
+      ADD_FAILURE() << "a secret was read from a broken file";
+    } catch (const AppConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(AppConfigAsset::SecretsFile().filename().string()), std::string::npos)
+          << e.what();
+      EXPECT_EQ(std::string(e.what()).find("s3cr3t"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(BuildConfigTest, ABrokenSecretsFileIsRefusedWithoutShowingItsContent) {
   constexpr const char* kSecret = "s3cr3t-d0-not-show";
   const std::string cases[] = {

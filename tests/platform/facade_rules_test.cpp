@@ -4,11 +4,14 @@
 // the rank copies and where the cloud archive lives.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
 #include "framework/singleton/errors.h"
 #include "platform/ads_analytics/analytics_vocabulary.h"
+#include "platform/archive/local_host_cloud_archive.h"
 #include "platform/sdk/platform_sdk.h"
 #include "platform/sdk/sdk_texts.h"
 #include "tests/platform/facade_test_support.h"
@@ -268,6 +271,7 @@ TEST_F(FacadeTest, TheArchiveIsInProcessOnRowsWithoutOneSdkOrNotAndForwardedOnTh
     SCOPED_TRACE(Halden::EnumToString(c.channel));
     PlatformSdk::ResetForTests();
     engine::Settings::Stored().DeleteAll();
+    std::filesystem::remove(LocalHostCloudArchiveServer::FilePath());  // each channel starts with no archive
     ScriptedChannelSdk::Reset();
     PlatformSdk& facade = Facade(c.channel);
     ScriptedChannelSdk::Calls().clear();

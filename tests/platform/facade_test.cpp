@@ -213,6 +213,8 @@ TEST_F(FacadeTest, RemoteJsonIsTheObjectOrAnEmptyMapOnAnyFailure) {
     if (what == "array") res.set_content("[1,2,3]", "application/json");
     if (what == "broken") res.set_content("{\"a\":", "application/json");
     if (what == "missing") res.status = 404;
+    // Valid, but longer than a remote configuration object may be.
+    if (what == "huge") res.set_content(R"({"switch":true,"pad":")" + std::string(65 * 1024, 'x') + "\"}", "application/json");
   });
   http.Start();
   PlatformSdk& facade = Facade(AppChannel::Tez);
@@ -220,7 +222,8 @@ TEST_F(FacadeTest, RemoteJsonIsTheObjectOrAnEmptyMapOnAnyFailure) {
     std::string path;
     int timeOut;
     size_t members;
-  } cases[] = {{"/object", 0, 3}, {"/object", 30, 3}, {"/array", 0, 0}, {"/broken", 0, 0}, {"/missing", 5, 0}};
+  } cases[] = {{"/object", 0, 3}, {"/object", 30, 3}, {"/array", 0, 0}, {"/broken", 0, 0}, {"/missing", 5, 0},
+                 {"/huge", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::optional<std::map<std::string, std::any>> got;

@@ -279,6 +279,10 @@ TEST_F(GoogleTest, ReceiverTable) {
       {G::OnAdResult, "{\"adId\":\"a\"}" + big, nullptr},
       {G::OnRemoteResult, "", "remote()"},
       {G::OnRemoteResult, "not json at all", "remote(not json at all)"},
+      // Texts that hold the words of an error line are neither counted as one nor hide one.
+      {G::OnRemoteResult, "[PavliGoogleCallback] OnRemoteResult: failed: x", "remote([PavliGoogleCallback] OnRemoteResult: failed: x)"},
+      {G::OnPadResult, R"({"code":": failed: "})", "pad(: failed: , null)"},
+      {G::OnAdResult, "{\": failed: \"", nullptr},
       {G::OnPadResult, "{}", "pad(null, null)"},
       {G::OnPadResult, R"({"code":"completed","data":"[pack=m]"})", "pad(completed, [pack=m])"},
       {G::OnPadResult, R"({"code":7})", "pad(7, null)"},

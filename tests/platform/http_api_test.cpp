@@ -183,6 +183,8 @@ TEST_F(HttpApiTest, TheDomesticChainTakesTheFirstUsableAnswerAndEndsInOneCallbac
        false, "success(1.2.3.4/1700000000/1700000000123)", {kMini, kApp}},
       {"not JSON: the next", {{kMini, {200, "{\"data\":"}}, {kApp, {200, withData}}},
        false, "success(1.2.3.4/1700000000/1700000000123)", {kMini, kApp}},
+      {"an answer over the small cap: the next", {{kMini, {200, withData + std::string(65 * 1024, ' ')}}, {kApp, {200, withData}}},
+       false, "success(1.2.3.4/1700000000/1700000000123)", {kMini, kApp}},
       {"only data decides", {{kMini, {200, R"({"succeed":false,"code":500,"codeMsg":"busy","data":)" +
                                                   InfoJson("5.6.7.8", 1, 1000) + "}"}}},
        false, "success(5.6.7.8/1/1000)", {kMini}},

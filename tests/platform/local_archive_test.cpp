@@ -1,10 +1,15 @@
-// The in-process cloud archive: answers for missing keys, replacement, key order, its stored
-// text and a restart, and a stored text that cannot be read.
+// The in-process cloud archive: answers for missing keys, replacement, key order, its file and
+// a restart, a file that cannot be read, its bound, and the entry older builds kept in the
+// stored settings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/io/files.h"
 #include "engine/settings/settings.h"
 #include "platform/archive/archive_texts.h"
 #include "platform/archive/local_host_cloud_archive.h"
@@ -43,8 +48,21 @@ class LocalArchiveTest : public FacadeTest {
     }, [&](const std::string&) { out = "failed"; });
     return out;
   }
-  static std::string Stored(const std::string& key = std::string(ArchiveTexts::LocalArchiveKey)) {
-    return engine::Settings::Stored().GetString(key, "<absent>");
+  // The archive's file, or "<absent>".
+  static std::string Stored() {
+    return engine::TryReadFile(LocalHostCloudArchiveServer::FilePath()).value_or("<absent>");
+  }
+  static std::string SettingsBytes() {
+    return engine::TryReadFile(engine::Settings::Stored().File()).value_or("<absent>");
+  }
+  // The files kept aside beside the archive's file.
+  static std::vector<std::string> KeptAside() {
+    std::vector<std::string> out;
+    const std::filesystem::path file = LocalHostCloudArchiveServer::FilePath();
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+      if (e.path().filename().string().rfind(file.filename().string() + ".corrupt-", 0) == 0)
+        out.push_back(engine::ReadFile(e.path()));
+    return out;
   }
 };
 
@@ -80,37 +98,83 @@ TEST_F(LocalArchiveTest, EverySetIsOnDiskSoARestartAnswersTheSame) {
   EXPECT_FALSE(synced);
 }
 
-TEST_F(LocalArchiveTest, AStoredTextThatCannotBeReadIsKeptAsideBeforeASaveReplacesIt) {
+// A damaged file is moved aside whole, the warning tells what is wrong without quoting the file,
+// and the stored settings are not touched.
+TEST_F(LocalArchiveTest, AFileThatCannotBeReadIsKeptAsideWholeAndTheSettingsAreNotTouched) {
   struct Case {
     const char* name;
     std::string stored;
     bool unreadable;
   } cases[] = {
-      {"notJson", "{\"b\":{\"Key\":", true},
-      {"notAnObject", "[1,2,3]", true},
-      {"itemOfTheWrongShape", R"({"a":{"Key":"a","Version":"three","Content":"x"}})", true},
+      {"notJson", "{\"b\":{\"Key\":\"secret-token-7", true},
+      {"notAnObject", "[\"secret-token-7\"]", true},
+      {"itemOfTheWrongShape", R"({"secret-token-7":{"Key":"a","Version":"three","Content":"x"}})", true},
+      {"longerThanTheBound", std::string(ArchiveTexts::LocalArchiveMaxBytes + 1, ' '), true},
       {"blank", "  \n", false},
       {"nullContent", R"({"a":{"Key":"a","Version":1,"Content":null}})", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Settings& settings = engine::Settings::Stored();
-    settings.DeleteAll();
-    settings.SetString(std::string(ArchiveTexts::LocalArchiveKey), c.stored);
-    settings.Flush();
+    std::filesystem::remove_all(Data());
+    std::filesystem::create_directories(Data());
     Restart();
+    engine::Settings::Stored().SetString("player.volume", "0.5");
+    engine::Settings::Stored().Flush();
+    const std::string settingsBefore = SettingsBytes();
+    engine::WriteFileAtomic(LocalHostCloudArchiveServer::FilePath(), c.stored);
     log_.sink().Clear();
     LocalHostCloudArchiveServer& server = Start();
     EXPECT_EQ(Keys(server), c.name == std::string("nullContent") ? "a:1" : "");
     EXPECT_EQ(log_.sink().Count(engine::LogLevel::Warning), c.unreadable ? 1u : 0u);
-    // Kept on disk under the second key before anything can replace the entry.
-    Restart();
-    EXPECT_EQ(Stored(std::string(ArchiveTexts::LocalArchiveUnreadableKey)), c.unreadable ? c.stored : "<absent>");
-    LocalHostCloudArchiveServer& next = Start();
-    next.SetData("fresh", 1, "ok");
-    EXPECT_EQ(Stored(std::string(ArchiveTexts::LocalArchiveUnreadableKey)), c.unreadable ? c.stored : "<absent>");
-    EXPECT_EQ(Get(next, "fresh"), "fresh v1 ok");
+    for (const auto& record : log_.sink().Records())
+      EXPECT_EQ(record.message.find("secret-token"), std::string::npos) << "the warning quotes the file: " << record.message;
+    const std::vector<std::string> aside = KeptAside();
+    ASSERT_EQ(aside.size(), c.unreadable ? 1u : 0u);
+    if (c.unreadable) {
+      EXPECT_EQ(aside[0], c.stored) << "kept whole";
+    }
+    server.SetData("fresh", 1, "ok");
+    EXPECT_EQ(Get(server, "fresh"), "fresh v1 ok");
+    EXPECT_EQ(KeptAside().size(), aside.size()) << "the save leaves the kept file alone";
+    EXPECT_EQ(SettingsBytes(), settingsBefore);
   }
+}
+
+TEST_F(LocalArchiveTest, AnEntryThatWouldPassTheBoundIsRefusedAndTheSettingsNeverHoldTheArchive) {
+  engine::Settings::Stored().SetString("player.volume", "0.5");
+  engine::Settings::Stored().Flush();
+  const std::string settingsBefore = SettingsBytes();
+  LocalHostCloudArchiveServer& server = Start();
+  const std::string chunk(ArchiveTexts::LocalArchiveMaxBytes / 3, 'x');
+  int stored = 0;
+  for (int i = 0; i < 34; ++i) stored += server.SetData("k" + std::to_string(i), i, chunk) ? 1 : 0;
+  EXPECT_EQ(stored, 2) << "the third entry would pass the bound";
+  EXPECT_GE(log_.sink().Count(engine::LogLevel::Error), 1u);
+  EXPECT_EQ(Keys(server), "k0:0,k1:1");
+  EXPECT_LE(Stored().size(), ArchiveTexts::LocalArchiveMaxBytes);
+  EXPECT_EQ(SettingsBytes(), settingsBefore);
+  Restart();
+  EXPECT_EQ(Keys(Start()), "k0:0,k1:1") << "the file reads back";
+}
+
+// Older builds kept the archive in the stored settings: it moves into the file once, and an
+// entry they had kept aside as unreadable is kept aside as a file.
+TEST_F(LocalArchiveTest, TheEntryOlderBuildsKeptInTheSettingsMovesIntoTheFile) {
+  engine::Settings& settings = engine::Settings::Stored();
+  settings.SetString(std::string(ArchiveTexts::LocalArchiveKey), R"({"k":{"Key":"k","Version":4,"Content":"c"}})");
+  settings.SetString(std::string(ArchiveTexts::LocalArchiveUnreadableKey), "{broken");
+  settings.SetString("player.volume", "0.5");
+  settings.Flush();
+  Restart();
+  LocalHostCloudArchiveServer& server = Start();
+  EXPECT_EQ(Get(server, "k"), "k v4 c");
+  EXPECT_EQ(Stored(), R"({"k":{"Key":"k","Version":4,"Content":"c"}})");
+  EXPECT_EQ(KeptAside(), std::vector<std::string>{"{broken"});
+  Restart();
+  EXPECT_FALSE(engine::Settings::Stored().Has(std::string(ArchiveTexts::LocalArchiveKey)));
+  EXPECT_FALSE(engine::Settings::Stored().Has(std::string(ArchiveTexts::LocalArchiveUnreadableKey)));
+  EXPECT_EQ(engine::Settings::Stored().GetString("player.volume", ""), "0.5");
+  EXPECT_EQ(Get(Start(), "k"), "k v4 c");
 }
 
 TEST_F(LocalArchiveTest, TheFacadeStartsItOnChannelsWithoutAnArchiveOfTheirOwn) {

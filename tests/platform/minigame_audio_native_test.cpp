@@ -218,13 +218,26 @@ class ServedAudioTest : public NativeAudioTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(2500));
       res.set_content("late", "audio/wav");
     });
+    // One byte every 0.4 s: never silent for a second, never done.
+    server_.Server().Get("/drip/x.wav", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("audio/wav", [this](size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < 250 && !dripStop_; ++i) {
+          if (!sink.write("R", 1)) return false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        sink.done();
+        return true;
+      });
+    });
     server_.Start();
   }
   void TearDown() override {
+    dripStop_ = true;
     server_.Stop();
     NativeAudioTest::TearDown();
   }
   std::string Url(const std::string& name) { return server_.Url("/" + name + ".wav"); }
+  std::atomic<bool> dripStop_{false};
   int Hits(const std::string& name) {
     std::lock_guard lock(mutex_);
     return hits_[name];
@@ -374,6 +387,22 @@ TEST_F(ServedAudioTest, ASilentServerFailsTheDownload) {
   ASSERT_TRUE(Until([&] { return failure.has_value(); }));
   OrvexH5AudioNative::SetStallLimitSeconds(0);
   EXPECT_FALSE(failure->empty());
+}
+
+TEST_F(ServedAudioTest, AServerDrippingOneByteAtATimeFailsAtTheWholeLimit) {
+  OrvexH5AudioNative::SetStallLimitSeconds(1);
+  OrvexH5AudioNative::SetWholeLimitSeconds(2);
+  OrvexH5AudioNative& a = Native();
+  std::optional<std::string> failure;
+  const auto started = std::chrono::steady_clock::now();
+  a.PreDownloadAudioFiles(std::vector<std::string>{server_.Url("/drip/x.wav")}, nullptr,
+                          [&](const std::string& e) { failure = e; });
+  ASSERT_TRUE(Until([&] { return failure.has_value(); }));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  OrvexH5AudioNative::SetStallLimitSeconds(0);
+  OrvexH5AudioNative::SetWholeLimitSeconds(0);
+  EXPECT_LT(seconds, 30.0) << "the drip was let run";
+  EXPECT_FALSE(fs::exists(CacheFile(server_.Url("/drip/x.wav"))));
 }
 
 #endif

@@ -5,10 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "engine/io/digest.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "framework/utils/enum_traits.h"
+#include "platform/ads_analytics/analytics_vocabulary.h"
 #include "engine/settings/settings.h"
 #include "tests/support/run_command.h"
 
@@ -311,6 +316,78 @@ TEST_F(PlatformCommandTest, TheStartUpOnThePavliGoogleChannelStopsWhenTheSignInK
   std::tie(status, output) = Run("platform analytics");
   ASSERT_EQ(status, 0) << output;
   ExpectHas(output, "pavli_sdk_created");
+}
+
+// A store-channel run as a new user plays it: every analytics event is a member of the
+// vocabulary at its level (the SDK's own pavli_ events aside) with numbers as numbers, and the
+// settled levels' save is in the store's archive. A second start takes a newer save from the
+// cloud, keeping the local one aside.
+TEST_F(PlatformCommandTest, APavliGoogleRunReportsTheVocabularyAndKeepsItsSaveInTheStoresArchive) {
+  auto [status, output] = Run("flow --channel PavliGoogle --google-account t1 --perfect 30 --miss 8");
+  ASSERT_EQ(status, 0) << output;
+  std::tie(status, output) = Run("platform analytics --last 500");
+  ASSERT_EQ(status, 0) << output;
+  int resultOpenings = 0;
+  size_t start = 0;
+  while (start < output.size()) {
+    const size_t end = std::min(output.find('\n', start), output.size());
+    const std::string line = output.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] != '{') continue;
+    const engine::Json record = engine::Json::parse(line);
+    if (record.value("kind", "") != "event") continue;
+    const engine::Json payload =
+        record["payload"].is_string() ? engine::Json::parse(record["payload"].get<std::string>()) : record["payload"];
+    const std::string name = payload.value("eventName", "");
+    SCOPED_TRACE(line);
+    if (name.rfind("pavli_", 0) == 0) continue;  // the channel SDK's own events
+    EXPECT_TRUE(Halden::EnumParse<Orvex::AnalyticsEventId>(name).has_value()) << "outside the vocabulary: " << name;
+    EXPECT_EQ(payload.value("level", -1), 10);
+    const engine::Json& data = payload["data"];
+    if (name == "ue" && data.value("ue_action", "") == "open" &&
+        (data.value("scene", "") == "win" || data.value("scene", "") == "fail")) {
+      ++resultOpenings;
+      EXPECT_TRUE(data["has_popup"].is_number_integer());
+      EXPECT_TRUE(data["level_id"].is_number_integer());
+    }
+    if (name == "first_frame") {
+      EXPECT_TRUE(data["frame"].is_number_integer());
+    }
+  }
+  EXPECT_GE(resultOpenings, 1) << output;
+
+  std::tie(status, output) = Run("platform archive keys --channel PavliGoogle --google-account t1");
+  ASSERT_EQ(status, 0) << output;
+  ExpectHas(output, "SAVE_DATA\tversion ");
+
+  // Another player's save, newer in the cloud than anything this device holds.
+  const fs::path other = root_ / "other";
+  fs::create_directories(other);
+  const auto [otherStatus, otherOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                                   " flow --perfect 38 --data-dir " + other.string());
+  ASSERT_EQ(otherStatus, 0) << otherOutput;
+  const size_t home = otherOutput.find("Home: ");
+  ASSERT_NE(home, std::string::npos) << otherOutput;
+  const size_t coinsEnd = otherOutput.find(" coins", home);
+  const std::string coins = otherOutput.substr(otherOutput.rfind(' ', coinsEnd - 1) + 1, coinsEnd - otherOutput.rfind(' ', coinsEnd - 1) - 1);
+  const std::string mine = engine::ReadFile(root_ / "data" / "SAVE_DATA.DAT");
+  const std::string theirs = engine::ReadFile(other / "SAVE_DATA.DAT");
+  ASSERT_NE(mine, theirs);
+  engine::WriteFile(root_ / "data" / "store_cloud_t1.json",
+                    R"([{"key":"SAVE_DATA","version":4000000000000000,"data":")" + engine::digest::Base64Encode(theirs) + "\"}]");
+  std::tie(status, output) = Run("flow --channel PavliGoogle --google-account t1 --perfect 30 --miss 8");
+  ASSERT_EQ(status, 0) << output;
+  const size_t returning = output.find("Returning player: ");
+  ASSERT_NE(returning, std::string::npos) << output;
+  const std::string returningLine = output.substr(returning, output.find('\n', returning) - returning);
+  EXPECT_NE(returningLine.find(", " + coins + " coins"), std::string::npos) << returningLine << " (the cloud's save has " << coins << ")";
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "data"))
+    if (entry.path().filename().string().rfind("SAVE_DATA.DAT.replaced-", 0) == 0) {
+      ++kept;
+      EXPECT_EQ(engine::ReadFile(entry.path()), mine) << "the local save is kept whole";
+    }
+  EXPECT_EQ(kept, 1);
 }
 
 }  // namespace

@@ -31,10 +31,13 @@ inline ReceiverOutcome DeliverToReceiver(std::string_view message, const std::st
   auto count = [&outcome](const auto&...) { ++outcome.handlerCalls; };
   receiver.Initialize(count, count, count, count, count, count);
   receiver.ReceiveNativeMessage(message, text);
-  const std::string errorMark = std::string(Orvex::GoogleTexts::ReceiverLogPrefix);
+  // The receiver counts its failures itself: a text holding the words of an error line can
+  // neither add one nor hide one. Every failure still writes its line.
+  outcome.errorLines = receiver.Failures();
+  size_t failureLines = 0;
   for (const auto& record : capture.sink().Records())
-    if (record.message.find(errorMark) != std::string::npos && record.message.find(": failed: ") != std::string::npos)
-      ++outcome.errorLines;
+    if (record.message.find(": failed: ") != std::string::npos) ++failureLines;
+  if (failureLines < static_cast<size_t>(outcome.errorLines)) outcome.errorLines = -1;
   return outcome;
 }
 

@@ -402,7 +402,7 @@ class ScriptedChannelSdk : public Orvex::BaseSdk {
 
   // --- Network services and remote switches ---
   void HttpGet(const std::string& url, Orvex::HttpGetSuccess success, Orvex::HttpFail fail,
-               const Orvex::HttpRequestHeaders* header, int timeOut) override {
+               const Orvex::HttpRequestHeaders* header, int timeOut, uint64_t = 0) override {
     Note("HttpGet", url, success, fail, header, timeOut);
   }
   void HttpPost(const std::string& url, const std::string& data, Orvex::HttpPostSuccess success, Orvex::HttpFail fail,

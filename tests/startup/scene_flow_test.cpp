@@ -41,12 +41,15 @@ class SceneFlowTest : public ::testing::Test {
     engine::Settings::ResetStored();
     GameConfig::RestoreStartValues();
     StartupSdk::Current() = {};
+    // The view's open and close go out as vocabulary events, its failure reports with keys of
+    // their own: both land here in order.
     StartupSdk::Current().ReportEvent = [this](const std::string& event, const UserProperties& bag) {
       if (event != "ue") return;
       std::string line;
       for (const UserProperty& p : bag) line += (line.empty() ? "" : " ") + p.value.get<std::string>();
       reports.push_back(line);
     };
+    StartupSdk::Current().Report = StartupSdk::Current().ReportEvent;
     LoadingView::Reset();
     eng.SceneLoaded.Connect([this](engine::Scene& scene) { scenes.push_back(scene.Name()); });
   }

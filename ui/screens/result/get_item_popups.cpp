@@ -207,9 +207,7 @@ void GetMotoPanelMediator::BeforeShow() {
   icon_->Clear();
   if (motors.Has(TableColumns::Id, data.Motor)) {
     const auto& row = motors(TableColumns::Id, data.Motor);
-    ResultSdk::ReportEvent("motor_source", {{"motor", std::to_string(data.Motor)},
-                                            {"reason", std::to_string(static_cast<int32_t>(data.Reason))},
-                                            {"level_reward", std::to_string(data.LevelRewardId)}});
+    ResultSdk::SetMotorSource(data.Motor, static_cast<int32_t>(data.Reason), data.LevelRewardId);
     engine::Ref<engine::Image> image(v->m_Icon);
     icon_->Bind([image](engine::SpriteRef sprite) {
       if (engine::Image* i = image.Get()) i->SetSprite(std::move(sprite));

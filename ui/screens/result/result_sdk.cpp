@@ -50,6 +50,23 @@ void ResultSdk::ReportEvent(const std::string& name, const Params& params) {
   if (const auto& f = ResultSdkServices::Current().ReportEvent) f(name, params);
 }
 
+void ResultSdk::ReportWinFailOpen(bool win, bool hasPopup) {
+  Tell(std::string("ReportEvent ue scene=") + (win ? "win" : "fail") + " ue_action=open has_popup=" + (hasPopup ? "1" : "0"));
+  if (const auto& f = ResultSdkServices::Current().WinFailPanelOpen) f(win, hasPopup);
+}
+
+void ResultSdk::Report(const std::string& name, const Params& params) {
+  std::string line = "Report " + name;
+  for (const auto& [key, value] : params) line += " " + key + "=" + value;
+  Tell(line);
+  if (const auto& f = ResultSdkServices::Current().Report) f(name, params);
+}
+
+void ResultSdk::SetMotorSource(int32_t motor, int32_t reason, int32_t levelIndex) {
+  Tell("MotorSource " + std::to_string(motor) + " reason=" + std::to_string(reason) + " level=" + std::to_string(levelIndex));
+  if (const auto& f = ResultSdkServices::Current().MotorSource) f(motor, reason, levelIndex);
+}
+
 void ResultSdk::SetUserProperty(const std::string& key, const std::string& value) {
   Tell("SetUserProperty " + key + "=" + value);
   if (const auto& f = ResultSdkServices::Current().SetUserProperty) f(key, value);

@@ -332,8 +332,7 @@ void WinFailPanelMediator::OnCountUpDone() {
   SetValid(v->m_TouchForbid, false);
   countedUp_ = true;
   hasPopupQueue_ = static_cast<bool>(queue_);
-  ResultSdk::ReportEvent(data_.GameWinFlag ? "win_panel_open" : "fail_panel_open",
-                         {{"has_popup", hasPopupQueue_ ? "1" : "0"}});
+  ResultSdk::ReportWinFailOpen(data_.GameWinFlag, hasPopupQueue_);
   if (!queue_) return;
   const bool autoNext = GameConfig::GetCurrentFinishTimes() + 1 <= GameConfig::FirstBossLevelId;
   queue_->Run([this, autoNext] {
@@ -479,7 +478,7 @@ void WinFailPanelMediator::ReportUiAction(const char* action) {
 }
 
 void WinFailPanelMediator::ReportUe() {
-  ResultSdk::ReportEvent("result_ue", {{"result", data_.GameWinFlag ? "win" : "fail"},
+  ResultSdk::Report(kUeEvent, {{"result", data_.GameWinFlag ? "win" : "fail"},
                                        {"panel", "win_fail"},
                                        {"song", data_.CurentMusicID},
                                        {"queue", queue_ && queue_->HasPending() ? "pending" : "empty"}});
