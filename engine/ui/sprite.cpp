@@ -92,6 +92,7 @@ const std::vector<SpriteIcon>& SpriteIconNames() {
       {"pause", 0xe034},    {"play", 0xe037},     {"heart", 0xe87d},  {"lock", 0xe897},
       {"video", 0xe04b},    {"coin", 0xe263},     {"shop", 0xe8cc},   {"back", 0xe5c4},
       {"share", 0xe80d},    {"apps", 0xe5c3},     {"star", 0xe838},   {"replay", 0xe042},
+      {"add", 0xe145},
   };
   return icons;
 }
