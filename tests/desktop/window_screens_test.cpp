@@ -176,10 +176,12 @@ class WindowScreens : public ::testing::Test {
       ASSERT_GT(r[2], 8) << output;
       ASSERT_GT(outer[2], r[2]) << output;
       EXPECT_GT(Light(image, r[0], r[1], r[2], r[3]), 10) << "the label is drawn";
-      // Inside the element, clear of its outline (a few pixels in from its edge).
+      // Inside the element, clear of its outline (a few pixels in from its edge) and of its
+      // rounded corners (the middle half of the label's rows, where its glyphs are).
       const int inset = 4, left = outer[0] + inset, right = outer[0] + outer[2] - inset;
-      EXPECT_EQ(Light(image, left, r[1], r[0] - 1 - left, r[3]), 0) << "glyphs left of the box";
-      EXPECT_EQ(Light(image, r[0] + r[2] + 1, r[1], right - (r[0] + r[2] + 1), r[3]), 0) << "glyphs right of the box";
+      const int top = r[1] + r[3] / 4, rows = r[3] / 2;
+      EXPECT_EQ(Light(image, left, top, r[0] - 1 - left, rows), 0) << "glyphs left of the box";
+      EXPECT_EQ(Light(image, r[0] + r[2] + 1, top, right - (r[0] + r[2] + 1), rows), 0) << "glyphs right of the box";
     }
   }
 
