@@ -189,8 +189,8 @@ class WindowScreens : public ::testing::Test {
   engine::SpriteCatalog sprites_;
 };
 
-// The home screen's Songs and Featured tabs, the settings and the get-coins popups (opened
-// from the Garage tab).
+// The home screen's three tabs (a motorbike's grade letter in the Garage), the settings and the
+// get-coins popups.
 TEST_F(WindowScreens, TheHomeScreensAndTheirPopupsShowTheirIconsAndLabels) {
   SKIP_WITHOUT_DISPLAY();
   const std::string rows = "Main/m_MusicSubPanel/Songs/Viewport/Content/";
@@ -203,12 +203,13 @@ TEST_F(WindowScreens, TheHomeScreensAndTheirPopupsShowTheirIconsAndLabels) {
        {{rows + "0/Content/BtnStart/TxtStart", rows + "0/Content/BtnStart"}}},
       {"featured", {{"Main/RecommendSubPanel/BtnSetting", "icon_settings"}}, {}},
       {"settings", {{"SettingPanel/Window/BtnClose", "icon_close"}}, {}},
+      {"garage", {{"Main/RoomSubPanel/MotorList/MotorItemContent/0/BtnSelect/Grade", "c"}}, {}},
       {"getcoin", {{"GetCoin/Window/BtnClose", "icon_close"}, {"GetCoin/Window/Icon", "icon_coin"}}, {}},
   };
   const std::string output = Walk(
       "until home\nwait 1\nshot songs\nclick Main/m_BtnRecommond_MultiImageButton\nwait 1\nshot featured\n"
       "click Main/RecommendSubPanel/BtnSetting\nwait 1\nshot settings\nclick SettingPanel/Window/BtnClose\n"
-      "wait 1\nclick Main/Bottom/BtnMoto\nwait 1.5\nclick Main/Top/BtnAddCoin\nwait 1\nshot getcoin\n",
+      "wait 1\nclick Main/Bottom/BtnMoto\nwait 1.5\nshot garage\nclick Main/Top/BtnAddCoin\nwait 1\nshot getcoin\n",
       shots, "");
   for (const Shot& s : shots) Check(output, s);
 }
