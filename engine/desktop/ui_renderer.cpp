@@ -6,6 +6,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/desktop/scene_renderer.h"
+#include "engine/desktop/sprite_pictures.h"
 #include "engine/desktop/text_overlay.h"
 #include "engine/io/log.h"
 #include "engine/render/camera.h"
@@ -63,7 +64,9 @@ uint32_t UiRenderer::PictureOf(const Sprite& sprite) {
   uint32_t id = 0;
   const int w = static_cast<int>(sprite.size.x), h = static_cast<int>(sprite.size.y);
   if (w > 0 && h > 0 && w <= SpriteCatalog::kMaxSide && h <= SpriteCatalog::kMaxSide) {
-    const std::vector<uint8_t> pixels = RenderSpriteShape(sprite);
+    std::string warning;
+    const std::vector<uint8_t> pixels = RenderSpritePicture(sprite, &warning);
+    if (!warning.empty()) Log::Warning("the sprite ", sprite.name, " is drawn without its glyph: ", warning);
     if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
       id = renderer_.RegisterTexture(w, h, pixels.data());
   }

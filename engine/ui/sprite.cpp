@@ -35,11 +35,67 @@ SpriteShapeKind ShapeOf(const std::string& s, const std::string& where) {
   if (s == "star") return SpriteShapeKind::Star;
   if (s == "triangle") return SpriteShapeKind::Triangle;
   if (s == "diamond") return SpriteShapeKind::Diamond;
+  if (s == "none") return SpriteShapeKind::None;
   throw FormatError(where + "unknown shape \"" + s +
-                    "\" (rectangle, roundedRect, circle, ring, star, triangle, diamond)");
+                    "\" (rectangle, roundedRect, circle, ring, star, triangle, diamond, none)");
+}
+
+// The first code point of UTF-8 text holding exactly one; 0 otherwise.
+char32_t OneCodePoint(const std::string& s) {
+  if (s.empty()) return 0;
+  const auto c = static_cast<unsigned char>(s[0]);
+  const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+  if (n == 0 || s.size() != n) return 0;
+  char32_t code = n == 1 ? c : c & (0x7f >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[k]);
+    if ((b & 0xc0) != 0x80) return 0;
+    code = (code << 6) | (b & 0x3f);
+  }
+  return code;
+}
+
+void ReadGlyph(const Json& s, SpriteShape& shape, const std::string& where) {
+  if (s.contains("icon") && s.contains("letter"))
+    throw FormatError(where + "a sprite holds an \"icon\" or a \"letter\", not both");
+  if (s.contains("icon")) {
+    const std::string name = s["icon"].is_string() ? s["icon"].get<std::string>() : std::string();
+    for (const SpriteIcon& icon : SpriteIconNames())
+      if (icon.name == name) shape.glyph = icon.codePoint;
+    if (shape.glyph == 0) {
+      std::string known;
+      for (const SpriteIcon& icon : SpriteIconNames()) known += (known.empty() ? "" : ", ") + std::string(icon.name);
+      throw FormatError(where + "unknown icon \"" + name + "\" (" + known + ")");
+    }
+    shape.glyphFont = SpriteGlyphFont::Icons;
+  } else if (s.contains("letter")) {
+    shape.glyph = s["letter"].is_string() ? OneCodePoint(s["letter"].get<std::string>()) : 0;
+    if (shape.glyph < 0x21) throw FormatError(where + "\"letter\" must be one printable character");
+    shape.glyphFont = SpriteGlyphFont::Text;
+  } else if (s.contains("glyphColor") || s.contains("glyphScale")) {
+    throw FormatError(where + "\"glyphColor\" and \"glyphScale\" need an \"icon\" or a \"letter\"");
+  }
+  if (s.contains("glyphColor")) shape.glyphColor = ColorOf(s["glyphColor"], where, "glyphColor");
+  if (s.contains("glyphScale")) shape.glyphScale = Number(s["glyphScale"], where, "glyphScale");
+  if (shape.glyphScale <= 0.f || shape.glyphScale > 1.f)
+    throw FormatError(where + "\"glyphScale\" must be above 0 and at most 1");
+  if (shape.kind == SpriteShapeKind::None && shape.glyphFont == SpriteGlyphFont::None)
+    throw FormatError(where + "a sprite of shape \"none\" needs an \"icon\" or a \"letter\"");
 }
 
 }  // namespace
+
+const std::vector<SpriteIcon>& SpriteIconNames() {
+  // Code points of the icon font (MaterialIcons-Regular.ttf).
+  static const std::vector<SpriteIcon> icons = {
+      {"close", 0xe5cd},    {"settings", 0xe8b8}, {"search", 0xe8b6}, {"home", 0xe88a},
+      {"pause", 0xe034},    {"play", 0xe037},     {"heart", 0xe87d},  {"lock", 0xe897},
+      {"video", 0xe04b},    {"coin", 0xe263},     {"shop", 0xe8cc},   {"back", 0xe5c4},
+      {"share", 0xe80d},    {"apps", 0xe5c3},     {"star", 0xe838},   {"replay", 0xe042},
+      {"add", 0xe145},
+  };
+  return icons;
+}
 
 void SpriteCatalog::Load(const Json& document, std::string_view source) {
   if (!document.is_object() || !document.contains("sprites") || !document["sprites"].is_array())
@@ -62,7 +118,7 @@ void SpriteCatalog::Load(const Json& document, std::string_view source) {
     for (const auto& [key, value] : s.items()) {
       static const char* kKnown[] = {"name", "size", "border", "shape", "radius", "thickness",
                                      "points", "innerRatio", "fill", "gradient", "outline",
-                                     "outlineWidth"};
+                                     "outlineWidth", "icon", "letter", "glyphColor", "glyphScale"};
       bool known = false;
       for (const char* k : kKnown) known = known || key == k;
       if (!known) throw FormatError(where + "unknown member \"" + key + "\"");
@@ -107,6 +163,7 @@ void SpriteCatalog::Load(const Json& document, std::string_view source) {
     if (s.contains("outlineWidth"))
       shape.outlineWidth = Number(s["outlineWidth"], where, "outlineWidth");
     if (shape.outlineWidth < 0) throw FormatError(where + "\"outlineWidth\" must not be negative");
+    ReadGlyph(s, shape, where);
     sprite.image = sprite.name + ".png";
     Add(std::move(sprite));
   }

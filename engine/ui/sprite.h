@@ -10,6 +10,12 @@
 //   { "sprites": [ { "name": "button", "size": [192, 96], "border": [32, 32, 32, 32],
 //                    "shape": "roundedRect", "radius": 32, "fill": "#3A7BD5",
 //                    "gradient": "#1F4E9A", "outline": "#FFFFFF", "outlineWidth": 4 } ] }
+//
+// A sprite may also carry a glyph drawn over its shape (or alone, with "shape": "none"):
+// "icon": "close" names one of the icon font's pictures (SpriteIconNames), "letter": "S" a
+// letter of the text font; "glyphColor" (default white) and "glyphScale" (the glyph's height
+// over the sprite's smaller side, default 0.8) place it. The window back end draws glyphs
+// (engine/desktop/sprite_pictures.h); without the fonts only the shape shows.
 
 #include <map>
 #include <memory>
@@ -23,7 +29,8 @@
 
 namespace engine {
 
-enum class SpriteShapeKind { Rectangle, RoundedRect, Circle, Ring, Star, Triangle, Diamond };
+enum class SpriteShapeKind { Rectangle, RoundedRect, Circle, Ring, Star, Triangle, Diamond, None };
+enum class SpriteGlyphFont { None, Icons, Text };
 
 struct SpriteShape {
   SpriteShapeKind kind = SpriteShapeKind::Rectangle;
@@ -36,7 +43,18 @@ struct SpriteShape {
   Color gradient = Color::White();  // bottom colour; the fill is the top colour
   Color outline = Color::Clear();
   float outlineWidth = 0.f;
+  SpriteGlyphFont glyphFont = SpriteGlyphFont::None;
+  char32_t glyph = 0;               // the code point in that font
+  Color glyphColor = Color::White();
+  float glyphScale = 0.8f;
 };
+
+// The icon font's pictures a catalogue may name, with their code points.
+struct SpriteIcon {
+  std::string_view name;
+  char32_t codePoint;
+};
+const std::vector<SpriteIcon>& SpriteIconNames();
 
 struct Sprite {
   std::string name;

@@ -52,6 +52,8 @@ float ShapeDistance(const SpriteShape& s, const Vec2& h, const Vec2& p) {
       return Polygon({{0.f, h.y}, {h.x, -h.y}, {-h.x, -h.y}}, p);
     case SpriteShapeKind::Diamond:
       return Polygon({{0.f, h.y}, {h.x, 0.f}, {0.f, -h.y}, {-h.x, 0.f}}, p);
+    case SpriteShapeKind::None:
+      return 1e30f;  // a glyph alone: the shape adds nothing
   }
   return 1e30f;
 }
@@ -62,6 +64,7 @@ std::vector<uint8_t> RenderSpriteShape(const Sprite& sprite) {
   const SpriteShape& s = sprite.shape;
   const Vec2 half(static_cast<float>(w) * 0.5f, static_cast<float>(hgt) * 0.5f);
   constexpr int kSamples = 4;
+  if (s.kind == SpriteShapeKind::None) return out;
   for (int y = 0; y < hgt; ++y) {
     for (int x = 0; x < w; ++x) {
       float r = 0, g = 0, b = 0, a = 0;  // premultiplied sums

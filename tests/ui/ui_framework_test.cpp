@@ -477,6 +477,7 @@ TEST_F(ShippedUITest, AMissingPathFailsNamingTheViewAndThePath) {
 TEST_F(ShippedUITest, TheShippedTemplatesPassTheLayoutCheck) {
   views::LayoutCheckOptions options;
   options.views = views::ShippedViews();
+  options.codeTexts = views::ShippedCodeTexts();
   std::string report;
   for (const auto& p : views::CheckLayouts(*engine_, *database, options)) report += p.where + ": " + p.what + "\n";
   EXPECT_EQ(report, "");
@@ -512,6 +513,11 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
        R"({"components": [{"type": "CanvasGroup"}], "children": [{"name": "T", "components": [
            {"type": "RectTransform", "size": [200, 50]}, {"type": "Text", "fontSize": 44}, {"type": "TextKey", "key": 1008005}]}]})",
        "T: the text of key 1008005"},
+      // The template's own text fits; the formatted text the code writes there does not.
+      {"a code text too long for its box",
+       R"({"components": [{"type": "CanvasGroup"}], "children": [{"name": "Progress", "components": [
+           {"type": "RectTransform", "size": [120, 50]}, {"type": "Text", "fontSize": 30, "text": "1/5"}]}]})",
+       "Progress: the text of key 1028001"},
       {"a view path missing", R"({"components": [{"type": "CanvasGroup"}]})", "LoadErrorPanel: Window/TxtTitle: no element for m_TxtTitle"},
       // A game button that would throw at its first touch.
       {"a button without the colour tint",
@@ -537,6 +543,7 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
     options.views = {{"LoadErrorPanel", std::string(c.name) == "a view path missing"
                                             ? views::LoadErrorPanel::FieldTable()
                                             : std::span<const ViewField>{}}};
+    options.codeTexts = {{"LoadErrorPanel: Progress", {{1028001, {"99", "99"}, {}}}}};
     std::string report;
     for (const auto& p : views::CheckLayouts(*engine_, db, options)) report += p.where + ": " + p.what + "\n";
     EXPECT_NE(report.find(c.expected), std::string::npos) << report;

@@ -1,15 +1,17 @@
 // ui_sprites: renders every sprite of a sprite catalogue to a PNG file. The build runs it on
-// assets/ui/sprites.json, writing ${generated}/ui/sprites/<name>.png.
+// assets/ui/sprites.json, writing ${generated}/ui/sprites/<name>.png: each sprite's shape
+// with its glyph (an icon of the icon font, or a letter) drawn over it.
 //
 //   ui_sprites CATALOGUE OUTPUT_FOLDER [--quiet]
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
+#include "engine/desktop/sprite_pictures.h"
 #include "engine/io/files.h"
 #include "engine/io/png.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/sprite_shapes.h"
 
 int main(int argc, char** argv) {
   std::string catalogue, folder;
@@ -36,7 +38,10 @@ int main(int argc, char** argv) {
     sprites.LoadFile(catalogue);
     std::filesystem::create_directories(folder);
     for (const engine::SpriteRef& s : sprites.All()) {
-      const auto pixels = engine::RenderSpriteShape(*s);
+      std::string warning;
+      const auto pixels = engine::desktop::RenderSpritePicture(*s, &warning);
+      // A glyph left out would ship a blank icon: the build stops here instead.
+      if (!warning.empty()) throw std::runtime_error("sprite " + s->name + ": " + warning);
       const std::string png = engine::EncodePng(static_cast<int>(s->size.x),
                                                 static_cast<int>(s->size.y), pixels);
       engine::WriteFileAtomic((std::filesystem::path(folder) / s->image).string(), png);

@@ -1,6 +1,16 @@
 #include "ui/framework/ui_component.h"
 
+#include "data/localisation/language_manager.h"
+
 namespace Korvane {
+
+void UIComponent::OnBuildBindSuccess() {
+  // A pooled item is a copy made after its screen loaded its texts: its own keyed texts load
+  // here, and reload with the language.
+  LoadKeyedTexts(Owner(), true);
+  language_.subscription = LanguageManager::OnLanguageChanged().Subscribe([this] { LoadKeyedTexts(Owner(), true); });
+  Bind();
+}
 
 void UIComponent::SetVisible(bool visible) { Owner().SetActive(visible); }
 

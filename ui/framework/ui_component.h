@@ -16,7 +16,8 @@ namespace Korvane {
 
 class UIComponent : public Halden::MonoPoolObject, public Halden::IBuildBind<> {
  public:
-  void OnBuildBindSuccess() override { Bind(); }
+  // Loads the item's keyed texts (and again at each language change), then binds.
+  void OnBuildBindSuccess() override;
   // Looks up the view's elements (a generated item view overrides it).
   virtual void Bind() {}
   // Activates or deactivates the item's object (the list control hides kept items so).
@@ -31,6 +32,16 @@ class UIComponent : public Halden::MonoPoolObject, public Halden::IBuildBind<> {
   static T* CreateInstance();
   template <typename T>
   static std::vector<T*> CreateInstances(int num);
+
+ private:
+  // The language subscription of this item; a copy of an item subscribes for itself.
+  struct LanguageWatch {
+    engine::Subscription subscription;
+    LanguageWatch() = default;
+    LanguageWatch(const LanguageWatch&) {}
+    LanguageWatch& operator=(const LanguageWatch&) { return *this; }
+  };
+  LanguageWatch language_;
 };
 
 }  // namespace Korvane

@@ -118,14 +118,14 @@ void UIPanel::ReleaseView() {
   if (object) object->GetEngine().Destroy(object);
 }
 
-void LoadKeyedTexts(engine::SceneObject& root) {
+void LoadKeyedTexts(engine::SceneObject& root, bool quiet) {
   // The texts load on first use, as for the screens' own lookups; only when they cannot be
   // read does the key show.
   const LanguageManager* lang = nullptr;
   try {
     lang = &LanguageManager::Instance();
   } catch (const std::exception& e) {
-    engine::Log::Warning("ui: no language texts (", e.what(), "); keyed texts show their keys");
+    if (!quiet) engine::Log::Warning("ui: no language texts (", e.what(), "); keyed texts show their keys");
   }
   for (TextKey* key : root.GetAllInChildren<TextKey>(true)) {
     engine::Text* text = key->Owner().Get<engine::Text>();

@@ -172,7 +172,8 @@ class TextKey : public engine::Component {
   int32_t key = 0;
 };
 // Sets every keyed text below the object to its text in the current language.
-void LoadKeyedTexts(engine::SceneObject& root);
+// `quiet`: no warning when the texts cannot be read (a pooled item: its screen said so).
+void LoadKeyedTexts(engine::SceneObject& root, bool quiet = false);
 
 // The object layouts' "TextKey" component ({"type": "TextKey", "key": 1008001}).
 void RegisterUIFrameworkComponents();

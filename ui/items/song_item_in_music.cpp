@@ -64,6 +64,11 @@ void SongItemInMusicMediator::OnBeforeRecycle() {
   SongItemInMusic::OnBeforeRecycle();
   ClearCover();
   SetIcon(m_ImgSongCover_Image, UIHelper::GetCoverPlaceholder());
+  // The cover turned while its song played; the row's next song starts upright and still.
+  if (m_ImgSongCover_RotaLocalZ) {
+    m_ImgSongCover_RotaLocalZ->SwitchOff();
+    m_ImgSongCover_RotaLocalZ->GetTransform().SetLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+  }
   ResetEnterAnimation();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/text_measure.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
+#include "ui/items/shop_items.h"
 #include "ui/views/all_views.h"
 #include "ui/views/multi_image_button.h"
 
@@ -49,16 +50,18 @@ std::string RelativePath(const engine::SceneObject& object, const engine::SceneO
   return path.empty() ? "(root)" : path;
 }
 
-// The texts of a key in each shipped language (empty where missing).
-std::vector<std::pair<std::string, std::string>> TextsOf(int32_t key) {
+// A code text in each shipped language (empty where its key has none).
+std::vector<std::pair<std::string, std::string>> TextsOf(const CodeText& code) {
+  if (code.key == 0) return {{"(any)", code.literal}};
   std::vector<std::pair<std::string, std::string>> out;
   LanguageManager& lm = LanguageManager::Instance();
   const LanguageType before = lm.CurLanguageType();
   for (LanguageType language : lm.OfferedLanguages()) {
     lm.LoadLanguageData(language);
-    const std::string& text = lm.GetValue(key);
+    const std::string& text = lm.GetValue(code.key);
     const bool missing = text.empty() || text == lm.GetValue(-1);
-    out.emplace_back(std::to_string(static_cast<int>(language)), missing ? std::string() : text);
+    out.emplace_back(std::to_string(static_cast<int>(language)),
+                     missing ? std::string() : lm.GetValueToFormat(code.key, code.args));
   }
   lm.LoadLanguageData(before);
   return out;
@@ -90,6 +93,31 @@ void CheckFields(const engine::SceneObject& screen, const std::string& name, con
 }
 
 }  // namespace
+
+std::map<std::string, std::vector<CodeText>> ShippedCodeTexts() {
+  using Korvane::ShopItemTexts;
+  // Counts at their widest: two-digit level progress, a three-digit bonus, a five-digit price.
+  const CodeText progress{ShopItemTexts::LevelProgress, {"99", "99"}, {}};
+  const CodeText owned{ShopItemTexts::Owned, {}, {}};
+  const CodeText driving{ShopItemTexts::Driving, {}, {}};
+  const CodeText buff{ShopItemTexts::Buff, {"100"}, {}};
+  const CodeText price{0, {}, "88888"};
+  // The pet table's ability texts (AbilityDesc of its rows).
+  const std::vector<CodeText> abilities = {{1041001, {}, {}}, {1041002, {}, {}}, {1041003, {}, {}}, {1041004, {}, {}}};
+  return {
+      {"MotoItem_v2: SpecialUnlock/TxtSpecialUnlock", {progress, owned}},
+      {"MotoItem_v2: BtnSelect/BuffBg/TxtBuff", {buff}},
+      {"MotoItem_v2: BtnBuy/TxtBtnBuy", {price}},
+      {"MotorItem_v3: BottomTips/TxtBottom", {progress, owned, driving}},
+      {"MotorItem_v3: BtnSelect/BuffBg/TxtBuff", {buff}},
+      {"PetItem: TxtDesc", abilities},
+      {"PetItem: BtnBuy/TxtBtnBuy", {price}},
+      {"SkinItem: BtnBuy/TxtBtnBuy", {price}},
+      {"SongItemInMusic: Content/BtnBuy/TxtCoin", {{0, {}, "8888"}}},
+      {"MainPanel: Top/LvInfo/TxtLv", {{1002011, {"99"}, {}}}},
+      {"RevivalPanel_v2: Window/BtnRevie/TxtBtnRevie", {{1016001, {}, {}}}},
+  };
+}
 
 std::map<std::string, std::span<const Korvane::ViewField>> ShippedViews() {
   std::map<std::string, std::span<const Korvane::ViewField>> out;
@@ -155,10 +183,15 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
       }
       const auto* key = o.Get<Korvane::TextKey>();
       auto* text = o.Get<engine::Text>();
-      if (!key || !text) continue;
-      for (const auto& [language, value] : TextsOf(key->key)) {
+      if (!text) continue;
+      std::vector<CodeText> written;
+      if (key) written.push_back({key->key, {}, {}});
+      if (auto code = options.codeTexts.find(name + ": " + RelativePath(o, *screen)); code != options.codeTexts.end())
+        written.insert(written.end(), code->second.begin(), code->second.end());
+      for (const CodeText& code : written)
+      for (const auto& [language, value] : TextsOf(code)) {
         if (value.empty()) {
-          report(o, "the key " + std::to_string(key->key) + " has no text in language " + language);
+          report(o, "the key " + std::to_string(code.key) + " has no text in language " + language);
           continue;
         }
         std::vector<engine::TextLine> lines;
@@ -167,7 +200,8 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
         for (const engine::TextLine& line : lines) widest = std::max(widest, line.width);
         const float height = static_cast<float>(lines.size()) * text->LineHeight();
         if (widest > box.W() + 0.5f || height > box.H() + 0.5f)
-          report(o, "the text of key " + std::to_string(key->key) + " in language " + language + " does not fit its " +
+          report(o, "the text " + (code.key ? "of key " + std::to_string(code.key) : "\"" + value + "\"") +
+                        " in language " + language + " does not fit its " +
                         std::to_string(static_cast<int>(box.W())) + "x" + std::to_string(static_cast<int>(box.H())) + " box");
       }
     }

@@ -6,7 +6,8 @@
 // language key without a text in one of the three shipped languages, an element that reaches
 // past the canvas, a touch target under 120x120, two shown buttons that overlap (one inside
 // the other is fine), a MultiImageButton with a transition other than the colour tint (its
-// touches would throw), a keyed text that does not fit its box in one of the languages.
+// touches would throw), a keyed text, or a text the code writes there (codeTexts), that does
+// not fit its box in one of the languages.
 // Unknown sprites stop the template from being made at all (the layout reader refuses them).
 
 #include <map>
@@ -28,11 +29,25 @@ struct LayoutProblem {
   std::string what;
 };
 
+// A text the code writes into an element: a language key formatted with its arguments, or
+// (key 0) a literal such as the widest price.
+struct CodeText {
+  int32_t key = 0;
+  std::vector<std::string> args;
+  std::string literal;
+};
+
 struct LayoutCheckOptions {
   float minTouch = 120.f;
+  // The texts the code can write into an element, by "Template: path/of/element"; each is
+  // measured in every language as the template's keyed texts are.
+  std::map<std::string, std::vector<CodeText>> codeTexts;
   // The view fields of each screen template that has a generated view, by template name.
   std::map<std::string, std::span<const Korvane::ViewField>> views;
 };
+
+// The longest texts the game's code writes into the shipped templates' elements.
+std::map<std::string, std::vector<CodeText>> ShippedCodeTexts();
 
 // The views of the screen templates the game ships, by template name.
 std::map<std::string, std::span<const Korvane::ViewField>> ShippedViews();

@@ -1,6 +1,7 @@
 #include "ui/screens/result/win_fail_panel.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <utility>
 
@@ -158,7 +159,10 @@ void WinFailPanelMediator::BeforeShow() {
   SetData();
   SetLayout(v->m_ImgAD, !NextUnlocked());
   if (v->m_ImgCDCover) v->m_ImgCDCover->SetSprite(UIHelper::GetCoverPlaceholder());
-  v->m_TxtTotalCoin->SetText(std::to_string(SaveData::Coin()));
+  // The run's coins are already in the balance; the label shows the balance without them and
+  // the flying coins count it up, so it never drops back before it rises.
+  const int64_t arriving = data_.CoinNum >= 1 ? data_.CoinNum : 0;
+  v->m_TxtTotalCoin->SetText(std::to_string(std::max<int64_t>(SaveData::Coin() - arriving, 0)));
   UIHelper::PlayFlyCoin(v->m_MusicBar, v->m_ImgTotalCoin, data_.CoinNum);
   Unsubscribe();
   if (MusicCenter::HasInstance() && MusicCenter::Instance()->MusicPlayer) {
@@ -304,11 +308,20 @@ void WinFailPanelMediator::StartCountUp() {
   for (const auto& [label, target] : counters) {
     engine::Ref<engine::Text> text(label);
     const bool coins = label == v->m_TxtCoinNum;
-    tweens_.push_back(engine::Tween::Value(0.f, static_cast<float>(target), d, [text, coins](float value) {
+    // The coin sound follows the counter's changes, but no closer together than the fly-coin
+    // sound's gap: a large count changes its text every frame.
+    auto lastSound = std::make_shared<double>(-1e9);
+    tweens_.push_back(engine::Tween::Value(0.f, static_cast<float>(target), d, [text, coins, lastSound](float value) {
       engine::Text* t = text.Get();
       if (!t) return;
       const std::string shown = std::to_string(static_cast<int>(std::floor(value)));
-      if (coins && shown != t->GetText()) UISound::Play(SoundNames::GetCoin);
+      if (coins && shown != t->GetText()) {
+        const double now = t->GetEngine().Time().Now();
+        if (now - *lastSound >= FlyCoinController::CoinSoundGap) {
+          *lastSound = now;
+          UISound::Play(SoundNames::GetCoin);
+        }
+      }
       t->SetText(shown);
     }));
   }
