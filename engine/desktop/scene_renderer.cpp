@@ -621,6 +621,18 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
   if (interface_ && !interface_->Empty()) DrawTriangles(*interface_, drawableWidth_, drawableHeight_);
+  // An overlay camera on no base camera's stack (the interface's) draws what it sees over
+  // the interface: the effects on its layers, such as the bursts of a press.
+  for (const Camera* camera : cameras_) {
+    if (camera->renderType != CameraRenderType::Overlay || camera->targetTexture) continue;
+    bool stacked = false;
+    for (const Camera* base : cameras_)
+      if (base != camera && base->renderType == CameraRenderType::Base)
+        base->ForEachInStack([&](const Camera& c) { stacked = stacked || &c == camera; });
+    if (!stacked) DrawCamera(*camera, false, frame_, false);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableWidth_, drawableHeight_);
   if (overlay && !overlay->Empty()) DrawOverlay(*overlay, drawableWidth_, drawableHeight_);
   glBindVertexArray(0);
   stats_.gpuMeshes = meshes_.size();

@@ -1,6 +1,7 @@
 // What the level's effects write into materials, as the window draws it: the sky brightens on
 // a pick, debris fades to half its alpha halfway through its fade, a gap-appearing ribbon is
-// dark outside its band of depths, and nothing below a piece's lowest height is drawn.
+// dark outside its band of depths, nothing below a piece's lowest height is drawn, and a press
+// shows a click burst over the interface through the interface's camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/primary_pointer.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/desktop/desktop_window.h"
@@ -22,6 +24,7 @@
 #include "framework/events/event_center.h"
 #include "gameplay/effects/effect_texts.h"
 #include "gameplay/effects/sky_box_effect.h"
+#include "gameplay/effects/ui_trail_particle.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/scenery/broken_object.h"
 #include "gameplay/scenery/building_abilities.h"
@@ -44,7 +47,6 @@ class MaterialEffectsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_DISPLAY();
-    EventCenter::Reset();
     engine::Screen::SetSize(1080, 1920);
     desktop::WindowOptions options;
     options.width = kWidth;
@@ -58,7 +60,6 @@ class MaterialEffectsWindow : public ::testing::Test {
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
     camera->backgroundColor = Color(0.f, 0.f, 1.f, 1.f);
   }
-  void TearDown() override { EventCenter::Reset(); }
 
   // A box of one colour, drawn unlit so its pixels are its colour.
   engine::MeshRenderer* Box(const std::string& name, Vec3 position, Vec3 size, const Color& color) {
@@ -180,6 +181,36 @@ TEST_F(MaterialEffectsWindow, NothingBelowAPiecesLowestHeightIsDrawn) {
   const unsigned char* p = cut.At(x, y);
   EXPECT_LT(p[0], 15);
   EXPECT_GT(p[2], 240) << "the background shows where the tower is cut";
+}
+
+TEST_F(MaterialEffectsWindow, APressShowsAClickBurstThatIsOverWithinThreeSeconds) {
+  camera->backgroundColor = Color(0.f, 0.f, 0.f, 1.f);
+  // The interface's camera: an overlay on no stack, seeing only the interface's layer.
+  auto* ui = eng.CreateObject("UICamera")->Add<engine::Camera>();
+  ui->renderType = engine::CameraRenderType::Overlay;
+  ui->cullingMask = 1 << 5;
+  auto* vfx = eng.CreateObject("ScreenClickVfx")->Add<Korvane::ScreenClickVFX>();
+  vfx->Prefab = engine::Ref<engine::SceneObject>(Korvane::ScreenClickVFX::MakeBurstTemplate(eng));
+  vfx->Camera = engine::Ref<engine::Camera>(ui);
+  vfx->Initialize();
+  auto lit = [](const desktop::Image& image, int cx, int cy) {
+    int n = 0;
+    for (int y = cy - 40; y <= cy + 40; ++y)
+      for (int x = cx - 40; x <= cx + 40; ++x) n += Sum(image.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1))) > 150;
+    return n;
+  };
+  EXPECT_EQ(lit(Frame(), kWidth / 4, kHeight / 4), 0);
+  // A press at a quarter of the screen from the top left (pointer pixels from the bottom left).
+  auto& pointer = engine::PrimaryPointer::Of(eng);
+  const engine::Vec2 at(engine::Screen::Width() / 4.f, engine::Screen::Height() * 3.f / 4.f);
+  pointer.Press(at);
+  pointer.Release(at);
+  Steps(0.1);
+  const desktop::Image burst = Frame();
+  EXPECT_GE(lit(burst, kWidth / 4, kHeight / 4), 10) << "no burst where the screen was pressed";
+  EXPECT_EQ(lit(burst, kWidth * 3 / 4, kHeight * 3 / 4), 0) << "...and none elsewhere";
+  Steps(3.0);
+  EXPECT_EQ(lit(Frame(), kWidth / 4, kHeight / 4), 0) << "the burst is over by 3 s";
 }
 
 }  // namespace
