@@ -21,6 +21,7 @@
 #include "startup/console_hook.h"
 #include "startup/splash_commands.h"
 #include "startup/startup_sdk.h"
+#include "ui/framework/ui_manager.h"
 
 namespace Korvane {
 
@@ -76,7 +77,13 @@ void Splash::Start() {
     // The scene's touch effect; a scene that holds none gets one of its own.
     if (!ScreenClickVfx)
       ScreenClickVfx = engine::Ref<ScreenClickVFX>(eng->CreateObject("ScreenClickVfx")->Add<ScreenClickVFX>());
-    if (!ScreenClickVfx->IsInitialized) ScreenClickVfx->Initialize();
+    if (!ScreenClickVfx->IsInitialized) {
+      // Its burst, seen through the interface's camera.
+      if (!ScreenClickVfx->Prefab) ScreenClickVfx->Prefab = engine::Ref<engine::SceneObject>(ScreenClickVFX::MakeBurstTemplate(*eng));
+      if (!ScreenClickVfx->Camera && UIManager::HasInstance())
+        if (UICamera* camera = UIManager::Instance().GetUICamera()) ScreenClickVfx->Camera = engine::Ref<engine::Camera>(camera->Camera());
+      ScreenClickVfx->Initialize();
+    }
     GameManager::AppStartLoadingTime = static_cast<float>(eng->Time().RealtimeSinceStartup());
   }
   sdk.Event("first_frame", {{"frame", 1}, {"has_network", network != kNetworkTypeNo}});

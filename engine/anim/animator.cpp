@@ -410,8 +410,20 @@ const PropertyTrack* AnimationClip::FindTrack(const std::string& path, AnimatedP
   return nullptr;
 }
 
+Transform* AnimationClip::Resolve(SceneObject& root, std::string_view path) {
+  Transform* node = &root.GetTransform();
+  while (node && !path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    node = node->Find(part);
+  }
+  return node;
+}
+
 bool AnimationClip::Apply(SceneObject& root, const PropertyTrack& track, const Vec4& v) {
-  Transform* node = track.path.empty() ? &root.GetTransform() : root.GetTransform().Find(track.path);
+  Transform* node = Resolve(root, track.path);
   if (!node) return false;
   SceneObject& o = node->Owner();
   switch (track.property) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -26,7 +27,7 @@ struct AnimationEvent {
 };
 
 // A property track: keyed values of one property of the object at `path` below the
-// animated object ("" for the object itself). Values between keys are linear, Active steps;
+// animated object ("" or "." for the object itself, "./x" or "x" for its child x). Values between keys are linear, Active steps;
 // before the first key and after the last the end values hold.
 struct PropertyKey {
   float time = 0.f;
@@ -40,6 +41,7 @@ struct PropertyTrack {
 };
 
 class SceneObject;
+class Transform;
 
 class AnimationClip {
  public:
@@ -54,6 +56,9 @@ class AnimationClip {
   // Applies every track at `time` to the hierarchy under `root`; tracks whose object is
   // missing are skipped. Returns how many tracks were applied.
   int Sample(SceneObject& root, float time) const;
+  // The object a track path names below `root`: "" and "." name root itself, "./x" and "x"
+  // its child x, "a/./b" is "a/b". nullptr when no object is there.
+  static Transform* Resolve(SceneObject& root, std::string_view path);
   // Applies one value of a track as Sample does; false when the track's object is missing.
   static bool Apply(SceneObject& root, const PropertyTrack& track, const Vec4& value);
   // The track of that object and property; nullptr when the clip has none.

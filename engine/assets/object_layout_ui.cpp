@@ -574,13 +574,32 @@ engine::AnimClipPtr ReadClip(const Json& c) {
   return clip;
 }
 
+// Once the document is made, every track of the clips must name an object below `o`; a
+// track that names none would animate nothing without a word.
+void CheckTrackPaths(SceneObject& o, std::vector<engine::AnimClipPtr> clips) {
+  engine::Ref<SceneObject> self(&o);
+  ObjectLayout::AfterMakers([self, clips = std::move(clips)] {
+    SceneObject* root = self.Get();
+    if (!root) return;
+    for (const engine::AnimClipPtr& clip : clips)
+      for (const engine::PropertyTrack& track : clip->tracks)
+        if (!engine::AnimationClip::Resolve(*root, track.path))
+          throw FormatError("clip \"" + clip->name + "\": a track's path \"" + track.path + "\" names no object");
+  });
+}
+
 void MakeClipPlayer(SceneObject& o, const Json& f, const LayoutContext&) {
   Members(f, {"clips", "play", "unscaledTime"}, "a ClipPlayer");
   auto* player = o.Add<engine::ClipPlayer>();
   player->unscaledTime = Bool(f, "unscaledTime", false);
   const Json clips = f.value("clips", Json::array());
   if (!clips.is_array() || clips.size() > 64) throw FormatError("\"clips\" must be up to 64 clips");
-  for (const Json& c : clips) player->AddClip(ReadClip(c));
+  std::vector<engine::AnimClipPtr> read;
+  for (const Json& c : clips) {
+    read.push_back(ReadClip(c));
+    player->AddClip(read.back());
+  }
+  CheckTrackPaths(o, std::move(read));
   if (f.contains("play")) {
     const std::string name = String(f, "play", "");
     if (!player->GetClip(name)) throw FormatError("\"play\": no clip \"" + name + "\"");
@@ -714,7 +733,15 @@ void MakeAnimator(SceneObject& o, const Json& f, const LayoutContext&) {
   animator->ikPass = Bool(f, "ikPass", false);
   animator->unscaledTime = Bool(f, "unscaledTime", false);
   animator->speed = Float(f, "speed", 1.f);
-  if (f.contains("controller")) animator->SetController(ReadController(f["controller"]));
+  if (f.contains("controller")) {
+    auto controller = ReadController(f["controller"]);
+    std::vector<engine::AnimClipPtr> clips;
+    for (const auto& layer : controller->layers)
+      for (const auto& state : layer.states)
+        if (state.clip) clips.push_back(state.clip);
+    CheckTrackPaths(o, std::move(clips));
+    animator->SetController(std::move(controller));
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader_properties.h"
 #include "engine/spline/spline_mesh.h"
 
 namespace engine::desktop {
@@ -40,11 +41,15 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iTint;
 layout(location = 9) in vec4 iParams;
+layout(location = 10) in vec4 iBand;
+layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
 out vec2 vParams;
+out vec4 vBand;
+out vec3 vEmission;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
@@ -52,17 +57,25 @@ void main() {
   vNormal = mat3(m) * aNormal;
   vColor = aColor * iTint;
   vParams = iParams.xy;
+  vBand = iBand;
+  vEmission = iEmission.rgb;
   gl_Position = uViewProj * w;
 }
 )";
 
 // Lambert light plus a three-colour ambient (sky above, equator at the side, ground below),
-// emission, then fog by distance from the camera.
+// emission, then fog by distance from the camera. The band (start z, end z, lowest y, fading
+// y) shades what lies outside its depths dark, drops what lies below the lowest height and
+// fades what lies below the fading one.
 constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 in vec2 vParams;
+in vec4 vBand;
+in vec3 vEmission;
+uniform float uOutsideBand;
+uniform float uFadeBelow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -85,9 +98,12 @@ void main() {
   vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
                             : mix(uAmbientEquator, uAmbientGround, -n.y);
   vec3 lit = vColor.rgb * (ambient + uLightColor * max(dot(n, uLightDir), 0.0));
-  vec3 c = mix(lit, vColor.rgb, vParams.x) + vColor.rgb * vParams.y;
+  if (vWorld.y < vBand.z) discard;
+  vec3 c = mix(lit, vColor.rgb, vParams.x) + vColor.rgb * vParams.y + vEmission;
+  if (vWorld.z < vBand.x || vWorld.z > vBand.y) c *= uOutsideBand;
+  float a = vColor.a * clamp((vWorld.y - vBand.w) / uFadeBelow + 1.0, 0.0, 1.0);
   float f = FogFactor(distance(vWorld, uCameraPos));
-  fragColor = vec4(mix(uFogColor, c, f), vColor.a);
+  fragColor = vec4(mix(uFogColor, c, f), a);
 }
 )";
 
@@ -190,7 +206,10 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
 constexpr int kVertexFloats = 12;    // position 3, normal 3, colour 4, uv 2
-constexpr int kInstanceFloats = 24;  // matrix 16, tint 4, params 4 (unlit, emission)
+constexpr int kInstanceFloats = 32;  // matrix 16, tint 4, params 4 (unlit, emission), band 4, emission colour 4
+constexpr GLuint kInstanceAttributes = 8;
+// No band: every depth shows, no height is dropped or faded.
+constexpr float kOpen = 1e30f;
 constexpr int kSpriteFloats = 8;     // centre 3, size 1, colour 4
 constexpr int kFlatFloats = 7;       // position 3, colour 4
 constexpr int kOverlayFloats = 8;    // position 2, uv 2, colour 4
@@ -301,6 +320,8 @@ struct SceneRenderer::Item {
   Color tint;
   float unlit;
   float emission;
+  Vec4 band;  // start z, end z, lowest y, fading y
+  Vec3 emissionColor;
   bool transparent;
   float depth;  // along the camera's forward axis
 };
@@ -600,6 +621,18 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
   if (interface_ && !interface_->Empty()) DrawTriangles(*interface_, drawableWidth_, drawableHeight_);
+  // An overlay camera on no base camera's stack (the interface's) draws what it sees over
+  // the interface: the effects on its layers, such as the bursts of a press.
+  for (const Camera* camera : cameras_) {
+    if (camera->renderType != CameraRenderType::Overlay || camera->targetTexture) continue;
+    bool stacked = false;
+    for (const Camera* base : cameras_)
+      if (base != camera && base->renderType == CameraRenderType::Base)
+        base->ForEachInStack([&](const Camera& c) { stacked = stacked || &c == camera; });
+    if (!stacked) DrawCamera(*camera, false, frame_, false);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableWidth_, drawableHeight_);
   if (overlay && !overlay->Empty()) DrawOverlay(*overlay, drawableWidth_, drawableHeight_);
   glBindVertexArray(0);
   stats_.gpuMeshes = meshes_.size();
@@ -660,7 +693,7 @@ void SceneRenderer::DrawSky(const Camera&, const Mat4& viewProj) {
   const RenderSettings& settings = RenderSettings::Of(*engine_);
   const Material* sky = settings.skybox.get();
   if (!sky) return;  // the camera's background colour stays
-  const Vec3 base = Rgb(sky->MainColor()) * sky->GetFloat("Exposure", 1.f);
+  const Vec3 base = Rgb(sky->MainColor()) * std::max(sky->GetFloat(exposureId_, 1.f), 0.f);
   const Vec3 zenith = base * 0.55f;
   const Vec3 horizon = Mix(base, Vec3(1.f), 0.35f);
   const Vec3 ground = settings.fog ? Rgb(settings.fogColor) : horizon * 0.7f;
@@ -780,7 +813,7 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
     // The instance attributes come from the shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei istride = kInstanceFloats * sizeof(float);
-    for (GLuint a = 0; a < 6; ++a) {
+    for (GLuint a = 0; a < kInstanceAttributes; ++a) {
       glEnableVertexAttribArray(4 + a);
       glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
@@ -811,24 +844,39 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     GpuMesh* mesh = MeshFor(*r);
     if (!mesh) continue;
     const Material* material = r->SharedMaterial().get();
+    const MaterialPropertyBlock& block = r->PropertyBlock();
+    // A property of the renderer's block wins over its material's.
+    auto value = [&](PropertyId id) -> const PropertyValues::Value* {
+      if (const auto* v = block.Find(id)) return v;
+      return material ? material->Find(id) : nullptr;
+    };
+    auto number = [&](PropertyId id, float fallback) {
+      const auto* v = value(id);
+      const float* f = v ? std::get_if<float>(v) : nullptr;
+      return f && std::isfinite(*f) ? *f : fallback;
+    };
     Color tint = Color::White();
-    if (material)
-      if (const auto* v = material->Find(colorId_))
-        if (const auto* c = std::get_if<Color>(v)) tint = *c;
-    if (const auto* v = r->PropertyBlock().Find(colorId_))
+    if (const auto* v = value(colorId_))
       if (const auto* c = std::get_if<Color>(v)) tint = *c;
+    tint.a *= std::clamp(number(alphaId_, 1.f), 0.f, 1.f);
     Item item{};
     item.mesh = mesh;
     item.renderer = r;
     item.tint = tint;
     item.unlit = 0.f;
-    item.emission = 0.f;
+    item.emission = number(emissionId_, 0.f);
+    item.emissionColor = Vec3(0.f);
+    if (const auto* v = value(emissionColorId_))
+      if (const auto* c = std::get_if<Color>(v)) item.emissionColor = Rgb(*c);
+    const bool banded = value(showStartId_) || value(showEndId_);
+    const float fadeY = number(bottomRoadYId_, -kOpen);
+    item.band = Vec4(banded ? number(showStartId_, kOpen) : -kOpen, banded ? number(showEndId_, -kOpen) : kOpen,
+                     number(appearYId_, -kOpen), fadeY);
     if (material) {
       const std::string& shader = material->Shader();
       item.unlit = shader.find("unlit") != std::string::npos ? 1.f : 0.f;
-      item.emission = material->GetFloat("Emission", 0.f);
     }
-    item.transparent = tint.a < 0.999f || mesh->transparentColors ||
+    item.transparent = tint.a < 0.999f || mesh->transparentColors || fadeY > -kOpen ||
                        (material && material->renderQueue >= 3000);
     item.depth = glm::dot(owner.GetTransform().Position() - camPos, camFwd);
     items_.push_back(item);
@@ -850,6 +898,8 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     std::copy(mp, mp + 16, d);
     d[16] = item.tint.r, d[17] = item.tint.g, d[18] = item.tint.b, d[19] = item.tint.a;
     d[20] = item.unlit, d[21] = item.emission, d[22] = 0.f, d[23] = 0.f;
+    d[24] = item.band.x, d[25] = item.band.y, d[26] = item.band.z, d[27] = item.band.w;
+    d[28] = item.emissionColor.x, d[29] = item.emissionColor.y, d[30] = item.emissionColor.z, d[31] = 0.f;
     if (!batches_.empty() && batches_.back().mesh == item.mesh &&
         batches_.back().transparent == item.transparent) {
       ++batches_.back().count;
@@ -895,6 +945,8 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
   SetVec3(meshProgram_->Uniform("uFogColor"), Rgb(settings.fogColor));
   glUniform3f(meshProgram_->Uniform("uFogParams"), settings.fogDensity, settings.fogStartDistance,
               settings.fogEndDistance);
+  glUniform1f(meshProgram_->Uniform("uOutsideBand"), ShaderProperties::kOutsideBandShade);
+  glUniform1f(meshProgram_->Uniform("uFadeBelow"), ShaderProperties::kFadeBelowHeight);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -910,10 +962,21 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     glBindVertexArray(b.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const GLsizei istride = kInstanceFloats * sizeof(float);
-    for (GLuint a = 0; a < 6; ++a)
+    for (GLuint a = 0; a < kInstanceAttributes; ++a)
       glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(
                                 (b.first * kInstanceFloats + a * 4) * sizeof(float))));
+    if (b.transparent) {
+      // Depth first, so a see-through piece shows its nearest faces only (not its back faces
+      // blended over its front ones), then its colour over what lies behind it.
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.count));
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
+      ++stats_.drawCalls;
+    }
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;

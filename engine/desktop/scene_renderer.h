@@ -30,6 +30,7 @@
 
 #include "engine/math/types.h"
 #include "engine/render/material.h"
+#include "engine/render/shader_properties.h"
 
 namespace engine {
 class Engine;
@@ -158,6 +159,14 @@ class SceneRenderer {
   bool haveLight_ = false;
 
   PropertyId colorId_{Material::kColor};
+  PropertyId alphaId_{ShaderProperties::kAlpha};
+  PropertyId emissionId_{ShaderProperties::kEmission};
+  PropertyId emissionColorId_{ShaderProperties::kEmissionColor};
+  PropertyId exposureId_{ShaderProperties::kExposure};
+  PropertyId appearYId_{ShaderProperties::kAppearY};
+  PropertyId bottomRoadYId_{ShaderProperties::kBottomRoadY};
+  PropertyId showStartId_{ShaderProperties::kShowStartZ};
+  PropertyId showEndId_{ShaderProperties::kShowEndZ};
   RenderStats stats_;
   FrameRect frame_;
   int drawableWidth_ = 1, drawableHeight_ = 1;

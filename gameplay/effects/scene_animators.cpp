@@ -21,6 +21,12 @@ engine::MaterialRef OwnMaterial(engine::Component& c) {
 
 }  // namespace
 
+int32_t SceneAnimatorSeed() {
+  static uint32_t next = 0x5CE9Eu;
+  next = next * 1664525u + 1013904223u;
+  return static_cast<int32_t>(next >> 1);
+}
+
 // ---- EmissionEffect ----
 
 EmissionEffect::EmissionEffect(const EmissionEffect& other)
@@ -46,7 +52,7 @@ void EmissionEffect::OnUpdate() {
   c.b *= Intensity;
   if (Material) Material->SetColor(EffectTexts::EMISSION_COLOR_PROPERTY, c);
   if (elapsed_ > duration_) {
-    duration_ = engine::Random::Shared().Range(DurationMin, DurationMax);
+    duration_ = random_.Range(DurationMin, DurationMax);
     elapsed_ = 0.f;
     forward_ = !forward_;
   }
@@ -102,13 +108,13 @@ void EnvSpotLight::PickCurve() {
     length_ = 0.f;
     return;
   }
-  curve_ = engine::Random::Shared().Range(0, static_cast<int>(Curves.size()));
+  curve_ = random_.Range(0, static_cast<int>(Curves.size()));
   const auto& keys = Curves[static_cast<size_t>(curve_)].Keys();
   length_ = keys.empty() ? 0.f : keys.back().time;
 }
 
 void EnvSpotLight::Restart() {
-  if (engine::Random::Shared().Value() > 0.5f) direction_ = -direction_;
+  if (random_.Value() > 0.5f) direction_ = -direction_;
   PickCurve();
 }
 
@@ -135,6 +141,7 @@ void EnvSpotLight::OnUpdate() {
 void RawImageUVScroll::Reset() { Raw = Owner().Get<engine::RawImage>(); }
 
 void RawImageUVScroll::OnUpdate() {
+  if (!Raw) Reset();  // a copy of a template finds its own raw image
   engine::RawImage* raw = Raw.Get();
   if (!IsOn || !raw) return;
   engine::UiRect uv = raw->UvRect();

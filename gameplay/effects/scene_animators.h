@@ -14,17 +14,24 @@
 // Those with a material or a renderer take the one on their own object when none is set.
 // Random draws come from the shared generator, so a seeded run repeats.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/math/curve.h"
+#include "engine/math/random.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 
 namespace Korvane {
+
+// The seed of a decorative animator's own generator: the scenery's swings and pulses draw from
+// generators of their own, so the scenery a style shows never shifts the run's shared draws
+// (its layout, its song picks). Successive animators take successive seeds.
+int32_t SceneAnimatorSeed();
 
 class EmissionEffect final : public engine::Component {
  public:
@@ -47,7 +54,8 @@ class EmissionEffect final : public engine::Component {
  private:
   float duration_ = 0.f;
   float elapsed_ = 0.f;
-  bool forward_ = false;  // the 0 s first leg shows Left, then the flip runs Left → Right
+  bool forward_ = false;
+  engine::Random random_{SceneAnimatorSeed()};  // the 0 s first leg shows Left, then the flip runs Left → Right
 };
 
 class MatEffect final : public engine::Component {
@@ -138,6 +146,7 @@ class EnvSpotLight final : public engine::Component {
   float elapsed_ = 0.f;
   int direction_ = 1;
   float length_ = 0.f;
+  engine::Random random_{SceneAnimatorSeed()};
 };
 
 class RawImageUVScroll final : public engine::Component {

@@ -8,6 +8,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
 #include "engine/math/rotation.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "framework/extensions/math_extension.h"
 #include "gameplay/effects/effect_texts.h"
 
@@ -228,9 +232,13 @@ void ScreenClickVFX::Initialize() {
   pool->PreLoad(kPreload);
   pool->GetTransform().SetParent(&GetTransform(), false);
   Pool = engine::Ref<Halden::MonoPool>(pool);
-  if (const engine::Camera* camera = Camera.Get()) {
-    TopLeft = camera->ViewportToWorldPoint({0.f, 1.f, 0.f});
-    BottomRight = camera->ViewportToWorldPoint({1.f, 0.f, 0.f});
+  if (engine::Camera* camera = Camera.Get()) {
+    camera->cullingMask |= 1 << kLayer;
+    // Depth 0 of a perspective camera is its own position: the bursts stand a little ahead.
+    const float depth = camera->projection == engine::CameraProjection::Orthographic ? 0.f : kPerspectiveDepth;
+    TopLeft = camera->ViewportToWorldPoint({0.f, 1.f, depth});
+    BottomRight = camera->ViewportToWorldPoint({1.f, 0.f, depth});
+    depth_ = depth > 0.f ? TopLeft.z : 0.f;
   } else {
     TopLeft = {0.f, static_cast<float>(engine::Screen::Height()), 0.f};
     BottomRight = {static_cast<float>(engine::Screen::Width()), 0.f, 0.f};
@@ -241,7 +249,21 @@ void ScreenClickVFX::Initialize() {
 engine::Vec3 ScreenClickVFX::WorldPointOf(const engine::Vec2& screen) const {
   const float u = std::clamp(screen.x / static_cast<float>(engine::Screen::Width()), 0.f, 1.f);
   const float v = std::clamp(screen.y / static_cast<float>(engine::Screen::Height()), 0.f, 1.f);
-  return {TopLeft.x + (BottomRight.x - TopLeft.x) * u, BottomRight.y + (TopLeft.y - BottomRight.y) * v, 0.f};
+  return {TopLeft.x + (BottomRight.x - TopLeft.x) * u, BottomRight.y + (TopLeft.y - BottomRight.y) * v, depth_};
+}
+
+engine::SceneObject* ScreenClickVFX::MakeBurstTemplate(engine::Engine& eng) {
+  engine::SceneObject* burst = eng.CreateTemplate("ClickBurst");
+  auto* system = burst->Add<engine::ParticleSystem>();
+  system->loop = false;
+  system->playOnAwake = false;
+  system->duration = 0.15f;
+  system->startLifetime = 0.5f;
+  auto* look = burst->Add<engine::MeshRenderer>();
+  engine::MaterialRef material = engine::Material::Create("ClickBurst", "unlit");
+  material->SetMainColor(engine::Color(1.f, 0.95f, 0.7f, 0.95f));
+  look->SetSharedMaterial(std::move(material));
+  return burst;
 }
 
 void ScreenClickVFX::OnUpdate() {

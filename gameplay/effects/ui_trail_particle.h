@@ -144,15 +144,24 @@ class ScreenClickVFX : public engine::Component {
   engine::Vec3 TopLeft{0.f};
   engine::Vec3 BottomRight{0.f};
   bool IsInitialized = false;
+  // How far ahead of a perspective camera the bursts stand (an orthographic one takes them
+  // at depth 0).
+  static constexpr float kPerspectiveDepth = 10.f;
 
   // Keeps the object across scenes, builds the burst pool under it (5 preloaded) and reads
-  // the camera's corners. Without a camera the corners are the screen's pixel corners.
+  // the camera's corners; the camera is made to see the bursts' layer. Without a camera the
+  // corners are the screen's pixel corners.
   void Initialize();
+  // The click burst's template: a short one-shot particle burst in a light colour.
+  static engine::SceneObject* MakeBurstTemplate(engine::Engine& eng);
   // The world point of a screen point (pixels from the bottom left), at depth 0.
   engine::Vec3 WorldPointOf(const engine::Vec2& screen) const;
 
  protected:
   void OnUpdate() override;
+
+ private:
+  float depth_ = 0.f;  // the z of the bursts
 };
 
 }  // namespace Korvane

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/math/mathf.h"
 
 namespace Korvane {
@@ -47,8 +48,10 @@ void MusicBarControllerBase::CheckBins(size_t barCount, const std::string& who) 
   check("high", TrebleOffset, TrebleHorizontalScale);
 }
 
-void MusicBarControllerBase::SetBarList(std::vector<IMusicBar*> bars, engine::AudioSource* source) {
+void MusicBarControllerBase::SetBarList(std::vector<IMusicBar*> bars, std::vector<engine::Transform*> own,
+                                        engine::AudioSource* source) {
   bars_ = std::move(bars);
+  own_ = std::move(own);
   AudioSource = engine::Ref<engine::AudioSource>(source);
   const size_t bins = static_cast<size_t>(Channel);
   low_.assign(bins, 0.f);
@@ -56,10 +59,10 @@ void MusicBarControllerBase::SetBarList(std::vector<IMusicBar*> bars, engine::Au
 }
 
 void MusicBarControllerBase::DecayBars(float delta) {
-  for (IMusicBar* bar : bars_) {
-    engine::Vec3 s = bar->GetScale();
+  for (engine::Transform* t : own_) {
+    engine::Vec3 s = t->LocalScale();
     s.y = engine::mathf::Lerp(s.y, MinHeight, delta * DownSpeed);
-    bar->SetScale(s);
+    t->SetLocalScale(s);
   }
 }
 
@@ -77,8 +80,8 @@ void MusicBarControllerBase::StepBars(float delta, std::span<const float> low, s
     engine::Vec3 sb = b->GetScale();
     const size_t lowBin = static_cast<size_t>(BassOffset + static_cast<int>(i) * BassHorizontalScale);
     const size_t highBin = static_cast<size_t>(TrebleOffset + static_cast<int>(i) * TrebleHorizontalScale);
-    const float tA = low[lowBin] * BassSensibility * BassHeight * Level;
-    const float tB = high[highBin] * TrebleSensibility * TrebleHeight * Level;
+    const float tA = low[lowBin] * kSpectrumScale * BassSensibility * BassHeight * Level;
+    const float tB = high[highBin] * kSpectrumScale * TrebleSensibility * TrebleHeight * Level;
     sa.y = next(sa.y, tA);
     sb.y = next(sb.y, tB);
     a->SetScale(sa);

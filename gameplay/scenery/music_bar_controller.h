@@ -6,7 +6,12 @@
 // of channel 1: low bar i reads bin BassOffset + i × BassHorizontalScale, high bar i bin
 // TrebleOffset + i × TrebleHorizontalScale. A bar rises quickly toward its target (lerp by
 // Δ × UpSpeed) and, whenever the music would pull it down, decays toward MinHeight instead
-// (lerp by Δ × DownSpeed); both factors are clamped to 1. Switched off, every bar decays.
+// (lerp by Δ × DownSpeed); both factors are clamped to 1. Switched off, the local y scale of
+// every bar's own object decays toward MinHeight.
+//
+// The gains (Sensibility × Height × Level) are tuned for small per-bin powers; this engine's
+// analyser reports amplitudes (a sine of amplitude A reads A), so each bin is first brought
+// to that scale by kSpectrumScale.
 //
 // The two spectra are read into two buffers of Channel floats made when the bars are set, so a
 // frame allocates nothing. SetBars refuses bins the spectrum does not have.
@@ -45,6 +50,9 @@ class IMusicBar {
 // The controller's work on bars of any kind.
 class MusicBarControllerBase : public engine::Component {
  public:
+  // What a bin of this engine's spectrum is multiplied by before the gains.
+  static constexpr float kSpectrumScale = 0.15f;
+
   SpectrumSize Channel = SpectrumSize::N1024;
   engine::SpectrumWindow FFTMethod = engine::SpectrumWindow::Blackman;
   float MinHeight = 1.f;
@@ -77,7 +85,7 @@ class MusicBarControllerBase : public engine::Component {
 
   // One frame of height changes over Δ seconds with the two spectra given (each Channel long).
   void StepBars(float delta, std::span<const float> low, std::span<const float> high);
-  // One frame switched off: every bar's own height decays toward MinHeight.
+  // One frame switched off: the local y scale of every bar's own object decays toward MinHeight.
   void DecayBars(float delta);
 
   std::span<const float> LowSpectrum() const { return low_; }
@@ -88,8 +96,9 @@ class MusicBarControllerBase : public engine::Component {
   void OnLateUpdate() override;
   // The bars as the controller works them, in their order. They must live as long as the
   // controller (a derived controller keeps them below its own object).
-  void SetBarList(std::vector<IMusicBar*> bars, engine::AudioSource* source);
+  void SetBarList(std::vector<IMusicBar*> bars, std::vector<engine::Transform*> own, engine::AudioSource* source);
   std::vector<IMusicBar*> bars_;
+  std::vector<engine::Transform*> own_;  // each bar's own object
 
  private:
   std::vector<float> low_;
@@ -110,8 +119,11 @@ class MusicBarController : public MusicBarControllerBase {
   void SetBars(std::vector<TBar*> bars, engine::AudioSource* source) {
     CheckBins(bars.size(), Who());
     std::vector<IMusicBar*> list(bars.begin(), bars.end());
+    std::vector<engine::Transform*> own;
+    own.reserve(bars.size());
+    for (TBar* bar : bars) own.push_back(&bar->GetTransform());
     Bars = std::move(bars);
-    SetBarList(std::move(list), source);
+    SetBarList(std::move(list), std::move(own), source);
   }
 };
 

@@ -362,7 +362,11 @@ void RegisterBuildingBehaviours() {
     using M = BuildingCloseRenderer::ShowMode;
     auto* close = o.Add<BuildingCloseRenderer>();
     close->Mode = ReadMode<M>(f, M::ShowInNormal, {{"ShowInNormal", M::ShowInNormal}, {"ShowInHigh", M::ShowInHigh}});
-    close->Renderers = RenderersBelow(o);
+    // The renderers of the children are made after this object's components.
+    engine::Ref<BuildingCloseRenderer> ref(close);
+    ObjectLayout::AfterMakers([ref] {
+      if (BuildingCloseRenderer* c = ref.Get()) c->Renderers = RenderersBelow(c->Owner());
+    });
   });
   ObjectLayout::RegisterComponent("ColorBuildingGapAppearZ", [](engine::SceneObject& o, const Json& f,
                                                                 const LayoutContext&) {

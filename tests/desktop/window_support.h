@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/assets/audio_assets.h"
@@ -107,9 +108,11 @@ inline void PushButton(Uint32 type, int x, int y) {
 #define SKIP_WITHOUT_DISPLAY() \
   if (!window_test::HaveDisplay()) GTEST_SKIP() << "no display (install xvfb)"
 
-// A bundled song's level, booted by the headless player with the given options and seed.
+// A bundled song's level, booted by the headless player with the given options and seed (and
+// in the given scene style instead of the song's own).
 struct LevelStage {
-  LevelStage(const std::string& song, Korvane::LevelPlayer::Options options, uint32_t seed) {
+  LevelStage(const std::string& song, Korvane::LevelPlayer::Options options, uint32_t seed,
+             std::optional<Halden::Excel2Json::Export::EnumSceneStyle> style = std::nullopt) {
     namespace fs = std::filesystem;
     root = fs::temp_directory_path() / ("tonerun-window-test-" + std::to_string(::getpid()));
     fs::create_directories(root);
@@ -133,6 +136,8 @@ struct LevelStage {
     request.LevelMusicId = song;
     request.LevelClip = clip;
     request.MusicJsonTxt = Korvane::NoteJsonLibrary::Instance()->GetNoteJson(song);
+    request.IsOverrideSceneStyle = style.has_value();  // never left over from another stage
+    if (style) request.OverrideSceneStyle = *style;
     eng.LoadSceneNow(std::string(Korvane::LevelTexts::GameScene));
     player = std::make_unique<Korvane::LevelPlayer>(eng, std::move(options));
     player->Begin();

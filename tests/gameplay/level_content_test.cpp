@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/assets/audio_assets.h"
@@ -17,7 +19,10 @@
 #include "engine/render/render_assets.h"
 #include "engine/spline/spline_component.h"
 #include "data/tables/table_helper.h"
+#include "engine/render/shader_properties.h"
 #include "gameplay/effects/effect_messages.h"
+#include "gameplay/effects/scene_animators.h"
+#include "gameplay/scenery/building_object.h"
 #include "gameplay/effects/sound_database.h"
 #include "gameplay/level/core_sources.h"
 #include "gameplay/actors/actors_layout.h"
@@ -309,6 +314,74 @@ TEST_F(LevelContentTest, DebrisAndPlaneAssetsThatWouldReadOutOfRangeAreRefused) 
          {"address": "P", "kind": "data", "type": "RoadFollowPlaneAsset", "file": "plane.json", "dependencies": ["Mesh"]})",
       "P");
   EXPECT_NE(error.find("at least 2 rows"), std::string::npos) << error;
+}
+
+// The R5 tower stands on the scene animators: its spot light swings between its angles, its
+// beacon's emission pulses, and the spot light shows in the high state only.
+TEST_F(LevelContentTest, TheR5TowerSwingsItsSpotLightAndPulsesItsBeacon) {
+  auto& catalog = Catalog(fs::path(TONERUN_CONTENT_DIR) / "catalog.json");
+  catalog.LoadManifest();
+  auto handle = catalog.InstantiateAsync("LevelStyles/R5/Buildings/R5_Tower_A");
+  eng.Step(0.02);
+  ASSERT_TRUE(handle.Succeeded()) << handle.Error();
+  engine::SceneObject* tower = handle.Result();
+  engine::Transform* spot = tower->GetTransform().Find("SpotLight");
+  engine::Transform* beacon = tower->GetTransform().Find("Beacon");
+  ASSERT_TRUE(spot && beacon);
+  auto* swing = spot->Owner().Get<EnvSpotLight>();
+  ASSERT_NE(swing, nullptr);
+  auto* close = spot->Owner().Get<BuildingCloseRenderer>();
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->Mode, BuildingCloseRenderer::ShowMode::ShowInHigh);
+  EXPECT_EQ(close->Renderers.size(), 1u) << "the beam";
+  ASSERT_NE(beacon->Owner().Get<EmissionEffect>(), nullptr);
+  float lo = 1e9f, hi = -1e9f;
+  std::set<int> glows;
+  for (int i = 0; i < 300; ++i) {
+    eng.Step(1.0 / 60.0);
+    float angle = spot->LocalEulerAngles().z;
+    if (angle > 180.f) angle -= 360.f;
+    lo = std::min(lo, angle);
+    hi = std::max(hi, angle);
+    const engine::Renderer* r = beacon->Owner().Get<engine::Renderer>();
+    const engine::Color glow = r->SharedMaterial()->GetColor(engine::ShaderProperties::kEmissionColor);
+    glows.insert(static_cast<int>(glow.r * 50.f));
+  }
+  EXPECT_LT(lo, -10.f);
+  EXPECT_GT(hi, 10.f) << "the spot light does not swing";
+  EXPECT_GE(lo, -25.5f);
+  EXPECT_LE(hi, 25.5f);
+  EXPECT_GE(glows.size(), 10u) << "the beacon's emission does not pulse";
+}
+
+TEST_F(LevelContentTest, SceneAnimatorsInALayoutRefuseBadValues) {
+  RegisterLevelComponents();
+  struct Case {
+    const char* components;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"([{"type": "EmissionEffect", "durationMin": 3, "durationMax": 1}])",
+       "\"durationMin\" and \"durationMax\" must be 0 or more, the first not above the second"},
+      {R"([{"type": "EmissionEffect", "left": [1, 0]}])", "\"left\" must be [r, g, b] or [r, g, b, a]"},
+      {R"([{"type": "EnvSpotLight", "swings": [{"shape": "bounce", "length": 1}]}])",
+       "a swing's \"shape\" must be \"linear\" or \"easeInOut\""},
+      {R"([{"type": "EnvSpotLight", "swings": [{"length": 0}]}])", "a swing's \"length\" must be above 0 and at most 600"},
+      {R"([{"type": "MatEffect", "mats": ["Materials/Debris"]}])", "\"mats\" can only be set in a catalogue template"},
+      {R"([{"type": "RawImageUVScroll"}])", "a RawImageUVScroll needs a RawImage on its object, listed before it"},
+      {R"([{"type": "TextureExchange", "speed": 1}])", "a TextureExchange: unknown member \"speed\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.components);
+    std::string error = "no error";
+    try {
+      ObjectLayout::Build(engine::Json::parse(std::string(R"({"name": "Fx", "components": )") + c.components + "}"),
+                          engine::LayoutContext{"fx.json", nullptr});
+    } catch (const engine::FormatError& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -99,25 +99,26 @@ TEST_F(MusicBarsTest, BarsStandAlongTheRoadFromTheirOffsetsAndParkOutsideTheSong
 TEST_F(MusicBarsTest, HeightsRiseFastTowardTheMusicAndFallSlowlyTowardTheMinimum) {
   RoadMusicBarController* c = Built();
   std::vector<float> low(1024, 0.f), high(1024, 0.f);
-  low[10] = 1.f;   // low bar 0: target 1 × 60 × 1.5 × 4 = 360
-  high[43] = 0.5f;  // high bar 1 (bar 51): target 0.5 × 120 × 1.35 × 4 = 324
+  // Bins are amplitudes, brought to the gains' scale first (× 0.15).
+  low[10] = 1.f;   // low bar 0: target 1 × 0.15 × 60 × 1.5 × 4 = 54
+  high[43] = 0.5f;  // high bar 1 (bar 51): target 0.5 × 0.15 × 120 × 1.35 × 4 = 48.6
   c->Bars[1]->SetScale({1.f, 2.f, 1.f});  // silent: falls toward 1
 
   c->StepBars(0.01f, low, high);
-  EXPECT_NEAR(c->Bars[0]->Scale, 360.f * 0.3f, 1e-3f);
-  EXPECT_NEAR(c->Bars[51]->Scale, 324.f * 0.3f, 1e-3f);
+  EXPECT_NEAR(c->Bars[0]->Scale, 54.f * 0.3f, 1e-3f);
+  EXPECT_NEAR(c->Bars[51]->Scale, 48.6f * 0.3f, 1e-3f);
   EXPECT_NEAR(c->Bars[1]->Scale, 2.f + (1.f - 2.f) * 0.03f, 1e-5f);
   EXPECT_EQ(c->Bars[50]->Scale, 0.f) << "a silent bar at 0 rises toward 0: it stays";
 
   // A loud bin pulls a tall bar down no faster than the decay.
   c->Bars[2]->SetScale({1.f, 400.f, 1.f});
-  low[12] = 0.5f;  // target 180, below 400
+  low[12] = 0.5f;  // target 27, below 400
   c->StepBars(0.01f, low, high);
   EXPECT_NEAR(c->Bars[2]->Scale, 400.f + (1.f - 400.f) * 0.03f, 1e-3f);
 
   // A long frame clamps both factors to 1.
   c->StepBars(0.5f, low, high);
-  EXPECT_NEAR(c->Bars[0]->Scale, 360.f, 1e-3f);
+  EXPECT_NEAR(c->Bars[0]->Scale, 54.f, 1e-3f);
   EXPECT_NEAR(c->Bars[2]->Scale, 1.f, 1e-3f) << "above its target: decays, all the way in a long frame";
   EXPECT_NEAR(c->Bars[1]->Scale, 1.f, 1e-5f);
 
@@ -129,9 +130,15 @@ TEST_F(MusicBarsTest, HeightsRiseFastTowardTheMusicAndFallSlowlyTowardTheMinimum
   c->StepBars(0.5f, low, high);
   EXPECT_NEAR(c->Bars[3]->Scale, 50.f, 1e-4f);
 
-  // Switched off, every bar decays toward MinHeight.
+  // Switched off, the local y scale of each bar's own object decays toward MinHeight; the
+  // heights the music set stay.
+  engine::Transform& own = c->Bars[3]->GetTransform();
+  own.SetLocalScale({2.f, 5.f, 3.f});
   c->DecayBars(0.1f);
-  EXPECT_NEAR(c->Bars[3]->Scale, 50.f + (1.f - 50.f) * 0.3f, 1e-3f);
+  EXPECT_EQ(own.LocalScale().x, 2.f);
+  EXPECT_NEAR(own.LocalScale().y, 5.f + (1.f - 5.f) * 0.3f, 1e-5f);
+  EXPECT_EQ(own.LocalScale().z, 3.f);
+  EXPECT_NEAR(c->Bars[3]->Scale, 50.f, 1e-4f);
 }
 
 TEST_F(MusicBarsTest, ALimitedBarShowsItsMaximumButKeepsItsHeight) {

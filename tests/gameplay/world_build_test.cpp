@@ -180,7 +180,7 @@ TEST_F(LevelBuildTest, TheSkyBoxFollowsTheStyleMaterials) {
   } cases[] = {
       {EnumSceneStyle::R5, "SkyR5A", "SkyR5A", "r5"},  // only one material: used twice
       {EnumSceneStyle::R6, "SkyR6A", "SkyR6B", "r6"},
-      {EnumSceneStyle::Simple, "", "", "none"},
+      {EnumSceneStyle::Simple, "SkySimpleA", "SkySimpleB", "simple"},  // a sky of its own, not black
   };
   Prepare(10.0);
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "data/services/ab_test.h"
 #include "data/tables/table_helper.h"
 #include "engine/device/device.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_driver.h"
@@ -20,6 +21,7 @@
 #include "framework/events/event_center.h"
 #include "framework/events/event_listener.h"
 #include "framework/services/platform_services.h"
+#include "gameplay/chart/score_blackboard.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_messages.h"
 #include "gameplay/pets/pet_messages.h"
@@ -30,6 +32,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/framework/pointer_handle_event.h"
 #include "ui/framework/ui_open_data.h"
+#include "ui/items/combo_view.h"
 #include "ui/items/shop_items.h"
 #include "ui/items/ui_ads.h"
 #include "ui/screens/errors/network_error.h"
@@ -284,6 +287,31 @@ TEST_F(GameHudTest, TheFirstTapRunsTheStartOnceAndClearsThePreStartView) {
 
   Tap();
   EXPECT_EQ(log.Count(EventID::StartGame), 1u) << "the tap handler is gone after the start";
+}
+
+// A perfect during the run shows its word and its combo (at full alpha, inside the screen)
+// while its show plays, and both are gone once it ends.
+TEST_F(GameHudTest, APerfectsWordAndComboAreSeenDuringItsShow) {
+  UIManager::Instance().OpenPanel(PanelType::Game);
+  Tap();
+  auto board = std::make_shared<ScoreBlackboard>();
+  board->Combo = 7;
+  EventCenter::Instance()->Notice(EventID::TriggerPerfect, std::any(board));
+  ComboViewMediator* combo = hud->Widgets().Combo();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->LiveItems().size(), 1u);
+  PerfectItemMediator* item = combo->LiveItems().front();
+  auto seen = [](const engine::Component* part) {
+    return part->Owner().ActiveInHierarchy() ? engine::ui::GroupStateOf(part->Owner()).alpha : 0.f;
+  };
+  for (const double at : {0.05, 0.2, 0.2}) {
+    Frames(at);
+    EXPECT_GT(seen(item->m_Perfect), 0.95f) << "the word PERFECT";
+    EXPECT_GT(seen(item->m_TxtCombo_Text), 0.95f) << "its combo";
+    EXPECT_EQ(item->m_TxtCombo_Text->GetText(), "COMBO 7");
+  }
+  Frames(0.3);
+  EXPECT_TRUE(combo->LiveItems().empty());
 }
 
 TEST_F(GameHudTest, ASecondStartTipReplacesTheActionAndHidingDropsIt) {

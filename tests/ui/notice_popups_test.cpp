@@ -8,14 +8,18 @@
 #include "data/localisation/language_manager.h"
 #include "engine/device/device.h"
 #include "engine/io/files.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "framework/events/event_center.h"
 #include "tests/flow/flow_test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/items/fly_coin.h"
+#include "ui/items/ui_effect_panel.h"
 #include "ui/items/ui_ads.h"
 #include "ui/screens/result/notice_popups.h"
 #include "ui/views/home_views.h"
+#include "ui/views/item_views.h"
 
 namespace flow_test {
 namespace {
@@ -90,6 +94,64 @@ TEST_F(NoticePopupsTest, ASecondMessageRestartsTheToastWhichNeverBlocks) {
   // The game never closes it: the clip hides the text, the screen stays open.
   Frames(5.0);
   EXPECT_TRUE(Open(PanelType::Message));
+}
+
+// What the player sees of the toast: its box and text at full alpha from 0.2 s to 1.9 s after
+// the message, faded out again by 2.2 s.
+TEST_F(NoticePopupsTest, TheToastIsSeenAtFullAlphaWhileItsMessageShows) {
+  UIManager::Instance().OpenPanel(PanelType::Main);
+  UIHelper::ShowMessage("Vibration off");
+  auto* view = dynamic_cast<views::MessagePanel*>(Screen<MessagePanelMediator>(PanelType::Message).View());
+  const engine::SceneObject& text = view->m_TxtInfo->Owner();
+  auto seen = [&] { return text.ActiveInHierarchy() ? engine::ui::GroupStateOf(text).alpha : 0.f; };
+  EXPECT_LT(seen(), 0.05f);
+  Frames(0.2);
+  for (double at = 0.2; at < 1.9 - 1e-9; at += 0.1) {
+    SCOPED_TRACE(at);
+    EXPECT_NEAR(seen(), 1.f, 0.02f);
+    Frames(0.1);
+  }
+  Frames(0.4);  // 2.3 s
+  EXPECT_LT(seen(), 0.01f);
+}
+
+// Coins flying to the counter are seen on their way: most are at full alpha a quarter of a
+// second after the flight starts, none is left once they have landed.
+TEST_F(NoticePopupsTest, FlyingCoinsAreSeenAfterTheyAppear) {
+  UIManager::Instance().OpenPanel(PanelType::Main);
+  UIHelper::NoticePlayFlyCoin({0.f, -400.f}, {300.f, 800.f}, 20);
+  auto* overlay = dynamic_cast<UIEffectPanelMediator*>(UIManager::Instance().Panel(PanelType::UIEffect));
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_EQ(overlay->Controller()->LiveCoins(), 20u);
+  auto shown = [&] {
+    int n = 0;
+    for (UIFlyCoinMediator* coin : overlay->View()->Owner().GetAllInChildren<UIFlyCoinMediator>(true))
+      n += coin->Owner().ActiveInHierarchy() && engine::ui::GroupStateOf(coin->Owner()).alpha > 0.9f &&
+           coin->GetTransform().LocalScale().x > 0.5f;
+    return n;
+  };
+  EXPECT_EQ(shown(), 0);
+  Frames(0.25);
+  EXPECT_GE(shown(), 15) << "coins that appeared are invisible";
+  Frames(3.0);
+  EXPECT_EQ(shown(), 0);
+}
+
+// The search bar: shown by the Music tab's search button, gone (alpha 0) once its close button
+// has played the hide clip.
+TEST_F(NoticePopupsTest, TheSearchBarIsGoneAfterItsClose) {
+  UIManager::Instance().OpenPanel(PanelType::Main);
+  auto* main = dynamic_cast<views::MainPanel*>(UIManager::Instance().Panel(PanelType::Main)->View());
+  views::SearchBar* bar = main->m_SearchBar;
+  auto seen = [&] { return bar->Owner().ActiveInHierarchy() ? engine::ui::GroupStateOf(bar->m_InputSearch->Owner()).alpha : 0.f; };
+  Halden::EventCenter::Instance()->Notice(Halden::EventID::ShowSearchBar);
+  Frames(0.3);
+  EXPECT_NEAR(seen(), 1.f, 0.01f);
+  engine::UiDriver driver(*engine_);
+  driver.Advance(0.0);
+  driver.Click(engine::UiDriver::PathOf(bar->m_BtnCloseSearchBar->Owner()));
+  Frames(0.3);
+  EXPECT_LT(seen(), 0.01f) << "the bar stays after its close";
 }
 
 TEST_F(NoticePopupsTest, LoadingTipsTwiceOnlyReplaceTheText) {

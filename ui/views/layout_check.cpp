@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/localisation/language_manager.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -92,6 +93,23 @@ void CheckFields(const engine::SceneObject& screen, const std::string& name, con
   }
 }
 
+// Every track of a clip player's or an animator's clips names an object below it.
+template <typename Report>
+void CheckClipPaths(engine::SceneObject& screen, Report& report) {
+  auto check = [&](engine::SceneObject& owner, const engine::AnimationClip& clip) {
+    for (const engine::PropertyTrack& track : clip.tracks)
+      if (!engine::AnimationClip::Resolve(owner, track.path))
+        report(owner, "the clip \"" + clip.name + "\" animates \"" + track.path + "\", which is no object");
+  };
+  for (engine::ClipPlayer* player : screen.GetAllInChildren<engine::ClipPlayer>(true))
+    for (const engine::AnimClipPtr& clip : player->Clips()) check(player->Owner(), *clip);
+  for (engine::Animator* animator : screen.GetAllInChildren<engine::Animator>(true))
+    if (const auto controller = animator->Controller())
+      for (const auto& layer : controller->layers)
+        for (const auto& state : layer.states)
+          if (state.clip) check(animator->Owner(), *state.clip);
+}
+
 }  // namespace
 
 std::map<std::string, std::vector<CodeText>> ShippedCodeTexts() {
@@ -146,6 +164,7 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
     auto report = [&](const engine::SceneObject& at, std::string what) {
       problems.push_back({name + ": " + RelativePath(at, *screen), std::move(what)});
     };
+    CheckClipPaths(*screen, report);
     if (auto view = options.views.find(name); view != options.views.end()) {
       CheckFields(*screen, name, "", view->second, options, problems);
       // The view binds on a copy of its own: a component missing at a path is named there.

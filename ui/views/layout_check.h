@@ -6,8 +6,8 @@
 // language key without a text in one of the three shipped languages, an element that reaches
 // past the canvas, a touch target under 120x120, two shown buttons that overlap (one inside
 // the other is fine), a MultiImageButton with a transition other than the colour tint (its
-// touches would throw), a keyed text, or a text the code writes there (codeTexts), that does
-// not fit its box in one of the languages.
+// touches would throw), a clip track whose path names no object, a keyed text, or a text
+// the code writes there (codeTexts), that does not fit its box in one of the languages.
 // Unknown sprites stop the template from being made at all (the layout reader refuses them).
 
 #include <map>
