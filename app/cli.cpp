@@ -174,6 +174,14 @@ std::string DefaultCommand(std::vector<std::string>& rest) {
   return kWindowCommand;
 }
 
+// The command lines that only read the data folder: they take its lock for reading, so they
+// run beside one another and in a folder this user may not write.
+bool WritesNothing(const std::string& command, const Args& args) {
+  const std::string first = args.Positional().empty() ? std::string() : args.Positional()[0];
+  return (command == "save" && first == "dump") || command == "songs" ||
+         (command == "platform" && first == "config");
+}
+
 }  // namespace
 
 engine::FolderLock LockDataFolder() {
@@ -225,7 +233,10 @@ int RunCommandLine(int argc, char** argv) {
     }
     // One run at a time on a data folder: a second one waits briefly, then refuses.
     std::optional<engine::FolderLock> lock;
-    if (command->usesDataFolder)
+    if (command->usesDataFolder && WritesNothing(command->name, args))
+      lock.emplace(engine::FolderLock::AcquireShared(engine::Paths::PersistentFolder(), kDataFolderLock,
+                                                     kDataFolderWait));
+    else if (command->usesDataFolder)
       lock.emplace(LockDataFolder());
     return command->run(args);
   } catch (const UsageError& e) {
