@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "data/save/save_storage.h"
 #include "engine/io/console_progress.h"
 #include "engine/io/files.h"
 #include "engine/io/folder_lock.h"
 #include "engine/io/log.h"
+#include "engine/settings/settings.h"
 
 namespace tonerun_app {
 
@@ -233,11 +235,16 @@ int RunCommandLine(int argc, char** argv) {
     }
     // One run at a time on a data folder: a second one waits briefly, then refuses.
     std::optional<engine::FolderLock> lock;
-    if (command->usesDataFolder && WritesNothing(command->name, args))
+    if (command->usesDataFolder && WritesNothing(command->name, args)) {
       lock.emplace(engine::FolderLock::AcquireShared(engine::Paths::PersistentFolder(), kDataFolderLock,
                                                      kDataFolderWait));
-    else if (command->usesDataFolder)
+      // Beside other runs and in a folder it may not write, such a run writes nothing at all:
+      // what its start-up changes stays in memory.
+      engine::Settings::Stored().KeepOffDisk();
+      Korvane::SaveDataTool::SetFileWriter([](const std::filesystem::path&, std::string_view) {});
+    } else if (command->usesDataFolder) {
       lock.emplace(LockDataFolder());
+    }
     return command->run(args);
   } catch (const UsageError& e) {
     std::cerr << "tonerun " << command->name << ": " << e.what() << "\n"

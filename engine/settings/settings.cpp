@@ -234,6 +234,11 @@ void Settings::Flush() {
   }
 }
 
+void Settings::KeepOffDisk() {
+  std::lock_guard lock(mutex_);
+  keepOff_ = true;
+}
+
 bool Settings::HasUnsavedChanges() const {
   std::lock_guard lock(mutex_);
   return dirty_;

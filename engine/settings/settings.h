@@ -53,6 +53,9 @@ class Settings {
   // Writes the values to disk if anything changed since the last flush.
   void Flush();
   bool HasUnsavedChanges() const;
+  // From now on Flush writes nothing: a run that only reads its data folder keeps its changes
+  // in memory.
+  void KeepOffDisk();
   const std::filesystem::path& File() const { return file_; }
   size_t Count() const;
 

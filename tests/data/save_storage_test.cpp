@@ -9,6 +9,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/serial/dictionary.h"
 #include "engine/serial/writer.h"

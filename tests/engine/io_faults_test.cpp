@@ -72,7 +72,7 @@ class IoFaults : public ::testing::Test {
   static std::vector<Blocker> Blockers() {
     return {
         {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a pipe"},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a character device"},
+        {"a link to the zero device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a character device"},
         {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder"},
     };
   }
