@@ -32,7 +32,13 @@ engine::Json ParseObject(const std::string& text, size_t maxBytes) {
   if (text.size() > maxBytes)
     throw engine::FormatError("the message is " + std::to_string(text.size()) + " bytes, more than " +
                               std::to_string(maxBytes));
-  engine::Json document = XJson::Parse(text, maxBytes);
+  engine::Json document;
+  try {
+    document = XJson::Parse(text, maxBytes);
+  } catch (const std::exception&) {
+    // The parser's own message quotes the text it stopped at; a log line gives none of it.
+    throw engine::FormatError("the message is not JSON (or nests too deep)");
+  }
   if (!document.is_object()) throw engine::FormatError("the message is not a JSON object");
   return document;
 }

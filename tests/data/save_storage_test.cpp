@@ -479,7 +479,11 @@ TEST_F(SaveStorageTest, AVersion17DataFileRefusesWhateverTheVersionFileSays) {
       SaveDataTool::Data();
       ADD_FAILURE() << "loaded a save of version 17";
     } catch (const SaveVersionError& e) {
+      EXPECT_TRUE(versionIsFile || !fs::exists(VersionPath())) << "a folder is refused before the data is read";
       EXPECT_NE(std::string(e.what()).find("version 17"), std::string::npos) << e.what();
+    } catch (const engine::FileAccessError& e) {
+      // A version file that may not be opened stops the load before the data is read.
+      EXPECT_TRUE(fs::is_directory(VersionPath())) << e.what();
     }
     EXPECT_FALSE(SaveDataTool::HasInstance());
     EXPECT_EQ(Bytes(DataPath()), data);
@@ -533,7 +537,9 @@ TEST_F(SaveStorageTest, SaveFilesThatMayNotBeOpenedStopTheLoadAndStay) {
     EXPECT_TRUE(FilesStartingWith("VERSION.DAT.").empty());
     std::error_code ec;
     EXPECT_TRUE(fs::exists(fs::symlink_status(blocked, ec))) << "left where it was";
-    if (c.versionFile) EXPECT_EQ(ReadSaveBytes(Bytes(DataPath()))->GetSaveVersion(), SaveDataVersion::Version16);
+    if (c.versionFile) {
+      EXPECT_EQ(ReadSaveBytes(Bytes(DataPath()))->GetSaveVersion(), SaveDataVersion::Version16);
+    }
   }
   ::alarm(0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/io/log.h"
+#include "engine/settings/settings.h"
 #include "gameplay/songs/music_player.h"
 #include "gameplay/songs/songs_texts.h"
 #include "tests/gameplay/songs_test_support.h"
@@ -579,6 +580,9 @@ TEST_F(SongDownloads, ACachedSongThatIsNotWhatItsDownloadRecordedIsFetchedAgain)
     SCOPED_TRACE(c.name);
     journal.events.clear();
     journal.clips.clear();
+    // Each case starts with no cached song and no record of one.
+    fs::remove(CacheOf("a"));
+    engine::Settings::Stored().Delete(std::string(Texts::CacheRecordKeyPrefix) + CacheOf("a").filename().string());
     if (c.downloadFirst) {
       Load("a", "download");
       ASSERT_TRUE(Answered());
