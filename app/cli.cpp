@@ -10,10 +10,12 @@
 #include <initializer_list>
 #include <iostream>
 
+#include "data/save/save_storage.h"
 #include "engine/io/console_progress.h"
 #include "engine/io/files.h"
 #include "engine/io/folder_lock.h"
 #include "engine/io/log.h"
+#include "engine/settings/settings.h"
 
 namespace tonerun_app {
 
@@ -177,6 +179,14 @@ std::string DefaultCommand(std::vector<std::string>& rest) {
   return kWindowCommand;
 }
 
+// The command lines that only read the data folder: they take its lock for reading, so they
+// run beside one another and in a folder this user may not write.
+bool WritesNothing(const std::string& command, const Args& args) {
+  const std::string first = args.Positional().empty() ? std::string() : args.Positional()[0];
+  return (command == "save" && first == "dump") || command == "songs" ||
+         (command == "platform" && first == "config");
+}
+
 }  // namespace
 
 namespace {
@@ -275,8 +285,16 @@ int RunCommandLine(int argc, char** argv) {
     }
     // One run at a time on a data folder: a second one waits briefly, then refuses.
     std::optional<engine::FolderLock> lock;
-    if (command->usesDataFolder)
+    if (command->usesDataFolder && WritesNothing(command->name, args)) {
+      lock.emplace(engine::FolderLock::AcquireShared(engine::Paths::PersistentFolder(), kDataFolderLock,
+                                                     kDataFolderWait));
+      // Beside other runs and in a folder it may not write, such a run writes nothing at all:
+      // what its start-up changes stays in memory.
+      engine::Settings::Stored().KeepOffDisk();
+      Korvane::SaveDataTool::SetFileWriter([](const std::filesystem::path&, std::string_view) {});
+    } else if (command->usesDataFolder) {
       lock.emplace(LockDataFolder());
+    }
     return command->run(args);
   } catch (const UsageError& e) {
     std::cerr << "tonerun " << command->name << ": " << e.what() << "\n"

@@ -61,16 +61,21 @@ int RunConsole(const Args& args) {
   CheatEngine& console = *CheatEngine::Instance();
   console.IsPass = true;
   size_t added = 0;
+  size_t refused = 0;  // error messages: the line was taken but its argument refused
   const engine::Subscription printing = console.MessageAdded.Subscribe([&](const ConsoleMessage& m) {
     ++added;
+    refused += m.Type == ConsoleMessageType::Error;
     Print(m);
   });
   int status = 0;
   for (const std::string& line : lines) {
     added = 0;
+    refused = 0;
     console.MessageInput(line);
     if (added <= 1) {
       std::cerr << "tonerun console: nothing took the line \"" << line << "\"\n";
+      status = 1;
+    } else if (refused > 0) {
       status = 1;
     }
   }

@@ -39,6 +39,9 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   }
   try {
     LanguageManager::Instance().Build();
+  } catch (const engine::DiskFullError& e) {
+    // The texts are there; what failed is a write, and no progress could be saved either.
+    return std::string("the game cannot start: ") + e.what();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tonerun: no language texts (%s); showing keys\n", e.what());
   }

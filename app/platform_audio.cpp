@@ -19,6 +19,7 @@
 #include "app/real_time.h"
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
+#include "engine/net/http_client.h"
 #include "platform/minigame_audio/orvex_h5_audio.h"
 #include "platform/minigame_audio/orvex_h5_audio_native.h"
 #include "platform/sdk/app_config.h"
@@ -62,10 +63,10 @@ int RunFetch(engine::Engine& eng, const std::vector<std::string>& urls) {
   for (const std::string& url : urls) {
     bool wasCached = false;
     if (auto failure = Fetch(eng, url, wasCached)) {
-      std::printf("%s: failed: %s\n", url.c_str(), failure->c_str());
+      std::printf("%s: failed: %s\n", engine::RedactUrl(url).c_str(), failure->c_str());
       ++failed;
     } else {
-      std::printf("%s: %s %s\n", url.c_str(), wasCached ? "already cached as" : "cached as",
+      std::printf("%s: %s %s\n", engine::RedactUrl(url).c_str(), wasCached ? "already cached as" : "cached as",
                   NativeBackEnd().GetCacheFilePath(url).filename().string().c_str());
     }
   }
@@ -77,7 +78,7 @@ int RunFetch(engine::Engine& eng, const std::vector<std::string>& urls) {
 int RunPlay(engine::Engine& eng, const std::string& url, double seconds) {
   bool wasCached = false;
   if (auto failure = Fetch(eng, url, wasCached)) {
-    std::fprintf(stderr, "tonerun platform audio play: %s: %s\n", url.c_str(), failure->c_str());
+    std::fprintf(stderr, "tonerun platform audio play: %s: %s\n", engine::RedactUrl(url).c_str(), failure->c_str());
     return 1;
   }
   OrvexH5Audio& audio = *OrvexH5Audio::Instance();
@@ -87,11 +88,11 @@ int RunPlay(engine::Engine& eng, const std::string& url, double seconds) {
   RunRealTimeUntil(eng, [&] { return audio.GetClipLength(url) >= 0 || !native.Busy(); });
   const float length = audio.GetClipLength(url);
   if (length < 0) {
-    std::fprintf(stderr, "tonerun platform audio play: %s: the cached file does not decode as audio\n", url.c_str());
+    std::fprintf(stderr, "tonerun platform audio play: %s: the cached file does not decode as audio\n", engine::RedactUrl(url).c_str());
     return 1;
   }
   const double until = seconds > 0 ? seconds : length;
-  std::printf("Playing %s (%.3f s)\n", url.c_str(), length);
+  std::printf("Playing %s (%.3f s)\n", engine::RedactUrl(url).c_str(), length);
   // Headless: the clip's time runs on the engine's clock, frame by frame, as fast as it goes.
   const double frame = 1.0 / 60.0;
   double played = 0, nextLine = 0;

@@ -27,6 +27,13 @@ int32_t Percent(const std::string& argument) { return std::clamp(ParseWholeNumbe
 
 std::string Hundredths(float value) { return std::to_string(static_cast<int>(std::lround(value * 100.f))); }
 
+// An argument as a message shows it: quoted, without control characters, cut at 40 bytes.
+std::string Quoted(const std::string& text) {
+  std::string shown;
+  for (const char c : text.substr(0, 40)) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
+}
+
 }  // namespace
 
 std::string RemovePrefixEverywhere(std::string line, std::string_view prefix) {
@@ -154,12 +161,36 @@ void CheatEngine::SourcePart(const std::string& a) {
       SaveData::UnlockSong(id, true);
       AddSpecialMessage("Unlocked song " + id + ".");
     });
-  if (StartsWith(a, T::AddCoins))
+  if (StartsWith(a, T::AddCoins)) {
+    const std::string argument = RemovePrefixEverywhere(a, T::AddCoins);
+    int32_t n = 0;
+    try {
+      n = ParseWholeNumber(argument);
+    } catch (const std::out_of_range&) {
+      AddErrorMessage("Coins unchanged: " + Quoted(argument) + " is beyond a whole number of 32 bits (" +
+                      std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX) + ")");
+      return;
+    } catch (const std::invalid_argument&) {
+      AddErrorMessage("Coins unchanged: " + Quoted(argument) + " is not a whole number");
+      return;
+    }
     SafeInvoke([&] {
-      const int32_t n = ParseWholeNumber(RemovePrefixEverywhere(a, T::AddCoins));
+      const int32_t before = SaveData::Coin();
       SaveData::ModifyCoin(n, CoinChangeReason::unknown, true);
-      AddSpecialMessage("Coins changed by " + std::to_string(n));
+      const int32_t after = SaveData::Coin();
+      if (after != before) {
+        const int64_t change = static_cast<int64_t>(after) - before;
+        AddSpecialMessage("Coins " + std::to_string(before) + " -> " + std::to_string(after) + " (" +
+                          (change > 0 ? "+" : "") + std::to_string(change) +
+                          (change != n ? ", held within 0 to " + std::to_string(INT32_MAX) : std::string()) + ")");
+      } else {
+        AddSpecialMessage("Coins unchanged at " + std::to_string(before) +
+                          (n > 0   ? " (the most a player holds)"
+                           : n < 0 ? " (none to take)"
+                                   : ""));
+      }
     });
+  }
 }
 
 }  // namespace Korvane

@@ -30,7 +30,7 @@ constexpr const char* kNoNetwork = "no_network";
 
 std::vector<int32_t> ParseIndexList(const std::string& text) {
   std::vector<int32_t> out;
-  const engine::Json json = engine::Json::parse(text, nullptr, false);
+  const engine::Json json = engine::json::ParseOrDiscarded(text);
   if (!json.is_array()) return out;
   for (const engine::Json& item : json)
     if (item.is_number_integer()) out.push_back(item.get<int32_t>());
@@ -96,7 +96,7 @@ std::vector<MapBundleEntry>& MapManger::BundlesListName() {
 
 std::vector<MapBundleEntry> MapManger::ParseBundleList(const std::string& text) {
   std::vector<MapBundleEntry> out;
-  const engine::Json json = engine::Json::parse(text, nullptr, false);
+  const engine::Json json = engine::json::ParseOrDiscarded(text);
   if (!json.is_array()) return out;
   for (const engine::Json& item : json) {
     if (!item.is_object()) continue;

@@ -136,7 +136,7 @@ void RemoteConfigCommand::OnRemoteConfig(const std::string& text) {
 }
 
 bool RemoteConfigCommand::ApplyConfigJson(const std::string& text) {
-  engine::Json document = engine::Json::parse(text, nullptr, false);
+  engine::Json document = engine::json::ParseOrDiscarded(text);
   if (document.is_discarded() || !document.is_object()) return false;
   const std::vector<std::string> refused = ABTest::Instance().ApplyRemoteConfig(document);
   for (const std::string& name : refused) engine::Log::Warning("remote config: ", name, " does not parse; its value stays");

@@ -1,5 +1,6 @@
 #include "data/save/save_storage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -44,17 +45,45 @@ fs::path KeepFileAside(const fs::path& path, std::string_view reason, std::strin
   return engine::MoveAside(path, reason, kind);
 }
 
-// The version file's text, bounded: it is a few dozen bytes.
+// The version file's text, bounded: it is a few dozen bytes. engine::FileAccessError when it
+// is there but may not be read.
 std::optional<std::string> ReadVersionFile() {
   const fs::path path = SaveDataConfig::VersionFilePath();
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > SaveTexts::MaxVersionFileBytes) {
-    throw engine::FormatError(std::string(SaveDataConfig::SAVE_DATA_VERSION_FILE) + " holds " +
-                              std::to_string(size) + " bytes, more than a version record");
+  try {
+    return engine::TryReadFile(path, SaveTexts::MaxVersionFileBytes);
+  } catch (const engine::FileTooLargeError&) {
+    throw engine::FormatError(std::string(SaveDataConfig::SAVE_DATA_VERSION_FILE) + " holds more than " +
+                              std::to_string(SaveTexts::MaxVersionFileBytes) + " bytes, more than a version record");
   }
-  return engine::ReadFile(path);
+}
+
+// A save file that may not be opened (permission denied, another user's, not a regular file)
+// holds progress that is not known to be lost: the start stops, naming it, and nothing is
+// kept aside or written over.
+[[noreturn]] void StopOnInaccessible(const engine::FileAccessError& e) {
+  throw engine::FileAccessError("the save cannot be opened, and is left as it is: " + std::string(e.what()));
+}
+
+// A stored value outside what the game makes is read as the nearest one it does make, with one
+// warning naming the field; the file keeps it until the next save.
+template <typename T>
+void ClampField(const char* field, T& value, T low, T high) {
+  if (value >= low && value <= high) return;
+  const T was = value;
+  value = std::clamp(value, low, high);
+  engine::Log::Warning(SaveDataConfig::SAVE_DATA_FILE_NAME, ": \"", field, "\" holds ", was, ", outside ", low, " to ",
+                       high, ": read as ", value);
+}
+
+// The latest day stamp taken: the end of the year 9999 (UTC), far past any real login.
+constexpr int64_t kLastDayStamp = 253402300799;
+
+void ClampStoredValues(SaveDataV16& save) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  ClampField("Coin", save.Coin, 0, kMax);
+  ClampField("Exp", save.Exp, 0, kMax);
+  ClampField("LastLoginDayStamp", save.LastLoginDayStamp, int64_t{0}, kLastDayStamp);
+  ClampField("CurrentLevelReward", save.CurrentLevelReward, 0, kMax);
 }
 
 }  // namespace
@@ -110,16 +139,16 @@ int32_t VersionInfo::ReadVersion(std::string_view text) {
 // ---- DatFileTools ----
 
 std::string DatFileTools::ReadFormDat(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    throw engine::IoError("the save file \"" + path.string() + "\" does not exist");
+  std::optional<std::string> bytes;
+  try {
+    // The read stops past the cap whatever the file's size looked like.
+    bytes = engine::TryReadFile(path, SaveTexts::MaxDataFileBytes);
+  } catch (const engine::FileTooLargeError&) {
+    throw SaveFormatError("\"" + path.string() + "\" holds more than " +
+                          std::to_string(SaveTexts::MaxDataFileBytes) + " bytes, more than any save");
   }
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > SaveTexts::MaxDataFileBytes) {
-    throw SaveFormatError("\"" + path.string() + "\" holds " + std::to_string(size) +
-                          " bytes, more than any save");
-  }
-  return engine::ReadFile(path);
+  if (!bytes) throw engine::IoError("the save file \"" + path.string() + "\" does not exist");
+  return std::move(*bytes);
 }
 
 void DatFileTools::SaveToDat(const fs::path& path, std::string_view bytes) {
@@ -226,6 +255,8 @@ void SaveDataTool::Load() {
     };
     try {
       stored = GetVersion();
+    } catch (const engine::FileAccessError& e) {
+      StopOnInaccessible(e);
     } catch (const engine::FormatError& e) {
       unusable(e);
     } catch (const engine::IoError& e) {
@@ -243,6 +274,8 @@ void SaveDataTool::Load() {
   std::string unreadable;
   try {
     obj = Read();
+  } catch (const engine::FileAccessError& e) {
+    StopOnInaccessible(e);
   } catch (const SaveFormatError& e) {
     unreadable = e.what();
   } catch (const engine::IoError& e) {
@@ -269,6 +302,7 @@ void SaveDataTool::Load() {
   }
 
   if (version == kTarget) {
+    ClampStoredValues(*static_cast<SaveDataV16*>(obj.get()));
     SetData(std::unique_ptr<SaveDataV16>(static_cast<SaveDataV16*>(obj.release())));
     if (stored != kTarget) WriteVersion();
     return;
@@ -279,6 +313,7 @@ void SaveDataTool::Load() {
   auto* current = dynamic_cast<SaveDataV16*>(result.get());
   if (!current) throw SaveUpgradeError("the upgrade chain did not end at the current version");
   result.release();
+  ClampStoredValues(*current);
   SetData(std::unique_ptr<SaveDataV16>(current));
   SaveWithVersion();
 }

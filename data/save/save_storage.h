@@ -9,9 +9,12 @@
 // - the data file names its own version (its root class), so a missing, unreadable or stale
 //   version file never replaces the progress with a fresh save: the save is loaded, or
 //   upgraded, from the version its data says;
-// - a data file that cannot be read is kept aside under a new name (with its version file),
-//   the problem is logged as an error and kept in LastRecovery(), and only then is a fresh
-//   save started;
+// - a data file that was read and found damaged is kept aside under a new name (with its
+//   version file), the problem is logged as an error and kept in LastRecovery(), and only then
+//   is a fresh save started;
+// - a data or version file that may not be opened (permission denied, another user's, a
+//   folder, pipe or device in its place) fails the load with engine::FileAccessError naming
+//   the file and the reason: nothing is kept aside or written over;
 // - a save newer than this build (its data file's root class, or the version file, names a
 //   later version) fails the load with SaveVersionError and leaves both files untouched;
 // - the temporaries of both files that killed writes left behind are removed on load.

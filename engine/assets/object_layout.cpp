@@ -404,7 +404,11 @@ Json ObjectLayout::ReadFile(const std::string& path, std::string_view source) {
   if (ec) throw engine::IoError(std::string(source) + ": cannot read " + path + ": " + ec.message());
   if (size > kMaxBytes)
     throw FormatError(std::string(source) + ": larger than " + std::to_string(kMaxBytes) + " bytes");
-  return engine::json::ParseBounded(engine::ReadFile(path), source, kMaxBytes);
+  try {
+    return engine::json::ParseBounded(engine::ReadFile(path, kMaxBytes), source, kMaxBytes);
+  } catch (const engine::FileTooLargeError&) {
+    throw FormatError(std::string(source) + ": larger than " + std::to_string(kMaxBytes) + " bytes");
+  }
 }
 
 Json ObjectLayout::RequireMember(const Json& fields, std::string_view key) {

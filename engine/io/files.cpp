@@ -35,6 +35,19 @@ std::string ErrnoText(const std::string& what, const fs::path& path) {
   return what + " \"" + path.string() + "\": " + std::strerror(errno);
 }
 
+// A failed write: out of room (a full disk, or the file-size limit, whose signal the game
+// ignores so that the write fails here) is said in plain words.
+[[noreturn]] void ThrowWriteError(const std::string& what, const fs::path& path) {
+  const int error = errno;
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+    throw DiskFullError(what + " \"" + path.string() + "\": " +
+                        (error == EFBIG ? "the file-size limit of this process was reached"
+                                        : "the disk is full") +
+                        " (" + std::strerror(error) + ")");
+  }
+  throw IoError(ErrnoText(what, path));
+}
+
 void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -42,7 +55,7 @@ void WriteAll(int fd, std::string_view bytes, const fs::path& path) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw IoError(ErrnoText("cannot write", path));
+      ThrowWriteError("cannot write", path);
     }
     p += n;
     left -= static_cast<size_t>(n);
@@ -95,26 +108,37 @@ void Paths::SetApplicationName(std::string name) {
 
 const std::string& Paths::ApplicationName() { return State().app; }
 
-std::optional<std::string> TryReadFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  return ReadFile(path);
+namespace {
+
+// Opens `path` for reading; -1 with errno set when it does not exist.
+int OpenForReading(const fs::path& path) {
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer for good. It changes nothing
+  // for the regular files that are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && errno != ENOENT && errno != ENOTDIR) throw FileAccessError(ErrnoText("cannot open", path));
+  return fd;
 }
 
-std::string ReadFile(const fs::path& path) {
-  // POSIX calls rather than a stream: a stream opens a folder and then throws from deep in
-  // its buffer without the path; every failure here names the file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IoError(ErrnoText("cannot open", path));
+std::string ReadOpened(int fd, const fs::path& path, size_t maxBytes) {
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw IoError(ErrnoText("cannot read", path));
-  if (S_ISDIR(info.st_mode)) throw IoError("cannot read \"" + path.string() + "\": it is a folder, not a file");
+  if (S_ISDIR(info.st_mode))
+    throw FileAccessError("cannot read \"" + path.string() + "\": it is a folder, not a file");
+  if (!S_ISREG(info.st_mode)) {
+    const char* what = S_ISFIFO(info.st_mode)   ? "a pipe"
+                       : S_ISCHR(info.st_mode)  ? "a character device"
+                       : S_ISBLK(info.st_mode)  ? "a block device"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "not a regular file";
+    throw FileAccessError("cannot read \"" + path.string() + "\": it is " + std::string(what) +
+                          ", not a regular file");
+  }
   std::string bytes;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+  if (info.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -123,9 +147,30 @@ std::string ReadFile(const fs::path& path) {
       throw IoError(ErrnoText("cannot read", path));
     }
     if (n == 0) break;
+    // The size seen at the start is not trusted: the read itself stops at the cap.
+    if (static_cast<size_t>(n) > maxBytes - bytes.size()) {
+      throw FileTooLargeError("cannot read \"" + path.string() + "\": it holds more than " +
+                              std::to_string(maxBytes) + " bytes");
+    }
     bytes.append(buffer, static_cast<size_t>(n));
   }
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> TryReadFile(const fs::path& path, size_t maxBytes) {
+  const int fd = OpenForReading(path);
+  if (fd < 0) return std::nullopt;
+  return ReadOpened(fd, path, maxBytes);
+}
+
+std::string ReadFile(const fs::path& path, size_t maxBytes) {
+  // POSIX calls rather than a stream: a stream opens a folder and then throws from deep in
+  // its buffer without the path; every failure here names the file.
+  const int fd = OpenForReading(path);
+  if (fd < 0) throw IoError(ErrnoText("cannot open", path));
+  return ReadOpened(fd, path, maxBytes);
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
@@ -134,7 +179,7 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   if (!out) throw IoError(ErrnoText("cannot create", path));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
-  if (!out) throw IoError(ErrnoText("cannot write", path));
+  if (!out) ThrowWriteError("cannot write", path);
 }
 
 void AppendFile(const fs::path& path, std::string_view bytes) {
@@ -143,7 +188,7 @@ void AppendFile(const fs::path& path, std::string_view bytes) {
   if (!out) throw IoError(ErrnoText("cannot open", path));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
-  if (!out) throw IoError(ErrnoText("cannot append to", path));
+  if (!out) ThrowWriteError("cannot append to", path);
 }
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
@@ -154,18 +199,20 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
       folder / (path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                 std::to_string(gen() % 1000000));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw IoError(ErrnoText("cannot create", temp));
+  if (fd < 0) ThrowWriteError("cannot create", temp);
   try {
     WriteAll(fd, bytes, temp);
-    if (::fsync(fd) != 0) throw IoError(ErrnoText("cannot flush", temp));
+    if (::fsync(fd) != 0) ThrowWriteError("cannot flush", temp);
   } catch (...) {
     ::close(fd);
     ::unlink(temp.c_str());
     throw;
   }
   if (::close(fd) != 0) {
+    const int error = errno;
     ::unlink(temp.c_str());
-    throw IoError(ErrnoText("cannot close", temp));
+    errno = error;
+    ThrowWriteError("cannot close", temp);
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const std::string message = ErrnoText("cannot replace", path);

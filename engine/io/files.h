@@ -18,6 +18,30 @@ class IoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file that is there but this process may not read: permission denied, another user's, or
+// not a regular file (a folder, a FIFO, a device). Nothing was read, so nothing is known to be
+// damaged: a loader stops with this error and leaves the file where it is.
+class FileAccessError : public IoError {
+ public:
+  using IoError::IoError;
+};
+
+// A regular file longer than its reader takes: the read stopped at the cap.
+class FileTooLargeError : public IoError {
+ public:
+  using IoError::IoError;
+};
+
+// A write that failed for want of room: the disk is full, or the process's file-size limit was
+// reached. The message says so in plain words.
+class DiskFullError : public IoError {
+ public:
+  using IoError::IoError;
+};
+
+// The cap of a read that names none.
+inline constexpr size_t kDefaultReadCap = size_t{1} << 30;
+
 class Paths {
  public:
   // Where player data lives: the override if set, else $XDG_DATA_HOME/<app>, else
@@ -31,11 +55,13 @@ class Paths {
   static const std::string& ApplicationName();
 };
 
-// The whole file as bytes; IoError naming the file when it cannot be opened or read (a folder
-// in its place, a disk error).
-std::string ReadFile(const fs::path& path);
-// The whole file, or nothing when it does not exist; IoError on any other failure.
-std::optional<std::string> TryReadFile(const fs::path& path);
+// The whole file as bytes. Only a regular file is read (opened without blocking, so a FIFO in
+// its place never stalls the read), and never more than `maxBytes` whatever its size looked
+// like. Every error names the file: FileAccessError when it cannot be opened (other than
+// missing) or is not a regular file, FileTooLargeError past the cap, IoError otherwise.
+std::string ReadFile(const fs::path& path, size_t maxBytes = kDefaultReadCap);
+// The whole file, or nothing when it does not exist; the errors of ReadFile otherwise.
+std::optional<std::string> TryReadFile(const fs::path& path, size_t maxBytes = kDefaultReadCap);
 void WriteFile(const fs::path& path, std::string_view bytes);
 void AppendFile(const fs::path& path, std::string_view bytes);
 // Writes a sibling temporary file, flushes it to the disk, renames it over `path` and

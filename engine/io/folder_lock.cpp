@@ -32,19 +32,14 @@ long RecordedHolder(int fd) {
 
 }  // namespace
 
-FolderLock FolderLock::Acquire(const fs::path& folder, const std::string& name,
-                               std::chrono::milliseconds wait) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  const fs::path file = folder / name;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    throw IoError("cannot lock the folder \"" + folder.string() + "\": cannot open \"" + file.string() +
-                  "\": " + std::strerror(errno));
-  }
+namespace {
+
+// Waits for `mode` (LOCK_EX or LOCK_SH) on `fd` up to `wait`; closes `fd` and throws when it
+// cannot be had.
+void Wait(int fd, int mode, const fs::path& folder, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (::flock(fd, mode | LOCK_NB) == 0) return;
     const int error = errno;
     if (error == EINTR) continue;
     if (error != EWOULDBLOCK) {
@@ -61,11 +56,39 @@ FolderLock FolderLock::Acquire(const fs::path& folder, const std::string& name,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+}  // namespace
+
+FolderLock FolderLock::Acquire(const fs::path& folder, const std::string& name,
+                               std::chrono::milliseconds wait) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const fs::path file = folder / name;
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    throw IoError("cannot lock the folder \"" + folder.string() + "\": cannot open \"" + file.string() +
+                  "\": " + std::strerror(errno));
+  }
+  Wait(fd, LOCK_EX, folder, wait);
   // Ours now: record who holds it.
   const std::string pid = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) {
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
   }
+  return FolderLock(fd, file);
+}
+
+FolderLock FolderLock::AcquireShared(const fs::path& folder, const std::string& name,
+                                     std::chrono::milliseconds wait) {
+  const fs::path file = folder / name;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FolderLock(-1, file);
+    throw IoError("cannot lock the folder \"" + folder.string() + "\" for reading: cannot open \"" +
+                  file.string() + "\": " + std::strerror(errno));
+  }
+  Wait(fd, LOCK_SH, folder, wait);
   return FolderLock(fd, file);
 }
 

@@ -35,6 +35,13 @@ class FolderLock {
   static FolderLock Acquire(const std::filesystem::path& folder, const std::string& name,
                             std::chrono::milliseconds wait);
 
+  // The lock for reading, for a run that writes nothing in `folder`: it waits (up to `wait`)
+  // only while a writing run holds the lock, and readers share it. The folder is not created
+  // and the lock file is opened for reading alone; where it is not there (a read-only folder no
+  // run wrote) the lock is empty, since no run can write such a folder either.
+  static FolderLock AcquireShared(const std::filesystem::path& folder, const std::string& name,
+                                  std::chrono::milliseconds wait);
+
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&& other) noexcept;
   FolderLock(const FolderLock&) = delete;

@@ -22,9 +22,22 @@ class FormatError : public std::runtime_error {
 
 namespace json {
 
-// Parses a document; FormatError names `source` and the byte where parsing stopped.
+// How deep arrays and objects may nest in a document read from outside: deeper ones are
+// refused before they are parsed (a document nested many thousands deep would otherwise run
+// the readers that walk it out of stack).
+inline constexpr int kMaxDepth = 256;
+
+// FormatError naming `source`, the limit and the byte where it was passed when arrays and
+// objects nest deeper than `maxDepth` in `text` (strings are skipped).
+void CheckDepth(std::string_view text, std::string_view source, int maxDepth = kMaxDepth);
+
+// Parses a document nested no deeper than kMaxDepth; FormatError names `source` and the byte
+// where parsing stopped.
 Json Parse(std::string_view text, std::string_view source);
 OrderedJson ParseOrdered(std::string_view text, std::string_view source);
+// The document, or a discarded value (is_discarded()) when it is not JSON or nests deeper than
+// kMaxDepth: for readers that fall back quietly.
+Json ParseOrDiscarded(std::string_view text);
 // Parses nothing larger than maxBytes (outside input is bounded before it is read).
 Json ParseBounded(std::string_view text, std::string_view source, size_t maxBytes);
 

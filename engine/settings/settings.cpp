@@ -1,5 +1,6 @@
 #include "engine/settings/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -9,6 +10,35 @@
 #include "engine/io/log.h"
 
 namespace engine {
+
+namespace {
+
+// The store's frame ({"int": {}, "float": {}, "string": {}} with its indentation), bounded.
+constexpr size_t kFrameBytes = 64;
+
+// The length of `text` as a JSON string, its quotes included.
+size_t QuotedBytes(std::string_view text) {
+  size_t n = 2;
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t')
+      n += 2;
+    else if (c < 0x20)
+      n += 6;  // \u00XX
+    else
+      n += 1;
+  }
+  return n;
+}
+
+// An upper bound on one entry's line in the file: indentation, the key, ": ", the value, a
+// comma and a newline.
+size_t EntryBytes(const std::string& key, const std::variant<int32_t, float, std::string>& value) {
+  const size_t frame = 2 + QuotedBytes(key) + 2 + 2;
+  if (const auto* text = std::get_if<std::string>(&value)) return frame + QuotedBytes(*text);
+  return frame + 32;  // any int32 or float as JSON text
+}
+
+}  // namespace
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
@@ -52,16 +82,19 @@ void Settings::Load() {
   RemoveLeftoverTemporariesOf(file_);
   std::optional<std::string> text;
   try {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file_, ec);
-    if (!ec && size > kMaxFileBytes) throw FormatError("file too large");
-    text = TryReadFile(file_);
+    // The read itself stops past the cap, whatever the file's size looked like.
+    text = TryReadFile(file_, kMaxFileBytes);
     if (!text) return;
-    if (text->size() > kMaxFileBytes) throw FormatError("file too large");
     values_ = ParseStore(*text, file_.filename().string());
+    bytes_ = kFrameBytes;
+    for (const auto& [key, value] : values_) bytes_ += EntryBytes(key, value);
+  } catch (const FileAccessError& e) {
+    // Not read at all (permission denied, another user's file, a folder or a pipe in its
+    // place): nothing says it is damaged, so it stays where it is and the start stops.
+    throw FileAccessError(std::string("the stored settings cannot be opened, and are left as they are: ") + e.what());
   } catch (const std::exception& e) {
-    // Unreadable (a folder in its place, a disk error) or corrupt: kept aside, and the game
-    // starts with defaults.
+    // Read and found damaged (not a store, past the cap) or cut by a disk error: kept aside,
+    // and the game starts with defaults.
     try {
       MoveAside(file_, std::string("stored settings cannot be used (") + e.what() + ")");
     } catch (const std::exception& moveError) {
@@ -71,7 +104,27 @@ void Settings::Load() {
                    "); starting with defaults, which are not written to \"", file_.string(), "\"");
     }
     values_.clear();
+    bytes_ = kFrameBytes;
   }
+}
+
+void Settings::Put(const std::string& key, Value value) {
+  const size_t added = EntryBytes(key, value);
+  auto it = values_.find(key);
+  const size_t removed = it == values_.end() ? 0 : EntryBytes(key, it->second);
+  const size_t total = std::max(bytes_, kFrameBytes) - removed + added;
+  if (total > kMaxFileBytes) {
+    throw SettingsFullError("\"" + key + "\" was not stored: with its " + std::to_string(added) + " bytes \"" +
+                            file_.filename().string() + "\" would grow to about " + std::to_string(total) +
+                            " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                            " a start reads back; what is stored stays as it was");
+  }
+  bytes_ = total;
+  if (it == values_.end())
+    values_.emplace(key, std::move(value));
+  else
+    it->second = std::move(value);
+  dirty_ = true;
 }
 
 bool Settings::Has(const std::string& key) const {
@@ -92,13 +145,18 @@ Settings::Type Settings::TypeOf(const std::string& key) const {
 
 void Settings::Delete(const std::string& key) {
   std::lock_guard lock(mutex_);
-  if (values_.erase(key) > 0) dirty_ = true;
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  bytes_ -= std::min(bytes_, EntryBytes(key, it->second));
+  values_.erase(it);
+  dirty_ = true;
 }
 
 void Settings::DeleteAll() {
   std::lock_guard lock(mutex_);
   if (!values_.empty()) dirty_ = true;
   values_.clear();
+  bytes_ = kFrameBytes;
 }
 
 int32_t Settings::GetInt(const std::string& key, int32_t fallback) const {
@@ -127,20 +185,17 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
 
 void Settings::SetInt(const std::string& key, int32_t value) {
   std::lock_guard lock(mutex_);
-  values_[key] = value;
-  dirty_ = true;
+  Put(key, value);
 }
 
 void Settings::SetFloat(const std::string& key, float value) {
   std::lock_guard lock(mutex_);
-  values_[key] = value;
-  dirty_ = true;
+  Put(key, value);
 }
 
 void Settings::SetString(const std::string& key, const std::string& value) {
   std::lock_guard lock(mutex_);
-  values_[key] = value;
-  dirty_ = true;
+  Put(key, value);
 }
 
 void Settings::Flush() {
@@ -162,6 +217,12 @@ void Settings::Flush() {
       }
     }
     text = doc.dump(1);
+    // Never a file a load would refuse: the values stay unsaved, the file as it was.
+    if (text.size() > kMaxFileBytes) {
+      throw SettingsFullError("\"" + file_.filename().string() + "\" would hold " + std::to_string(text.size()) +
+                              " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                              " a start reads back: it was not written");
+    }
     dirty_ = false;
   }
   try {
@@ -171,6 +232,11 @@ void Settings::Flush() {
     dirty_ = true;
     throw;
   }
+}
+
+void Settings::KeepOffDisk() {
+  std::lock_guard lock(mutex_);
+  keepOff_ = true;
 }
 
 bool Settings::HasUnsavedChanges() const {

@@ -7,8 +7,10 @@
 #include "data/rules/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/io/digest.h"
 #include "engine/io/files.h"
 #include "engine/io/log.h"
+#include "engine/settings/settings.h"
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/music_player.h"
 #include "gameplay/songs/song_services.h"
@@ -17,6 +19,40 @@
 namespace Korvane {
 
 namespace {
+
+// What a download recorded of the song it cached: "<length> <SHA-256>", kept in the stored
+// settings under the cache file's name.
+std::string CacheRecordKey(const std::filesystem::path& file) {
+  return std::string(SongTexts::CacheRecordKeyPrefix) + file.filename().string();
+}
+
+std::string CacheRecord(std::string_view bytes) {
+  return std::to_string(bytes.size()) + " " + engine::digest::Hex(engine::digest::Sha256(bytes));
+}
+
+// Empty when `bytes`, read from the cache file, are what its download recorded; else why not.
+std::string CheckCacheRecord(const std::filesystem::path& file, std::string_view bytes) {
+  const std::string recorded = engine::Settings::Stored().GetString(CacheRecordKey(file));
+  if (recorded.empty()) return "no download recorded it";
+  const size_t space = recorded.find(' ');
+  const std::string length = recorded.substr(0, space);
+  if (length != std::to_string(bytes.size()))
+    return "it holds " + std::to_string(bytes.size()) + " bytes, its download " + length;
+  if (recorded != CacheRecord(bytes)) return "its digest is not its download's";
+  return {};
+}
+
+void RecordCacheFile(const std::filesystem::path& file, std::string_view bytes) {
+  engine::Settings& settings = engine::Settings::Stored();
+  settings.SetString(CacheRecordKey(file), CacheRecord(bytes));
+  settings.Flush();
+}
+
+void DropCacheFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  engine::Settings::Stored().Delete(CacheRecordKey(file));
+}
 
 std::string CurrentPreviewMusicId() {
   if (!MusicCenter::HasInstance()) return {};
@@ -114,7 +150,29 @@ engine::Routine SongClipInstance::IELoadClipFromAsset() {
 engine::Routine SongClipInstance::IELoadClipFromHttp() {
   SongClipLoadGuard guard{engine::Ref<SongClipInstance>(this), {}};
   const std::string id = ClipInfo.MusicId;
-  const bool save = !ClipInfo.HasCacheFile();
+  SongClips& clips = *SongClips::Instance();
+  const uint64_t maxBytes = clips.MaxDownloadBytes > 0 ? clips.MaxDownloadBytes : SongTexts::MaxSongDownloadBytes;
+
+  std::shared_ptr<ClipDecodeJob> job;
+  std::shared_ptr<const std::string> bytes;
+  // A cached song plays only when it is what its download recorded (its length and digest):
+  // a file cut short or changed since is dropped and the song fetched again.
+  bool save = !ClipInfo.HasCacheFile();
+  if (!save) {
+    std::string problem;
+    try {
+      auto cached = std::make_shared<std::string>(engine::ReadFile(ClipInfo.CachePath, static_cast<size_t>(maxBytes)));
+      problem = CheckCacheRecord(ClipInfo.CachePath, *cached);
+      if (problem.empty()) job = ClipDecodeJob::FromBytes(std::move(cached), id);
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    if (!problem.empty()) {
+      engine::Log::Warning("song ", id, ": the cached file is dropped and the song fetched again: ", problem);
+      DropCacheFile(ClipInfo.CachePath);
+      save = true;
+    }
+  }
   const double started = engine::time::RealtimeSinceStartup();
   auto report = [&](std::string_view action) {
     if (!save) return;
@@ -123,19 +181,15 @@ engine::Routine SongClipInstance::IELoadClipFromHttp() {
                              SongServices::NetworkText()});
   };
 
-  std::shared_ptr<ClipDecodeJob> job;
-  std::shared_ptr<const std::string> bytes;
   if (save) {
     report(SongTexts::CdnStart);
-    SongClips& clips = *SongClips::Instance();
     engine::HttpRequest request;
     request.url = ClipInfo.RemoteFile;
     request.connectTimeout = SongTexts::SongConnectTimeoutSeconds;
     request.stallTimeout = SongTexts::SongStallTimeoutSeconds;
     request.timeout =
         clips.DownloadTimeout > 0.0 ? clips.DownloadTimeout : SongTexts::SongDownloadTimeoutSeconds;
-    request.maxBodyBytes =
-        clips.MaxDownloadBytes > 0 ? clips.MaxDownloadBytes : SongTexts::MaxSongDownloadBytes;
+    request.maxBodyBytes = maxBytes;
     auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
     guard.http = clips.Http().Send(std::move(request),
                                    [answer](const engine::HttpResponse& r) { *answer = r; });
@@ -155,8 +209,6 @@ engine::Routine SongClipInstance::IELoadClipFromHttp() {
     }
     bytes = std::make_shared<const std::string>(std::move((*answer)->body));
     job = ClipDecodeJob::FromBytes(bytes, id);
-  } else {
-    job = ClipDecodeJob::FromFile(ClipInfo.CachePath, id);
   }
 
   engine::Until decoded([raw = job.get()] { return raw->IsDone(); });
@@ -170,8 +222,7 @@ engine::Routine SongClipInstance::IELoadClipFromHttp() {
     if (!save) {
       // A cache file that no longer decodes would fail every later load: drop it so that the
       // next load fetches the song again.
-      std::error_code ec;
-      std::filesystem::remove(ClipInfo.CachePath, ec);
+      DropCacheFile(ClipInfo.CachePath);
     }
     report(SongTexts::CdnFailure);
     NotifyFailed();
@@ -180,6 +231,7 @@ engine::Routine SongClipInstance::IELoadClipFromHttp() {
   if (save) {
     try {
       engine::WriteFileAtomic(ClipInfo.CachePath, *bytes);
+      RecordCacheFile(ClipInfo.CachePath, *bytes);
     } catch (const std::exception& e) {
       // The song still plays; it is fetched again next time.
       engine::Log::Warning("song ", id, ": the song cache could not be written: ", e.what());

@@ -35,6 +35,8 @@ inline constexpr std::string_view HomeRemoteText = "/songs/home/";
 inline constexpr std::string_view OverseasRemoteText = "/songs/sea/";
 // Downloaded songs are kept under the persistent folder in this folder.
 inline constexpr std::string_view CacheFolder = "songs";
+// The stored setting that keeps a cached song's length and digest ("<prefix><cache file name>").
+inline constexpr std::string_view CacheRecordKeyPrefix = "songs.cache_record.";
 // Extensions a cache file may keep; any other becomes DefaultCacheExtension.
 inline constexpr std::string_view CacheExtensions[] = {".ogg", ".mp3", ".wav"};
 inline constexpr std::string_view DefaultCacheExtension = ".audio";

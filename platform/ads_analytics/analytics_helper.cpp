@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/rules/game_config.h"
 #include "data/save/save_data.h"
@@ -27,6 +28,10 @@ using Halden::StringPrefKey;
 using P = AnalyticsParam;
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.f; }
+
+// A count one higher, held at the largest int32 rather than wrapping (stored counts are
+// outside input).
+int32_t OneMore(int32_t count) { return count < std::numeric_limits<int32_t>::max() ? count + 1 : count; }
 
 std::vector<std::string> ReadQueue(StringPrefKey key) {
   std::vector<std::string> out;
@@ -150,7 +155,7 @@ void AnalyticsHelper::ReportLevelStart() {
     newSongs = IntPlayerPref::Modify(IntPrefKey::max_level, 1);
     firstEnter = 1;
   }
-  SetSongPlayCount(songId, plays + 1);
+  SetSongPlayCount(songId, OneMore(plays));
   const std::string played = AddToSortedPlayQueue(songId);
   FinishTimes = Korvane::GameConfig::GetCurrentFinishTimes();
   LevelHeart = request.LevelHp;
@@ -158,7 +163,7 @@ void AnalyticsHelper::ReportLevelStart() {
   if (Korvane::MusicCenter::HasInstance() && Korvane::MusicCenter::Instance()->HasMusic(songId))
     songName = Korvane::MusicCenter::Instance()->GetMusicInfo(songId).musicName;
   const int32_t sceneId = SceneId();
-  LevelId = FinishTimes + 1;
+  LevelId = OneMore(FinishTimes);
   LevelName = songId + std::string(LevelNameSeparator) + songName;
   GameUiLevelId = LevelId;
   GameUiSongId = songId;

@@ -23,20 +23,22 @@ void LogLine(std::string_view message, std::string_view rest) {
   PlatformSdk::Log(std::string(ReceiverLogPrefix) + std::string(message) + ": " + std::string(rest));
 }
 
-// What a log line shows of a message: the text itself, cut, or only its length where it may
-// carry a token, a user name or archive content.
-std::string Shown(const std::string& text, bool secret) {
-  if (secret) return std::to_string(text.size()) + " bytes";
-  constexpr size_t kShown = 256;
-  return text.size() <= kShown ? text : text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
-}
+// What a log line shows of a message: only its length. Any of them may carry a token, a user
+// name, archive content, or newlines that would forge log lines of their own.
+std::string Shown(const std::string& text) { return std::to_string(text.size()) + " bytes"; }
 
 // The text as a JSON object; FormatError otherwise (too long, not JSON, not an object).
 engine::Json ParseObject(const std::string& text, size_t maxBytes) {
   if (text.size() > maxBytes)
     throw engine::FormatError("the message is " + std::to_string(text.size()) + " bytes, more than " +
                               std::to_string(maxBytes));
-  engine::Json document = XJson::Parse(text, maxBytes);
+  engine::Json document;
+  try {
+    document = XJson::Parse(text, maxBytes);
+  } catch (const std::exception&) {
+    // The parser's own message quotes the text it stopped at; a log line gives none of it.
+    throw engine::FormatError("the message is not JSON (or nests too deep)");
+  }
   if (!document.is_object()) throw engine::FormatError("the message is not a JSON object");
   return document;
 }
@@ -125,7 +127,7 @@ std::optional<PavliLoginResult> PavliGoogleCallback::ParseLogin(const std::strin
 }
 
 void PavliGoogleCallback::OnLoginSuc(const std::string& text) {
-  LogLine(GoogleTexts::OnLoginSuc, Shown(text, true));
+  LogLine(GoogleTexts::OnLoginSuc, Shown(text));
   const auto record = ParseLogin(text, true);
   if (!_loginResult) return;
   try {
@@ -136,7 +138,7 @@ void PavliGoogleCallback::OnLoginSuc(const std::string& text) {
 }
 
 void PavliGoogleCallback::OnLoginGoogleSuc(const std::string& text) {
-  LogLine(GoogleTexts::OnLoginGoogleSuc, Shown(text, true));
+  LogLine(GoogleTexts::OnLoginGoogleSuc, Shown(text));
   const auto record = ParseLogin(text, false);
   if (!_loginGoogleResult) return;
   try {
@@ -159,7 +161,7 @@ void PavliGoogleCallback::Guard(std::string_view message, const std::string& tex
 }
 
 void PavliGoogleCallback::OnAdResult(const std::string& text) {
-  LogLine(GoogleTexts::OnAdResult, Shown(text, false));
+  LogLine(GoogleTexts::OnAdResult, Shown(text));
   Guard(GoogleTexts::OnAdResult, text, [&] {
     const engine::Json map = ParseObject(text, MaxSmallMessageBytes);
     PavliAdResult result;
@@ -171,7 +173,7 @@ void PavliGoogleCallback::OnAdResult(const std::string& text) {
 }
 
 void PavliGoogleCallback::OnGameResult(const std::string& text) {
-  LogLine(GoogleTexts::OnGameResult, Shown(text, true));
+  LogLine(GoogleTexts::OnGameResult, Shown(text));
   Guard(GoogleTexts::OnGameResult, text, [&] {
     const engine::Json map = ParseObject(text, MaxLargeMessageBytes);
     PavliGameResult result;
@@ -189,7 +191,7 @@ void PavliGoogleCallback::OnGameResult(const std::string& text) {
 }
 
 void PavliGoogleCallback::OnRemoteResult(const std::string& text) {
-  LogLine(GoogleTexts::OnRemoteResult, Shown(text, false));
+  LogLine(GoogleTexts::OnRemoteResult, Shown(text));
   Guard(GoogleTexts::OnRemoteResult, text, [&] {
     if (text.size() > MaxLargeMessageBytes)
       throw engine::FormatError("the message is " + std::to_string(text.size()) + " bytes, more than " +
@@ -199,7 +201,7 @@ void PavliGoogleCallback::OnRemoteResult(const std::string& text) {
 }
 
 void PavliGoogleCallback::OnPadResult(const std::string& text) {
-  LogLine(GoogleTexts::OnPadResult, Shown(text, false));
+  LogLine(GoogleTexts::OnPadResult, Shown(text));
   Guard(GoogleTexts::OnPadResult, text, [&] {
     const engine::Json map = ParseObject(text, MaxSmallMessageBytes);
     const OptText code = ParseToString(map, KeyCode);

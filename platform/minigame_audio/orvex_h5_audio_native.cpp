@@ -21,9 +21,12 @@ namespace {
 double g_stallSeconds = H5AudioTexts::StallSeconds;
 double g_wholeSeconds = H5AudioTexts::WholeSeconds;
 
+// The last name of the address's path: what follows the path (a query, "?t=1", or a
+// fragment) is not part of it.
 std::string FileNamePart(const std::string& url) {
-  const size_t slash = url.rfind('/');
-  return slash == std::string::npos ? url : url.substr(slash + 1);
+  const std::string path = url.substr(0, url.find_first_of("?#"));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A temporary of an atomic write ("name.tmp-<pid>-<n>"): never a cached clip.

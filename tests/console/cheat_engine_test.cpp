@@ -83,14 +83,27 @@ TEST_F(CheatEngineTest, TheWeightsAreClampedToWholePercentagesAndStoredAsFractio
   EXPECT_NE(status[3].find("75"), std::string::npos) << status[3];
 }
 
-TEST_F(CheatEngineTest, MalformedArgumentsChangeNothingAndSayNothing) {
+TEST_F(CheatEngineTest, MalformedArgumentsChangeNothing) {
   const int32_t coins = SaveData::Coin();
   const std::string add(T::AddCoins), count(T::ObstacleCountWeight);
   LocalSettings::SetFloat(FloatPrefKey::DynamicObstacleCountWeight, 0.2f, true);
-  for (const std::string& line : {add + "abc", add + "12abc", add + "", add + "2147483648", add + "1.5",
-                                  count + "lots", count + "99999999999"}) {
+  for (const std::string& line : {count + "lots", count + "99999999999"}) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(Run(line).empty());
+  }
+  // A refused number of coins says why.
+  const std::pair<std::string, std::string> refused[] = {
+      {add + "abc", "Coins unchanged: \"abc\" is not a whole number"},
+      {add + "12abc", "Coins unchanged: \"12abc\" is not a whole number"},
+      {add + "", "Coins unchanged: \"\" is not a whole number"},
+      {add + "1.5", "Coins unchanged: \"1.5\" is not a whole number"},
+      {add + "2147483648", "Coins unchanged: \"2147483648\" is beyond a whole number of 32 bits"},
+  };
+  for (const auto& [line, said] : refused) {
+    SCOPED_TRACE(line);
+    const auto messages = Run(line);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(said, 0), 0u) << messages[0];
   }
   EXPECT_EQ(SaveData::Coin(), coins);
   EXPECT_FLOAT_EQ(LocalSettings::GetFloat(FloatPrefKey::DynamicObstacleCountWeight), 0.2f);
@@ -99,9 +112,19 @@ TEST_F(CheatEngineTest, MalformedArgumentsChangeNothingAndSayNothing) {
 TEST_F(CheatEngineTest, CoinsAreAddedAndTakenNeverBelowZero) {
   const std::string add(T::AddCoins);
   const int32_t start = SaveData::Coin();
-  ASSERT_EQ(Run(add + "500").size(), 1u);
+  ASSERT_EQ(Run(add + "500"), std::vector<std::string>{"Coins " + std::to_string(start) + " -> " +
+                                                        std::to_string(start + 500) + " (+500)"});
   EXPECT_EQ(SaveData::Coin(), start + 500);
-  ASSERT_EQ(Run(add + "-2147483648").size(), 1u);
+  // What really changed, not what was asked: a payment is held at the balance, and nothing
+  // changes at the limits.
+  ASSERT_EQ(Run(add + "-2147483648"),
+            std::vector<std::string>{"Coins " + std::to_string(start + 500) + " -> 0 (-" +
+                                     std::to_string(start + 500) + ", held within 0 to 2147483647)"});
+  EXPECT_EQ(SaveData::Coin(), 0);
+  EXPECT_EQ(Run(add + "-5"), std::vector<std::string>{"Coins unchanged at 0 (none to take)"});
+  ASSERT_EQ(Run(add + "2147483647").size(), 1u);
+  EXPECT_EQ(Run(add + "2147483647"), std::vector<std::string>{"Coins unchanged at 2147483647 (the most a player holds)"});
+  ASSERT_EQ(Run(add + "-2147483647").size(), 1u);
   EXPECT_EQ(SaveData::Coin(), 0);
   // The prefix twice: both occurrences go before the number is read.
   const auto said = Run(add + "7" + add);

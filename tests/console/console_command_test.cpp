@@ -48,7 +48,7 @@ TEST_F(ConsoleCommandTest, ListsTheCatalogueAddsCoinsAndRefusesALineNothingTakes
 
   auto [badStatus, bad] = Tonerun("console '" + std::string(T::AddCoins) + "500abc' 2>&1");
   EXPECT_EQ(badStatus, 1) << bad;
-  EXPECT_NE(bad.find("nothing took the line"), std::string::npos) << bad;
+  EXPECT_NE(bad.find("error: Coins unchanged: \"500abc\" is not a whole number"), std::string::npos) << bad;
   EXPECT_EQ(Coins(), before + 500);
 }
 

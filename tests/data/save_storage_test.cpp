@@ -1,12 +1,15 @@
 // The two save files on the device: first start, loading what is stored, the byte form, and
 // every way the files can be bad, stale or cut short without the progress being lost.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <limits>
 #include <thread>
 
+#include "engine/io/files.h"
 #include "engine/io/log.h"
 #include "engine/serial/dictionary.h"
 #include "engine/serial/writer.h"
@@ -476,7 +479,11 @@ TEST_F(SaveStorageTest, AVersion17DataFileRefusesWhateverTheVersionFileSays) {
       SaveDataTool::Data();
       ADD_FAILURE() << "loaded a save of version 17";
     } catch (const SaveVersionError& e) {
+      EXPECT_TRUE(versionIsFile || !fs::exists(VersionPath())) << "a folder is refused before the data is read";
       EXPECT_NE(std::string(e.what()).find("version 17"), std::string::npos) << e.what();
+    } catch (const engine::FileAccessError& e) {
+      // A version file that may not be opened stops the load before the data is read.
+      EXPECT_TRUE(fs::is_directory(VersionPath())) << e.what();
     }
     EXPECT_FALSE(SaveDataTool::HasInstance());
     EXPECT_EQ(Bytes(DataPath()), data);
@@ -488,31 +495,128 @@ TEST_F(SaveStorageTest, AVersion17DataFileRefusesWhateverTheVersionFileSays) {
   }
 }
 
-// Files that open but cannot be read: the error names the file; an unreadable data file is
-// kept aside like a damaged one, an unreadable version file costs nothing.
-TEST_F(SaveStorageTest, FilesThatCannotBeReadAreNamedAndKeptAside) {
-  fs::create_directories(DataPath());
-  WriteVersionFile(16);
-  const SaveDataV16& fresh = SaveDataTool::Data();
-  EXPECT_EQ(fresh.Coin, 0);
-  const auto& recovery = SaveDataTool::LastRecovery();
-  ASSERT_TRUE(recovery);
-  EXPECT_NE(recovery->problem.find(DataPath().string()), std::string::npos) << recovery->problem;
-  EXPECT_TRUE(fs::is_directory(recovery->keptDataFile)) << "the folder was kept aside, not removed";
-  EXPECT_TRUE(fs::is_regular_file(DataPath()));
+// A save file that may not be opened (a folder, a pipe or a device in its place; the data file
+// or the version file) is not a damaged save: the load stops with an error naming it and what
+// it is, nothing is kept aside, nothing is written, and the next access fails the same way.
+TEST_F(SaveStorageTest, SaveFilesThatMayNotBeOpenedStopTheLoadAndStay) {
+  struct Case {
+    const char* name;
+    bool versionFile;  // the version file is the one in the way, else the data file
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder as the data file", false, [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder"},
+      {"a pipe as the data file", false, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a pipe"},
+      {"/dev/zero as the data file", false, [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "a character device"},
+      {"a folder as the version file", true, [](const fs::path& p) { fs::create_directories(p); }, "a folder"},
+      {"a pipe as the version file", true, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a pipe"},
+  };
+  ::alarm(60);  // a read that waits on a pipe ends the test program rather than hanging it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveDataTool::DataSetNull();
+    fs::remove_all(DataPath());
+    fs::remove_all(VersionPath());
+    Store(*OldProgress<SaveDataV16>());
+    const fs::path blocked = c.versionFile ? VersionPath() : DataPath();
+    fs::remove(blocked);
+    c.make(blocked);
+    for (int access = 0; access < 2; ++access) {
+      try {
+        SaveDataTool::Data();
+        ADD_FAILURE() << "loaded";
+      } catch (const engine::FileAccessError& e) {
+        EXPECT_NE(std::string(e.what()).find(blocked.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_FALSE(SaveDataTool::LastRecovery());
+    EXPECT_TRUE(FilesStartingWith("SAVE_DATA.DAT.").empty());
+    EXPECT_TRUE(FilesStartingWith("VERSION.DAT.").empty());
+    std::error_code ec;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(blocked, ec))) << "left where it was";
+    if (c.versionFile) {
+      EXPECT_EQ(ReadSaveBytes(Bytes(DataPath()))->GetSaveVersion(), SaveDataVersion::Version16);
+    }
+  }
+  ::alarm(0);
+}
 
-  SaveDataTool::DataSetNull();
+// A save of another user that this one may not read: the load stops naming the file and
+// "Permission denied", and the progress stays. Run in a child that drops to another user (the
+// tests run as root, for whom permissions do not apply).
+TEST_F(SaveStorageTest, ASaveThisUserMayNotReadStopsTheLoadAndStays) {
   Store(*OldProgress<SaveDataV16>());
-  fs::remove(VersionPath());
-  fs::create_directories(VersionPath());
-  EXPECT_EQ(SaveDataTool::Data().Coin, 1234) << "the progress of the data file";
-  EXPECT_EQ(VersionInfo::ReadVersion(Bytes(VersionPath())), 16);
+  WriteVersionFile(16);
+  const std::string before = Bytes(DataPath());
+  ::chmod(DataPath().c_str(), 0600);
+  ::chmod(VersionPath().c_str(), 0644);
+  ::chmod(DataPath().parent_path().c_str(), 0777);  // the other user could keep it aside and write anew
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+    try {
+      SaveDataTool::Data();
+      ::_exit(10);
+    } catch (const engine::FileAccessError& e) {
+      const std::string what = e.what();
+      ::_exit(what.find(DataPath().string()) != std::string::npos && what.find("Permission denied") != std::string::npos
+                  ? 0
+                  : 11);
+    } catch (...) {
+      ::_exit(12);
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Bytes(DataPath()), before);
+  EXPECT_TRUE(FilesStartingWith("SAVE_DATA.DAT.").empty());
+  EXPECT_EQ(SaveDataTool::Data().Coin, 1234);
+}
 
-  try {
-    engine::ReadFile(engine::Paths::PersistentFolder());
-    ADD_FAILURE() << "read a folder";
-  } catch (const engine::IoError& e) {
-    EXPECT_NE(std::string(e.what()).find(engine::Paths::PersistentFolder().string()), std::string::npos) << e.what();
+// Values the game never makes are read as the nearest it does, with one warning naming each
+// field; the file keeps its bytes until the next save.
+TEST_F(SaveStorageTest, StoredValuesOutsideTheirRangeAreClampedWithOneWarningEach) {
+  struct Case {
+    const char* name;
+    std::function<void(SaveDataV16&)> spoil;
+    const char* field;
+    std::function<bool(const SaveDataV16&)> read;
+  };
+  const Case cases[] = {
+      {"Coin -1", [](SaveDataV16& d) { d.Coin = -1; }, "\"Coin\" holds -1", [](const SaveDataV16& d) { return d.Coin == 0; }},
+      {"Exp at its least", [](SaveDataV16& d) { d.Exp = std::numeric_limits<int32_t>::min(); }, "\"Exp\" holds -2147483648",
+       [](const SaveDataV16& d) { return d.Exp == 0; }},
+      {"a day stamp of -2^63", [](SaveDataV16& d) { d.LastLoginDayStamp = std::numeric_limits<int64_t>::min(); },
+       "\"LastLoginDayStamp\" holds -9223372036854775808", [](const SaveDataV16& d) { return d.LastLoginDayStamp == 0; }},
+      {"a day stamp of 2^63-1", [](SaveDataV16& d) { d.LastLoginDayStamp = std::numeric_limits<int64_t>::max(); },
+       "\"LastLoginDayStamp\" holds 9223372036854775807",
+       [](const SaveDataV16& d) { return d.LastLoginDayStamp == 253402300799; }},
+      {"a level reward below 0", [](SaveDataV16& d) { d.CurrentLevelReward = -3; }, "\"CurrentLevelReward\" holds -3",
+       [](const SaveDataV16& d) { return d.CurrentLevelReward == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveDataTool::DataSetNull();
+    auto save = OldProgress<SaveDataV16>();
+    c.spoil(*save);
+    Store(*save);
+    WriteVersionFile(16);
+    const std::string stored = Bytes(DataPath());
+    engine::ScopedLogCapture capture;
+    const SaveDataV16& loaded = SaveDataTool::Data();
+    EXPECT_TRUE(c.read(loaded));
+    size_t warnings = 0;
+    for (const auto& r : capture.sink().Records())
+      warnings += r.level == engine::LogLevel::Warning && r.message.find("SAVE_DATA.DAT") != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_TRUE(capture.sink().Contains(engine::LogLevel::Warning, c.field));
+    EXPECT_EQ(Bytes(DataPath()), stored) << "not rewritten by the load";
+    EXPECT_FALSE(SaveDataTool::LastRecovery());
   }
 }
 

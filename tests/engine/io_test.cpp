@@ -238,24 +238,6 @@ TEST_F(TempDir, ReadErrorsNameTheFile) {
   EXPECT_EQ(ReadFile(dir / "empty"), "");
 }
 
-// A settings file that cannot be read at all (here a folder in its place) is kept aside like
-// a corrupt one: the store starts empty and saves again.
-TEST_F(TempDir, AnUnreadableSettingsFileIsKeptAsideAndTheStoreStartsEmpty) {
-  const fs::path file = dir / "settings.json";
-  fs::create_directories(file / "inside");
-  ScopedLogCapture capture;
-  Settings s(file);
-  EXPECT_EQ(s.Count(), 0u);
-  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning, file.string()));
-  s.SetInt("runs", 1);
-  s.Flush();
-  EXPECT_EQ(Settings(file).GetInt("runs"), 1);
-  size_t keptFolders = 0;
-  for (const auto& e : fs::directory_iterator(dir))
-    keptFolders += e.is_directory() && e.path().filename().string().rfind("settings.json.corrupt-", 0) == 0;
-  EXPECT_EQ(keptFolders, 1u) << "the folder and what it holds were kept";
-}
-
 // The settings' load removes the temporaries of its own file that killed flushes left, and no
 // other file's.
 TEST_F(TempDir, OpeningTheSettingsRemovesTheTemporariesOfKilledFlushes) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include <string>
 #include <vector>
 
 #include "engine/io/log.h"
+#include "engine/settings/settings.h"
 #include "gameplay/songs/music_player.h"
 #include "gameplay/songs/songs_texts.h"
 #include "tests/gameplay/songs_test_support.h"
@@ -548,19 +550,64 @@ TEST_F(SongDownloads, ReleaseDuringADownloadLetsItFinishAndCallsNobody) {
   EXPECT_EQ(server.Count("/songs/a.wav"), 1);
 }
 
-TEST_F(SongDownloads, ACacheFileThatNoLongerDecodesIsFetchedAgain) {
-  server.Put("a.wav", SongBytes("a"));
+// A cached song that is not what its download recorded (cut short by a full disk or another
+// program, changed in place, or never recorded) is dropped and fetched again at once: the
+// whole song plays, and the warning names the cache file's fault, not the chart.
+TEST_F(SongDownloads, ACachedSongThatIsNotWhatItsDownloadRecordedIsFetchedAgain) {
+  struct Case {
+    const char* name;
+    bool downloadFirst;  // a real download made the cache file and its record
+    std::function<void(const fs::path&)> spoil;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut in half", true,
+       [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, "bytes, its download"},
+      {"one byte changed", true,
+       [](const fs::path& f) {
+         std::string bytes = engine::ReadFile(f);
+         bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 0x55);
+         engine::WriteFile(f, bytes);
+       },
+       "digest"},
+      {"never recorded", false, [](const fs::path& f) { engine::WriteFile(f, "damaged"); }, "no download recorded it"},
+  };
+  const std::string bytes = SongBytes("a", 0.5);
+  server.Put("a.wav", bytes);
   Songs({{"a", "/songs/a.wav"}});
-  engine::WriteFile(CacheOf("a"), "damaged");
-  Load("a", "first");
-  ASSERT_TRUE(Answered());
-  EXPECT_EQ(journal.events, Strings{"first failed"});
-  EXPECT_FALSE(fs::exists(CacheOf("a")));
-  EXPECT_TRUE(cdn.empty());  // read from the cache: no download report
-  Load("a", "second");
-  ASSERT_TRUE(Answered(2));
-  EXPECT_EQ(journal.events.back(), "second loaded");
-  EXPECT_EQ(server.Count("/songs/a.wav"), 1);
+  int fetches = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    journal.events.clear();
+    journal.clips.clear();
+    // Each case starts with no cached song and no record of one.
+    fs::remove(CacheOf("a"));
+    engine::Settings::Stored().Delete(std::string(Texts::CacheRecordKeyPrefix) + CacheOf("a").filename().string());
+    if (c.downloadFirst) {
+      Load("a", "download");
+      ASSERT_TRUE(Answered());
+      ++fetches;
+      Clips().ReleaseAllButCurrent();
+      eng.RunFrames(2, 1.0 / 60.0);
+      journal.events.clear();
+      journal.clips.clear();
+    }
+    c.spoil(CacheOf("a"));
+    engine::ScopedLogCapture log;
+    Load("a", "again");
+    ASSERT_TRUE(Answered());
+    ++fetches;
+    EXPECT_EQ(journal.events, Strings{"again loaded"});
+    ASSERT_EQ(journal.clips.size(), 1u);
+    EXPECT_NEAR(journal.clips[0]->Length(), 0.5, 1e-3) << "the whole song";
+    EXPECT_EQ(server.Count("/songs/a.wav"), fetches);
+    EXPECT_EQ(engine::ReadFile(CacheOf("a")), bytes) << "cached whole again";
+    EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Warning, "song a: the cached file is dropped"));
+    EXPECT_TRUE(log.sink().Contains(engine::LogLevel::Warning, c.reason));
+    EXPECT_FALSE(log.sink().Contains(engine::LogLevel::Warning, "chart"));
+    Clips().ReleaseAllButCurrent();
+    eng.RunFrames(2, 1.0 / 60.0);
+  }
 }
 
 TEST_F(SongDownloads, DestroyingTheCacheDuringADownloadAnswersNobody) {

@@ -305,3 +305,19 @@ TEST(ShuShuTest, ForwardsEachFormAndSendsAnEmptyTextAsOneAtLevelZero) {
 
 }  // namespace
 }  // namespace platform_test
+
+namespace platform_test {
+namespace {
+
+// Stored counts at the largest int32 are held there by a level start, not wrapped negative.
+TEST_F(AnalyticsTest, CountsAtTheirLargestAreHeldThereByALevelStart) {
+  finished_ = std::numeric_limits<int32_t>::max();
+  AnalyticsHelper::SetSongPlayCount("song_a", std::numeric_limits<int32_t>::max());
+  Start("song_a");
+  EXPECT_EQ(AnalyticsHelper::GetSongPlayCount("song_a"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(Events("level").back().at("data").at("level_id"), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(Events("level").back().at("data").at("first_enter"), 0);
+}
+
+}  // namespace
+}  // namespace platform_test

@@ -7,6 +7,7 @@
 #include "platform/ads_analytics/analytics_vocabulary.h"
 #include "platform/google/android_bridge.h"
 #include "platform/google/pavli_cloud_archive_loader.h"
+#include "platform/sdk/platform_log.h"
 #include "tests/platform/google_test_support.h"
 #include "tests/platform/receiver_probe.h"
 #include "tests/support/seeded_bits.h"
@@ -370,6 +371,28 @@ TEST_F(GoogleTest, MessagesAreDeliveredOnALaterFrameInOrderAndAnUnknownTargetIsD
   EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Warning, "NoSuchObject.OnRemoteResult dropped"));
   EXPECT_TRUE(log_.sink().Contains(engine::LogLevel::Warning, "NoSuchMethod dropped"));
   EXPECT_FALSE(Logged("secret-text"));
+}
+
+// The receiver's log lines give every message's length, never its text: an ad, remote
+// configuration or pack answer may carry newlines that would forge lines of their own.
+TEST_F(GoogleTest, TheReceiverLogsEveryMessageByItsLength) {
+  Orvex::PlatformDevLog::SetForTests(true);
+  const std::string forged = "marker-77\n[platform] forged line";
+  const std::pair<std::string_view, std::string> messages[] = {
+      {G::OnAdResult, R"({"eventType":"onAdShow","adType":"reward","adId":")" + forged + "\"}"},
+      {G::OnRemoteResult, forged},
+      {G::OnPadResult, R"({"code":"completed","data":")" + forged + "\"}"},
+  };
+  for (const auto& [message, text] : messages) {
+    SCOPED_TRACE(std::string(message));
+    Orvex::PavliGoogleCallback receiver;
+    receiver.Initialize([](const auto&) {}, [](const auto&) {}, [](const auto&) {}, [](const auto&) {},
+                        [](const auto&) {}, [](const auto&, const auto&) {});
+    receiver.ReceiveNativeMessage(message, text);
+    EXPECT_FALSE(Logged("marker-77"));
+    EXPECT_TRUE(Logged(std::to_string(text.size()) + " bytes"));
+  }
+  Orvex::PlatformDevLog::SetForTests(false);
 }
 
 }  // namespace

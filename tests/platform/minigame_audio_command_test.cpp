@@ -73,6 +73,12 @@ TEST_F(AudioCommandTest, FetchPlayAndClearAgainstALocalServer) {
   std::tie(status, output) = Run("audio fetch " + a);
   EXPECT_EQ(status, 0) << output;
   ExpectHas(output, a + ": already cached as ");
+  // An address with a query is fetched by its path's name and echoed without the query, as
+  // the HTTP client's logs show addresses.
+  std::tie(status, output) = Run("audio fetch '" + a + "?t=1&token=secret-9'");
+  EXPECT_EQ(status, 0) << output;
+  ExpectHas(output, a + ": cached as " + engine::digest::Md5Hex(a + "?t=1&token=secret-9"));
+  EXPECT_EQ(output.find("secret-9"), std::string::npos) << output;
 
   std::tie(status, output) = Run("audio play " + a + " --seconds 1");
   EXPECT_EQ(status, 0) << output;

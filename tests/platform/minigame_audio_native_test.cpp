@@ -138,7 +138,11 @@ TEST(MiniGameAudioType, ExtensionOfTheFileNamePart) {
       {"https://h.test/a.mp3", H5AudioType::MPEG},
       {"https://h.test/dir.v2/A.WAV", H5AudioType::WAV},
       {"https://h.test/a.b.ogg", H5AudioType::OGGVORBIS},
-      {"https://h.test/a.wav?token=1", std::nullopt},
+      // The path's name decides; a query or a fragment after it does not.
+      {"https://h.test/a.wav?token=1", H5AudioType::WAV},
+      {"https://h.test/clip.ogg?t=1&x=a.mp3", H5AudioType::OGGVORBIS},
+      {"https://h.test/a.mp3#start", H5AudioType::MPEG},
+      {"https://h.test/song?name=a.mp3", std::nullopt},
       {"https://h.test/a.mp3/", std::nullopt},
       {"https://h.test/song", std::nullopt},
       {"https://h.test.wav/song", std::nullopt},
