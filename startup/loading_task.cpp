@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/log.h"
 #include "engine/math/random.h"
+#include "framework/tools/tools_util.h"
 #include "gameplay/effects/sounds.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/songs/music_center.h"
@@ -197,6 +198,9 @@ void LoadingView::ShowMessage(std::string text) {
   View().message = std::move(text);
   View().error = false;
   View().overlay.LoadingRing = true;
+  // A message is shown while something waits: look at the network again, since what waits may be
+  // a download that came back with it.
+  Halden::ToolsUtil::ReloadNetworkConnect();
   Changed().Raise();
 }
 

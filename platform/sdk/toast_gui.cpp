@@ -24,6 +24,7 @@ std::mutex& ToastLock() {
 
 // Space the background keeps above and below the text.
 constexpr float kBackgroundExtraHeight = 44.f;
+const engine::Color kBackgroundTint{0.1f, 0.1f, 0.1f, 0.8f};
 
 }  // namespace
 
@@ -110,7 +111,14 @@ void ToastGUI::OnGui() {
   if (!IsPlaying) return;
   const int depth = engine::Gui::Depth();
   engine::Gui::SetDepth(SdkTexts::ToastDepth);
-  if (TextureBg) engine::Gui::DrawTexture(RectBg, TextureBg);
+  if (TextureBg) {
+    // The bundled background is a size without pixels (drawn white): tinted dark and half
+    // see-through, so the white text stands out on it as on the phone's toast.
+    const engine::Color color = engine::Gui::GetColor();
+    engine::Gui::SetColor(kBackgroundTint);
+    engine::Gui::DrawTexture(RectBg, TextureBg);
+    engine::Gui::SetColor(color);
+  }
   engine::Gui::Label(RectLabel, TxtContent, LabelStyle());
   engine::Gui::SetDepth(depth);
 }

@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/settings/settings.h"
 #include "engine/ui/ui_system.h"
+#include "platform/sdk/toast_gui.h"
 #include "tests/desktop/window_support.h"
 #include "tests/support/loopback_http.h"
 
@@ -177,6 +178,39 @@ TEST(WindowConsole, NineClicksInACornerOpenItAndTypedLinesLogInAndRunACommand) {
     desktop::WritePng(std::string(keep) + ".presets.png", image, error);
   }
   CheatEngine::SetInstanceNull();
+}
+
+// The store's toast over a ride: white text on a dark, half see-through band across the middle
+// (its background has no pixels of its own, so drawn untinted it was white on white).
+TEST(WindowToast, ItsWhiteTextStandsOnADarkBand) {
+  SKIP_WITHOUT_DISPLAY();
+  Korvane::LevelPlayer::Options options;
+  options.Input = Korvane::PlayInput::Autoplay;
+  LevelStage stage("tr_thunder_road", std::move(options), 1);
+  ConsoleWindow w(stage);
+  ASSERT_TRUE(w.window);
+  Orvex::ToastGUI::SetInstanceNull();
+  Orvex::ToastGUI::Instance()->ShowToast("Vibration off", 2.f);
+  w.Frame();
+  w.Frame();
+  desktop::Image image;
+  w.window->ReadPixels(image.rgba, image.width, image.height);
+  if (const char* keep = std::getenv("TONERUN_KEEP_SCREENSHOT")) {
+    std::string error;
+    desktop::WritePng(std::string(keep) + ".toast.png", image, error);
+  }
+  // The band is 80 % of the 1080-wide screen, half of that in the window: its left end is dark.
+  const unsigned char* band = image.At(kWidth / 2 - 200, kHeight / 2);
+  for (int channel = 0; channel < 3; ++channel) EXPECT_LT(band[channel], 110) << "channel " << channel;
+  // The text in the middle of the band has white pixels.
+  int white = 0;
+  for (int y = kHeight / 2 - 12; y <= kHeight / 2 + 12; ++y)
+    for (int x = kWidth / 2 - 120; x <= kWidth / 2 + 120; ++x) {
+      const unsigned char* p = image.At(x, y);
+      white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  EXPECT_GT(white, 20) << "the text's white in the middle of the band";
+  Orvex::ToastGUI::SetInstanceNull();
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "data/services/game_services.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/device/device.h"
 #include "engine/io/files.h"
 #include "engine/settings/settings.h"
 #include "framework/prefs/player_prefs.h"
+#include "framework/services/platform_services.h"
 #include "framework/timers/timer_manager.h"
 #include "startup/classic_scene_loader.h"
 #include "startup/loading_task.h"
@@ -346,6 +348,23 @@ TEST_F(SceneFlowTest, TheOverlayIsMadeOnceFromItsTemplateAndOutlivesSceneChanges
   eng.LoadSceneNow("Main");
   EXPECT_TRUE(LoadingView::HasInstance());
   EXPECT_FALSE(LoadingView::Overlay().ViewVisible) << "hidden until a task shows it";
+}
+
+// A message on the overlay looks at the network again: a network that came back while the
+// overlay waited is seen at the next message.
+TEST_F(SceneFlowTest, AMessageLooksAtTheNetworkAgain) {
+  engine::DeviceFacts facts = engine::Device::Facts();
+  facts.reachability = engine::NetworkReachability::NotReachable;
+  engine::Device::Set(facts);
+  LoadingView::ShowMessage("waiting");
+  const bool offline = Halden::FrameworkServices::NetworkConnect();
+  facts.reachability = engine::NetworkReachability::ViaLocalAreaNetwork;
+  engine::Device::Set(facts);
+  LoadingView::ShowMessage("still waiting");
+  const bool online = Halden::FrameworkServices::NetworkConnect();
+  engine::Device::ResetToHost();
+  EXPECT_FALSE(offline);
+  EXPECT_TRUE(online);
 }
 
 }  // namespace
