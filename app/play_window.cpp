@@ -47,37 +47,19 @@ const engine::AudioSource* SongSource() {
   return road ? road->AudioSource.Get() : nullptr;
 }
 
-// STAND-IN: a minimal text overlay of score, combo and the last judgement, until the
-// interface draws the game panel (it replaces this class).
+// The window's own lines over the interface: the score (the game panel shows the judgements
+// and the combo, not the score), the desktop's start prompt and the paused line.
 class StandInPanel {
  public:
-  explicit StandInPanel(LevelPlayer& player) : player_(player) {
-    judged_ = player.Judged.Subscribe([this](const PlayJudgement& j) {
-      last_ = j.Result;
-      shownAt_ = j.Time;
-    });
-  }
+  explicit StandInPanel(LevelPlayer& player) : player_(player) {}
 
   void Fill(desktop::DrawList2D& list, desktop::TextOverlay& text, int width, int height) {
     list.Clear();
     const float s = static_cast<float>(height) / 960.f;  // laid out for a 960-pixel-high window
-    const WorldCache* cache = CurrentWorldCache();
-    const ScoreBlackboard* board = cache && cache->ScoreBlackboard ? cache->ScoreBlackboard.get() : nullptr;
     if (player_.IsPlaying() || player_.IsFinished()) {
       const int score = GameLogic::CalculateScore(player_.Result().Board());
       std::snprintf(line_, sizeof line_, "SCORE %d", score);
       text.Add(list, 16.f * s, 12.f * s, line_, engine::Color::White(), s);
-      std::snprintf(line_, sizeof line_, "COMBO %d", board ? board->Combo : 0);
-      text.Add(list, 16.f * s, 12.f * s + text.LineHeight() * s, line_, engine::Color(1.f, 0.9f, 0.4f, 1.f), s);
-      const float age = player_.SongTime() - shownAt_;
-      if (last_ && age >= 0.f && age < 0.6f) {
-        const engine::Color c = std::string_view(last_) == "perfect" ? engine::Color(0.4f, 1.f, 0.9f, 1.f)
-                                : std::string_view(last_) == "great" ? engine::Color(0.6f, 0.8f, 1.f, 1.f)
-                                                                     : engine::Color(1.f, 0.45f, 0.4f, 1.f);
-        std::snprintf(line_, sizeof line_, "%s", last_);
-        for (char* p = line_; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-        Centered(list, text, line_, height * 0.22f, c * (1.f - age / 0.6f * 0.5f), 1.4f * s, width);
-      }
     }
     if (player_.IsInEntry()) Centered(list, text, kStartPrompt, height * 0.78f, engine::Color::White(), s, width);
     if (player_.IsPaused()) {
@@ -101,9 +83,6 @@ class StandInPanel {
   }
 
   LevelPlayer& player_;
-  engine::Subscription judged_;
-  const char* last_ = nullptr;
-  float shownAt_ = 0.f;
   char line_[64] = {};
 };
 

@@ -314,6 +314,28 @@ TEST_F(GameHudTest, APerfectsWordAndComboAreSeenDuringItsShow) {
   EXPECT_TRUE(combo->LiveItems().empty());
 }
 
+// A streak reuses the pooled items: each one comes back at full size, though its interrupt
+// clip shrank it to 0.8 when the next perfect came.
+TEST_F(GameHudTest, APooledPerfectComesBackAtFullSize) {
+  UIManager::Instance().OpenPanel(PanelType::Game);
+  Tap();
+  auto board = std::make_shared<ScoreBlackboard>();
+  ComboViewMediator* combo = hud->Widgets().Combo();
+  ASSERT_NE(combo, nullptr);
+  std::vector<const PerfectItemMediator*> used;
+  for (int32_t streak = 1; streak <= 10; ++streak) {
+    board->Combo = streak;
+    EventCenter::Instance()->Notice(EventID::TriggerPerfect, std::any(board));
+    ASSERT_FALSE(combo->LiveItems().empty());
+    const PerfectItemMediator* item = combo->LiveItems().back();
+    used.push_back(item);
+    EXPECT_FLOAT_EQ(item->m_Content->Owner().GetTransform().LocalScale().x, 1.f) << "perfect " << streak;
+    Frames(0.25);
+  }
+  std::sort(used.begin(), used.end());
+  EXPECT_LT(std::unique(used.begin(), used.end()) - used.begin(), 10) << "the streak reused an item";
+}
+
 TEST_F(GameHudTest, ASecondStartTipReplacesTheActionAndHidingDropsIt) {
   std::vector<std::string> ran;
   UIManager::Instance().OpenPanel(PanelType::Game);

@@ -55,6 +55,9 @@ void PerfectItemMediator::SetVisible(bool visible) { m_PerfectItem_CanvasGroup->
 void PerfectItemMediator::RestPositions() {
   if (perfectRect_) perfectRect_->SetAnchoredPosition(perfectRest_);
   if (comboRect_) comboRect_->SetAnchoredPosition(comboRest_);
+  // The interrupt clip shrinks the content; a stopped clip leaves it so, and a reused item
+  // would show small.
+  if (m_Content) m_Content->Owner().GetTransform().SetLocalScale(engine::Vec3(1.f));
 }
 
 void PerfectItemMediator::Play(int32_t combo, std::function<void()> onDone) {
