@@ -203,6 +203,23 @@ std::vector<engine::Ref<engine::Renderer>> RenderersBelow(engine::SceneObject& o
   return out;
 }
 
+// The renderers of the children are made after this object's components (and a renderer on the
+// object itself may be listed after the behaviour): gathered once the whole layout is made.
+template <typename Behaviour>
+void GatherRenderersAfterMakers(Behaviour* behaviour) {
+  engine::Ref<Behaviour> ref(behaviour);
+  ObjectLayout::AfterMakers([ref] {
+    if (Behaviour* b = ref.Get()) b->Renderers = RenderersBelow(b->Owner());
+  });
+}
+template <typename Behaviour>
+void GatherRendererAfterMakers(Behaviour* behaviour) {
+  engine::Ref<Behaviour> ref(behaviour);
+  ObjectLayout::AfterMakers([ref] {
+    if (Behaviour* b = ref.Get()) b->Renderer = b->Owner().template GetInChildren<engine::Renderer>(true);
+  });
+}
+
 std::vector<engine::Ref<engine::SceneObject>> ReadPaths(engine::SceneObject& o, const Json& fields, std::string_view key) {
   std::vector<engine::Ref<engine::SceneObject>> out;
   auto it = fields.find(key);
@@ -322,12 +339,12 @@ void ReadMapRecords(Map& map, const Json& f) {
 void RegisterBuildingBehaviours() {
   ObjectLayout::RegisterComponent("BuildingChangeColor", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type"}, "a BuildingChangeColor");
-    o.Add<BuildingChangeColor>()->Renderers = RenderersBelow(o);
+    GatherRenderersAfterMakers(o.Add<BuildingChangeColor>());
   });
   ObjectLayout::RegisterComponent("BuildingBeat", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type", "normalAlpha", "finalAlpha", "beatTime", "recoveryTime"}, "a BuildingBeat");
     auto* beat = o.Add<BuildingBeat>();
-    beat->Renderer = o.GetInChildren<engine::Renderer>(true);
+    GatherRendererAfterMakers(beat);
     beat->NormalAlpha = ReadFloat(f, "normalAlpha", beat->NormalAlpha);
     beat->FinalAlpha = ReadFloat(f, "finalAlpha", beat->FinalAlpha);
     beat->BeatTime = ReadFloat(f, "beatTime", beat->BeatTime);
@@ -337,7 +354,7 @@ void RegisterBuildingBehaviours() {
                                                                    const LayoutContext&) {
     CheckMembers(f, {"type", "nearZ", "farZ", "minAlpha", "maxAlpha"}, "a BuildingAppearZByCharacter");
     auto* fade = o.Add<BuildingAppearZByCharacter>();
-    fade->Renderer = o.GetInChildren<engine::Renderer>(true);
+    GatherRendererAfterMakers(fade);
     fade->NearZ = ReadFloat(f, "nearZ", fade->NearZ);
     fade->FarZ = ReadFloat(f, "farZ", fade->FarZ);
     fade->MinAlpha = ReadFloat(f, "minAlpha", fade->MinAlpha);
@@ -349,12 +366,12 @@ void RegisterBuildingBehaviours() {
   });
   ObjectLayout::RegisterComponent("BuildingAppearY", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type"}, "a BuildingAppearY");
-    o.Add<BuildingAppearY>()->Renderers = RenderersBelow(o);
+    GatherRenderersAfterMakers(o.Add<BuildingAppearY>());
   });
   ObjectLayout::RegisterComponent("BuildingAlphaBottomRoad", [](engine::SceneObject& o, const Json& f,
                                                                 const LayoutContext&) {
     CheckMembers(f, {"type"}, "a BuildingAlphaBottomRoad");
-    o.Add<BuildingAlphaBottomRoad>()->Renderers = RenderersBelow(o);
+    GatherRenderersAfterMakers(o.Add<BuildingAlphaBottomRoad>());
   });
   ObjectLayout::RegisterComponent("BuildingCloseRenderer", [](engine::SceneObject& o, const Json& f,
                                                               const LayoutContext&) {
@@ -362,16 +379,12 @@ void RegisterBuildingBehaviours() {
     using M = BuildingCloseRenderer::ShowMode;
     auto* close = o.Add<BuildingCloseRenderer>();
     close->Mode = ReadMode<M>(f, M::ShowInNormal, {{"ShowInNormal", M::ShowInNormal}, {"ShowInHigh", M::ShowInHigh}});
-    // The renderers of the children are made after this object's components.
-    engine::Ref<BuildingCloseRenderer> ref(close);
-    ObjectLayout::AfterMakers([ref] {
-      if (BuildingCloseRenderer* c = ref.Get()) c->Renderers = RenderersBelow(c->Owner());
-    });
+    GatherRenderersAfterMakers(close);
   });
   ObjectLayout::RegisterComponent("ColorBuildingGapAppearZ", [](engine::SceneObject& o, const Json& f,
                                                                 const LayoutContext&) {
     CheckMembers(f, {"type"}, "a ColorBuildingGapAppearZ");
-    o.Add<ColorBuildingGapAppearZ>()->Renderers = RenderersBelow(o);
+    GatherRenderersAfterMakers(o.Add<ColorBuildingGapAppearZ>());
   });
 }
 
@@ -419,7 +432,7 @@ void RegisterToneBehaviours() {
     auto* change = o.Add<ChangeMat>();
     change->Blue = f.value("blue", std::string());
     change->Red = f.value("red", std::string());
-    change->Renderers = RenderersBelow(o);
+    GatherRenderersAfterMakers(change);
   });
   ObjectLayout::RegisterComponent("NodesFollowRoad", [](engine::SceneObject& o, const Json& f, const LayoutContext&) {
     CheckMembers(f, {"type", "nodes", "frame"}, "a NodesFollowRoad");

@@ -22,6 +22,7 @@
 #include "engine/render/shader_properties.h"
 #include "gameplay/effects/effect_messages.h"
 #include "gameplay/effects/scene_animators.h"
+#include "gameplay/scenery/building_abilities.h"
 #include "gameplay/scenery/building_object.h"
 #include "gameplay/effects/sound_database.h"
 #include "gameplay/level/core_sources.h"
@@ -381,6 +382,41 @@ TEST_F(LevelContentTest, SceneAnimatorsInALayoutRefuseBadValues) {
       error = e.what();
     }
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// A building behaviour listed before its object's renderer, over children with renderers of
+// their own, finds them all: they are gathered once the whole layout is made.
+TEST_F(LevelContentTest, ABuildingBehaviourFindsTheRenderersMadeAfterIt) {
+  ObjectLayout::RegisterEngineComponents();
+  RegisterLevelAssets(Catalog(fs::path(TONERUN_CONTENT_DIR) / "catalog.json"));
+  const auto renderers = [](engine::SceneObject& o, const std::string& kind) -> size_t {
+    if (kind == "BuildingChangeColor") return o.Get<BuildingChangeColor>()->Renderers.size();
+    if (kind == "BuildingAppearY") return o.Get<BuildingAppearY>()->Renderers.size();
+    if (kind == "BuildingAlphaBottomRoad") return o.Get<BuildingAlphaBottomRoad>()->Renderers.size();
+    if (kind == "ColorBuildingGapAppearZ") return o.Get<ColorBuildingGapAppearZ>()->Renderers.size();
+    if (kind == "BuildingCloseRenderer") return o.Get<BuildingCloseRenderer>()->Renderers.size();
+    if (kind == "BuildingBeat") return o.Get<BuildingBeat>()->Renderer ? 1 : 0;
+    if (kind == "BuildingAppearZByCharacter") return o.Get<BuildingAppearZByCharacter>()->Renderer ? 1 : 0;
+    return 0;
+  };
+  struct Case {
+    const char* kind;
+    size_t expected;  // the object's renderer and its child's, or the first of them
+  };
+  for (const Case& c : {Case{"BuildingChangeColor", 2}, Case{"BuildingAppearY", 2}, Case{"BuildingAlphaBottomRoad", 2},
+                        Case{"ColorBuildingGapAppearZ", 2}, Case{"BuildingCloseRenderer", 2}, Case{"BuildingBeat", 1},
+                        Case{"BuildingAppearZByCharacter", 1}}) {
+    SCOPED_TRACE(c.kind);
+    const std::string name = std::string("Building") + c.kind;
+    const std::string box = R"({"type": "MeshFilter", "mesh": {"name": "b", "shapes": [{"shape": "box", "size": [1, 1, 1]}]}},
+                               {"type": "MeshRenderer"})";
+    const std::string layout = R"({"name": ")" + name + R"(", "components": [{"type": ")" + c.kind + R"("}, )" + box +
+                               R"(], "children": [{"name": "Part", "components": [)" + box + "]}]}";
+    ObjectLayout::Build(engine::json::Parse(layout, "building"), {"building.json", nullptr});
+    engine::SceneObject* made = eng.Find(name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(renderers(*made, c.kind), c.expected);
   }
 }
 
