@@ -6,6 +6,7 @@
 #include "data/localisation/language_manager.h"
 #include "data/save/save_data.h"
 #include "engine/io/files.h"
+#include "gameplay/effects/ui_trail_particle.h"
 #include "gameplay/songs/song_content.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "platform/google/google_texts.h"
@@ -131,6 +132,9 @@ std::string StartGame(engine::Engine& eng, const GameStartOptions& options, Game
   } catch (const std::exception& e) {
     return std::string("the interface cannot be built: ") + e.what();
   }
+  // The press bursts were made with the splash, before the interface had its camera.
+  if (ScreenClickVFX* vfx = splash.ScreenClickVfx.Get(); vfx && !vfx->Camera)
+    if (UICamera* camera = UIManager::Instance().GetUICamera()) vfx->SeeThrough(camera->Camera());
   HeadlessScreens::Install(
       {[&game](const std::string& line) { game.shown.push_back(line); }, options.headless});
   // The result screen and its popups, taken as a player takes them.

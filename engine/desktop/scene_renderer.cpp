@@ -24,6 +24,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_properties.h"
 #include "engine/spline/spline_mesh.h"
+#include "engine/ui/canvas.h"
 
 namespace engine::desktop {
 
@@ -548,6 +549,7 @@ void SceneRenderer::ReleaseGoneTargets() {
 
 void SceneRenderer::Walk(Engine& eng) {
   cameras_.clear();
+  interfaceCameras_.clear();
   renderers_.clear();
   particles_.clear();
   trails_.clear();
@@ -558,6 +560,11 @@ void SceneRenderer::Walk(Engine& eng) {
       renderers_.push_back(static_cast<const Renderer*>(c));
     } else if (type == typeid(Camera)) {
       cameras_.push_back(static_cast<const Camera*>(c));
+    } else if (type == typeid(Canvas)) {
+      const auto* canvas = static_cast<const Canvas*>(c);
+      const Camera* through = canvas->renderMode == CanvasRenderMode::Camera ? canvas->camera.Get() : nullptr;
+      if (through && std::find(interfaceCameras_.begin(), interfaceCameras_.end(), through) == interfaceCameras_.end())
+        interfaceCameras_.push_back(through);
     } else if (type == typeid(ParticleSystem)) {
       particles_.push_back(static_cast<const ParticleSystem*>(c));
     } else if (type == typeid(TrailRenderer)) {
@@ -621,15 +628,16 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
   if (interface_ && !interface_->Empty()) DrawTriangles(*interface_, drawableWidth_, drawableHeight_);
-  // An overlay camera on no base camera's stack (the interface's) draws what it sees over
-  // the interface: the effects on its layers, such as the bursts of a press.
+  // An overlay camera on no base camera's stack, and the interface's camera wherever it is
+  // stacked (its canvases are drawn as the interface above), draw what they see over the
+  // interface: the effects on its layers, such as the bursts of a press.
   for (const Camera* camera : cameras_) {
     if (camera->renderType != CameraRenderType::Overlay || camera->targetTexture) continue;
     bool stacked = false;
     for (const Camera* base : cameras_)
       if (base != camera && base->renderType == CameraRenderType::Base)
         base->ForEachInStack([&](const Camera& c) { stacked = stacked || &c == camera; });
-    if (!stacked) DrawCamera(*camera, false, frame_, false);
+    if (!stacked || DrawsInterface(*camera)) DrawCamera(*camera, false, frame_, false);
   }
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -642,8 +650,14 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
 void SceneRenderer::DrawCameraWithStack(const Camera& camera, const FrameRect& area, bool toTexture) {
   DrawCamera(camera, true, area, toTexture);
   camera.ForEachInStack([&](const Camera& overlayCamera) {
+    // On the window, the interface's camera waits for the interface (see Draw).
+    if (!toTexture && DrawsInterface(overlayCamera)) return;
     if (overlayCamera.IsActiveAndEnabled()) DrawCamera(overlayCamera, false, area, toTexture);
   });
+}
+
+bool SceneRenderer::DrawsInterface(const Camera& camera) const {
+  return std::find(interfaceCameras_.begin(), interfaceCameras_.end(), &camera) != interfaceCameras_.end();
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, bool base, const FrameRect& area, bool toTexture) {

@@ -14,7 +14,8 @@
 //      batches: one instanced draw per distinct mesh, opaque before transparent, lit by the
 //      light plus the settings' ambient, fogged as the settings say; particles as billboards
 //      and trails as ribbons, one draw each
-//   3. the interface's triangles (SetInterface), then the 2-D draw list over everything
+//   3. the interface's triangles (SetInterface), then what the interface's cameras (those the
+//      canvases draw through, stacked or not) see, then the 2-D draw list over everything
 // Meshes are uploaded on first sight and again only when their version changes; the GL
 // objects of meshes whose data is gone are freed a little later. Nothing allocates
 // per frame once the scene's lists have grown to size.
@@ -115,6 +116,8 @@ class SceneRenderer {
   void FreeTarget(Target& target);
   void ReleaseGoneTargets();
   void DrawCameraWithStack(const Camera& camera, const FrameRect& area, bool toTexture);
+  // True for a camera some canvas draws through.
+  bool DrawsInterface(const Camera& camera) const;
   void DrawCamera(const Camera& camera, bool base, const FrameRect& area, bool toTexture);
   void DrawSky(const Camera& camera, const Mat4& viewProj);
   void DrawMeshes(const Camera& camera, const Mat4& viewProj);
@@ -145,6 +148,8 @@ class SceneRenderer {
 
   // Per-frame lists, kept between frames.
   std::vector<const Camera*> cameras_;
+  // The cameras the canvases draw through: what they see goes over the interface.
+  std::vector<const Camera*> interfaceCameras_;
   std::vector<const Renderer*> renderers_;
   std::vector<const ParticleSystem*> particles_;
   std::vector<const TrailRenderer*> trails_;

@@ -232,7 +232,13 @@ void ScreenClickVFX::Initialize() {
   pool->PreLoad(kPreload);
   pool->GetTransform().SetParent(&GetTransform(), false);
   Pool = engine::Ref<Halden::MonoPool>(pool);
-  if (engine::Camera* camera = Camera.Get()) {
+  SeeThrough(Camera.Get());
+  IsInitialized = true;
+}
+
+void ScreenClickVFX::SeeThrough(engine::Camera* camera) {
+  Camera = engine::Ref<engine::Camera>(camera);
+  if (camera) {
     camera->cullingMask |= 1 << kLayer;
     // Depth 0 of a perspective camera is its own position: the bursts stand a little ahead.
     const float depth = camera->projection == engine::CameraProjection::Orthographic ? 0.f : kPerspectiveDepth;
@@ -242,8 +248,8 @@ void ScreenClickVFX::Initialize() {
   } else {
     TopLeft = {0.f, static_cast<float>(engine::Screen::Height()), 0.f};
     BottomRight = {static_cast<float>(engine::Screen::Width()), 0.f, 0.f};
+    depth_ = 0.f;
   }
-  IsInitialized = true;
 }
 
 engine::Vec3 ScreenClickVFX::WorldPointOf(const engine::Vec2& screen) const {

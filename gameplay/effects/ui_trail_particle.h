@@ -152,6 +152,9 @@ class ScreenClickVFX : public engine::Component {
   // the camera's corners; the camera is made to see the bursts' layer. Without a camera the
   // corners are the screen's pixel corners.
   void Initialize();
+  // Shows the bursts through `camera` from now on (the interface's camera, which may be made
+  // after the effect): it is made to see their layer and its corners are read again.
+  void SeeThrough(engine::Camera* camera);
   // The click burst's template: a short one-shot particle burst in a light colour.
   static engine::SceneObject* MakeBurstTemplate(engine::Engine& eng);
   // The world point of a screen point (pixels from the bottom left), at depth 0.

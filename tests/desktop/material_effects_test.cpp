@@ -15,12 +15,14 @@
 #include "engine/core/transform.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/png_file.h"
+#include "engine/desktop/triangle_list.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_properties.h"
+#include "engine/ui/canvas.h"
 #include "framework/events/event_center.h"
 #include "gameplay/effects/effect_texts.h"
 #include "gameplay/effects/sky_box_effect.h"
@@ -189,12 +191,32 @@ TEST_F(MaterialEffectsWindow, NothingBelowAPiecesLowestHeightIsDrawn) {
   EXPECT_GT(p[2], 240) << "the background shows where the tower is cut";
 }
 
-TEST_F(MaterialEffectsWindow, APressShowsAClickBurstThatIsOverWithinThreeSeconds) {
+// A press shows a burst through the interface's camera, over the interface: with the camera on
+// no stack (the home screen) and on the level camera's stack (a level) under an interface
+// that covers the whole picture in dark grey.
+class ClickBurstWindow : public MaterialEffectsWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClickBurstWindow, APressShowsAClickBurstOverTheInterfaceThatIsOverWithinThreeSeconds) {
+  if (!window) return;
+  const bool stacked = GetParam();
   camera->backgroundColor = Color(0.f, 0.f, 0.f, 1.f);
-  // The interface's camera: an overlay on no stack, seeing only the interface's layer.
+  // The interface's camera, seeing only the interface's layer, and a canvas drawn through it.
   auto* ui = eng.CreateObject("UICamera")->Add<engine::Camera>();
   ui->renderType = engine::CameraRenderType::Overlay;
   ui->cullingMask = 1 << 5;
+  if (stacked) camera->AddToStack(ui);
+  auto* canvas = eng.CreateObject("Canvas")->Add<engine::Canvas>();
+  canvas->renderMode = engine::CanvasRenderMode::Camera;
+  canvas->camera = engine::Ref<engine::Camera>(ui);
+  desktop::TriangleList2D cover;
+  const Color grey(0.15f, 0.15f, 0.15f, 1.f);
+  cover.Quad({0.f, 0.f, 0.f, 0.f, grey}, {float(kWidth), 0.f, 0.f, 0.f, grey},
+             {float(kWidth), float(kHeight), 0.f, 0.f, grey}, {0.f, float(kHeight), 0.f, 0.f, grey});
+  window->Renderer().SetInterface(&cover);
+  struct Unset {
+    desktop::DesktopWindow& window;
+    ~Unset() { window.Renderer().SetInterface(nullptr); }
+  } unset{*window};
   auto* vfx = eng.CreateObject("ScreenClickVfx")->Add<Korvane::ScreenClickVFX>();
   vfx->Prefab = engine::Ref<engine::SceneObject>(Korvane::ScreenClickVFX::MakeBurstTemplate(eng));
   vfx->Camera = engine::Ref<engine::Camera>(ui);
@@ -218,5 +240,6 @@ TEST_F(MaterialEffectsWindow, APressShowsAClickBurstThatIsOverWithinThreeSeconds
   Steps(3.0);
   EXPECT_EQ(lit(Frame(), kWidth / 4, kHeight / 4), 0) << "the burst is over by 3 s";
 }
+INSTANTIATE_TEST_SUITE_P(OnNoStackAndStacked, ClickBurstWindow, ::testing::Bool());
 
 }  // namespace
