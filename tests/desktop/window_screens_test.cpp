@@ -212,6 +212,18 @@ TEST_F(WindowScreens, TheHomeScreensAndTheirPopupsShowTheirIconsAndLabels) {
       "wait 1\nclick Main/Bottom/BtnMoto\nwait 1.5\nshot garage\nclick Main/Top/BtnAddCoin\nwait 1\nshot getcoin\n",
       shots, "");
   for (const Shot& s : shots) Check(output, s);
+  // The in-game shop leaves the level, and the rider it previews, in view above its list: the
+  // middle of the picture is not a dark panel.
+  desktop::Image shop;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(dir_ / "shop.png", shop, error)) << error;
+  int lit = 0, all = 0;
+  for (int y = shop.height * 35 / 100; y < shop.height * 55 / 100; ++y)
+    for (int x = shop.width * 3 / 10; x < shop.width * 7 / 10; ++x, ++all) {
+      const unsigned char* p = shop.At(x, y);
+      lit += p[0] + p[1] + p[2] > 150;
+    }
+  EXPECT_GT(lit, all / 2) << "the middle of the in-game shop is covered";
 }
 
 // A level from its start: the first ride and its result (the grade's letter, the Home and
@@ -235,8 +247,9 @@ TEST_F(WindowScreens, ALevelItsResultItsShopAndThePauseScreenShowTheirIconsAndLa
         {moto + "0/BtnSelect/Grade", "c"},
         {moto + "0/BtnBuy/Coin", "icon_coin"}},
        {{moto + "0/BtnBuy/TxtBtnBuy", moto + "0/BtnBuy"},
-        {moto + "3/SpecialUnlock/TxtSpecialUnlock", moto + "3/SpecialUnlock"},
         {"Game/SkinSubPanel/BtnBack/TxtBtnBack", "Game/SkinSubPanel/BtnBack"}}},
+      // The shop's list dragged up a row, below the rider it leaves in view.
+      {"shop_lower", {}, {{moto + "3/SpecialUnlock/TxtSpecialUnlock", moto + "3/SpecialUnlock"}}},
       {"ride", {{"Game/BattleView/BtnPause/Icon", "icon_pause"}, {"Game/BattleView/HpBoard/Hp0/Normal", "icon_heart"}}, {}},
       {"pause",
        {},
@@ -251,11 +264,24 @@ TEST_F(WindowScreens, ALevelItsResultItsShopAndThePauseScreenShowTheirIconsAndLa
       shots, "--autoplay");
   output += Walk(
       "until home\nwait 1\nclick Main/m_MusicSubPanel/Songs/Viewport/Content/1/Content/BtnStart\nuntil Game 60\n"
-      "wait 2\nshot waiting\nclick Game/HomeView/BtnSkin\nwait 1.5\nshot shop\nclick Game/SkinSubPanel/BtnBack\n"
+      "wait 2\nshot waiting\nclick Game/HomeView/BtnSkin\nwait 1.5\nshot shop\ndrag 0.5 0.85 0.5 0.8\nwait 1\n"
+      "shot shop_lower\nclick Game/SkinSubPanel/BtnBack\n"
       "wait 1\ndrag 0.5 0.7 0.5 0.5\nuntil level 60\nwait 3\nshot ride\nclick Game/BattleView/BtnPause\nwait 1\n"
       "shot pause\n",
       shots, "--autoplay");
   for (const Shot& s : shots) Check(output, s);
+  // The in-game shop leaves the level, and the rider it previews, in view above its list: the
+  // middle of the picture is not a dark panel.
+  desktop::Image shop;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(dir_ / "shop.png", shop, error)) << error;
+  int lit = 0, all = 0;
+  for (int y = shop.height * 35 / 100; y < shop.height * 55 / 100; ++y)
+    for (int x = shop.width * 3 / 10; x < shop.width * 7 / 10; ++x, ++all) {
+      const unsigned char* p = shop.At(x, y);
+      lit += p[0] + p[1] + p[2] > 150;
+    }
+  EXPECT_GT(lit, all / 2) << "the middle of the in-game shop is covered";
 }
 
 }  // namespace
