@@ -470,6 +470,29 @@ TEST_F(WindowGame, OfflineEachSongPickedIsTheSongPlayedAndARetryPlaysItAgain) {
   EXPECT_EQ(output.find("cannot play now"), std::string::npos) << output;
 }
 
+// A lost level's Replay closes the result screen and starts the same song's level again: its
+// start prompt takes the click and the ride goes on, with no result screen left over it. (The
+// fifth level of a player who steers into the right lane and stays there is lost; no revival is
+// offered without a video ready.)
+TEST_F(WindowGame, ALostLevelsReplayClosesTheResultAndRidesTheSameSongAgain) {
+  SKIP_WITHOUT_DISPLAY();
+  for (int run = 0; run < 5; ++run) {
+    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                               " flow --seed 1 --perfect 20 --data-dir " + (dir_ / "data").string());
+    ASSERT_EQ(seeded, 0) << seedOutput;
+  }
+  const auto [status, output] =
+      Walk(RideFrom(kFirstRowPlay) + "drag 0.5 0.7 0.95 0.7\nuntil WinFaill 90\nuntil hittable WinFaill/m_BtnReplay_MultiImageButton 10\n"
+           "click WinFaill/m_BtnReplay_MultiImageButton\nuntil-gone WinFaill 10\nuntil Game 60\nwait 8\nclick 0.5 0.6\n"
+           "until level 5\nwait 2\nride\n");
+  ASSERT_EQ(status, 0) << output;
+  const std::vector<std::string> levels = LevelLines(output);
+  ASSERT_EQ(levels.size(), 2u) << output;
+  EXPECT_EQ(levels[1], levels[0]) << "the replay plays the same song\n" << output;
+  EXPECT_GT(RideSongTime(output, 0), 0.0) << output;
+  EXPECT_EQ(RideLine(output, 0).find("not riding"), std::string::npos) << output;
+}
+
 // Esc at the pause screen does what Continue does: the screen goes and the frozen ride goes on
 // (its song time moves again at time scale 1); a second Esc pauses again with the screen up,
 // never a ride running behind it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -212,18 +213,6 @@ TEST_F(WindowScreens, TheHomeScreensAndTheirPopupsShowTheirIconsAndLabels) {
       "wait 1\nclick Main/Bottom/BtnMoto\nwait 1.5\nshot garage\nclick Main/Top/BtnAddCoin\nwait 1\nshot getcoin\n",
       shots, "");
   for (const Shot& s : shots) Check(output, s);
-  // The in-game shop leaves the level, and the rider it previews, in view above its list: the
-  // middle of the picture is not a dark panel.
-  desktop::Image shop;
-  std::string error;
-  ASSERT_TRUE(desktop::ReadPng(dir_ / "shop.png", shop, error)) << error;
-  int lit = 0, all = 0;
-  for (int y = shop.height * 35 / 100; y < shop.height * 55 / 100; ++y)
-    for (int x = shop.width * 3 / 10; x < shop.width * 7 / 10; ++x, ++all) {
-      const unsigned char* p = shop.At(x, y);
-      lit += p[0] + p[1] + p[2] > 150;
-    }
-  EXPECT_GT(lit, all / 2) << "the middle of the in-game shop is covered";
 }
 
 // A level from its start: the first ride and its result (the grade's letter, the Home and
@@ -282,6 +271,49 @@ TEST_F(WindowScreens, ALevelItsResultItsShopAndThePauseScreenShowTheirIconsAndLa
       lit += p[0] + p[1] + p[2] > 150;
     }
   EXPECT_GT(lit, all / 2) << "the middle of the in-game shop is covered";
+}
+
+// The revival screen, reached as the interface walk reaches it (a level steered into its
+// obstacles, the rider down after 70 % of the song) and drawn in a window: the video icon's
+// glyph on its button and the button's label inside it.
+TEST_F(WindowScreens, TheRevivalScreenShowsTheVideoGlyphAndItsLabelOnItsButton) {
+  SKIP_WITHOUT_DISPLAY();
+  const fs::path walk = dir_ / "revival.walk";
+  std::ofstream(walk) << "video ready\nremote rc_splash_hard_obstacle_factor 0.25\nremote rc_normal_level_max_hard_factor 0.25\n"
+                         "home\nadvance 1\nclick Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart\n"
+                         "steer " TONERUN_TEST_FIXTURES "/steer/first_ride_walk_crash.steer\ntap 540 960\n"
+                         "until Revival open 60\nadvance 0.5\ndump Revival/m_BtnVideo_MultiImageButton\n";
+  const fs::path shot = dir_ / "revival.png";
+  const auto [status, output] = test_support::RunCommand(
+      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + std::string(TONERUN_TONERUN_BINARY) + " ui --seed 1 --data-dir " +
+      (dir_ / "data").string() + " --script " + walk.string() + " --screenshot " + shot.string() + " 2>&1");
+  ASSERT_EQ(status, 0) << output;
+  // A dump line's rectangle (interface pixels of the 1080 x 1920 screen from its bottom left), in
+  // the half-size picture from its top left.
+  const auto dumped = [&output](const std::string& tail) {
+    Rect r{-1, -1, -1, -1};
+    const size_t at = output.find(tail + "  ");
+    if (at == std::string::npos) return r;
+    const size_t rect = output.find("rect ", at);
+    if (rect == std::string::npos) return r;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(output.c_str() + rect, "rect %d %d %dx%d", &x, &y, &w, &h) != 4) return r;
+    return Rect{x / 2, (1920 - y - h) / 2, w / 2, h / 2};
+  };
+  const Rect button = dumped("Window/BtnVideo"), label = dumped("BtnVideo/TxtBtn"), icon = dumped("BtnVideo/ImgAD");
+  ASSERT_GT(button[2], 8) << output;
+  ASSERT_GT(label[2], 8) << output;
+  ASSERT_GT(icon[2], 8) << output;
+  desktop::Image image;
+  std::string error;
+  ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error;
+  EXPECT_GT(Agreement(image, icon, "icon_video"), 0.8) << "the video glyph";
+  EXPECT_GT(Light(image, label[0], label[1], label[2], label[3]), 10) << "the label is drawn";
+  const int top = label[1] + label[3] / 4, rows = label[3] / 2;
+  EXPECT_EQ(Light(image, button[0] + 4, top, label[0] - 1 - (button[0] + 4), rows), 0) << "glyphs left of the box";
+  const int right = button[0] + button[2] - 4;
+  EXPECT_EQ(Light(image, label[0] + label[2] + 1, top, right - (label[0] + label[2] + 1), rows), 0)
+      << "glyphs right of the box";
 }
 
 }  // namespace
