@@ -93,6 +93,9 @@ class AddressableHelper {
                                   std::move(failure));
   }
 
+  // A copy of the template at `key`, made once its load completes; the caller releases it.
+  static engine::InstanceHandle InstantiateAsync(std::string_view key) { return Catalog().InstantiateAsync(key); }
+
   // Releases one load whose result is this asset; false when none holds it.
   template <typename T>
   static bool Release(const T* asset) {

@@ -3,6 +3,7 @@
 #include "data/tables/table_helper.h"
 #include "engine/assets/catalog.h"
 #include "engine/core/engine.h"
+#include "framework/assets/addressable_helper.h"
 #include "framework/singleton/component_builder.h"
 #include "gameplay/world/object_chores.h"
 #include "gameplay/actors/rider/role.h"
@@ -25,7 +26,7 @@ Moto* MotorBuilder::BindMotor(engine::SceneObject& instance, const TableMoto& ro
 engine::InstanceHandle MotorBuilder::BuildMotorAsync(int32_t motorId, MotoCurveData curve,
                                                      std::function<void(Moto*)> callback) {
   const TableMoto& row = TableHelper::AllTables().FindTableMotoById(motorId);
-  engine::InstanceHandle handle = engine::AssetCatalog::Current().InstantiateAsync(row.Prefab);
+  engine::InstanceHandle handle = Halden::AddressableHelper::InstantiateAsync(row.Prefab);
   handle.OnCompleted([&row, curve = std::move(curve),
                       callback = std::move(callback)](const engine::InstanceHandle& h) {
     engine::SceneObject* instance = h.Result();

@@ -6,6 +6,7 @@
 #include "data/rules/game_config.h"
 #include "data/services/game_services.h"
 #include "engine/core/engine.h"
+#include "framework/assets/addressable_helper.h"
 #include "framework/singleton/component_builder.h"
 #include "framework/singleton/errors.h"
 #include "framework/spline/spline_extension.h"
@@ -152,8 +153,8 @@ int LoadLoopSceneCommand::ObstacleGroupCount(int32_t finishedLevels) {
 
 void LoadLoopSceneCommand::OnExecute(WorldCache& cache) {
   const std::string address = MapAddress(GameConfig::LoopSceneIndex);
-  engine::AssetHandle<MapData> handle = engine::AssetCatalog::Current().LoadAssetAsync<MapData>(address);
-  if (LoopMapHandle().IsValid()) LoopMapHandle().Release();
+  engine::AssetHandle<MapData> handle = Halden::AddressableHelper::LoadAssetAsync<MapData>(address);
+  if (LoopMapHandle().IsValid()) Halden::AddressableHelper::Release(LoopMapHandle());
   LoopMapHandle() = handle;
   Answer(handle, address, [this, &cache](const engine::AssetHandle<MapData>& h) {
     OnMapDataLoaded(h.Shared(), cache);
