@@ -1,6 +1,7 @@
 #include "startup/splash_commands.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,11 +280,16 @@ void SplashCoreSourcesCommand::OnExecute() {
 
 void SplashCoreSourcesCommand::Continue(bool firstLevel) {
   try {
-    // Tables, chart library, song catalogue and the save refreshed from its songs.
-    LoadCoreSourcesCommand::LoadNow();
     const CoreSourcesBase* set = nullptr;
     if (firstLevel && FirstLevelCoreSources::IsLoaded()) set = &FirstLevelCoreSources::Instance();
     else if (!firstLevel && AppCoreSources::IsLoaded()) set = &AppCoreSources::Instance();
+    // Tables, chart library, song catalogue and the save refreshed from its songs: the songs and
+    // charts are the loaded set's (its list for the build's channel), the clips the content's.
+    std::optional<SongSources> sources;
+    if (set && set->MusicJsonDatabase && set->MusicJsonDatabase->Size() > 0)
+      if (std::string list = set->GetSongListJson(); !list.empty())
+        sources = SongSources{"the song list of " + set->Name, std::move(list), set->MusicJsonDatabase};
+    LoadCoreSourcesCommand::LoadNow(sources ? &*sources : nullptr);
     if (set && set->SoundDatabase) {
       const StartupStepTimes::Scope timed(StartupStep::Sounds);
       Sounds::Instance()->Initialize(set->SoundDatabase);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Korvane {
@@ -23,8 +25,20 @@ struct SongContent {
                              const std::filesystem::path& generatedDir);
 };
 
+class TextAssetDatabase;
+
+// The song list and the charts as a loaded core set holds them (its song list for the build's
+// channel and its chart database), in place of the content's files; `name` names them in errors.
+struct SongSources {
+  std::string name;
+  std::string songListJson;
+  std::shared_ptr<TextAssetDatabase> charts;
+};
+
 // engine::IoError when the song list cannot be read, engine::FormatError when it is not a
-// song list (both name the file); nothing is installed then.
-void InstallSongContent(const SongContent& content, const std::function<void()>& completed);
+// song list (both name the file, or the sources); nothing is installed then. With `sources`
+// the list and the charts are theirs and only the clip folders are the content's.
+void InstallSongContent(const SongContent& content, const std::function<void()>& completed,
+                        const SongSources* sources = nullptr);
 
 }  // namespace Korvane

@@ -13,7 +13,7 @@
 
 namespace Korvane {
 
-void LoadCoreSourcesCommand::LoadNow() {
+void LoadCoreSourcesCommand::LoadNow(const SongSources* sources) {
   if (loaded_) return;
   {
     const StartupStepTimes::Scope timed(StartupStep::Tables);
@@ -31,7 +31,7 @@ void LoadCoreSourcesCommand::LoadNow() {
     InstallSongContent(content_ ? *content_
                                 : SongContent::Bundled(engine::Paths::PackagedFolder(),
                                                        engine::Paths::PackagedFolder()),
-                       nullptr);
+                       nullptr, sources);
   }
   const StartupStepTimes::Scope timed(StartupStep::Save);
   std::vector<SongSaveInfo> songs;

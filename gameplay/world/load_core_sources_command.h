@@ -20,8 +20,9 @@ class LoadCoreSourcesCommand final : public LoadCommand {
   static bool IsLoaded() { return loaded_; }
   // Forgets that the core resources were loaded (tests).
   static void ResetLoaded() { loaded_ = false; }
-  // Loads the core resources now unless they are loaded; errors propagate.
-  static void LoadNow();
+  // Loads the core resources now unless they are loaded; errors propagate. With `sources` (a
+  // loaded core set's song list and charts) the songs come from them, the clips from the content.
+  static void LoadNow(const SongSources* sources = nullptr);
 
  protected:
   // Loads (unless loaded) and completes; an error fails the step with its message.

@@ -31,6 +31,8 @@
 #include "gameplay/level/core_sources.h"
 #include "gameplay/play/level_components.h"
 #include "gameplay/play/start_in.h"
+#include "gameplay/songs/music_center.h"
+#include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/load_core_sources_command.h"
 #include "startup/console_hook.h"
 #include "startup/splash.h"
@@ -149,7 +151,8 @@ class FirstLevelLoadTest : public StartupScenesTest, public Halden::IHandleEvent
     StartupScenesTest::SetUp();
     folder_ = root_ / "content";
     fs::create_directories(folder_);
-    engine::WriteFileAtomic(folder_ / "list.json", "[]");
+    // The sets' song list is the bundled one: the start-up takes the songs from the set it loads.
+    engine::WriteFileAtomic(folder_ / "list.json", engine::ReadFile(fs::path(TONERUN_CONTENT_DIR) / "songs" / "song_list.json"));
     engine::WriteFileAtomic(folder_ / "db.json", R"({"folder": ".", "clips": []})");
     engine::WriteFileAtomic(folder_ / "chart.json", R"({"notes": []})");
     engine::WriteFileAtomic(folder_ / "first.json",
@@ -234,6 +237,43 @@ TEST_F(FirstLevelLoadTest, TheStartUpLoadsTheFirstLevelSetOnlyAfterTheFirstTutor
     EXPECT_EQ(GameConfig::IsFirstLoad, !c.firstLevelSet) << "a level start loads the first-level set later";
     EXPECT_EQ(succeeded, c.firstLevelSet ? 1 : 0);
   }
+}
+
+// The start-up takes the songs from the core set it loads: the set's song list (for the build's
+// channel) is the catalogue of songs and its chart database the chart library's, whatever the
+// content's folder holds; the clips still come from the content.
+TEST_F(FirstLevelLoadTest, TheStartUpTakesTheSongsAndChartsOfTheSetItLoads) {
+  const std::string list = engine::ReadFile(fs::path(TONERUN_CONTENT_DIR) / "songs" / "song_list.json");
+  // The bundled list's first song alone, and a chart of the set's own for it.
+  const size_t first = list.find('{'), end = list.find("},", first);
+  ASSERT_NE(end, std::string::npos);
+  engine::WriteFileAtomic(folder_ / "list.json", "[" + list.substr(first, end - first + 1) + "]");
+  engine::WriteFileAtomic(folder_ / "chart.json", R"({"notes": [], "from": "the set"})");
+  engine::WriteFileAtomic(folder_ / "catalog.json", R"({"catalog": 1, "entries": [
+      {"address": "List", "kind": "text", "file": "list.json"},
+      {"address": "Db", "kind": "data", "type": "SoundDatabase", "file": "db.json"},
+      {"address": "Charts/tr_first_ride", "kind": "text", "file": "chart.json", "labels": ["charts"]},
+      {"address": "AppCoreSources", "kind": "data", "type": "AppCoreSources", "file": "first.json",
+       "dependencies": ["List", "Db", "charts"]}]})");
+  engine::CatalogOptions options;
+  options.manifest = folder_ / "catalog.json";
+  catalog_ = std::make_unique<engine::AssetCatalog>(eng, options);
+  RegisterCoreSourceAssets(*catalog_, {folder_});
+  catalog_->LoadManifest();
+  MusicCenter::Instance()->MusicInfos.reset();  // a catalogue of songs read again
+  LoadCoreSourcesCommand::SetSongContent(SongContent::Bundled(TONERUN_CONTENT_DIR, TONERUN_GENERATED_DIR));
+  Halden::LocalSettings::SetTutorialProgress(Halden::TutorialProgress::None, false);
+  auto step = std::make_shared<SplashCoreSourcesCommand>(nullptr);
+  bool done = false;
+  step->Execute([&done] { done = true; });
+  eng.Step(0.02);
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(AppCoreSources::IsLoaded());
+  std::vector<std::string> songs;
+  for (const MusicInfo& info : MusicCenter::Instance()->ValidMusic) songs.push_back(info.musicId);
+  EXPECT_EQ(songs, std::vector<std::string>{"tr_first_ride"});
+  EXPECT_NE(NoteJsonLibrary::Instance()->GetNoteJson("tr_first_ride").find("the set"), std::string::npos);
+  EXPECT_FALSE(NoteJsonLibrary::Instance()->HasNoteJson("tr_neon_drive")) << "the content folder's charts are not taken";
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ void RegisterGameUIParts() {
   views::RegisterViewParts();
 }
 
-std::shared_ptr<const UIDatabase> ReadBundledUIDatabase(engine::Engine& eng) {
+std::shared_ptr<UIDatabase> ReadBundledUIDatabase(engine::Engine& eng) {
   engine::UiSystem& ui = engine::UiSystem::Of(eng);
   ui.SetSortingLayers(UIConfig::SortingLayers());
   if (!ui.Sprites().Has("panel")) ui.Sprites().LoadFile((engine::Paths::PackagedFolder() / "ui" / "sprites.json").string());

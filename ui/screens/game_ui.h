@@ -26,6 +26,6 @@ void RegisterGameUIParts();
 // The UI database of the bundled content, read now (the sorting layers set and the sprite
 // catalogue loaded into the engine's UI first). engine::AssetError or FormatError naming the
 // file at fault.
-std::shared_ptr<const UIDatabase> ReadBundledUIDatabase(engine::Engine& eng);
+std::shared_ptr<UIDatabase> ReadBundledUIDatabase(engine::Engine& eng);
 
 }  // namespace Korvane
