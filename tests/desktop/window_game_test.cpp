@@ -51,6 +51,17 @@ class WindowGame : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // A returning player: `levels` headless turns of `tonerun flow` (seed 1, 20 perfects) on the
+  // folder first, with `options` (each ending in a space) added to each.
+  void PlayLevelsFirst(int levels, const std::string& folder = "data", const std::string& options = "") {
+    for (int run = 0; run < levels; ++run) {
+      const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
+                                                                 " flow --seed 1 --perfect 20 " + options +
+                                                                 "--data-dir " + (dir_ / folder).string());
+      ASSERT_EQ(seeded, 0) << seedOutput;
+    }
+  }
+
   // Plays `walk` in the game's hidden window from the home screen (`tonerun game --home`).
   std::pair<int, std::string> Walk(const std::string& walk, const std::string& extra = "") {
     const fs::path file = dir_ / "walk.txt";
@@ -332,12 +343,7 @@ void ExpectTheRunsScreen(const std::string& output) {
 // player, and Home is the walk's to click.
 TEST_F(WindowGame, AWalkFromHomeRidesAChosenSongToItsWinClicksThroughItsResultAndTheSaveHoldsIt) {
   SKIP_WITHOUT_DISPLAY();
-  for (const char* folder : {"data", "flow"})
-    for (int run = 0; run < 3; ++run) {
-      const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
-                                                                 " flow --seed 1 --perfect 20 --data-dir " + (dir_ / folder).string());
-      ASSERT_EQ(seeded, 0) << seedOutput;
-    }
+  for (const char* folder : {"data", "flow"}) ASSERT_NO_FATAL_FAILURE(PlayLevelsFirst(3, folder));
   // Left alone for a while, the result and the level's reward popup over it stay: nothing but
   // the walk takes them, with --autoplay too. The result's Home, under the popup, is out of
   // reach. Then the walk clicks them away (Home listed first: it must wait for the popup to go),
@@ -402,11 +408,7 @@ TEST_F(WindowGame, APersonsClickAtTheStartPromptStartsTheRide) {
 // levels behind them, so the home and skin buttons show.
 TEST_F(WindowGame, AClickOnTheSkinButtonAtThePromptOpensTheShopAndStartsNothing) {
   SKIP_WITHOUT_DISPLAY();
-  for (int run = 0; run < 3; ++run) {
-    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
-                                                               " flow --seed 1 --perfect 20 --data-dir " + (dir_ / "data").string());
-    ASSERT_EQ(seeded, 0) << seedOutput;
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayLevelsFirst(3));
   const auto [status, output] =
       Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
            "\nuntil Game 60\nuntil hittable Game/m_BtnSkin_MultiImageButton 10\nclick Game/m_BtnSkin_MultiImageButton"
@@ -451,11 +453,7 @@ constexpr const char* kGarage = "Main/m_BtnMoto_MultiImageButton";
 // over the home screen: its tabs take clicks.
 TEST_F(WindowGame, OfflineEachSongPickedIsTheSongPlayedAndARetryPlaysItAgain) {
   SKIP_WITHOUT_DISPLAY();
-  for (int run = 0; run < 3; ++run) {
-    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
-                                                               " flow --seed 1 --perfect 20 --data-dir " + (dir_ / "data").string());
-    ASSERT_EQ(seeded, 0) << seedOutput;
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayLevelsFirst(3));
   const auto [status, output] =
       Walk(RideFrom(kFirstRowPlay) + "until hittable " + kPause + " 5\nclick " + kPause +
            "\nuntil PausePanel 5\nwait 1\nclick PausePanel/m_BtnReplay\nuntil-gone PausePanel 5\nuntil Game 60\nwait 8\n"
@@ -476,11 +474,7 @@ TEST_F(WindowGame, OfflineEachSongPickedIsTheSongPlayedAndARetryPlaysItAgain) {
 // offered without a video ready.)
 TEST_F(WindowGame, ALostLevelsReplayClosesTheResultAndRidesTheSameSongAgain) {
   SKIP_WITHOUT_DISPLAY();
-  for (int run = 0; run < 5; ++run) {
-    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) +
-                                                               " flow --seed 1 --perfect 20 --data-dir " + (dir_ / "data").string());
-    ASSERT_EQ(seeded, 0) << seedOutput;
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayLevelsFirst(5));
   const auto [status, output] =
       Walk(RideFrom(kFirstRowPlay) + "drag 0.5 0.7 0.95 0.7\nuntil WinFaill 90\nuntil hittable WinFaill/m_BtnReplay_MultiImageButton 10\n"
            "click WinFaill/m_BtnReplay_MultiImageButton\nuntil-gone WinFaill 10\nuntil Game 60\nwait 8\nclick 0.5 0.6\n"
@@ -574,11 +568,7 @@ TEST(WindowGameStart, WithoutADisplayTheWindowGameAndAWindowedLevelStopWithOneLi
 TEST_F(WindowGame, TheHudsButtonReportsTheLevelAndSongItBelongsTo) {
   SKIP_WITHOUT_DISPLAY();
   const std::string account = " --channel PavliGoogle --google-account t1 ";
-  for (int run = 0; run < 3; ++run) {
-    const auto [seeded, seedOutput] = test_support::RunCommand(std::string(TONERUN_TONERUN_BINARY) + " flow --seed 1 --perfect 20" +
-                                                               account + "--data-dir " + (dir_ / "data").string());
-    ASSERT_EQ(seeded, 0) << seedOutput;
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayLevelsFirst(3, "data", account));
   const auto [status, output] =
       Walk(std::string("until home\nwait 0.5\nclick ") + kSunsetRunPlay +
                "\nuntil Game 60\nuntil hittable Game/m_BtnSkin_MultiImageButton 10\nclick Game/m_BtnSkin_MultiImageButton\nwait 1\n",
