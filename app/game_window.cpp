@@ -28,6 +28,7 @@
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/gui_painter.h"
+#include "engine/desktop/font_measurer.h"
 #include "engine/desktop/text_overlay.h"
 #include "engine/desktop/triangle_list.h"
 #include "engine/desktop/ui_renderer.h"
@@ -728,6 +729,9 @@ int RunGameWindow(const Args& args) {
   ApplyChannelOption(args.Get("--channel"));
   ApplyGoogleAccountOption(args.Get("--google-account"));
   engine::Engine eng;
+  // The interface breaks and centres its lines by the widths the window draws them with.
+  if (auto measurer = desktop::FontMeasurer::Open(text->PixelSize(), error)) engine::UiSystem::Of(eng).SetMeasurer(measurer);
+  else std::cerr << "tonerun game: warning: " << error << "; texts are measured as headless\n";
   GameWindow game(eng, *window, audio.get(), *text, args.Has("--autoplay"), walking);
   GameStartOptions options;
   options.eachFrame = [&game] { game.StartupFrame(); };

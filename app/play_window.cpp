@@ -15,6 +15,7 @@
 #include "engine/desktop/desktop_window.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/gui_painter.h"
+#include "engine/desktop/font_measurer.h"
 #include "engine/desktop/text_overlay.h"
 #include "engine/desktop/triangle_list.h"
 #include "engine/desktop/ui_renderer.h"
@@ -119,7 +120,13 @@ WindowPlay::End WindowPlay::Play(engine::Engine& eng, LevelPlayer& player, doubl
   desktop::DrawList2D overlay;
   // The interface the level has built, drawn over the scene and under the stand-in panel.
   std::unique_ptr<desktop::UiRenderer> ui;
-  if (text_) ui = std::make_unique<desktop::UiRenderer>(window.Renderer(), *text_);
+  if (text_) {
+    ui = std::make_unique<desktop::UiRenderer>(window.Renderer(), *text_);
+    // Its lines are broken by the widths they are drawn with.
+    std::string measureError;
+    if (auto measurer = desktop::FontMeasurer::Open(text_->PixelSize(), measureError))
+      engine::UiSystem::Of(eng).SetMeasurer(measurer);
+  }
   desktop::TriangleList2D uiList;
   window.Renderer().SetInterface(&uiList);
   struct Unset {

@@ -1,7 +1,9 @@
 // `tonerun ui --layout FILE [--script FILE]`: builds a UI from a layout file, works it from a
 // walk script through the event system and prints what it shows, as text; with --screenshot
 // it draws the end of the walk in a window and saves it.
+#include <any>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "flow/game_logic.h"
 #include "framework/prefs/local_settings.h"
 #include "framework/tools/tools_util.h"
+#include "framework/utils/invariant_number.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_texts.h"
 #include "gameplay/level/world_cache.h"
@@ -58,6 +61,7 @@
 #include "ui/framework/ui_database.h"
 #include "ui/items/ui_ads.h"
 #include "ui/items/ui_sound.h"
+#include "ui/framework/ui_open_data.h"
 #include "ui/screens/result/result_player.h"
 #include "ui/views/all_views.h"
 #include "ui/widgets/ui_list.h"
@@ -76,6 +80,66 @@ PanelType RequirePanel(const std::string& name) {
   PanelType type{};
   if (!Korvane::ParsePanelType(name, type)) throw engine::DriverError("no screen type \"" + name + "\"");
   return type;
+}
+
+int32_t WalkId(const std::string& text, const char* usage) {
+  if (auto n = Halden::InvariantNumber::ParseInt64(text); n && *n >= 0 && *n <= INT32_MAX) return static_cast<int32_t>(*n);
+  throw engine::DriverError(std::string("usage: ") + usage);
+}
+
+// What a walk's `open TYPE ...` hands the screen: the popups the reward queue opens take the
+// item the result would give (open GetMoto 3, open ThreeOneReward Motor:3 Coin:500 Pet:1003),
+// the rest open as a shortcut opens them, with nothing.
+std::any OpenDataOf(PanelType type, const std::vector<std::string>& args) {
+  const auto one = [&](const char* usage) {
+    if (args.size() != 1) throw engine::DriverError(std::string("usage: ") + usage);
+    return WalkId(args[0], usage);
+  };
+  const auto none = [&] {
+    if (!args.empty()) throw engine::DriverError("open " + std::string(Korvane::PanelTypeName(type)) + " takes no item");
+  };
+  switch (type) {
+    case PanelType::GetMoto:
+      return Korvane::GetMotoOpenData{one("open GetMoto MOTOR"), Korvane::MotorUnlockReason::unknown, -1, nullptr};
+    case PanelType::NewMotorDelivery:
+      return one("open NewMotorDelivery MOTOR");
+    case PanelType::GetPet:
+      return Korvane::GetPetOpenData{one("open GetPet PET"), nullptr};
+    case PanelType::GetSkin:
+      return Korvane::GetSkinOpenData{one("open GetSkin SKIN"), nullptr};
+    case PanelType::RateUs:
+      none();
+      return Korvane::RateUsOpenData{};
+    case PanelType::ThreeOneReward: {
+      constexpr const char* usage = "open ThreeOneReward KIND:N KIND:N KIND:N (Motor, Coin, Pet or Skin)";
+      if (args.size() != 3) throw engine::DriverError(std::string("usage: ") + usage);
+      Korvane::ThreeOneRewardOpenData data;
+      for (const std::string& a : args) {
+        const size_t colon = a.find(':');
+        if (colon == std::string::npos) throw engine::DriverError(std::string("usage: ") + usage);
+        Korvane::ThreeOneRewardModel m;
+        const std::string kind = a.substr(0, colon);
+        using K = Korvane::ThreeOneRewardType;
+        if (kind == "Motor") m.Type = K::Motor;
+        else if (kind == "Coin") m.Type = K::Coin;
+        else if (kind == "Pet") m.Type = K::Pet;
+        else if (kind == "Skin") m.Type = K::Skin;
+        else throw engine::DriverError(std::string("usage: ") + usage);
+        const int32_t n = WalkId(a.substr(colon + 1), usage);
+        switch (m.Type) {
+          case Korvane::ThreeOneRewardType::Motor: m.MotorId = n; break;
+          case Korvane::ThreeOneRewardType::Coin: m.Coin = n; break;
+          case Korvane::ThreeOneRewardType::Pet: m.PetId = n; break;
+          case Korvane::ThreeOneRewardType::Skin: m.SkinId = n; break;
+        }
+        data.Rewards.push_back(m);
+      }
+      return data;
+    }
+    default:
+      none();
+      return {};
+  }
 }
 
 // The object at `path` below `from`, one name at a time. A number names the row of that item
@@ -421,7 +485,7 @@ void RideLevel(engine::Engine& eng, const std::vector<std::string>& t, std::ostr
   g_ride->sceneWatch = eng.SceneLoaded.Subscribe([](engine::Scene& scene) {
     if (g_ride) g_ride->sceneUp = IsGameScene(scene);
   });
-  if (toResult) Korvane::ResultPlayer::Hold(true);
+  Korvane::ResultPlayer::Hold(toResult);
   RideOneLevel(eng, limit, out);
   if (!toResult) {
     RideOn(eng, limit, out);
@@ -546,8 +610,13 @@ bool ScreenLine(engine::UiDriver& driver, const std::vector<std::string>& t, std
     need(1, "screens");
     PrintScreens(out);
   } else if (t[0] == "open") {
-    need(2, "open TYPE");
-    ui.OpenPanel(RequirePanel(t[1]));
+    if (t.size() < 2) throw engine::DriverError("usage: open TYPE [ITEM...]");
+    const PanelType type = RequirePanel(t[1]);
+    std::any data = OpenDataOf(type, {t.begin() + 2, t.end()});
+    // A reward popup the walk opens is the walk's to look at and close: the headless player
+    // that takes the result's popups keeps its hands off until the next ride.
+    if (data.has_value()) Korvane::ResultPlayer::Hold(true);
+    ui.OpenPanel(type, data);
     driver.Advance(0.0);
   } else if (t[0] == "close") {
     need(2, "close TYPE");
@@ -864,7 +933,9 @@ const CommandRegistrar registrar{Command{
     "database (seven canvases, the item pools, 21 screens), then the main scene, which opens\n"
     "the home screen on its Music tab. It prints a line for the home screen and, without\n"
     "--script, what is on screen (then a walk piped on standard input). The run is seeded\n"
-    "(--seed N; 1 without it). A walk may also say screens, open TYPE, close TYPE,\n"
+    "(--seed N; 1 without it). A walk may also say screens, open TYPE [ITEM...] (a reward\n"
+    "popup with its item, left to the walk to close: open GetMoto 3, open ThreeOneReward\n"
+    "Motor:3 Coin:500 Pet:1003), close TYPE,\n"
     "until SCREEN open|closed [SECONDS] (paced to the real clock while something loads),\n"
     "views, log (the sounds, ad calls, toasts and popups since the last log), video ready|none|success|fail\n"
     "(a scripted store answers the ads), net online|offline, home (the home screen's line),\n"

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/desktop/desktop_window.h"
+#include "engine/desktop/font_measurer.h"
 #include "engine/desktop/text_overlay.h"
 #include "engine/desktop/triangle_list.h"
 #include "engine/desktop/ui_renderer.h"
@@ -36,6 +37,11 @@ int SaveUiScreenshot(engine::Engine& eng, const std::string& file) {
   desktop::UiRenderer renderer(window->Renderer(), *text);
   desktop::TriangleList2D list;
   engine::UiSystem& ui = engine::UiSystem::Of(eng);
+  // The walk measured its texts as headless; the picture breaks them as the window draws them.
+  if (auto measurer = desktop::FontMeasurer::Open(text->PixelSize(), error)) {
+    ui.SetMeasurer(measurer);
+    ui.LateFrame();
+  }
   if (ui.DrawListStale()) ui.LateFrame();
   renderer.Build(ui.Draw(), window->DrawableWidth(), window->DrawableHeight(), list);
   window->Renderer().SetInterface(&list);

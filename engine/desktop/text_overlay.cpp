@@ -7,18 +7,11 @@
 #include <filesystem>
 
 #include "engine/desktop/draw_list.h"
+#include "engine/desktop/overlay_fonts.h"
 #include "engine/desktop/scene_renderer.h"
 
 namespace engine::desktop {
 namespace {
-
-constexpr const char* kFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-constexpr const char* kCjkFonts[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-};
 
 TTF_Font* F(void* f) { return static_cast<TTF_Font*>(f); }
 
@@ -56,7 +49,7 @@ std::unique_ptr<TextOverlay> TextOverlay::Open(SceneRenderer& renderer, int pixe
   }
   std::unique_ptr<TextOverlay> t(new TextOverlay());
   t->renderer_ = &renderer;
-  for (const char* path : kFonts)
+  for (const char* path : kTextFonts)
     if (!t->font_ && std::filesystem::exists(path)) t->font_ = TTF_OpenFont(path, pixelSize);
   if (!t->font_) {
     error = "no font for the text overlay (install fonts-dejavu-core)";

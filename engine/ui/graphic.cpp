@@ -94,7 +94,7 @@ void Graphic::SetVerticesDirty() { Touch(); }
 
 const UiMesh& Graphic::Mesh() {
   const UiRect rect = Rect().Rect();
-  if (meshSerial_ == serial_ && rect == meshRect_) return mesh_;
+  if (meshSerial_ == serial_ && rect == meshRect_ && !MeshStale()) return mesh_;
   mesh_.Clear();
   PopulateMesh(mesh_, rect, color_);
   SceneObject& o = Owner();
@@ -403,6 +403,8 @@ const std::vector<TextLine>& Text::Lines() {
   }
   return lines_;
 }
+
+bool Text::MeshStale() const { return linesMeasurer_ != UiSystem::Of(GetEngine()).MeasurerSerial(); }
 
 float Text::PreferredWidth() const {
   float widest = 0.f;

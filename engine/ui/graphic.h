@@ -107,6 +107,8 @@ class Graphic : public Component, public AnimatedTarget {
 
  protected:
   virtual void PopulateMesh(UiMesh& mesh, const UiRect& rect, const Color& color);
+  // The mesh depends on something beyond the graphic's own changes (a text on the measurer).
+  virtual bool MeshStale() const { return false; }
   void Touch();  // content changed
   void OnEnabled() override;
   void OnDisabled() override;
@@ -219,6 +221,7 @@ class Text : public Graphic, public LayoutSource {
 
  protected:
   void PopulateMesh(UiMesh& mesh, const UiRect& rect, const Color& color) override;
+  bool MeshStale() const override;
 
  private:
   void TextChanged();

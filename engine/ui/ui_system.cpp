@@ -64,6 +64,12 @@ int UiSystem::SortingLayerIndex(std::string_view name) const {
 void UiSystem::SetMeasurer(std::shared_ptr<const TextMeasurer> measurer) {
   measurer_ = measurer ? std::move(measurer) : std::make_shared<FixedAdvanceMeasurer>();
   ++measurerSerial_;
+  // Every text on a canvas breaks its lines again, and the layouts that size to them follow.
+  for (Canvas* canvas : canvases_)
+    for (Text* text : canvas->Owner().GetAllInChildren<Text>(true)) {
+      text->SetVerticesDirty();
+      if (auto* rect = text->Owner().Get<RectTransform>()) layout_.Mark(*rect);
+    }
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {

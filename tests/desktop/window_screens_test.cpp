@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -186,6 +187,49 @@ class WindowScreens : public ::testing::Test {
     }
   }
 
+  // Plays an interface walk (tonerun ui) and draws what it left on screen into `shot`.
+  std::string UiWalk(const std::string& walk, const fs::path& shot) {
+    const fs::path file = dir_ / (shot.stem().string() + ".walk");
+    std::ofstream(file) << walk;
+    const auto [status, output] = test_support::RunCommand(
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + std::string(TONERUN_TONERUN_BINARY) + " ui --seed 1 --data-dir " +
+        (dir_ / ("data-" + shot.stem().string())).string() + " --script " + file.string() + " --screenshot " +
+        shot.string() + " 2>&1");
+    EXPECT_EQ(status, 0) << output;
+    return output;
+  }
+
+  // A drawn element's rectangle in an interface walk's dump (interface pixels of the 1080 x 1920
+  // screen from its bottom left), in the half-size picture from its top left.
+  static Rect Dumped(const std::string& output, const std::string& tail) {
+    Rect r{-1, -1, -1, -1};
+    // The first line of that path that is drawn (a pooled card's other kinds stand at alpha 0).
+    const std::string key = tail + "  alpha ";
+    size_t at = output.find(key);
+    while (at != std::string::npos && !(std::atof(output.c_str() + at + key.size()) > 0.5))
+      at = output.find(key, at + 1);
+    if (at == std::string::npos) return r;
+    const size_t rect = output.find("rect ", at);
+    if (rect == std::string::npos) return r;
+    float x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(output.c_str() + rect, "rect %f %f %fx%f", &x, &y, &w, &h) != 4) return r;
+    return Rect{static_cast<int>(x / 2), static_cast<int>((1920 - y - h) / 2), static_cast<int>(w / 2),
+                static_cast<int>(h / 2)};
+  }
+
+  // A white label drawn inside its button: light pixels in the label's box, none beside it on
+  // the button (clear of its outline and rounded corners).
+  static void ExpectLabelInside(const desktop::Image& image, const Rect& label, const Rect& button) {
+    ASSERT_GT(label[2], 8);
+    ASSERT_GT(button[2], 8);
+    EXPECT_GT(Light(image, label[0], label[1], label[2], label[3]), 10) << "the label is drawn";
+    const int top = label[1] + label[3] / 4, rows = label[3] / 2;
+    EXPECT_EQ(Light(image, button[0] + 4, top, label[0] - 1 - (button[0] + 4), rows), 0) << "glyphs left of the box";
+    const int right = button[0] + button[2] - 4;
+    EXPECT_EQ(Light(image, label[0] + label[2] + 1, top, right - (label[0] + label[2] + 1), rows), 0)
+        << "glyphs right of the box";
+  }
+
   fs::path dir_;
   engine::SpriteCatalog sprites_;
 };
@@ -278,42 +322,78 @@ TEST_F(WindowScreens, ALevelItsResultItsShopAndThePauseScreenShowTheirIconsAndLa
 // glyph on its button and the button's label inside it.
 TEST_F(WindowScreens, TheRevivalScreenShowsTheVideoGlyphAndItsLabelOnItsButton) {
   SKIP_WITHOUT_DISPLAY();
-  const fs::path walk = dir_ / "revival.walk";
-  std::ofstream(walk) << "video ready\nremote rc_splash_hard_obstacle_factor 0.25\nremote rc_normal_level_max_hard_factor 0.25\n"
-                         "home\nadvance 1\nclick Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart\n"
-                         "steer " TONERUN_TEST_FIXTURES "/steer/first_ride_walk_crash.steer\ntap 540 960\n"
-                         "until Revival open 60\nadvance 0.5\ndump Revival/m_BtnVideo_MultiImageButton\n";
   const fs::path shot = dir_ / "revival.png";
-  const auto [status, output] = test_support::RunCommand(
-      "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + std::string(TONERUN_TONERUN_BINARY) + " ui --seed 1 --data-dir " +
-      (dir_ / "data").string() + " --script " + walk.string() + " --screenshot " + shot.string() + " 2>&1");
-  ASSERT_EQ(status, 0) << output;
-  // A dump line's rectangle (interface pixels of the 1080 x 1920 screen from its bottom left), in
-  // the half-size picture from its top left.
-  const auto dumped = [&output](const std::string& tail) {
-    Rect r{-1, -1, -1, -1};
-    const size_t at = output.find(tail + "  ");
-    if (at == std::string::npos) return r;
-    const size_t rect = output.find("rect ", at);
-    if (rect == std::string::npos) return r;
-    int x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(output.c_str() + rect, "rect %d %d %dx%d", &x, &y, &w, &h) != 4) return r;
-    return Rect{x / 2, (1920 - y - h) / 2, w / 2, h / 2};
-  };
-  const Rect button = dumped("Window/BtnVideo"), label = dumped("BtnVideo/TxtBtn"), icon = dumped("BtnVideo/ImgAD");
-  ASSERT_GT(button[2], 8) << output;
-  ASSERT_GT(label[2], 8) << output;
+  const std::string output = UiWalk(
+      "video ready\nremote rc_splash_hard_obstacle_factor 0.25\nremote rc_normal_level_max_hard_factor 0.25\n"
+      "home\nadvance 1\nclick Main/m_MusicSubPanel/Songs/Viewport/Content/0/Content/BtnStart\n"
+      "steer " TONERUN_TEST_FIXTURES "/steer/first_ride_walk_crash.steer\ntap 540 960\n"
+      "until Revival open 60\nadvance 0.5\ndump Revival/m_BtnVideo_MultiImageButton\n",
+      shot);
+  const Rect button = Dumped(output, "Window/BtnVideo"), label = Dumped(output, "BtnVideo/TxtBtn"),
+             icon = Dumped(output, "BtnVideo/ImgAD");
   ASSERT_GT(icon[2], 8) << output;
   desktop::Image image;
   std::string error;
-  ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error;
+  ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error << "\n" << output;
   EXPECT_GT(Agreement(image, icon, "icon_video"), 0.8) << "the video glyph";
-  EXPECT_GT(Light(image, label[0], label[1], label[2], label[3]), 10) << "the label is drawn";
-  const int top = label[1] + label[3] / 4, rows = label[3] / 2;
-  EXPECT_EQ(Light(image, button[0] + 4, top, label[0] - 1 - (button[0] + 4), rows), 0) << "glyphs left of the box";
-  const int right = button[0] + button[2] - 4;
-  EXPECT_EQ(Light(image, label[0] + label[2] + 1, top, right - (label[0] + label[2] + 1), rows), 0)
-      << "glyphs right of the box";
+  ExpectLabelInside(image, label, button);
+}
+
+// The popups the result's reward queue opens, each opened by an interface walk with the item it
+// announces and drawn once its show has played: the close glyph where a close is, the label
+// read as a label (the item popups' yellow tag), the offers' button texts inside their buttons,
+// a card's coin, grade letter and the take-all's video mark.
+TEST_F(WindowScreens, TheRewardPopupsShowTheirIconsAndLabels) {
+  SKIP_WITHOUT_DISPLAY();
+  struct Popup {
+    std::string open;  // the walk's open line
+    std::string dump;  // the screen's root in the dump
+    std::vector<Icon> icons;
+    std::vector<std::pair<std::string, std::string>> labels;  // white label, its button
+  };
+  const std::string card = "HorLayout/ThreeOneRewardItem/";
+  const std::vector<Popup> popups = {
+      {"GetMoto 3", "GetMoto", {{"Window/BtnClose", "icon_close"}}, {}},
+      {"GetPet 1002", "GetPet", {{"Window/BtnClose", "icon_close"}}, {}},
+      {"GetSkin 103", "GetSkin", {{"Window/BtnClose", "icon_close"}}, {}},
+      {"RateUs", "RateUs", {{"Window/BtnClose", "icon_close"}}, {}},
+      {"NewMotorDelivery 4", "NewMotorDelivery", {}, {{"BtnVideo/TxtBtnVideo", "Window/BtnVideo"}}},
+      {"ThreeOneReward Motor:3 Coin:500 Pet:1003",
+       "ThreeOneReward",
+       {{"CoinReward/Icon", "icon_coin"}, {"MotorReward/Grade", "b"}, {"Btn/Ad", "icon_video"}},
+       {{"BtnGet/Txt", card + "BtnGet"}}},
+  };
+  for (const Popup& p : popups) {
+    SCOPED_TRACE(p.open);
+    const fs::path shot = dir_ / (p.dump + ".png");
+    const std::string output = UiWalk("home\nadvance 1\nopen " + p.open + "\nadvance 1.5\ndump " + p.dump + "\n", shot);
+    desktop::Image image;
+    std::string error;
+    ASSERT_TRUE(desktop::ReadPng(shot, image, error)) << error << "\n" << output;
+    for (const Icon& icon : p.icons) {
+      SCOPED_TRACE(icon.path);
+      const Rect r = Dumped(output, icon.path);
+      ASSERT_GT(r[2], 8) << output;
+      EXPECT_GT(Agreement(image, r, icon.sprite), 0.8) << icon.sprite;
+    }
+    for (const auto& [label, button] : p.labels) {
+      SCOPED_TRACE(label);
+      ExpectLabelInside(image, Dumped(output, label), Dumped(output, button));
+    }
+    // The item popups' tag: a yellow label on its dark band, not a button's white.
+    if (p.dump.rfind("Get", 0) == 0) {
+      const Rect tag = Dumped(output, "YellowHighlightedButton/Btn/Label");
+      ASSERT_GT(tag[2], 8) << output;
+      int yellow = 0;
+      for (int y = tag[1]; y < tag[1] + tag[3]; ++y)
+        for (int x = tag[0]; x < tag[0] + tag[2]; ++x) {
+          const unsigned char* px = image.At(x, y);
+          yellow += px[0] > 200 && px[1] > 160 && px[2] < 140;
+        }
+      EXPECT_GT(yellow, 20) << "the tag's yellow text";
+      EXPECT_EQ(Light(image, tag[0], tag[1], tag[2], tag[3]), 0) << "no white in the tag";
+    }
+  }
 }
 
 }  // namespace

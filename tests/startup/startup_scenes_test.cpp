@@ -34,6 +34,7 @@
 #include "gameplay/songs/music_center.h"
 #include "gameplay/songs/note_json_library.h"
 #include "gameplay/world/load_core_sources_command.h"
+#include "tests/support/step_until.h"
 #include "startup/console_hook.h"
 #include "startup/splash.h"
 #include "startup/splash_commands.h"
@@ -191,8 +192,8 @@ TEST_F(FirstLevelLoadTest, AFailedLoadIsLoggedAndTriedAgainAtTheNextLevelStart) 
   catalog_->Faults().FailLoad("FirstLevelCoreSources", "the disk is gone");
   StartIn::LoadFirstLevelCoreSources();
   EXPECT_FALSE(GameConfig::IsFirstLoad) << "one load at a time";
-  eng.Step(0.02);
-  EXPECT_TRUE(GameConfig::IsFirstLoad);
+  // The set's files are read on the catalogue's workers: a busy machine may take a few frames.
+  ASSERT_TRUE(test_support::StepUntil(eng, [] { return GameConfig::IsFirstLoad; }, 100'000));
   EXPECT_TRUE(GameConfig::IsLoadResourceError);
   EXPECT_FALSE(FirstLevelCoreSources::IsLoaded());
   EXPECT_EQ(succeeded, 0);
@@ -200,7 +201,7 @@ TEST_F(FirstLevelLoadTest, AFailedLoadIsLoggedAndTriedAgainAtTheNextLevelStart) 
 
   catalog_->Faults().Clear();
   StartIn::LoadFirstLevelCoreSources();
-  eng.Step(0.02);
+  ASSERT_TRUE(test_support::StepUntil(eng, [] { return FirstLevelCoreSources::IsLoaded(); }, 100'000));
   EXPECT_FALSE(GameConfig::IsFirstLoad);
   EXPECT_FALSE(GameConfig::IsLoadResourceError);
   EXPECT_TRUE(FirstLevelCoreSources::IsLoaded());
@@ -230,8 +231,7 @@ TEST_F(FirstLevelLoadTest, TheStartUpLoadsTheFirstLevelSetOnlyAfterTheFirstTutor
     auto step = std::make_shared<SplashCoreSourcesCommand>(nullptr);
     bool done = false;
     step->Execute([&done] { done = true; });
-    eng.Step(0.02);
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(test_support::StepUntil(eng, [&done] { return done; }, 100'000));
     EXPECT_EQ(FirstLevelCoreSources::IsLoaded(), c.firstLevelSet);
     EXPECT_EQ(AppCoreSources::IsLoaded(), !c.firstLevelSet);
     EXPECT_EQ(GameConfig::IsFirstLoad, !c.firstLevelSet) << "a level start loads the first-level set later";

@@ -16,6 +16,7 @@
 #include "tests/flow/flow_test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/views/layout_check.h"
+#include "engine/desktop/font_measurer.h"
 #include "ui/views/multi_image_button.h"
 
 namespace flow_test {
@@ -483,6 +484,21 @@ TEST_F(ShippedUITest, TheShippedTemplatesPassTheLayoutCheck) {
   EXPECT_EQ(report, "");
 }
 
+// The window draws the texts in its own font, wider than the headless measure: every text the
+// code can put in a box fits it as the window breaks and draws it too.
+TEST_F(ShippedUITest, TheShippedTemplatesFitTheirTextsAsTheWindowDrawsThem) {
+  std::string error;
+  auto measurer = engine::desktop::FontMeasurer::Open(28, error);
+  ASSERT_TRUE(measurer) << error;
+  engine::UiSystem::Of(*engine_).SetMeasurer(measurer);
+  views::LayoutCheckOptions options;
+  options.views = views::ShippedViews();
+  options.codeTexts = views::ShippedCodeTexts();
+  std::string report;
+  for (const auto& p : views::CheckLayouts(*engine_, *database, options)) report += p.where + ": " + p.what + "\n";
+  EXPECT_EQ(report, "");
+}
+
 TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
   struct Case {
     const char* name;
@@ -518,6 +534,11 @@ TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
        R"({"components": [{"type": "CanvasGroup"}], "children": [{"name": "Progress", "components": [
            {"type": "RectTransform", "size": [120, 50]}, {"type": "Text", "fontSize": 30, "text": "1/5"}]}]})",
        "Progress: the text of key 1028001"},
+      // The element the code writes into was renamed: its texts would be measured nowhere.
+      {"a code text's element gone",
+       R"({"components": [{"type": "CanvasGroup"}], "children": [{"name": "Progres", "components": [
+           {"type": "RectTransform", "size": [400, 50]}, {"type": "Text", "fontSize": 30}]}]})",
+       "LoadErrorPanel: Progress: no text element for the code's texts"},
       {"a view path missing", R"({"components": [{"type": "CanvasGroup"}]})", "LoadErrorPanel: Window/TxtTitle: no element for m_TxtTitle"},
       // A game button that would throw at its first touch.
       {"a button without the colour tint",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "data/localisation/language_manager.h"
 #include "engine/anim/animator.h"
@@ -16,6 +17,7 @@
 #include "ui/items/shop_items.h"
 #include "ui/views/all_views.h"
 #include "ui/views/multi_image_button.h"
+#include "ui/widgets/mask_moving_text.h"
 
 namespace Halden::UI::GenerateCode {
 
@@ -60,9 +62,14 @@ std::vector<std::pair<std::string, std::string>> TextsOf(const CodeText& code) {
   for (LanguageType language : lm.OfferedLanguages()) {
     lm.LoadLanguageData(language);
     const std::string& text = lm.GetValue(code.key);
-    const bool missing = text.empty() || text == lm.GetValue(-1);
-    out.emplace_back(std::to_string(static_cast<int>(language)),
-                     missing ? std::string() : lm.GetValueToFormat(code.key, code.args));
+    bool missing = text.empty() || text == lm.GetValue(-1);
+    std::string value = missing ? std::string() : lm.GetValueToFormat(code.key, code.args);
+    if (code.thenKey && !missing) {
+      const std::string& then = lm.GetValue(code.thenKey);
+      missing = then.empty() || then == lm.GetValue(-1);
+      value = missing ? std::string() : value + lm.GetValueToFormat(code.thenKey, code.thenArgs);
+    }
+    out.emplace_back(std::to_string(static_cast<int>(language)), std::move(value));
   }
   lm.LoadLanguageData(before);
   return out;
@@ -122,7 +129,30 @@ std::map<std::string, std::vector<CodeText>> ShippedCodeTexts() {
   const CodeText price{0, {}, "88888"};
   // The pet table's ability texts (AbilityDesc of its rows).
   const std::vector<CodeText> abilities = {{1041001, {}, {}}, {1041002, {}, {}}, {1041003, {}, {}}, {1041004, {}, {}}};
+  // The motor table's display names (DisplayNameId of its rows).
+  std::vector<CodeText> motors;
+  for (int32_t key : {1040001, 1040002, 1040003, 1040004, 1040005, 1040006, 1040007, 1040008, 1040018})
+    motors.push_back({key, {}, {}});
+  const std::string label = "Window/YellowHighlightedButton/Btn/Label";
   return {
+      {"GetMotoPanel: Window/TxtName", motors},
+      {"GetMotoPanel: " + label, {{1004001, {}, {}}}},
+      {"GetPetPanel: Window/TxtName", abilities},
+      {"GetPetPanel: " + label, {{1030001, {}, {}}}},
+      {"GetSkinPanel: Window/TxtName", {{1031002, {}, {}}}},
+      {"GetSkinPanel: " + label, {{1031001, {}, {}}}},
+      {"GetCoinPanel: Window/TxtCoin", {{1000001, {"300"}, {}}}},
+      {"NewMotorDeliveryPanel: Window/TxtName", motors},
+      {"NewMotorDeliveryPanel: Window/TxtTitle", {{1020001, {}, {}}}},
+      {"NewMotorDeliveryPanel: Window/BtnVideo/TxtBtnVideo", {{1019001, {}, {}, 1000001, {"300"}}}},
+      {"ThreeChooseOnePanel: " + label, {{1027001, {}, {}}}},
+      {"ThreeOneRewardItem: MotorReward/TxtMotor", motors},
+      {"ThreeOneRewardItem: CoinReward/TxtCoin", {{0, {}, "88888"}}},
+      {"ThreeOneRewardItem: PetReward/TxtPetTitle", {{1027002, {}, {}}}},
+      {"ThreeOneRewardItem: SkinReward/TxtSkin", {{1027003, {}, {}}}},
+      {"RateUsPanel: Window/TxtTitle", {{1032001, {}, {}}}},
+      {"RateUsPanel: Window/TxtThank", {{1032002, {}, {}}}},
+      {"RateUsPanel: Window/TxReward", {{1032003, {}, {}}}},
       {"MotoItem_v2: SpecialUnlock/TxtSpecialUnlock", {progress, owned}},
       {"MotoItem_v2: BtnSelect/BuffBg/TxtBuff", {buff}},
       {"MotoItem_v2: BtnBuy/TxtBtnBuy", {price}},
@@ -133,6 +163,8 @@ std::map<std::string, std::vector<CodeText>> ShippedCodeTexts() {
       {"SkinItem: BtnBuy/TxtBtnBuy", {price}},
       {"SongItemInMusic: Content/BtnBuy/TxtCoin", {{0, {}, "8888"}}},
       {"MainPanel: Top/LvInfo/TxtLv", {{1002011, {"99"}, {}}}},
+      // The featured song's name and singer, the longest of the bundled list.
+      {"MainPanel: RecommendSubPanel/SongInfo/NameInfo/TxtSongName", {{1000010, {"Midnight Echo", "Tonerun Studio"}, {}}}},
       {"RevivalPanel_v2: Window/BtnRevie/TxtBtnRevie", {{1016001, {}, {}}}},
   };
 }
@@ -146,6 +178,7 @@ std::map<std::string, std::span<const Korvane::ViewField>> ShippedViews() {
 std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDatabase& db,
                                         const LayoutCheckOptions& options) {
   std::vector<LayoutProblem> problems;
+  std::set<std::string> matched;  // the code texts' elements met
   engine::UiSystem& ui = engine::UiSystem::Of(eng);
   engine::SceneObject* canvasObject = eng.CreateObject("LayoutCheckCanvas");
   auto* canvas = canvasObject->Add<engine::Canvas>();
@@ -205,8 +238,10 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
       if (!text) continue;
       std::vector<CodeText> written;
       if (key) written.push_back({key->key, {}, {}});
-      if (auto code = options.codeTexts.find(name + ": " + RelativePath(o, *screen)); code != options.codeTexts.end())
+      if (auto code = options.codeTexts.find(name + ": " + RelativePath(o, *screen)); code != options.codeTexts.end()) {
         written.insert(written.end(), code->second.begin(), code->second.end());
+        matched.insert(code->first);
+      }
       for (const CodeText& code : written)
       for (const auto& [language, value] : TextsOf(code)) {
         if (value.empty()) {
@@ -218,7 +253,9 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
         float widest = 0.f;
         for (const engine::TextLine& line : lines) widest = std::max(widest, line.width);
         const float height = static_cast<float>(lines.size()) * text->LineHeight();
-        if (widest > box.W() + 0.5f || height > box.H() + 0.5f)
+        // A ticker's text runs through its window: only its height must fit.
+        const bool runs = o.Get<Korvane::MaskMovingText>() != nullptr;
+        if ((!runs && widest > box.W() + 0.5f) || height > box.H() + 0.5f)
           report(o, "the text " + (code.key ? "of key " + std::to_string(code.key) : "\"" + value + "\"") +
                         " in language " + language + " does not fit its " +
                         std::to_string(static_cast<int>(box.W())) + "x" + std::to_string(static_cast<int>(box.H())) + " box");
@@ -227,6 +264,9 @@ std::vector<LayoutProblem> CheckLayouts(engine::Engine& eng, const Korvane::UIDa
     eng.DestroyImmediate(screen);
   }
   eng.DestroyImmediate(canvasObject);
+  // A code text whose element is gone (renamed, moved) would be measured nowhere.
+  for (const auto& [where, texts] : options.codeTexts)
+    if (!matched.count(where)) problems.push_back({where, "no text element for the code's texts"});
   return problems;
 }
 

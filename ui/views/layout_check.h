@@ -13,6 +13,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/framework/ui_database.h"
@@ -30,11 +31,17 @@ struct LayoutProblem {
 };
 
 // A text the code writes into an element: a language key formatted with its arguments, or
-// (key 0) a literal such as the widest price.
+// (key 0) a literal such as the widest price; a second key may follow the first in one text
+// ("Watch to ride and get " + "300 coins").
 struct CodeText {
+  CodeText(int32_t k = 0, std::vector<std::string> a = {}, std::string l = {}, int32_t tk = 0,
+           std::vector<std::string> ta = {})
+      : key(k), args(std::move(a)), literal(std::move(l)), thenKey(tk), thenArgs(std::move(ta)) {}
   int32_t key = 0;
   std::vector<std::string> args;
   std::string literal;
+  int32_t thenKey = 0;
+  std::vector<std::string> thenArgs;
 };
 
 struct LayoutCheckOptions {
