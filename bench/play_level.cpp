@@ -26,6 +26,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,9 @@ void PlayLevel(benchmark::State& state, const char* song, int finished, bool r5,
       const size_t objectsBefore = s.eng.ObjectCount();
       const auto start = Clock::now();
       {
-        bench_alloc::StackScope stacks;
+        // The stacks asked for are those of the allocations the budget counts: after the first second.
+        std::optional<bench_alloc::StackScope> stacks;
+        if (i >= 60) stacks.emplace();
         s.eng.Step(kFrame);
       }
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

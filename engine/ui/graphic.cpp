@@ -108,6 +108,16 @@ const UiMesh& Graphic::Mesh() {
   return mesh_;
 }
 
+void Graphic::OnRemapAfterClone(const CloneMap&) {
+  // The storage of the mesh it will draw: built as Mesh builds it, then marked stale, as the
+  // copy's rectangle and texts are not laid out yet.
+  Mesh();
+  // At least one quad: a text that is empty now (a combo count, a score) gets its line later.
+  mesh_.vertices.reserve(std::max<size_t>(mesh_.vertices.capacity(), 4));
+  mesh_.indices.reserve(std::max<size_t>(mesh_.indices.capacity(), 6));
+  meshSerial_ = serial_ - 1;
+}
+
 void Graphic::PopulateMesh(UiMesh& mesh, const UiRect& rect, const Color& color) {
   mesh.AddQuad(rect.Min(), rect.Max(), color);
 }

@@ -113,6 +113,9 @@ class Graphic : public Component, public AnimatedTarget {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnDestroyed() override;
+  // A copy (a pooled item, a screen) builds its mesh once where it is made, so its first
+  // drawing in the middle of a level does not grow the mesh's storage.
+  void OnRemapAfterClone(const CloneMap& map) override;
 
  private:
   mutable Ref<RectTransform> rect_;

@@ -42,6 +42,10 @@ void EmissionEffect::OnStart() {
   if (!Material) Material = OwnMaterial(*this);
 }
 
+void EmissionEffect::OnRemapAfterClone(const engine::CloneMap&) {
+  if (!Material) Material = OwnMaterial(*this);
+}
+
 void EmissionEffect::OnUpdate() {
   if (!IsOn) return;
   elapsed_ += Delta(*this);

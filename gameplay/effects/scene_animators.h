@@ -50,6 +50,8 @@ class EmissionEffect final : public engine::Component {
  protected:
   void OnStart() override;
   void OnUpdate() override;
+  // A pooled copy takes its own material where it is made, not at its first appearance.
+  void OnRemapAfterClone(const engine::CloneMap& map) override;
 
  private:
   float duration_ = 0.f;

@@ -18,6 +18,7 @@ void BuildingRenderer::CollectRenderers() {
   Renderers.clear();
   for (engine::Renderer* r : Owner().GetAllInChildren<engine::Renderer>(true)) Renderers.emplace_back(r);
   states_.reserve(Renderers.size());
+  Overlay.reserve(4);  // the close renderers that join when the building first appears
 }
 
 void BuildingRenderer::AddOverlay(IRendererOverlay* overlay) {

@@ -88,6 +88,9 @@ void SceneScript::NotifyHideRangeChanged() {
 void SceneScript::Initialize() {
   if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
   HideRanges.reserve(8);  // tones announce a few at a time all the ride long
+  // Every building on the road listens while it stands: room for a full street up front.
+  hideListeners_.reserve(256);
+  addedWhileRaising_.reserve(64);
   if (!hideHandler_) hideHandler_ = std::make_unique<SceneScriptHandleEvent>();
   hideHandler_->Initialize([this](const RangeZPtr& r) { AddHideRange(r); },
                            [this](const RangeZPtr& r) { RemoveHideRange(r); });
