@@ -99,6 +99,7 @@ class Component : public Object {
   Cloner cloner_ = nullptr;
   uint64_t createdFrame_ = 0;
   size_t listIndex_ = static_cast<size_t>(-1);
+  size_t pendingIndex_ = static_cast<size_t>(-1);  // its slot among the starts to come
   bool enabled_ = true;
   bool hookEnabled_ = false;  // OnEnabled was called and OnDisabled not yet
   bool started_ = false;

@@ -96,6 +96,7 @@ void Engine::RegisterComponent(Component* c) {
   c->createdFrame_ = time_.FrameCount();
   components_.push_back(c);
   live_.push_back(0);  // not started yet
+  c->pendingIndex_ = pendingStart_.size();
   pendingStart_.push_back(c);
 }
 
@@ -105,10 +106,11 @@ void Engine::UnregisterComponent(Component* c) {
     components_[c->listIndex_] = nullptr;
     componentsDirty_ = true;
   }
-  if (!c->started_) {
-    for (auto& p : pendingStart_)
-      if (p == c) p = nullptr;
-  }
+  // By its slot: a screen's worth of components that never started goes in one pass, not one
+  // search of the pending list each.
+  if (!c->started_ && c->pendingIndex_ < pendingStart_.size() && pendingStart_[c->pendingIndex_] == c)
+    pendingStart_[c->pendingIndex_] = nullptr;
+  c->pendingIndex_ = static_cast<size_t>(-1);
   c->listIndex_ = static_cast<size_t>(-1);
 }
 
@@ -499,7 +501,14 @@ void Engine::RunStarts() {
     MarkLive(c);
     CallHook(c, &Component::OnStart, "OnStart");
   }
-  std::erase(pendingStart_, nullptr);
+  // Closed up, each waiting component told its new slot.
+  size_t kept = 0;
+  for (Component* c : pendingStart_) {
+    if (!c) continue;
+    c->pendingIndex_ = kept;
+    pendingStart_[kept++] = c;
+  }
+  pendingStart_.resize(kept);
 }
 
 void Engine::Post(std::function<void()> fn) {

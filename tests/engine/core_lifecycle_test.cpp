@@ -87,6 +87,40 @@ TEST_F(LifecycleTest, StartWaitsForTheFrameAfterCreationAndForActivation) {
   EXPECT_EQ(Take(), (Strings{"R.start", "R.fixed", "R.update", "R.late"}));
 }
 
+// Components waiting for their start keep their places through destructions and frames: the
+// ones destroyed before starting never start, the others start once, in creation order, also
+// after a frame in which some waited (inactive) while the list closed up around them.
+TEST_F(LifecycleTest, DestroyingComponentsThatNeverStartedLeavesTheOthersStartsInOrder) {
+  Engine eng;
+  eng.Step(0.01);
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* o = eng.CreateObject("O" + std::to_string(i));
+    if (i == 4) o->SetActive(false);
+    o->Add<Recorder>()->tag = std::to_string(i);
+    objects.push_back(o);
+  }
+  eng.DestroyImmediate(objects[1]);
+  eng.DestroyImmediate(objects[3]);
+  Take();
+  eng.Step(0.01);
+  Strings starts;
+  for (const std::string& line : Take())
+    if (line.find(".start") != std::string::npos) starts.push_back(line);
+  EXPECT_EQ(starts, (Strings{"0.start", "2.start", "5.start"}));
+  // The inactive one waited; after the list closed up it is destroyed by its slot, a later one
+  // still starts.
+  SceneObject* later = eng.CreateObject("Later");
+  later->Add<Recorder>()->tag = "L";
+  eng.DestroyImmediate(objects[4]);
+  Take();
+  eng.Step(0.01);
+  starts.clear();
+  for (const std::string& line : Take())
+    if (line.find(".start") != std::string::npos) starts.push_back(line);
+  EXPECT_EQ(starts, (Strings{"L.start"}));
+}
+
 TEST_F(LifecycleTest, ADisabledComponentGetsNoUpdatesButKeepsItsObject) {
   Engine eng;
   auto* rec = eng.CreateObject("Obj")->Add<Recorder>();
