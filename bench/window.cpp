@@ -420,7 +420,8 @@ BENCHMARK(BM_WindowHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The Room tab: the home screen's interface plus the model stage's camera drawing the rider on
 // its motor (and the pet) into its 512 x 512 texture, shown by the tab's raw image. The stage's
-// models load during a second of frames before the counted ones.
+// models load during a second of frames before the counted ones; a still stage is drawn once
+// and its picture kept (texture_cameras_mean counts the frames it was drawn again).
 void BM_WindowRoomStage(benchmark::State& state) {
   auto window = OpenWindow(state);
   auto text = OpenText(state, window.get());

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <chrono>
 #include <cmath>
 #include <typeinfo>
@@ -343,6 +344,8 @@ struct SceneRenderer::Target {
   uint32_t textureId = 0;
   int width = 0, height = 0, depthBits = 0;
   RenderTextureFormat format = RenderTextureFormat::ARGB32;
+  // What its camera saw when it last drew into it (0: nothing kept, draw again).
+  uint64_t drawnSignature = 0;
 };
 
 SceneRenderer::SceneRenderer() {
@@ -471,6 +474,7 @@ SceneRenderer::Target* SceneRenderer::TargetFor(const RenderTexture& texture) {
 }
 
 bool SceneRenderer::MakeTarget(Target& target, const RenderTexture& texture) {
+  target.drawnSignature = 0;
   target.width = texture.width;
   target.height = texture.height;
   target.depthBits = texture.depthBits;
@@ -608,8 +612,15 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
   for (const Camera* camera : cameras_) {
     if (camera->renderType != CameraRenderType::Base || !camera->targetTexture) continue;
-    const Target* target = TargetFor(*camera->targetTexture);
+    Target* target = TargetFor(*camera->targetTexture);
     if (!target) continue;
+    // A still stage (the Room tab's rider between drags) keeps the picture it drew.
+    const uint64_t signature = TargetSignature(*camera);
+    if (signature != 0 && signature == target->drawnSignature) {
+      ++stats_.targetsKept;
+      continue;
+    }
+    target->drawnSignature = signature;
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     DrawCameraWithStack(*camera, FrameRect{0, 0, target->width, target->height}, true);
   }
@@ -847,16 +858,93 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
-  const auto begin = std::chrono::steady_clock::now();
-  items_.clear();
-  const Vec3 camPos = camera.GetTransform().Position();
-  const Vec3 camFwd = camera.GetTransform().Forward();
-  for (const Renderer* r : renderers_) {
-    const SceneObject& owner = r->Owner();
-    if (((camera.cullingMask >> (owner.Layer() & 31)) & 1) == 0) continue;
-    GpuMesh* mesh = MeshFor(*r);
-    if (!mesh) continue;
+namespace {
+// FNV-1a over the bytes of plain values.
+struct Signature {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+};
+}  // namespace
+
+uint64_t SceneRenderer::TargetSignature(const Camera& camera) {
+  Signature sig;
+  bool moving = false;
+  const auto addCamera = [&](const Camera& c) {
+    sig.Add(c.GetTransform().LocalToWorld());
+    sig.Add(c.projection);
+    sig.Add(c.fieldOfView);
+    sig.Add(c.orthographicSize);
+    sig.Add(c.nearClip);
+    sig.Add(c.farClip);
+    sig.Add(c.clearFlags);
+    sig.Add(c.backgroundColor);
+    sig.Add(c.rect);
+    sig.Add(c.cullingMask);
+    sig.Add(c.Aspect());
+    // Particles and trails change every frame they live: a camera that sees any draws again.
+    for (const ParticleSystem* ps : particles_)
+      if ((c.cullingMask >> (ps->Owner().Layer() & 31)) & 1) moving = true;
+    for (const TrailRenderer* t : trails_)
+      if ((c.cullingMask >> (t->Owner().Layer() & 31)) & 1) moving = true;
+    const Vec3 pos = c.GetTransform().Position(), fwd = c.GetTransform().Forward();
+    for (const Renderer* r : renderers_) {
+      if (((c.cullingMask >> (r->Owner().Layer() & 31)) & 1) == 0) continue;
+      Item item{};
+      if (!MakeItem(*r, pos, fwd, item)) continue;
+      sig.Add(static_cast<const void*>(r));
+      sig.Add(static_cast<const void*>(item.mesh));
+      sig.Add(item.mesh->version);
+      sig.Add(r->GetTransform().LocalToWorld());
+      sig.Add(item.tint);
+      sig.Add(item.unlit);
+      sig.Add(item.emission);
+      sig.Add(item.band);
+      sig.Add(item.emissionColor);
+      sig.Add(item.transparent);
+    }
+  };
+  addCamera(camera);
+  camera.ForEachInStack([&](const Camera& overlay) {
+    if (overlay.IsActiveAndEnabled()) addCamera(overlay);
+  });
+  if (moving) return 0;
+  // The light and the scene's settings the meshes and the sky are shaded with.
+  sig.Add(lightDir_);
+  sig.Add(lightColor_);
+  const RenderSettings& settings = RenderSettings::Of(*engine_);
+  sig.Add(settings.ambientMode);
+  sig.Add(settings.ambientIntensity);
+  sig.Add(settings.ambientSkyColor);
+  sig.Add(settings.ambientEquatorColor);
+  sig.Add(settings.ambientGroundColor);
+  sig.Add(settings.ambientLight);
+  sig.Add(settings.fog);
+  sig.Add(settings.fogMode);
+  sig.Add(settings.fogColor);
+  sig.Add(settings.fogDensity);
+  sig.Add(settings.fogStartDistance);
+  sig.Add(settings.fogEndDistance);
+  if (const Material* sky = settings.skybox.get()) {
+    sig.Add(sky->MainColor());
+    sig.Add(sky->GetFloat(exposureId_, 1.f));
+  }
+  return sig.h == 0 ? 1 : sig.h;
+}
+
+bool SceneRenderer::MakeItem(const Renderer& renderer, const Vec3& camPos, const Vec3& camFwd, Item& item) {
+  const Renderer* r = &renderer;
+  const SceneObject& owner = r->Owner();
+  GpuMesh* mesh = MeshFor(*r);
+  if (!mesh) return false;
+  {
     const Material* material = r->SharedMaterial().get();
     const MaterialPropertyBlock& block = r->PropertyBlock();
     // A property of the renderer's block wins over its material's.
@@ -873,7 +961,6 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     if (const auto* v = value(colorId_))
       if (const auto* c = std::get_if<Color>(v)) tint = *c;
     tint.a *= std::clamp(number(alphaId_, 1.f), 0.f, 1.f);
-    Item item{};
     item.mesh = mesh;
     item.renderer = r;
     item.tint = tint;
@@ -893,7 +980,19 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     item.transparent = tint.a < 0.999f || mesh->transparentColors || fadeY > -kOpen ||
                        (material && material->renderQueue >= 3000);
     item.depth = glm::dot(owner.GetTransform().Position() - camPos, camFwd);
-    items_.push_back(item);
+  }
+  return true;
+}
+
+void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
+  const auto begin = std::chrono::steady_clock::now();
+  items_.clear();
+  const Vec3 camPos = camera.GetTransform().Position();
+  const Vec3 camFwd = camera.GetTransform().Forward();
+  for (const Renderer* r : renderers_) {
+    if (((camera.cullingMask >> (r->Owner().Layer() & 31)) & 1) == 0) continue;
+    Item item{};
+    if (MakeItem(*r, camPos, camFwd, item)) items_.push_back(item);
   }
   if (items_.empty()) return;
   // Opaque first, grouped by mesh; transparent after, far to near, still grouped by mesh.

@@ -57,6 +57,7 @@ struct RenderStats {
   int uploads = 0;     // meshes sent to the GPU this frame
   int cameras = 0;
   int targetCameras = 0;  // of `cameras`, those that drew into a render texture
+  int targetsKept = 0;    // render textures not drawn again: what their camera sees is unchanged
   size_t gpuMeshes = 0;
   size_t targets = 0;     // render textures with a framebuffer
   // Microseconds of the renderer's own work this frame: the scene walk and, per camera, the
@@ -121,6 +122,12 @@ class SceneRenderer {
   void DrawCamera(const Camera& camera, bool base, const FrameRect& area, bool toTexture);
   void DrawSky(const Camera& camera, const Mat4& viewProj);
   void DrawMeshes(const Camera& camera, const Mat4& viewProj);
+  // A renderer's draw as a camera at camPos looking along camFwd sees it; false when it has
+  // no mesh to draw.
+  bool MakeItem(const Renderer& renderer, const Vec3& camPos, const Vec3& camFwd, Item& item);
+  // A digest of everything a camera drawing into a texture (and its stack) would draw with;
+  // 0 when that cannot be said (particles or trails in view): the texture is drawn again.
+  uint64_t TargetSignature(const Camera& camera);
   void DrawParticles(const Camera& camera, const Mat4& viewProj);
   void DrawTrails(const Camera& camera, const Mat4& viewProj);
   void DrawOverlay(const DrawList2D& list, int width, int height);

@@ -145,6 +145,41 @@ TEST_F(RenderTextureWindow, ARawImageShowsWhatTheCameraDrewIntoItsTextureTheRigh
   EXPECT_EQ(stats.targets, 1u);
 }
 
+// A stage nothing changes on is drawn into its texture once and kept; a change of a model's
+// place, of its material's colour or of the camera is drawn in the frame it happens.
+TEST_F(RenderTextureWindow, AStillStageKeepsItsPictureAndEveryChangeIsDrawnAtOnce) {
+  engine::RenderTextureRef texture = Texture(128);
+  stage->targetTexture = texture;
+  preview->SetTexture(texture);
+  const auto& stats = window->Renderer().Stats();
+  EXPECT_TRUE(Is(InImage(Frame(), 0.f, 0.f), 255, 0, 0));
+  EXPECT_EQ(stats.targetCameras, 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Is(InImage(Frame(), 0.f, 0.f), 255, 0, 0)) << "the kept picture is shown";
+    EXPECT_EQ(stats.targetCameras, 0);
+    EXPECT_EQ(stats.targetsKept, 1);
+  }
+
+  eng.Find("Red")->GetTransform().SetPosition({3.f, 0.f, 5.f});
+  desktop::Image image = Frame();
+  EXPECT_EQ(stats.targetCameras, 1);
+  EXPECT_FALSE(Is(InImage(image, 0.f, 0.f), 255, 0, 0)) << "the box moved away";
+
+  engine::Material& green = *eng.Find("Green")->Get<engine::MeshRenderer>()->SharedMaterial();
+  EXPECT_TRUE(Is(InImage(image, 0.f, 0.69f), 0, 255, 0));
+  Frame();
+  green.SetMainColor(Color(0.f, 0.f, 0.f, 1.f));
+  image = Frame();
+  EXPECT_EQ(stats.targetCameras, 1);
+  EXPECT_TRUE(Is(InImage(image, 0.f, 0.69f), 0, 0, 0)) << "the colour change is drawn";
+
+  Frame();
+  stage->GetTransform().SetPosition({3.f, 0.f, 0.f});
+  image = Frame();
+  EXPECT_EQ(stats.targetCameras, 1);
+  EXPECT_TRUE(Is(InImage(image, 0.f, 0.f), 255, 0, 0)) << "the camera followed the box";
+}
+
 TEST_F(RenderTextureWindow, TheTextureKeepsTheCamerasAspectSoASquareBoxStaysSquare) {
   // A texture twice as wide as high, shown in an image of the same shape: the red box (2 by 2
   // at 5 ahead) is as wide as it is high on the screen.
