@@ -475,14 +475,18 @@ TEST_F(ShippedUITest, AMissingPathFailsNamingTheViewAndThePath) {
   }
 }
 
-TEST_F(ShippedUITest, TheShippedTemplatesPassTheLayoutCheck) {
+// The layout check over every shipped template with the texts the code writes, one line per
+// problem.
+std::string ShippedLayoutReport(engine::Engine& eng, const UIDatabase& database) {
   views::LayoutCheckOptions options;
   options.views = views::ShippedViews();
   options.codeTexts = views::ShippedCodeTexts();
   std::string report;
-  for (const auto& p : views::CheckLayouts(*engine_, *database, options)) report += p.where + ": " + p.what + "\n";
-  EXPECT_EQ(report, "");
+  for (const auto& p : views::CheckLayouts(eng, database, options)) report += p.where + ": " + p.what + "\n";
+  return report;
 }
+
+TEST_F(ShippedUITest, TheShippedTemplatesPassTheLayoutCheck) { EXPECT_EQ(ShippedLayoutReport(*engine_, *database), ""); }
 
 // The window draws the texts in its own font, wider than the headless measure: every text the
 // code can put in a box fits it as the window breaks and draws it too.
@@ -491,12 +495,7 @@ TEST_F(ShippedUITest, TheShippedTemplatesFitTheirTextsAsTheWindowDrawsThem) {
   auto measurer = engine::desktop::FontMeasurer::Open(28, error);
   ASSERT_TRUE(measurer) << error;
   engine::UiSystem::Of(*engine_).SetMeasurer(measurer);
-  views::LayoutCheckOptions options;
-  options.views = views::ShippedViews();
-  options.codeTexts = views::ShippedCodeTexts();
-  std::string report;
-  for (const auto& p : views::CheckLayouts(*engine_, *database, options)) report += p.where + ": " + p.what + "\n";
-  EXPECT_EQ(report, "");
+  EXPECT_EQ(ShippedLayoutReport(*engine_, *database), "");
 }
 
 TEST_F(ShippedUITest, TheLayoutCheckFindsEachFault) {
