@@ -16,6 +16,7 @@
 #include "engine/core/transform.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/triangle_list.h"
+#include "engine/math/value_digest.h"
 #include "engine/desktop/gl_program.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -858,24 +859,9 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
   glBindVertexArray(0);
 }
 
-namespace {
-// FNV-1a over the bytes of plain values.
-struct Signature {
-  uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <typename T>
-  void Add(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Bytes(&v, sizeof v);
-  }
-};
-}  // namespace
 
 uint64_t SceneRenderer::TargetSignature(const Camera& camera) {
-  Signature sig;
+  ValueDigest sig;
   bool moving = false;
   const auto addCamera = [&](const Camera& c) {
     sig.Add(c.GetTransform().LocalToWorld());

@@ -6,30 +6,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/math/rotation.h"
+#include "engine/math/value_digest.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
-
-// A 64-bit hash of plain values, a word at a time (a value's tail padded with zeros): the
-// same on every run.
-struct ItemHasher {
-  uint64_t h = 1469598103934665603ull;
-  void Word(uint64_t w) {
-    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
-    h ^= h >> 32;
-  }
-  template <typename T>
-  void Add(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    constexpr size_t kWords = (sizeof(T) + 7) / 8;
-    uint64_t words[kWords] = {};
-    std::memcpy(words, &v, sizeof(T));
-    for (uint64_t w : words) Word(w);
-  }
-};
 
 UiRect Intersect(const UiRect& a, const UiRect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -132,7 +115,7 @@ void DrawListBuilder::Emit(Graphic& g, const Mat4& localToWorld, float alpha, co
   item.clipped = clip.active;
   item.clipRect = clip.rect;
   item.maskDepth = clip.depth;
-  ItemHasher h;
+  ValueDigest h;
   h.Add(item.kind);
   h.Add(item.worldQuad);
   h.Add(item.color);
