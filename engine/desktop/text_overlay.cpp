@@ -48,7 +48,6 @@ std::unique_ptr<TextOverlay> TextOverlay::Open(SceneRenderer& renderer, int pixe
     return nullptr;
   }
   std::unique_ptr<TextOverlay> t(new TextOverlay());
-  t->renderer_ = &renderer;
   for (const char* path : kTextFonts)
     if (!t->font_ && std::filesystem::exists(path)) t->font_ = TTF_OpenFont(path, pixelSize);
   if (!t->font_) {
@@ -59,8 +58,7 @@ std::unique_ptr<TextOverlay> TextOverlay::Open(SceneRenderer& renderer, int pixe
     if (!t->fallback_ && std::filesystem::exists(path)) t->fallback_ = TTF_OpenFont(path, pixelSize);
   t->lineHeight_ = TTF_FontLineSkip(F(t->font_));
   t->pixelSize_ = pixelSize;
-  t->pixels_.assign(static_cast<size_t>(t->atlasSize_) * t->atlasSize_ * 4, 0);
-  t->texture_ = renderer.RegisterTexture(t->atlasSize_, t->atlasSize_, t->pixels_.data());
+  t->atlas_ = std::make_unique<AtlasPages>(renderer, kPageSide);
   t->glyphs_.reserve(512);
   for (char32_t c = 32; c < 127; ++c) t->GlyphOf(c);
   return t;
@@ -84,28 +82,21 @@ const TextOverlay::Glyph& TextOverlay::GlyphOf(char32_t code) {
     SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(rendered);
     if (s) {
-      if (penX_ + s->w + 1 > atlasSize_) {
-        penX_ = 1;
-        penY_ += rowHeight_ + 1;
-        rowHeight_ = 0;
-      }
-      if (penY_ + s->h + 1 <= atlasSize_) {
-        std::vector<unsigned char> rows(static_cast<size_t>(s->w) * s->h * 4);
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y)
-          std::copy_n(static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                      static_cast<size_t>(s->w) * 4, rows.data() + static_cast<size_t>(y) * s->w * 4);
-        SDL_UnlockSurface(s);
-        renderer_->UpdateTexture(texture_, penX_, penY_, s->w, s->h, rows.data());
-        const float a = static_cast<float>(atlasSize_);
-        g.u0 = penX_ / a;
-        g.v0 = penY_ / a;
-        g.u1 = (penX_ + s->w) / a;
-        g.v1 = (penY_ + s->h) / a;
+      rows_.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
+      SDL_LockSurface(s);
+      for (int y = 0; y < s->h; ++y)
+        std::copy_n(static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    static_cast<size_t>(s->w) * 4, rows_.data() + static_cast<size_t>(y) * s->w * 4);
+      SDL_UnlockSurface(s);
+      // A glyph larger than a page is drawn as blank space (its advance stays).
+      if (const std::optional<AtlasSlot> slot = atlas_->Place(s->w, s->h, rows_.data(), AtlasPages::Ring::Clear)) {
+        g.u0 = slot->u0;
+        g.v0 = slot->v0;
+        g.u1 = slot->u1;
+        g.v1 = slot->v1;
+        g.texture = slot->texture;
         g.width = s->w;
         g.height = s->h;
-        penX_ += s->w + 1;
-        rowHeight_ = std::max(rowHeight_, s->h);
       }
       SDL_FreeSurface(s);
     }
@@ -128,7 +119,7 @@ float TextOverlay::Add(DrawList2D& list, float x, float y, std::string_view utf8
       q.height = g.height * scale;
       q.u0 = g.u0, q.v0 = g.v0, q.u1 = g.u1, q.v1 = g.v1;
       q.color = color;
-      q.texture = texture_;
+      q.texture = g.texture;
       list.Add(q);
     }
     pen += g.advance * scale;

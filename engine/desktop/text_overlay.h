@@ -1,7 +1,8 @@
 #pragma once
-// Text for the 2-D draw list: glyphs rendered once by SDL_ttf into an atlas texture, then
+// Text for the 2-D draw list: glyphs rendered once by SDL_ttf into the interface's atlas, then
 // laid out as quads. A glyph the main font lacks (Chinese, Japanese) comes from the CJK
-// fallback font. Allocates only when a glyph is first met.
+// fallback font. Allocates only when a glyph is first met. The atlas is shared: the UI
+// renderer lays the sprites' pictures into it, so labels and images draw in the same runs.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/desktop/atlas_pages.h"
 #include "engine/math/color.h"
 
 namespace engine::desktop {
@@ -33,26 +35,29 @@ class TextOverlay {
   // The width `utf8` takes at `scale`, without drawing it.
   float Measure(std::string_view utf8, float scale = 1.f);
   int PixelSize() const { return pixelSize_; }
+  // The pages the glyphs are in; the interface's pictures go there too.
+  AtlasPages& Atlas() { return *atlas_; }
 
  private:
   struct Glyph {
     float u0 = 0.f, v0 = 0.f, u1 = 0.f, v1 = 0.f;
+    uint32_t texture = 0;       // its atlas page
     int width = 0, height = 0;  // of the rendered glyph
     int advance = 0;
   };
   TextOverlay() = default;
   const Glyph& GlyphOf(char32_t code);
 
-  SceneRenderer* renderer_ = nullptr;
+  // Big enough for the ASCII glyphs and every sprite picture of the game on one page.
+  static constexpr int kPageSide = 2048;
+
   void* font_ = nullptr;      // TTF_Font
   void* fallback_ = nullptr;  // TTF_Font, may be null
-  uint32_t texture_ = 0;
-  int atlasSize_ = 1024;
-  int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+  std::unique_ptr<AtlasPages> atlas_;
   int lineHeight_ = 0;
   int pixelSize_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
-  std::vector<unsigned char> pixels_;
+  std::vector<uint8_t> rows_;  // a glyph's pixels, reused
 };
 
 }  // namespace engine::desktop

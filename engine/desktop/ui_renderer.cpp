@@ -59,28 +59,35 @@ Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 
 UiRenderer::UiRenderer(SceneRenderer& renderer, TextOverlay& text) : renderer_(renderer), text_(text) {}
 
-uint32_t UiRenderer::PictureOf(const Sprite& sprite) {
+AtlasSlot UiRenderer::Keep(int width, int height, const uint8_t* rgba) {
+  if (const std::optional<AtlasSlot> slot = text_.Atlas().Place(width, height, rgba, AtlasPages::Ring::Repeat))
+    return *slot;
+  AtlasSlot own;
+  own.texture = renderer_.RegisterTexture(width, height, rgba);
+  return own;
+}
+
+AtlasSlot UiRenderer::PictureOf(const Sprite& sprite) {
   if (auto it = pictures_.find(sprite.name); it != pictures_.end()) return it->second;
-  uint32_t id = 0;
+  std::optional<AtlasSlot> slot;
   const int w = static_cast<int>(sprite.size.x), h = static_cast<int>(sprite.size.y);
   if (w > 0 && h > 0 && w <= SpriteCatalog::kMaxSide && h <= SpriteCatalog::kMaxSide) {
     std::string warning;
     const std::vector<uint8_t> pixels = RenderSpritePicture(sprite, &warning);
     if (!warning.empty()) Log::Warning("the sprite ", sprite.name, " is drawn without its glyph: ", warning);
-    if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
-      id = renderer_.RegisterTexture(w, h, pixels.data());
+    if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) slot = Keep(w, h, pixels.data());
   }
-  if (id == 0) {
+  if (!slot) {
     // Said once per sprite (the picture is kept by name); the placeholder shows where it is.
     Log::Warning("the sprite ", sprite.name, " cannot be drawn; shown as the missing-sprite placeholder");
-    id = Placeholder();
+    slot = Placeholder();
   }
-  pictures_.emplace(sprite.name, id);
-  return id;
+  pictures_.emplace(sprite.name, *slot);
+  return *slot;
 }
 
-uint32_t UiRenderer::Placeholder() {
-  if (placeholder_ != 0) return placeholder_;
+AtlasSlot UiRenderer::Placeholder() {
+  if (placeholder_) return *placeholder_;
   // Magenta and black squares, 4 x 4 of them: no sprite of the game looks like it.
   constexpr int kSide = 16, kSquare = 4;
   std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4);
@@ -93,8 +100,8 @@ uint32_t UiRenderer::Placeholder() {
       p[2] = lit ? 255 : 0;
       p[3] = 255;
     }
-  placeholder_ = renderer_.RegisterTexture(kSide, kSide, pixels.data());
-  return placeholder_;
+  placeholder_ = Keep(kSide, kSide, pixels.data());
+  return *placeholder_;
 }
 
 void UiRenderer::Build(const DrawList& list, int drawableWidth, int drawableHeight, TriangleList2D& out) {
@@ -117,35 +124,37 @@ void UiRenderer::Build(const DrawList& list, int drawableWidth, int drawableHeig
           AddText(item, map, out);
           break;
         case Graphic::Kind::Image:
-          AddMesh(item, map, item.sprite ? PictureOf(*item.sprite) : 0, out);
+          AddMesh(item, map, item.sprite ? PictureOf(*item.sprite) : text_.Atlas().White(), out);
           break;
         case Graphic::Kind::RawImage:
           // A render texture shows what its camera drew; any other texture has no pixels here.
           if (item.texture && item.texture->renderTarget)
-            AddMesh(item, map, renderer_.TargetTexture(static_cast<const RenderTexture&>(*item.texture)), out,
+            AddMesh(item, map, {renderer_.TargetTexture(static_cast<const RenderTexture&>(*item.texture))}, out,
                     false);
           else
-            AddMesh(item, map, 0, out);
+            AddMesh(item, map, text_.Atlas().White(), out);
           break;
         default:
-          AddMesh(item, map, 0, out);
+          AddMesh(item, map, text_.Atlas().White(), out);
           break;
       }
     }
   }
 }
 
-void UiRenderer::AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out,
+void UiRenderer::AddMesh(const DrawItem& item, const Mapping& map, const AtlasSlot& picture, TriangleList2D& out,
                          bool rowsFromTop) {
   const auto& vertices = item.mesh->vertices;
   const auto& indices = item.mesh->indices;
-  out.Use(texture, map.Clip(item));
+  out.Use(picture.texture, map.Clip(item));
+  const float du = picture.u1 - picture.u0, dv = picture.v1 - picture.v0;
   auto vertex = [&](uint16_t index) {
     const UiVertex& v = vertices[index];
     const Vec2 p = map.LocalToWindow(v.position);
     // The mesh's v runs up; a sprite's picture has its rows from the top, a framebuffer's
-    // from the bottom.
-    return Vertex2D{p.x, p.y, v.uv.x, rowsFromTop ? 1.f - v.uv.y : v.uv.y, Times(v.color, item.tint)};
+    // from the bottom. The mesh's 0..1 lands on the picture's rectangle in its page.
+    const float t = rowsFromTop ? 1.f - v.uv.y : v.uv.y;
+    return Vertex2D{p.x, p.y, picture.u0 + v.uv.x * du, picture.v0 + t * dv, Times(v.color, item.tint)};
   };
   for (size_t k = 0; k + 2 < indices.size(); k += 3) {
     if (indices[k] >= vertices.size() || indices[k + 1] >= vertices.size() || indices[k + 2] >= vertices.size())

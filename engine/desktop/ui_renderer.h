@@ -12,12 +12,18 @@
 // pixels here, its colour; a text its lines in the text overlay's font, each line fitted to the height the
 // layout gave it. The clip of the masks above an item becomes a scissor rectangle.
 //
+// The sprites' pictures go into the text overlay's atlas pages beside the glyphs, and a plain
+// item samples the atlas's white block, so a screen's images and labels share a texture and
+// draw as one run until a clip or a render texture changes it.
+//
 // A steady frame allocates nothing: pictures and glyphs are made once.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "engine/desktop/atlas_pages.h"
 #include "engine/desktop/draw_list.h"
 #include "engine/desktop/triangle_list.h"
 #include "engine/math/types.h"
@@ -44,16 +50,18 @@ class UiRenderer {
 
  private:
   struct Mapping;
-  uint32_t PictureOf(const Sprite& sprite);
-  uint32_t Placeholder();
-  void AddMesh(const DrawItem& item, const Mapping& map, uint32_t texture, TriangleList2D& out,
+  AtlasSlot PictureOf(const Sprite& sprite);
+  AtlasSlot Placeholder();
+  // A picture in the atlas, or in a texture of its own when it is larger than a page.
+  AtlasSlot Keep(int width, int height, const uint8_t* rgba);
+  void AddMesh(const DrawItem& item, const Mapping& map, const AtlasSlot& picture, TriangleList2D& out,
                bool rowsFromTop = true);
   void AddText(const DrawItem& item, const Mapping& map, TriangleList2D& out);
 
   SceneRenderer& renderer_;
   TextOverlay& text_;
-  std::unordered_map<std::string, uint32_t> pictures_;
-  uint32_t placeholder_ = 0;
+  std::unordered_map<std::string, AtlasSlot> pictures_;
+  std::optional<AtlasSlot> placeholder_;
   DrawList2D glyphs_;  // one line's glyph quads, reused
 };
 

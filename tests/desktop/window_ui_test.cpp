@@ -122,6 +122,43 @@ TEST_F(WindowUi, AnImageShowsItsSpritesPictureWhereTheLayoutPutsIt) {
   EXPECT_EQ(renderer->Pictures(), 1u) << "a picture is made once";
 }
 
+// The sprites' pictures and the glyphs share the atlas: a screen of images and labels is one
+// run (one draw call). Three small pictures lie side by side in it; each drawn much larger
+// still shows only its own colour up to its edges, none of its neighbours' texels.
+TEST_F(WindowUi, ImagesAndLabelsShareOneRunAndEachPictureKeepsItsOwnEdges) {
+  const Color fills[] = {Color(1.f, 0.f, 0.f), Color(0.f, 1.f, 0.f), Color(0.f, 0.f, 1.f)};
+  for (int i = 0; i < 3; ++i) {
+    engine::Sprite sprite;
+    sprite.name = "swatch" + std::to_string(i);
+    sprite.size = {8.f, 8.f};
+    sprite.shape.kind = engine::SpriteShapeKind::Rectangle;
+    sprite.shape.fill = fills[i];
+    engine::Image* image =
+        Box(sprite.name, canvas, {-350.f + 350.f * static_cast<float>(i), 300.f}, {300.f, 300.f}, Color::White());
+    image->SetSprite(std::make_shared<const engine::Sprite>(sprite));
+    auto* label = Node("Label" + std::to_string(i), canvas, {-350.f + 350.f * static_cast<float>(i), -100.f},
+                       {300.f, 100.f})->Add<engine::Text>();
+    label->SetText("GO");
+    label->SetFontSize(60.f);
+    label->SetColor(Color::White());
+  }
+  const desktop::Image image = Frame();
+  EXPECT_EQ(list.Runs().size(), 1u) << "images and labels in one run";
+  for (int i = 0; i < 3; ++i) {
+    const float cx = -350.f + 350.f * static_cast<float>(i);
+    // 6 reference pixels (3 window pixels) inside each edge: under a picture of 8 texels shown
+    // 300 wide a neighbour's texel would tint the outer 19.
+    for (const Vec2 at : {Vec2(cx - 144.f, 300.f), Vec2(cx + 144.f, 300.f), Vec2(cx, 444.f), Vec2(cx, 156.f)}) {
+      const unsigned char* p = At(image, at);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(p[c], fills[i].r * 255.f * (c == 0) + fills[i].g * 255.f * (c == 1) + fills[i].b * 255.f * (c == 2),
+                    3)
+            << "swatch " << i << " at (" << at.x << ", " << at.y << "), channel " << c;
+    }
+  }
+  EXPECT_GT(Bright(image, {0.f, -100.f}, {300.f, 100.f}, 200), 20) << "the labels' glyphs drawn";
+}
+
 TEST_F(WindowUi, ALabelsGlyphsStayInsideItsBoxAndFollowItsAlignment) {
   auto* left = Node("Left", canvas, {0.f, 200.f}, {800.f, 100.f})->Add<engine::Text>();
   left->SetText("START");
