@@ -12,7 +12,10 @@
 // the driver's work done inside the calls), driver_finish_* the wall time the driver then
 // takes to carry the frame out; mix_cpu_* the sound's share. Underruns: device reads that found
 // the sound ring short (and the frames missing), with the device reading a frame's worth of
-// sound at each frame and a frame in every 30 late by 30 ms of the device's clock. Draw calls per frame, mean and worst, against the distinct meshes on the GPU.
+// sound at each frame and a frame in every 30 late by 30 ms of the device's clock. Draw calls per
+// frame, mean and worst, against the distinct meshes on the GPU; culled_mean, the renderers a
+// frame leaves out as wholly outside the camera's view, and mesh_triangles_mean, the triangles
+// it sends (each instance counted).
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
 // A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
@@ -131,7 +134,7 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   double totalPrepareMs = 0.0, worstPrepareMs = 0.0, submitMs = 0.0, worstSubmitMs = 0.0;
   double finishMs = 0.0, worstFinishMs = 0.0, mixMs = 0.0, worstMixMs = 0.0;
   double totalMs = 0.0, worstMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0, heard = 0.0, clock = 0.0;
-  long long frames = 0, allocations = 0, mixAllocations = 0, drawCalls = 0;
+  long long frames = 0, allocations = 0, mixAllocations = 0, drawCalls = 0, culled = 0, meshTriangles = 0;
   int worstDrawCalls = 0;
   size_t meshes = 0;
   for (auto _ : state) {
@@ -183,6 +186,8 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
       worstPrepareMs = std::max(worstPrepareMs, prepare);
       const int calls = window->Renderer().Stats().drawCalls;
       drawCalls += calls;
+      culled += window->Renderer().Stats().culled;
+      meshTriangles += window->Renderer().Stats().meshTriangles;
       worstDrawCalls = std::max(worstDrawCalls, calls);
       meshes = std::max(meshes, window->Renderer().Stats().gpuMeshes);
       ++frames;
@@ -201,6 +206,8 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   state.counters["mix_allocs_per_frame"] = static_cast<double>(mixAllocations) / n;
   state.counters["draw_calls_mean"] = static_cast<double>(drawCalls) / n;
   state.counters["draw_calls_worst"] = worstDrawCalls;
+  state.counters["culled_mean"] = static_cast<double>(culled) / n;
+  state.counters["mesh_triangles_mean"] = static_cast<double>(meshTriangles) / n;
   state.counters["gpu_meshes_most"] = static_cast<double>(meshes);
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["submit_cpu_mean_ms"] = submitMs / n;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 #include <chrono>
 #include <cmath>
@@ -270,6 +271,28 @@ GLuint NewBoundTexture() {
   return id;
 }
 
+// The six planes of a view-projection's frustum (left, right, bottom, top, near, far), each
+// (normal, distance) with the inside where dot(normal, p) + distance >= 0.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& viewProj) {
+  const Mat4 t = glm::transpose(viewProj);  // rows of viewProj as columns
+  return {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+}
+
+// False when the box (local bounds under `model`) lies wholly outside one of the planes. The
+// world box is the local one's centre moved and its half extents turned by the matrix's
+// absolute values, so it always holds the mesh: a piece is never dropped while in sight.
+bool BoxInFrustum(const std::array<Vec4, 6>& planes, const Mat4& model, const Vec3& lo, const Vec3& hi) {
+  const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1.f));
+  const Vec3 half = (hi - lo) * 0.5f;
+  const Vec3 extent = glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y +
+                      glm::abs(Vec3(model[2])) * half.z;
+  for (const Vec4& plane : planes) {
+    const Vec3 n(plane);
+    if (glm::dot(n, centre) + plane.w + glm::dot(glm::abs(n), extent) < 0.f) return false;
+  }
+  return true;
+}
+
 // Deterministic 0..1 hash of an integer (particle directions).
 float Hash01(uint32_t x) {
   x ^= x >> 16;
@@ -308,6 +331,7 @@ struct SceneRenderer::GpuMesh {
   std::weak_ptr<Mesh> mesh;  // for a Mesh's data
   Ref<SplineMesh> spline;    // for a spline mesh's data
   bool transparentColors = false;
+  Vec3 boundsMin{0.f}, boundsMax{0.f};  // of its vertices, in its own space
   std::vector<float> staging;  // kept for re-uploads
 
   ~GpuMesh() {
@@ -806,9 +830,13 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
   const size_t n = vertices->size();
   gpu.staging.resize(n * kVertexFloats);
   gpu.transparentColors = false;
+  gpu.boundsMin = n ? (*vertices)[0] : Vec3(0.f);
+  gpu.boundsMax = gpu.boundsMin;
   for (size_t i = 0; i < n; ++i) {
     float* v = &gpu.staging[i * kVertexFloats];
     const Vec3& p = (*vertices)[i];
+    gpu.boundsMin = glm::min(gpu.boundsMin, p);
+    gpu.boundsMax = glm::max(gpu.boundsMax, p);
     const Vec3 nrm = normals->size() == n ? (*normals)[i] : Vec3(0.f, 1.f, 0.f);
     const Color c = colors->size() == n ? (*colors)[i] : Color::White();
     const Vec2 uv = uvs->size() == n ? (*uvs)[i] : Vec2(0.f);
@@ -975,10 +1003,18 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
   items_.clear();
   const Vec3 camPos = camera.GetTransform().Position();
   const Vec3 camFwd = camera.GetTransform().Forward();
+  // What lies wholly outside the view is not sent: under a software driver every vertex sent
+  // costs this thread its shading, seen or not.
+  const std::array<Vec4, 6> planes = FrustumPlanes(viewProj);
   for (const Renderer* r : renderers_) {
     if (((camera.cullingMask >> (r->Owner().Layer() & 31)) & 1) == 0) continue;
     Item item{};
-    if (MakeItem(*r, camPos, camFwd, item)) items_.push_back(item);
+    if (!MakeItem(*r, camPos, camFwd, item)) continue;
+    if (!BoxInFrustum(planes, r->GetTransform().LocalToWorld(), item.mesh->boundsMin, item.mesh->boundsMax)) {
+      ++stats_.culled;
+      continue;
+    }
+    items_.push_back(item);
   }
   if (items_.empty()) return;
   // Opaque first, grouped by mesh; transparent after, far to near, still grouped by mesh.
@@ -1080,6 +1116,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
                             static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(b.count);
+    stats_.meshTriangles += static_cast<long long>(b.mesh->indexCount / 3) * static_cast<long long>(b.count);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -54,6 +54,8 @@ class GlProgram;
 struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
+  int culled = 0;      // renderers left out: wholly outside their camera's view
+  long long meshTriangles = 0;  // of the meshes sent, each instance counted
   int uploads = 0;     // meshes sent to the GPU this frame
   int cameras = 0;
   int targetCameras = 0;  // of `cameras`, those that drew into a render texture

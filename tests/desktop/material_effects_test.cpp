@@ -1,7 +1,8 @@
 // What the level's effects write into materials, as the window draws it: the sky brightens on
 // a pick, debris fades to half its alpha halfway through its fade, a gap-appearing ribbon is
 // dark outside its band of depths, nothing below a piece's lowest height is drawn, and a press
-// shows a click burst over the interface through the interface's camera.
+// shows a click burst over the interface through the interface's camera. Also what the
+// renderer leaves out: a piece wholly outside the view, never one that reaches into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +195,30 @@ TEST_F(MaterialEffectsWindow, NothingBelowAPiecesLowestHeightIsDrawn) {
 // A press shows a burst through the interface's camera, over the interface: with the camera on
 // no stack (the home screen) and on the level camera's stack (a level) under an interface
 // that covers the whole picture in dark grey.
+// A piece wholly behind the camera or far to its side is not sent; one whose centre is behind
+// the camera but which reaches into the view (a long plank, turned so that its length runs
+// along the road) is drawn.
+TEST_F(MaterialEffectsWindow, APieceWhollyOutsideTheViewIsLeftOutAndOneReachingIntoItIsDrawn) {
+  camera->GetTransform().SetPosition({0.f, 2.f, 0.f});
+  camera->GetTransform().SetLocalEulerAngles({20.f, 0.f, 0.f});
+  Box("Ahead", {0.f, 0.f, 12.f}, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  Box("Behind", {0.f, 0.f, -12.f}, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  Box("Aside", {-300.f, 0.f, 12.f}, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  engine::MeshRenderer* plank = Box("Plank", {0.f, 0.f, -10.f}, {40.f, 0.2f, 1.f}, Color(1.f, 1.f, 0.f));
+  plank->GetTransform().SetLocalEulerAngles({0.f, 90.f, 0.f});  // from z -30 to z 10
+  const desktop::Image image = Frame();
+  EXPECT_EQ(window->Renderer().Stats().culled, 2);
+  auto at = [&](Vec3 p) {
+    const Vec3 s = camera->WorldToScreenPoint(p);
+    return image.At(static_cast<int>(s.x * kWidth / engine::Screen::Width()),
+                    kHeight - 1 - static_cast<int>(s.y * kHeight / engine::Screen::Height()));
+  };
+  EXPECT_GT(at({0.f, 0.f, 12.f})[0], 240) << "the box ahead";
+  const unsigned char* plankPixel = at({0.f, 0.1f, 7.f});
+  EXPECT_GT(plankPixel[0], 240) << "the plank where it reaches into the view";
+  EXPECT_GT(plankPixel[1], 240);
+}
+
 class ClickBurstWindow : public MaterialEffectsWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ClickBurstWindow, APressShowsAClickBurstOverTheInterfaceThatIsOverWithinThreeSeconds) {
