@@ -20,6 +20,29 @@ float Polygon(const std::vector<Vec2>& v, const Vec2& p) {
   return inside ? -d : d;
 }
 
+// A polygon shape's corners (shape space: y up from the centre); none for the other shapes.
+std::vector<Vec2> Corners(const SpriteShape& s, const Vec2& h) {
+  switch (s.kind) {
+    case SpriteShapeKind::Star: {
+      const float r = std::min(h.x, h.y);
+      std::vector<Vec2> v;
+      const int n = std::max(3, s.points);
+      for (int i = 0; i < n * 2; ++i) {
+        const float a = kPi * 0.5f + kPi * static_cast<float>(i) / static_cast<float>(n);
+        const float radius = i % 2 == 0 ? r : r * s.innerRatio;
+        v.emplace_back(std::cos(a) * radius, std::sin(a) * radius);
+      }
+      return v;
+    }
+    case SpriteShapeKind::Triangle:
+      return {{0.f, h.y}, {h.x, -h.y}, {-h.x, -h.y}};
+    case SpriteShapeKind::Diamond:
+      return {{0.f, h.y}, {h.x, 0.f}, {0.f, -h.y}, {-h.x, 0.f}};
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 float ShapeDistance(const SpriteShape& s, const Vec2& h, const Vec2& p) {
@@ -38,20 +61,10 @@ float ShapeDistance(const SpriteShape& s, const Vec2& h, const Vec2& p) {
       const float t = std::clamp(s.thickness, 1.f, r);
       return std::fabs(glm::length(p) - (r - t * 0.5f)) - t * 0.5f;
     }
-    case SpriteShapeKind::Star: {
-      std::vector<Vec2> v;
-      const int n = std::max(3, s.points);
-      for (int i = 0; i < n * 2; ++i) {
-        const float a = kPi * 0.5f + kPi * static_cast<float>(i) / static_cast<float>(n);
-        const float radius = i % 2 == 0 ? r : r * s.innerRatio;
-        v.emplace_back(std::cos(a) * radius, std::sin(a) * radius);
-      }
-      return Polygon(v, p);
-    }
+    case SpriteShapeKind::Star:
     case SpriteShapeKind::Triangle:
-      return Polygon({{0.f, h.y}, {h.x, -h.y}, {-h.x, -h.y}}, p);
     case SpriteShapeKind::Diamond:
-      return Polygon({{0.f, h.y}, {h.x, 0.f}, {0.f, -h.y}, {-h.x, 0.f}}, p);
+      return Polygon(Corners(s, h), p);
     case SpriteShapeKind::None:
       return 1e30f;  // a glyph alone: the shape adds nothing
   }
@@ -65,15 +78,34 @@ std::vector<uint8_t> RenderSpriteShape(const Sprite& sprite) {
   const Vec2 half(static_cast<float>(w) * 0.5f, static_cast<float>(hgt) * 0.5f);
   constexpr int kSamples = 4;
   if (s.kind == SpriteShapeKind::None) return out;
+  // A polygon's corners are worked out once, not at every sample.
+  const std::vector<Vec2> corners = Corners(s, half);
+  const auto distance = [&](const Vec2& p) { return corners.empty() ? ShapeDistance(s, half, p) : Polygon(corners, p); };
+  // The distance changes by at most the way moved and every sample lies within 0.53 pixels of
+  // its pixel's centre: a centre this far inside the fill (or outside the shape) has every
+  // sample there too, so only pixels near an edge are sampled one by one.
+  constexpr float kSure = 1.f;
+  const float fillInside = -(std::max(0.f, s.outlineWidth) + kSure);
   for (int y = 0; y < hgt; ++y) {
+    // A wholly filled pixel's colour depends on its row alone (the gradient runs down): worked
+    // out at the row's first such pixel and copied to the others.
+    const uint8_t* rowFill = nullptr;
     for (int x = 0; x < w; ++x) {
+      const float centre = distance(Vec2(static_cast<float>(x) + 0.5f - half.x, half.y - (static_cast<float>(y) + 0.5f)));
+      if (centre > kSure) continue;
+      const bool allFill = centre < fillInside;
+      uint8_t* px = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      if (allFill && rowFill) {
+        std::copy_n(rowFill, 4, px);
+        continue;
+      }
       float r = 0, g = 0, b = 0, a = 0;  // premultiplied sums
       for (int sy = 0; sy < kSamples; ++sy)
         for (int sx = 0; sx < kSamples; ++sx) {
           // Pixel space has y down; shape space has y up from the centre.
           const Vec2 p((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) - half.x,
                        half.y - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples));
-          const float d = ShapeDistance(s, half, p);
+          const float d = allFill ? -1e30f : distance(p);
           if (d > 0.f) continue;
           Color c;
           if (s.outlineWidth > 0.f && d > -s.outlineWidth) {
@@ -88,7 +120,6 @@ std::vector<uint8_t> RenderSpriteShape(const Sprite& sprite) {
           a += c.a;
         }
       const float n = kSamples * kSamples;
-      uint8_t* px = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
       if (a <= 0.f) continue;
       const auto byte = [](float v) {
         return static_cast<uint8_t>(std::clamp(std::lround(v * 255.f), 0l, 255l));
@@ -97,6 +128,7 @@ std::vector<uint8_t> RenderSpriteShape(const Sprite& sprite) {
       px[1] = byte(g / a);
       px[2] = byte(b / a);
       px[3] = byte(a / n);
+      if (allFill) rowFill = px;
     }
   }
   return out;

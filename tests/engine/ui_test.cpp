@@ -696,5 +696,73 @@ TEST(UiSprites, CatalogueErrorsNameTheSpriteAndShapesRender) {
   EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
 }
 
+// Every pixel sampled 16 times, as the shapes were first drawn: what the renderer's shortcuts
+// (a pixel deep in the fill or well outside is known from its centre, a filled row's colour
+// is worked out once) must match byte for byte.
+std::vector<uint8_t> SampledEverywhere(const Sprite& sprite) {
+  const int w = static_cast<int>(sprite.size.x), h = static_cast<int>(sprite.size.y);
+  std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  const SpriteShape& s = sprite.shape;
+  const Vec2 half(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f);
+  if (s.kind == SpriteShapeKind::None) return out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const Vec2 p((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) - half.x,
+                       half.y - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4));
+          const float d = ShapeDistance(s, half, p);
+          if (d > 0.f) continue;
+          const float t = std::clamp((p.y + half.y) / (2.f * half.y), 0.f, 1.f);
+          const Color c = s.outlineWidth > 0.f && d > -s.outlineWidth ? s.outline
+                          : s.hasGradient                              ? Lerp(s.gradient, s.fill, t)
+                                                                       : s.fill;
+          r += c.r * c.a;
+          g += c.g * c.a;
+          b += c.b * c.a;
+          a += c.a;
+        }
+      if (a <= 0.f) continue;
+      const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.f), 0l, 255l)); };
+      uint8_t* px = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      px[0] = byte(r / a);
+      px[1] = byte(g / a);
+      px[2] = byte(b / a);
+      px[3] = byte(a / 16.f);
+    }
+  return out;
+}
+
+TEST(UiSprites, ShapesDrawTheBytesOfSamplingEveryPixel) {
+  SpriteCatalog shipped;
+  shipped.LoadFile(std::string(TONERUN_CONTENT_DIR) + "/ui/sprites.json");
+  std::vector<SpriteRef> cases;
+  // The shipped shapes (the covers, 256 on a side, are the small rounded boxes made bigger).
+  for (const SpriteRef& sprite : shipped.All())
+    if (sprite->size.x <= 128.f && sprite->size.y <= 128.f) cases.push_back(sprite);
+  // Every kind at odd sizes, with no outline, a thin one and one wider than the shape.
+  for (int kind = 0; kind <= static_cast<int>(SpriteShapeKind::Diamond); ++kind)
+    for (const float side : {5.f, 33.f})
+      for (const float outline : {0.f, 0.5f, 9.f}) {
+        Sprite s;
+        s.name = "case";
+        s.size = {side, side * 2.f - 3.f};
+        s.shape.kind = static_cast<SpriteShapeKind>(kind);
+        s.shape.radius = 6.f;
+        s.shape.thickness = 3.f;
+        s.shape.points = 7;
+        s.shape.outlineWidth = outline;
+        s.shape.outline = Color(1.f, 0.f, 0.f, 0.5f);
+        s.shape.hasGradient = true;
+        s.shape.gradient = Color(0.f, 0.f, 1.f, 0.7f);
+        cases.push_back(std::make_shared<const Sprite>(s));
+      }
+  for (const SpriteRef& sprite : cases) {
+    SCOPED_TRACE(sprite->name + " " + std::to_string(static_cast<int>(sprite->shape.kind)));
+    EXPECT_TRUE(RenderSpriteShape(*sprite) == SampledEverywhere(*sprite));
+  }
+}
+
 }  // namespace
 }  // namespace engine
