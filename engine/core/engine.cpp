@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/type_name.h"
 #include "engine/io/log.h"
@@ -91,7 +92,13 @@ SceneObject* Engine::CreateTemplate(std::string name) {
 
 size_t Engine::ObjectCount() const { return objects_.size(); }
 
+namespace {
+// Generations of the component lists, shared by every engine so a value is never seen twice.
+std::atomic<uint64_t> componentGenerations{0};
+}  // namespace
+
 void Engine::RegisterComponent(Component* c) {
+  componentsGeneration_ = ++componentGenerations;
   c->listIndex_ = components_.size();
   c->createdFrame_ = time_.FrameCount();
   components_.push_back(c);
@@ -101,6 +108,7 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
+  componentsGeneration_ = ++componentGenerations;
   routines_.StopAll(c);
   if (c->listIndex_ < components_.size() && components_[c->listIndex_] == c) {
     components_[c->listIndex_] = nullptr;

@@ -119,6 +119,17 @@ class Engine {
     for (Component* c : components_)
       if (c && !c->destroying_ && c->IsActiveAndEnabled()) fn(c);
   }
+  // Changes whenever a component is added or removed, and never takes a value twice, in this
+  // engine or another: a walker may keep the components it picked out (ForEachComponent) and
+  // only check each is live (IsLive) until it changes.
+  uint64_t ComponentsGeneration() const { return componentsGeneration_; }
+  // Calls fn(Component*) for every component, active or not, in creation order.
+  template <typename Fn>
+  void ForEachComponent(Fn&& fn) const {
+    for (Component* c : components_)
+      if (c) fn(c);
+  }
+  static bool IsLive(const Component& c) { return !c.destroying_ && c.IsActiveAndEnabled(); }
 
   // --- Scenes ---
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -248,6 +259,7 @@ class Engine {
   std::vector<uint8_t> live_;
   std::vector<Component*> pendingStart_;
   bool componentsDirty_ = false;
+  uint64_t componentsGeneration_ = 0;
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* activeScene_ = nullptr;

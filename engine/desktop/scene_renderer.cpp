@@ -419,6 +419,7 @@ SceneRenderer::SceneRenderer() {
 
   cameras_.reserve(16);
   renderers_.reserve(4096);
+  drawn_.reserve(4096);
   particles_.reserve(256);
   trails_.reserve(64);
   items_.reserve(4096);
@@ -583,7 +584,21 @@ void SceneRenderer::Walk(Engine& eng) {
   particles_.clear();
   trails_.clear();
   haveLight_ = false;
-  eng.ForEachActiveComponent([this](Component* c) {
+  // The components a frame draws with are picked out of all of them (most are the interface's
+  // parts, a built interface holds thousands) only when components come or go.
+  if (eng.ComponentsGeneration() != walkedGeneration_) {
+    walkedGeneration_ = eng.ComponentsGeneration();
+    drawn_.clear();
+    eng.ForEachComponent([this](Component* c) {
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer) || type == typeid(SkinnedMeshRenderer) || type == typeid(Camera) ||
+          type == typeid(Canvas) || type == typeid(ParticleSystem) || type == typeid(TrailRenderer) ||
+          type == typeid(Light))
+        drawn_.push_back(c);
+    });
+  }
+  for (Component* c : drawn_) {
+    if (!Engine::IsLive(*c)) continue;
     const std::type_info& type = typeid(*c);
     if (type == typeid(MeshRenderer) || type == typeid(SkinnedMeshRenderer)) {
       renderers_.push_back(static_cast<const Renderer*>(c));
@@ -600,12 +615,12 @@ void SceneRenderer::Walk(Engine& eng) {
       trails_.push_back(static_cast<const TrailRenderer*>(c));
     } else if (type == typeid(Light) && !haveLight_) {
       const auto* light = static_cast<const Light*>(c);
-      if (light->type != LightType::Directional) return;
+      if (light->type != LightType::Directional) continue;
       haveLight_ = true;
       lightDir_ = -glm::normalize(light->GetTransform().Forward());
       lightColor_ = light->color * light->intensity;
     }
-  });
+  }
   if (!haveLight_) {
     // No light in the scene: a sun from above and behind the usual camera, slightly left.
     lightDir_ = glm::normalize(Vec3(-0.35f, 1.f, -0.45f));

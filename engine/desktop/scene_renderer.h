@@ -159,6 +159,9 @@ class SceneRenderer {
   std::vector<const Camera*> cameras_;
   // The cameras the canvases draw through: what they see goes over the interface.
   std::vector<const Camera*> interfaceCameras_;
+  // The components of the kinds drawn, active or not, as of the engine's component generation.
+  std::vector<Component*> drawn_;
+  uint64_t walkedGeneration_ = 0;
   std::vector<const Renderer*> renderers_;
   std::vector<const ParticleSystem*> particles_;
   std::vector<const TrailRenderer*> trails_;

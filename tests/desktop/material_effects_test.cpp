@@ -2,7 +2,8 @@
 // a pick, debris fades to half its alpha halfway through its fade, a gap-appearing ribbon is
 // dark outside its band of depths, nothing below a piece's lowest height is drawn, and a press
 // shows a click burst over the interface through the interface's camera. Also what the
-// renderer leaves out: a piece wholly outside the view, never one that reaches into it.
+// renderer leaves out: a piece wholly outside the view, never one that reaches into it; and
+// pieces made, hidden, shown and destroyed between frames drawn as they stand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -217,6 +218,34 @@ TEST_F(MaterialEffectsWindow, APieceWhollyOutsideTheViewIsLeftOutAndOneReachingI
   const unsigned char* plankPixel = at({0.f, 0.1f, 7.f});
   EXPECT_GT(plankPixel[0], 240) << "the plank where it reaches into the view";
   EXPECT_GT(plankPixel[1], 240);
+}
+
+// The renderer keeps the components it draws with between frames: a piece made after the
+// first frame, one hidden and shown again and one destroyed are each drawn as they stand.
+TEST_F(MaterialEffectsWindow, PiecesMadeHiddenShownOrDestroyedBetweenFramesAreDrawnAsTheyStand) {
+  const Vec3 left{-1.5f, 0.f, 8.f}, right{1.5f, 0.f, 8.f};
+  auto redAt = [&](const desktop::Image& image, Vec3 p) {
+    const Vec3 s = camera->WorldToScreenPoint(p);
+    return image.At(static_cast<int>(s.x * kWidth / engine::Screen::Width()),
+                    kHeight - 1 - static_cast<int>(s.y * kHeight / engine::Screen::Height()))[0] > 240;
+  };
+  engine::MeshRenderer* a = Box("A", left, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  desktop::Image image = Frame();
+  EXPECT_TRUE(redAt(image, left));
+  EXPECT_FALSE(redAt(image, right));
+  engine::MeshRenderer* b = Box("B", right, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  image = Frame();
+  EXPECT_TRUE(redAt(image, right)) << "made after the first frame";
+  a->Owner().SetActive(false);
+  image = Frame();
+  EXPECT_FALSE(redAt(image, left)) << "hidden";
+  a->Owner().SetActive(true);
+  EXPECT_TRUE(redAt(Frame(), left)) << "shown again";
+  eng.Destroy(&b->Owner());
+  eng.Step(kFrame);
+  image = Frame();
+  EXPECT_FALSE(redAt(image, right)) << "destroyed";
+  EXPECT_TRUE(redAt(image, left));
 }
 
 class ClickBurstWindow : public MaterialEffectsWindow, public ::testing::WithParamInterface<bool> {};
