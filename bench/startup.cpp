@@ -4,7 +4,8 @@
 // language texts, the UI, and the main scene loaded with its home screen open. Once on a new
 // data folder (a fresh save is written) and once on a stored save of a player who has played
 // every song. Counters: each step's CPU time per start-up (ms_remote_config … ms_main_scene),
-// as the steps themselves sum it, and ms_cpu_total, this thread's CPU time of the whole start-up.
+// as the steps themselves sum it, and ms_cpu_total, this thread's CPU time of the whole start-up
+// up to the interactive home screen.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -51,8 +52,11 @@ void BuildUI(engine::Engine& eng) {
 }
 
 // One start: a new engine (its singletons start empty), the core resources, the texts, the UI
-// and the main scene. Returns the number of valid songs, so nothing is optimised away.
-size_t StartUp() {
+// and the main scene. Returns the number of valid songs, so nothing is optimised away, and adds
+// this thread's CPU time from the start to the interactive home screen to `cpuMs` (the engine's
+// teardown afterwards is the benchmark's, not the start-up's).
+size_t StartUp(double& cpuMs) {
+  const double cpuStart = StartupStepTimes::ThreadCpuMs();
   engine::Engine eng;
   LoadCoreSourcesCommand::ResetLoaded();
   SaveDataTool::DataSetNull();
@@ -83,6 +87,7 @@ size_t StartUp() {
   for (int i = 0; i < 10 && !(load->IsDone() && start && start->IsReady()); ++i) eng.Step(1.0 / 60.0);
   const UIPanel* home = UIManager::Instance().Panel(PanelType::Main);
   if (!start || !start->IsReady() || !home || !home->IsVisible()) return 0;  // the caller reports it
+  cpuMs += StartupStepTimes::ThreadCpuMs() - cpuStart;
   return MusicCenter::Instance()->ValidMusic.size();
 }
 
@@ -116,9 +121,7 @@ void BM_StartUpOnANewDataFolder(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(Folder());
     state.ResumeTiming();
-    const double start = StartupStepTimes::ThreadCpuMs();
-    if (StartUp() == 0) state.SkipWithError("the start-up did not reach the home screen");
-    cpuMs += StartupStepTimes::ThreadCpuMs() - start;
+    if (StartUp(cpuMs) == 0) state.SkipWithError("the start-up did not reach the home screen");
   }
   ReportSteps(state, cpuMs);
   fs::remove_all(Folder());
@@ -142,9 +145,7 @@ void BM_StartUpOnAStoredSave(benchmark::State& state) {
   StartupStepTimes::Reset();
   double cpuMs = 0.0;
   for (auto _ : state) {
-    const double start = StartupStepTimes::ThreadCpuMs();
-    if (StartUp() == 0) state.SkipWithError("the start-up did not reach the home screen");
-    cpuMs += StartupStepTimes::ThreadCpuMs() - start;
+    if (StartUp(cpuMs) == 0) state.SkipWithError("the start-up did not reach the home screen");
   }
   ReportSteps(state, cpuMs);
   fs::remove_all(Folder());
