@@ -409,6 +409,8 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
 }
 
+// The home screen on the tab it opens with (Songs: the list of rows with their covers, clipped
+// by its mask), or on Featured (the big cover, the ticker, the music bars) with `featured`.
 void BM_WindowHomeScreen(benchmark::State& state) {
   auto window = OpenWindow(state);
   auto text = OpenText(state, window.get());
@@ -416,6 +418,16 @@ void BM_WindowHomeScreen(benchmark::State& state) {
   Session& s = GameUiSession();
   UIManager& ui = UIManager::Instance();
   ui.OpenPanel(PanelType::Main);
+  if (state.range(0) == 1) {
+    auto* home = dynamic_cast<MainPanelMediator*>(ui.Panel(PanelType::Main));
+    auto* view = home ? dynamic_cast<Halden::UI::GenerateCode::MainPanel*>(home->View()) : nullptr;
+    if (!view) {
+      state.SkipWithError("no home screen");
+      return;
+    }
+    home->OnBtnClick(view->m_BtnRecommond_MultiImageButton);
+    s.eng.RunFrames(60, kFrame);
+  }
   DrawInterfaceFrames(state, s.eng, *window, *text, 600, [&s] {
     s.eng.Step(kFrame);
     return true;
@@ -423,7 +435,7 @@ void BM_WindowHomeScreen(benchmark::State& state) {
   ui.ClosePanel(PanelType::Main);
   s.eng.Step(kFrame);
 }
-BENCHMARK(BM_WindowHomeScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowHomeScreen)->ArgName("featured")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The Room tab: the home screen's interface plus the model stage's camera drawing the rider on
 // its motor (and the pet) into its 512 x 512 texture, shown by the tab's raw image. The stage's
