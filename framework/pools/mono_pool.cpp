@@ -1,5 +1,6 @@
 #include "framework/pools/mono_pool.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -64,6 +65,10 @@ IMonoPoolObject* MonoPool::CreateInstance() {
   // Two pointers: small enough to live inside the std::function without an allocation.
   object->SetRecycleFunction([this, object] { RecycleToPool(object); });
   allObjects_[object->InstanceId()] = Entry{object, engine::Ref<engine::Object>(engineObject)};
+  // Room on the free stack for every object made, so recycling one never grows it (a pool
+  // making its objects allocates anyway; a ride recycling them should not).
+  if (freeObjectStack_.capacity() < allObjects_.size())
+    freeObjectStack_.reserve(std::max(allObjects_.size(), freeObjectStack_.capacity() * 2));
   return object;
 }
 
