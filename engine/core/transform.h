@@ -2,6 +2,7 @@
 // The placement node of a scene object: local pose, parent, ordered children.
 // World poses are computed from the parent chain on demand.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string_view>
@@ -71,6 +72,11 @@ class Transform {
   size_t ChildCount() const { return children_.size(); }
   Transform* Child(size_t index) const;
   const std::vector<Transform*>& Children() const { return children_; }
+  // Room for `n` children, so parenting that many here allocates nothing more (a pool's object
+  // takes back every object it made).
+  void ReserveChildren(size_t n) {
+    if (children_.capacity() < n) children_.reserve(std::max(n, children_.capacity() * 2));
+  }
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }

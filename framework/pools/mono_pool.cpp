@@ -65,10 +65,12 @@ IMonoPoolObject* MonoPool::CreateInstance() {
   // Two pointers: small enough to live inside the std::function without an allocation.
   object->SetRecycleFunction([this, object] { RecycleToPool(object); });
   allObjects_[object->InstanceId()] = Entry{object, engine::Ref<engine::Object>(engineObject)};
-  // Room on the free stack for every object made, so recycling one never grows it (a pool
-  // making its objects allocates anyway; a ride recycling them should not).
-  if (freeObjectStack_.capacity() < allObjects_.size())
-    freeObjectStack_.reserve(std::max(allObjects_.size(), freeObjectStack_.capacity() * 2));
+  // Room for every object made, on the free stack and under the pool's object, so recycling
+  // one never grows either (a pool making its objects allocates anyway; a ride recycling them
+  // should not).
+  const size_t made = allObjects_.size();
+  if (freeObjectStack_.capacity() < made) freeObjectStack_.reserve(std::max(made, freeObjectStack_.capacity() * 2));
+  GetTransform().ReserveChildren(made);
   return object;
 }
 

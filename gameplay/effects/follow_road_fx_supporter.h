@@ -30,6 +30,8 @@ class FollowRoadFxSupporter : public Halden::MonoPoolObject {
   void StartFollow(float startTime, const RoadSampleData* road, float duration, float speed);
 
   void OnBeforeRecycle() override;
+  // Room for its one effect under it, so its first follow during a ride allocates nothing.
+  void OnPoolObjectInit() override { GetTransform().ReserveChildren(1); }
 
  protected:
   void OnFixedUpdate() override;
