@@ -409,6 +409,25 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
 }
 
+// Opens the home screen and presses one of its tab buttons (a second of frames after it);
+// false, with the benchmark's error set, when there is no home screen.
+bool OpenHomeTab(benchmark::State& state, Session& s,
+                 Halden::UI::GenerateCode::MultiImageButton* Halden::UI::GenerateCode::MainPanel::*tab) {
+  UIManager& ui = UIManager::Instance();
+  ui.OpenPanel(PanelType::Main);
+  auto* home = dynamic_cast<MainPanelMediator*>(ui.Panel(PanelType::Main));
+  auto* view = home ? dynamic_cast<Halden::UI::GenerateCode::MainPanel*>(home->View()) : nullptr;
+  if (!view) {
+    state.SkipWithError("no home screen");
+    return false;
+  }
+  if (tab) {
+    home->OnBtnClick(view->*tab);
+    s.eng.RunFrames(60, kFrame);
+  }
+  return true;
+}
+
 // The home screen on the tab it opens with (Songs: the list of rows with their covers, clipped
 // by its mask), or on Featured (the big cover, the ticker, the music bars) with `featured`.
 void BM_WindowHomeScreen(benchmark::State& state) {
@@ -417,17 +436,9 @@ void BM_WindowHomeScreen(benchmark::State& state) {
   if (!text) return;
   Session& s = GameUiSession();
   UIManager& ui = UIManager::Instance();
-  ui.OpenPanel(PanelType::Main);
-  if (state.range(0) == 1) {
-    auto* home = dynamic_cast<MainPanelMediator*>(ui.Panel(PanelType::Main));
-    auto* view = home ? dynamic_cast<Halden::UI::GenerateCode::MainPanel*>(home->View()) : nullptr;
-    if (!view) {
-      state.SkipWithError("no home screen");
-      return;
-    }
-    home->OnBtnClick(view->m_BtnRecommond_MultiImageButton);
-    s.eng.RunFrames(60, kFrame);
-  }
+  if (!OpenHomeTab(state, s, state.range(0) == 1 ? &Halden::UI::GenerateCode::MainPanel::m_BtnRecommond_MultiImageButton
+                                                : nullptr))
+    return;
   DrawInterfaceFrames(state, s.eng, *window, *text, 600, [&s] {
     s.eng.Step(kFrame);
     return true;
@@ -449,15 +460,7 @@ void BM_WindowRoomStage(benchmark::State& state) {
   UIModelCenter& center = *UIModelCenter::Instance();
   center.Initialize(BuildHomeStage(TONERUN_CONTENT_DIR));
   UIManager& ui = UIManager::Instance();
-  ui.OpenPanel(PanelType::Main);
-  auto* home = dynamic_cast<MainPanelMediator*>(ui.Panel(PanelType::Main));
-  auto* view = home ? dynamic_cast<Halden::UI::GenerateCode::MainPanel*>(home->View()) : nullptr;
-  if (!view) {
-    state.SkipWithError("no home screen");
-    return;
-  }
-  home->OnBtnClick(view->m_BtnMoto_MultiImageButton);
-  s.eng.RunFrames(60, kFrame);
+  if (!OpenHomeTab(state, s, &Halden::UI::GenerateCode::MainPanel::m_BtnMoto_MultiImageButton)) return;
   if (!center.StageCamera() || !center.StageCamera()->IsActiveAndEnabled() || !center.HeldTexture()) {
     state.SkipWithError("the Room did not open the stage's camera");
     return;
