@@ -351,6 +351,7 @@ struct SceneRenderer::Item {
   Vec3 emissionColor;
   bool transparent;
   float depth;  // along the camera's forward axis
+  Mat4 model;   // its renderer's local-to-world, worked out once a frame
 };
 
 struct SceneRenderer::Batch {
@@ -1025,7 +1026,8 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     if (((camera.cullingMask >> (r->Owner().Layer() & 31)) & 1) == 0) continue;
     Item item{};
     if (!MakeItem(*r, camPos, camFwd, item)) continue;
-    if (!BoxInFrustum(planes, r->GetTransform().LocalToWorld(), item.mesh->boundsMin, item.mesh->boundsMax)) {
+    item.model = r->GetTransform().LocalToWorld();
+    if (!BoxInFrustum(planes, item.model, item.mesh->boundsMin, item.mesh->boundsMax)) {
       ++stats_.culled;
       continue;
     }
@@ -1042,9 +1044,8 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
   batches_.clear();
   for (size_t i = 0; i < items_.size(); ++i) {
     const Item& item = items_[i];
-    const Mat4 m = item.renderer->GetTransform().LocalToWorld();
     float* d = &instanceData_[i * kInstanceFloats];
-    const float* mp = glm::value_ptr(m);
+    const float* mp = glm::value_ptr(item.model);
     std::copy(mp, mp + 16, d);
     d[16] = item.tint.r, d[17] = item.tint.g, d[18] = item.tint.b, d[19] = item.tint.a;
     d[20] = item.unlit, d[21] = item.emission, d[22] = 0.f, d[23] = 0.f;
