@@ -60,7 +60,8 @@ class StackScope {
   bool was_;
 };
 
-inline void Record() {
+// Not inlined, so that its frame and operator new's are the two DumpStacks leaves out.
+[[gnu::noinline]] inline void Record() {
   if (!t_recording || t_inside) return;
   t_inside = true;
   Stack s{};
