@@ -31,6 +31,12 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   lastClock_ = clock_->Now();
   time_.SetFixedDelta(options_.fixedDelta);
   time_.SetMaximumDelta(options_.maximumDelta);
+  // Room for a frame's destruction, so that the first ones of a run allocate nothing.
+  destroyQueue_.reserve(kDestroyRoom);
+  destroyBatch_.reserve(kDestroyRoom);
+  destroyWalk_.reserve(kDestroyRoom);
+  hookWalks_.emplace_back().order.reserve(kDestroyRoom);
+  hookWalks_.front().stack.reserve(kDestroyRoom);
   persistentScene_ = NewScene("Persistent", SceneKind::Persistent);
   templateScene_ = NewScene("Templates", SceneKind::Templates);
   activeScene_ = NewScene(options_.firstSceneName, SceneKind::Normal);
@@ -283,7 +289,8 @@ SceneObject* Engine::Find(std::string_view path) const {
 
 void Engine::Destroy(SceneObject* object) {
   if (!object || object->destroying_) return;
-  std::vector<SceneObject*> stack{object};
+  std::vector<SceneObject*>& stack = destroyWalk_;
+  stack.assign(1, object);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -309,19 +316,28 @@ void Engine::DestroyImmediate(Component* component) {
 
 void Engine::ProcessDestroyQueue() {
   // Hooks of destroyed objects may destroy more; bounded so a cycle cannot hang the frame.
+  // The two lists trade places, so both keep their room from frame to frame.
   for (int round = 0; round < 64 && !destroyQueue_.empty(); ++round) {
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& request : queue) {
+    std::swap(destroyQueue_, destroyBatch_);
+    for (auto& request : destroyBatch_) {
       if (SceneObject* o = request.object.Get()) DestroyNow(o);
       if (Component* c = request.component.Get()) DestroyComponentNow(c);
     }
+    destroyBatch_.clear();
   }
 }
 
 void Engine::DisableAndDestroyHooks(SceneObject* root) {
-  std::vector<SceneObject*> order;
-  std::vector<SceneObject*> stack{root};
+  if (hookWalkDepth_ == hookWalks_.size()) hookWalks_.emplace_back();
+  HookWalk& walk = hookWalks_[hookWalkDepth_++];
+  struct Leave {
+    size_t& depth;
+    ~Leave() { --depth; }
+  } leave{hookWalkDepth_};
+  std::vector<SceneObject*>& order = walk.order;
+  std::vector<SceneObject*>& stack = walk.stack;
+  order.clear();
+  stack.assign(1, root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();

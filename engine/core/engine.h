@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -275,6 +276,17 @@ class Engine {
     Ref<Component> component;
   };
   std::vector<DestroyRequest> destroyQueue_;
+  std::vector<DestroyRequest> destroyBatch_;  // the requests being carried out
+  // Scratch lists of the hierarchy walks, kept so that destroying allocates nothing once they
+  // have grown: one for marking, one pair per nesting level of the hooks' walk (a hook may
+  // destroy at once).
+  std::vector<SceneObject*> destroyWalk_;
+  struct HookWalk {
+    std::vector<SceneObject*> order, stack;
+  };
+  std::deque<HookWalk> hookWalks_;
+  static constexpr size_t kDestroyRoom = 256;
+  size_t hookWalkDepth_ = 0;
 
   struct Posted {
     uint64_t frame;

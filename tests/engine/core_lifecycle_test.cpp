@@ -224,6 +224,52 @@ TEST_F(LifecycleTest, ParentDeactivationDisablesChildrenAndChildrenDieWithParent
   EXPECT_EQ(Take(), (Strings{"C.start", "C.disabled", "C.destroyed"}));
 }
 
+// Destroys other objects from its own OnDestroyed: one at once, one at the end of the frame.
+class Dominoes : public Recorder {
+ public:
+  Ref<SceneObject> now, later;
+
+ protected:
+  void OnDestroyed() override {
+    Recorder::OnDestroyed();
+    if (SceneObject* o = now.Get()) GetEngine().DestroyImmediate(o);
+    if (SceneObject* o = later.Get()) GetEngine().Destroy(o);
+  }
+};
+
+TEST_F(LifecycleTest, ObjectsAHookDestroysDuringADestructionGoWholeAndTheOnesBesideItToo) {
+  Engine eng;
+  // Two rounds of the same hierarchies: the second runs on the lists the first one grew.
+  for (int round = 0; round < 2; ++round) {
+    SceneObject* root = eng.CreateObject("Root");
+    auto* first = eng.CreateObject("First", &root->GetTransform())->Add<Dominoes>();
+    first->tag = "F";
+    eng.CreateObject("Second", &root->GetTransform())->Add<Recorder>()->tag = "S";
+    SceneObject* now = eng.CreateObject("Now");
+    now->Add<Recorder>()->tag = "N";
+    // More pieces than the root has, so that the inner walk cannot hide in the outer one's lists.
+    for (const char* tag : {"A", "B", "C"}) eng.CreateObject(tag, &now->GetTransform())->Add<Recorder>()->tag = tag;
+    SceneObject* later = eng.CreateObject("Later");
+    later->Add<Recorder>()->tag = "L";
+    first->now = now;
+    first->later = later;
+    eng.Step(0.0);
+    Take();
+    Ref<SceneObject> rootRef(root), nowRef(now), laterRef(later);
+    eng.Destroy(root);
+    eng.Step(0.0);
+    EXPECT_FALSE(rootRef || nowRef || laterRef) << "round " << round;
+    // The marked hierarchy gets no more updates; the destruction inside F's hook runs whole
+    // before the root's walk goes on to S, and Later goes in the frame's next round.
+    EXPECT_EQ(Take(), (Strings{"N.update", "A.update", "B.update", "C.update", "L.update", "N.late", "A.late",
+                               "B.late", "C.late", "L.late", "F.disabled", "S.disabled", "F.destroyed",
+                               "N.disabled", "A.disabled", "B.disabled", "C.disabled", "N.destroyed",
+                               "A.destroyed", "B.destroyed", "C.destroyed", "S.destroyed", "L.disabled",
+                               "L.destroyed"}))
+        << "round " << round;
+  }
+}
+
 TEST(Liveness, HandlesToDestroyedObjectsAndComponentsReadAsAbsent) {
   Engine eng;
   SceneObject* obj = eng.CreateObject("A");
