@@ -67,31 +67,39 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
-  Event() : core_(std::make_shared<Core>()) {}
+  // The subscriber list is made with the first subscriber: an event nobody listens to (most
+  // of a screen's) costs no allocation, and raising it does nothing.
+  Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   // A move takes the subscribers along (their tokens stay valid) and leaves the source empty;
   // assigning a new event drops the subscribers the old one had (a hook bundle reset by `= {}`).
-  Event(Event&& other) : core_(std::exchange(other.core_, std::make_shared<Core>())) {}
-  Event& operator=(Event&& other) {
-    if (this != &other) core_ = std::exchange(other.core_, std::make_shared<Core>());
+  Event(Event&& other) noexcept : core_(std::exchange(other.core_, nullptr)) {}
+  Event& operator=(Event&& other) noexcept {
+    if (this != &other) core_ = std::exchange(other.core_, nullptr);
     return *this;
   }
 
   // Adds a subscriber; the returned token removes it when destroyed.
   [[nodiscard]] Subscription Subscribe(Handler handler) {
-    return Subscription(core_, core_->Add(std::move(handler)));
+    Core& core = Made();
+    return Subscription(core_, core.Add(std::move(handler)));
   }
   // Adds a subscriber for the event's whole life; returns its id for Unsubscribe.
-  uint64_t Connect(Handler handler) { return core_->Add(std::move(handler)); }
-  void Unsubscribe(uint64_t id) { core_->Remove(id); }
-  void Clear() { core_->Clear(); }
-  size_t Count() const { return core_->Count(); }
+  uint64_t Connect(Handler handler) { return Made().Add(std::move(handler)); }
+  void Unsubscribe(uint64_t id) {
+    if (core_) core_->Remove(id);
+  }
+  void Clear() {
+    if (core_) core_->Clear();
+  }
+  size_t Count() const { return core_ ? core_->Count() : 0; }
 
   // Calls every subscriber present when the raise began. An exception from a subscriber
   // stops the raise for the ones after it and propagates to the caller.
   template <typename... CallArgs>
   void Raise(CallArgs&&... args) const {
+    if (!core_) return;
     // Held for the raise: a subscriber may replace the event it is called from.
     const std::shared_ptr<Core> core = core_;
     core->Raise(std::forward<CallArgs>(args)...);
@@ -157,6 +165,11 @@ class Event {
     int depth_ = 0;
     bool dirty_ = false;
   };
+
+  Core& Made() {
+    if (!core_) core_ = std::make_shared<Core>();
+    return *core_;
+  }
 
   std::shared_ptr<Core> core_;
 };
