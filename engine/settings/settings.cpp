@@ -42,11 +42,11 @@ size_t EntryBytes(const std::string& key, const std::variant<int32_t, float, std
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
-std::map<std::string, Settings::Value> Settings::ParseStore(std::string_view text, const std::string& source) {
+Settings::Values Settings::ParseStore(std::string_view text, const std::string& source) {
   if (text.size() > kMaxFileBytes) throw FormatError(source + ": file too large");
   const Json doc = json::Parse(text, source);
   if (!doc.is_object()) throw FormatError(source + ": not an object");
-  std::map<std::string, Value> loaded;
+  Values loaded;
   auto section = [&](const char* name) -> const Json* {
     auto it = doc.find(name);
     if (it == doc.end()) return nullptr;
@@ -127,12 +127,12 @@ void Settings::Put(const std::string& key, Value value) {
   dirty_ = true;
 }
 
-bool Settings::Has(const std::string& key) const {
+bool Settings::Has(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  return values_.count(key) > 0;
+  return values_.find(key) != values_.end();
 }
 
-Settings::Type Settings::TypeOf(const std::string& key) const {
+Settings::Type Settings::TypeOf(std::string_view key) const {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return Type::None;
@@ -159,7 +159,7 @@ void Settings::DeleteAll() {
   bytes_ = kFrameBytes;
 }
 
-int32_t Settings::GetInt(const std::string& key, int32_t fallback) const {
+int32_t Settings::GetInt(std::string_view key, int32_t fallback) const {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
@@ -167,7 +167,7 @@ int32_t Settings::GetInt(const std::string& key, int32_t fallback) const {
   return fallback;
 }
 
-float Settings::GetFloat(const std::string& key, float fallback) const {
+float Settings::GetFloat(std::string_view key, float fallback) const {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
@@ -175,7 +175,7 @@ float Settings::GetFloat(const std::string& key, float fallback) const {
   return fallback;
 }
 
-std::string Settings::GetString(const std::string& key, const std::string& fallback) const {
+std::string Settings::GetString(std::string_view key, const std::string& fallback) const {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;

@@ -36,15 +36,16 @@ class Settings {
   // Opens (reads) the store kept in `file`; the file need not exist.
   explicit Settings(std::filesystem::path file);
 
-  bool Has(const std::string& key) const;
-  Type TypeOf(const std::string& key) const;
+  // The readers take a view: a key text is looked up without being copied.
+  bool Has(std::string_view key) const;
+  Type TypeOf(std::string_view key) const;
   void Delete(const std::string& key);
   void DeleteAll();
 
   // A missing key, or one holding another type, gives the fallback.
-  int32_t GetInt(const std::string& key, int32_t fallback = 0) const;
-  float GetFloat(const std::string& key, float fallback = 0.f) const;
-  std::string GetString(const std::string& key, const std::string& fallback = {}) const;
+  int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0.f) const;
+  std::string GetString(std::string_view key, const std::string& fallback = {}) const;
   // SettingsFullError when the store would outgrow kMaxFileBytes; the key keeps its value.
   void SetInt(const std::string& key, int32_t value);
   void SetFloat(const std::string& key, float value);
@@ -70,9 +71,10 @@ class Settings {
 
  public:
   using Value = std::variant<int32_t, float, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
   // The values a store file's text holds, as a load reads them; FormatError naming `source`
   // when it is not a store.
-  static std::map<std::string, Value> ParseStore(std::string_view text, const std::string& source);
+  static Values ParseStore(std::string_view text, const std::string& source);
 
  private:
   void Load();
@@ -81,7 +83,7 @@ class Settings {
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
-  std::map<std::string, Value> values_;
+  Values values_;
   bool dirty_ = false;
   // An upper bound on the size of the file the values make (what Flush writes).
   size_t bytes_ = 0;

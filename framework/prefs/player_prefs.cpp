@@ -47,13 +47,13 @@ void StyleTypePlayerPref::HowToSet(const std::string& keyName, const StyleType& 
   PrefStore().SetInt(keyName, EnumValue(value));
 }
 
-int32_t PlayerPrefTools::GetInt(const std::string& key, int32_t defaultValue) {
+int32_t PlayerPrefTools::GetInt(std::string_view key, int32_t defaultValue) {
   return PrefStore().GetInt(key, defaultValue);
 }
-float PlayerPrefTools::GetFloat(const std::string& key, float defaultValue) {
+float PlayerPrefTools::GetFloat(std::string_view key, float defaultValue) {
   return PrefStore().GetFloat(key, defaultValue);
 }
-std::string PlayerPrefTools::GetString(const std::string& key, const std::string& defaultValue) {
+std::string PlayerPrefTools::GetString(std::string_view key, const std::string& defaultValue) {
   return PrefStore().GetString(key, defaultValue);
 }
 void PlayerPrefTools::SetInt(const std::string& key, int32_t value) {
@@ -65,9 +65,9 @@ void PlayerPrefTools::SetFloat(const std::string& key, float value) {
 void PlayerPrefTools::SetString(const std::string& key, const std::string& value) {
   PrefStore().SetString(key, value);
 }
-bool PlayerPrefTools::GetBool(const std::string& key, bool defaultValue) {
+bool PlayerPrefTools::GetBool(std::string_view key, bool defaultValue) {
   engine::Settings& store = PrefStore();
-  if (!store.Has(key)) store.SetInt(key, defaultValue ? 1 : 0);
+  if (!store.Has(key)) store.SetInt(std::string(key), defaultValue ? 1 : 0);
   return store.GetInt(key, 0) == 1;
 }
 void PlayerPrefTools::SetBool(const std::string& key, bool value) {

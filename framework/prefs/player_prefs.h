@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "framework/prefs/pref_binding.h"
 #include "framework/prefs/pref_keys.h"
@@ -81,15 +82,15 @@ struct PlayerPrefPair {
 // Preferences under key texts the caller chooses. Only Save flushes.
 class PlayerPrefTools {
  public:
-  static int32_t GetInt(const std::string& key, int32_t defaultValue);
-  static float GetFloat(const std::string& key, float defaultValue);
-  static std::string GetString(const std::string& key, const std::string& defaultValue);
+  static int32_t GetInt(std::string_view key, int32_t defaultValue);
+  static float GetFloat(std::string_view key, float defaultValue);
+  static std::string GetString(std::string_view key, const std::string& defaultValue);
   static void SetInt(const std::string& key, int32_t value);
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, const std::string& value);
   // An absent key first gets `defaultValue` stored (1 or 0, not flushed); then the stored
   // integer is compared with 1.
-  static bool GetBool(const std::string& key, bool defaultValue);
+  static bool GetBool(std::string_view key, bool defaultValue);
   static void SetBool(const std::string& key, bool value);
   static void Save();
 };
