@@ -7,6 +7,11 @@ namespace Halden {
 void TimerManager::Init() {
   MonoSingleton<TimerManager>::Init();
   Owner().KeepAcrossScenes();
+  // Room for the waits of a busy moment, so that scheduling during a level allocates no list.
+  for (List* list : {&_updateActionInstances, &_unScaleUpdateActionInstances, &_frameActionInstance,
+                     &_fixedActionInstances, &_unScaleFixedActionInstances, &_queueUpdate, &_queueUnScaleUpdate,
+                     &_queueFrame, &_queueFixedUpdate, &_queueUnScaleFixUpdate})
+    list->reserve(kListRoom);
 }
 
 TimerManager::Handle TimerManager::Schedule(Handle entry, List& queue, bool runNow) {
@@ -38,6 +43,12 @@ const TimerManager::Handle& TimerManager::RewaitUpdateTimeToDo(Handle& entry, fl
     e.InList = true;
     _queueUpdate.push_back(entry);
   }
+  return entry;
+}
+
+TimerManager::Handle TimerManager::IdleUpdateEntry() {
+  auto entry = std::make_shared<WaitTimeActionInstance>(nullptr, 0.f, WaitType::Update);
+  entry->IsComplete = true;
   return entry;
 }
 

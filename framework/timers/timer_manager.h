@@ -40,6 +40,9 @@ class TimerManager final : public MonoSingleton<TimerManager> {
   // still pending on it is cancelled (its callback never runs), so a part that reschedules
   // often allocates nothing. A re-armed entry still in an active list keeps its place there.
   const Handle& RewaitUpdateTimeToDo(Handle& entry, float waitTime, Action action);
+  // An entry for RewaitUpdateTimeToDo made ahead (at a build) and waiting for nothing, so that
+  // arming it later allocates nothing.
+  static Handle IdleUpdateEntry();
 
   // Raised after the timer entries of their tick. A raise calls the subscribers present when
   // it began, in subscription order; one unsubscribed during a raise is not called after that.
@@ -58,6 +61,7 @@ class TimerManager final : public MonoSingleton<TimerManager> {
 
  private:
   using List = std::vector<Handle>;
+  static constexpr size_t kListRoom = 64;
 
   Handle Schedule(Handle entry, List& queue, bool runNow);
   static void TakeIntake(List& queue, List& active);

@@ -19,6 +19,7 @@ namespace Korvane {
 
 void EndCG::Initialize() {
   if (!listener_) listener_ = std::make_unique<Halden::EventListener>(this, true);
+  if (!winTimer_) winTimer_ = Halden::TimerManager::IdleUpdateEntry();
 }
 
 std::vector<Halden::EventID> EndCG::EventList() { return {Halden::EventID::FinishCG}; }
@@ -69,7 +70,7 @@ void EndCG::Playing() {
     TutorialRecord::MarkDone();
   }
 
-  winTimer_ = Halden::TimerManager::Instance()->WaitUpdateTimeToDo(WIN_DELAY, [] {
+  Halden::TimerManager::Instance()->RewaitUpdateTimeToDo(winTimer_, WIN_DELAY, [] {
     Halden::EventCenter::Instance()->Notice(Halden::EventID::GameWin);
   });
 }

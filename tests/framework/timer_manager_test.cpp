@@ -217,6 +217,20 @@ TEST_F(TimerTest, TheManagerAndItsPendingEntriesSurviveSceneLoads) {
   EXPECT_EQ(Take(), Strings{"after load"});
 }
 
+TEST_F(TimerTest, AnEntryMadeAheadWaitsForNothingUntilARewaitArmsIt) {
+  TimerManager::Handle entry = TimerManager::IdleUpdateEntry();
+  const auto* made = entry.get();
+  eng.RunFrames(3, 0.1);
+  EXPECT_EQ(Timers().PendingCount(WaitType::Update), 0u);
+  EXPECT_TRUE(Take().empty());
+  Timers().RewaitUpdateTimeToDo(entry, 0.2f, Note("armed"));
+  EXPECT_EQ(entry.get(), made) << "arming takes the entry made ahead";
+  eng.RunFrames(1, 0.1);
+  EXPECT_TRUE(Take().empty());
+  eng.RunFrames(2, 0.1);
+  EXPECT_EQ(Take(), Strings{"armed"});
+}
+
 TEST_F(TimerTest, ARewaitReusesItsEntryAndCancelsTheEarlierWait) {
   TimerManager::Handle entry;
   Timers().RewaitUpdateTimeToDo(entry, 0.3f, Note("first"));

@@ -68,6 +68,7 @@ PointerHandleEvent* GamePanelMediator::InputNode() const {
 
 void GamePanelMediator::Init() {
   UIPanel::Init();
+  if (!bossPhase_) bossPhase_ = Halden::TimerManager::IdleUpdateEntry();  // armed at a boss's end
   views::GamePanel* v = view();
   if (!v) throw UIError("Game: the view is not a GamePanel");
   input_ = Halden::ComponentBuilder::BuildBind<InputController, PointerHandleEvent*>(&v->m_InputView->Owner(),
