@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/render/shader_properties.h"
+
 namespace engine {
 
 namespace {
@@ -15,10 +17,29 @@ struct NameHash {
 struct Interned {
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
   std::vector<const std::string*> names;
+
+  int Add(std::string_view name) {
+    if (auto it = ids.find(name); it != ids.end()) return it->second;
+    const int id = static_cast<int>(names.size());
+    auto [it, inserted] = ids.emplace(std::string(name), id);
+    names.push_back(&it->first);
+    return id;
+  }
 };
 
+// Our shaders' property names are in the table from its making, so that the first effect of a
+// ride to write one allocates nothing.
 Interned& Table() {
-  static Interned table;
+  static Interned table = [] {
+    Interned t;
+    t.ids.reserve(64);
+    t.names.reserve(64);
+    namespace P = ShaderProperties;
+    for (std::string_view name : {P::kAlpha, P::kEmissionColor, P::kEmissionMap, P::kEmission, P::kExposure,
+                                  P::kAppearY, P::kBottomRoadY, P::kShowStartZ, P::kShowEndZ})
+      t.Add(name);
+    return t;
+  }();
   return table;
 }
 
@@ -45,14 +66,7 @@ Color ReadColor(const Json& v, std::string_view source, const std::string& key) 
 
 }  // namespace
 
-int PropertyId::Intern(std::string_view name) {
-  Interned& t = Table();
-  if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
-  const int id = static_cast<int>(t.names.size());
-  auto [it, inserted] = t.ids.emplace(std::string(name), id);
-  t.names.push_back(&it->first);
-  return id;
-}
+int PropertyId::Intern(std::string_view name) { return Table().Add(name); }
 
 const std::string& PropertyId::Name() const {
   static const std::string kNone;
