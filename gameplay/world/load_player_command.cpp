@@ -12,6 +12,7 @@
 #include "gameplay/actors/rider/role.h"
 #include "gameplay/actors/vehicle/character.h"
 #include "gameplay/actors/vehicle/moto.h"
+#include "gameplay/actors/vehicle/rim_effect.h"
 #include "gameplay/cameras/follow_camera.h"
 #include "gameplay/level/level_assets.h"
 #include "gameplay/level/player_board.h"
@@ -113,11 +114,13 @@ void LoadPlayerCommand::LoadRole(WorldCache& cache) {
     ObjectChores::SetLayer(role->Owner(), p.TableMotor->IsShowRole ? kPlayerLayer : kHiddenRiderLayer);
     cache.Role = role;
     const auto& skinRow = TableHelper::AllTables().FindTableRoleSkinById(skinId);
-    if (const engine::MaterialRef* material = db->MaterialDatabase.Get(skinRow.Mat))
+    if (const engine::MaterialRef* material = db->MaterialDatabase.Get(skinRow.Mat)) {
       role->RoleSkin->SetMaterial(*material);
-    else
+      if (RimEffectPro* rim = role->RimEffect.Get()) rim->Clear();  // the rim on the skin's own copies
+    } else {
       engine::Log::Warning("player build: the rider database ", db->Name, " has no material ", skinRow.Mat,
                            " for skin ", skinId, "; the rider keeps its template's material");
+    }
 
     engine::SceneObject* carrierObject = engine::CreateObject(std::string(WorldTexts::CharacterObject));
     MusicRoad* road = p.MusicRoad.Get();

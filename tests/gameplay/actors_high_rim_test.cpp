@@ -152,4 +152,22 @@ TEST_F(RimFlashTest, ASecondFlashRestartsTheFadeInItsColour) {
   EXPECT_EQ(Power(), 0.f);
 }
 
+TEST_F(RimFlashTest, AMaterialPutOnAfterTheBuildIsCopiedByClearAndNotByTheFirstFlash) {
+  RimEffectPro* rim = Rim();
+  rim->Flash(RimColor::Red);
+  engine::MaterialRef skin = engine::Material::Create("skin");
+  renderer_->SetSharedMaterial(skin);  // as a rider's skin is put on
+  rim->Clear();
+  EXPECT_FALSE(rim->IsFlashing) << "a new material starts without a flash";
+  ASSERT_TRUE(renderer_->HasOwnMaterial(0));
+  const engine::Material* own = renderer_->SharedMaterials()[0].get();
+  EXPECT_NE(own, skin.get());
+  EXPECT_EQ(Power(), 0.f);
+  EXPECT_EQ(Colour().r, 0.f) << "the clear rim is the blue one";
+  rim->Flash(RimColor::Red);
+  EXPECT_EQ(renderer_->SharedMaterials()[0].get(), own) << "the flash writes the copy Clear took";
+  EXPECT_EQ(Power(), 1.f);
+  EXPECT_LT(skin->GetFloat(RimEffectPro::RIM_POWER_PROPERTY, -1.f), 0.f) << "the skin's material is never written";
+}
+
 }  // namespace

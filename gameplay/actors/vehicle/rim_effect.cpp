@@ -36,6 +36,12 @@ void RimEffectPro::Initialize() {
   for (engine::Renderer* r : Owner().GetAllInChildren<engine::Renderer>()) Renderers.emplace_back(r);
   // Own material copies with both rim slots now, at the build: the first flash of the ride
   // allocates nothing. A power of 0 shows no rim whatever the colour.
+  Clear();
+}
+
+void RimEffectPro::Clear() {
+  IsFlashing = false;
+  FlashElapsed = 0.f;
   SetColor(COLOR_BLUE);
   SetPower(0.f);
 }

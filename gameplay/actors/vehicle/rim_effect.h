@@ -44,7 +44,9 @@ class RimEffectPro : public engine::Component, public Halden::IInitialize<>, pub
   void Initialize() override;
   // Halden::ArgumentError for a colour outside the enumeration.
   void Flash(RimColor color);
-  void Clear() { SetPower(0.f); }
+  // Ends a flash and writes a clear rim into every renderer's own material; after a material
+  // change this takes the copies, so that the ride's first flash makes none.
+  void Clear();
   void Reload() override {}
 
  protected:
