@@ -59,19 +59,24 @@ class EventCenter final {
   // change under it. Handlers that keep the message copy it, as with any notice.
   template <typename T>
   void NoticeMessage(EventID eventId, const T& message) {
-    static std::any box{T{}};
-    static bool delivering = false;
-    if (delivering) {
+    MessageBox<T>& kept = KeptBox<T>();
+    if (kept.delivering) {
       Notice(eventId, std::any(message));
       return;
     }
-    std::any_cast<T&>(box) = message;
-    delivering = true;
+    std::any_cast<T&>(kept.box) = message;
+    kept.delivering = true;
     struct Done {
       bool& flag;
       ~Done() { flag = false; }
-    } done{delivering};
-    Notice(eventId, box);
+    } done{kept.delivering};
+    Notice(eventId, kept.box);
+  }
+  // Makes the kept box of T now (a level's build), so that the first notice of it allocates
+  // nothing either.
+  template <typename T>
+  static void PrepareMessage() {
+    (void)KeptBox<T>();
   }
 
   // False (and nothing changes) when a listener with the same id is registered already.
@@ -103,6 +108,17 @@ class EventCenter final {
   static CommandTable& GlobalCommand();
 
  private:
+  template <typename T>
+  struct MessageBox {
+    std::any box{T{}};
+    bool delivering = false;
+  };
+  template <typename T>
+  static MessageBox<T>& KeptBox() {
+    static MessageBox<T> kept;
+    return kept;
+  }
+
   EventCenter();
   ~EventCenter() = default;
 

@@ -269,7 +269,7 @@ LevelPlayer::LevelPlayer(engine::Engine& eng, Options options)
   if (options_.TraceRide)
     rideTrace_ = std::make_unique<RideTrace>(
         [this](std::string what) { RideMoment.Raise(PlayMoment{SongTime(), std::move(what)}); },
-        [this](std::string what) { Tell(std::move(what)); });
+        [this](std::string what) { Tell(what); });
   if (options_.TraceRide)
     bossTrace_ = std::make_unique<BossTrace>(
         [this](std::string what) { RideMoment.Raise(PlayMoment{SongTime(), std::move(what)}); });
@@ -422,8 +422,9 @@ void LevelPlayer::OnStarted() {
   Started.Raise();
 }
 
-void LevelPlayer::Tell(std::string what) {
-  Moment.Raise(PlayMoment{eng_.Time().Now() - bootTime_, std::move(what)});
+void LevelPlayer::Tell(std::string_view what) {
+  if (Moment.Count() == 0) return;
+  Moment.Raise(PlayMoment{eng_.Time().Now() - bootTime_, std::string(what)});
 }
 
 void LevelPlayer::WatchCutScenes() {

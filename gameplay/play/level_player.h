@@ -217,7 +217,8 @@ class LevelPlayer {
   void OnInput();
   // Follows the cut-scenes' state once a frame and tells the moments it sees.
   void WatchCutScenes();
-  void Tell(std::string what);
+  // Raises a moment; its text is made only when someone listens.
+  void Tell(std::string_view what);
   void OnSceneLoaded(engine::Scene& scene);
   void Autoplay();
   void ReplaySteer();

@@ -43,6 +43,9 @@ class BrokenObject : public UniPoolObject {
   void Play(engine::Transform* parent, float keep);
   void SetAlpha(float alpha);
   void ApplyFrame(int frame);
+  // Room for the two hit effects the broken manager parents to the debris, so that a break in
+  // the ride allocates nothing.
+  void OnPoolObjectInit() override { GetTransform().ReserveChildren(GetTransform().ChildCount() + 2); }
 
   void OnBeforeRecycle() override;  // parked, detached
 

@@ -146,6 +146,8 @@ bool HideBuilding::Recovers(RecoveryType type) const {
   return std::find(Recovery.begin(), Recovery.end(), type) != Recovery.end();
 }
 
+void HideBuilding::OnInitialize() { own_ = std::make_shared<RangeZ>(0.f, 0.f); }
+
 void HideBuilding::OnAppear() {
   float a = 0.f, b = 0.f;
   switch (UseMode) {

@@ -122,6 +122,7 @@ class HideBuilding final : public ToneAbility {
   bool IsNodes() const { return UseMode == Mode::Nodes; }
   bool CanRecovery() const { return Range != nullptr; }
 
+  void OnInitialize() override;
   void OnAppear() override;
   void OnDisappear() override;
   void BeforeTrigger(IToneJudge& judge) override;
@@ -139,7 +140,8 @@ class HideBuilding final : public ToneAbility {
   void Announce(Halden::EventID eventId, std::any& box, RangeZPtr range);
 
   // A tone hides on every appearance: the range object and the notices' boxes are made once
-  // and refilled. The object is taken again only when nothing else holds it.
+  // and refilled (the object when the pool makes the tone). The object is taken again only when
+  // nothing else holds it.
   std::shared_ptr<RangeZ> own_;
   std::any hideBox_{HideBuildingMessage{}};
   std::any removeBox_{RemoveHideBuildingRangeMessage{}};

@@ -15,9 +15,12 @@
 #include "gameplay/actors/vehicle/moto.h"
 #include "gameplay/actors/vehicle/moto_parts.h"
 #include "gameplay/chart/element_resolver.h"
+#include "gameplay/effects/effect_messages.h"
 #include "gameplay/effects/fx_manager.h"
+#include "gameplay/effects/scenery_messages.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/world_cache.h"
+#include "gameplay/pets/pet_messages.h"
 #include "gameplay/tones/tone_element_workshop.h"
 #include "gameplay/tones/tone_interfaces.h"
 #include "gameplay/tones/tone_messages.h"
@@ -101,6 +104,20 @@ int PeakLiveTones(const std::vector<ElementNode>& nodes, int32_t rowId, LoadScen
   return Halden::MostWithinSpan(keys, window);
 }
 
+// The ride's notices whose messages are too large to travel inside their std::any: their kept
+// boxes are made at the build, so that the first of each in the ride allocates nothing.
+void PrepareRideMessages() {
+  EventCenter::PrepareMessage<PlayToneFxMsg>();
+  EventCenter::PrepareMessage<PlayRoadFollowPlaneEffectMsg>();
+  EventCenter::PrepareMessage<BrokenPoint>();
+  EventCenter::PrepareMessage<OnTriggerPlatformMsg>();
+  EventCenter::PrepareMessage<ShakeCameraData>();
+  EventCenter::PrepareMessage<AskChangeColorMessage>();
+  EventCenter::PrepareMessage<ReceiveChangeColorMessage>();
+  EventCenter::PrepareMessage<OnEnergyPickFullMessage>();
+  EventCenter::PrepareMessage<PickEnergyCubeMessage>();
+}
+
 }  // namespace
 
 void ElementGenerator::PreloadTonePools(const WorldCache& cache) {
@@ -142,6 +159,10 @@ void ElementGenerator::PreloadHitEffects(const WorldCache& cache) {
 void ElementGenerator::StartLevel(WorldCache& cache) {
   PreloadTonePools(cache);
   PreloadHitEffects(cache);
+  PrepareRideMessages();
+  // The heavy tones' effects follow the device class: asked here, where its one log line
+  // belongs, not at the ride's first heavy hit.
+  (void)GameConfig::IsLowDevice();
   ElementGenerator* generator = Instance();
   generator->SetLevel(cache);
   generator->Initialize(cache.ElementNodes);

@@ -52,6 +52,9 @@ void Character::Setup(engine::SplineComponent* spline, float followSpeed, float 
   }
   Progress = 0.f;
   NoticeProgress();
+  // Room for what rides on the carrier at once (the effects the tones play on it, the finish's
+  // pivot), so that parenting them in the ride allocates nothing.
+  GetTransform().ReserveChildren(GetTransform().ChildCount() + kCarriedAtOnce);
   CarrierFx = FxManager::Instance()->GetFx(CARRIER_FX_ID);
   if (FxPoolObject* fx = CarrierFx.Get()) {
     fx->Stop();

@@ -42,6 +42,8 @@ class Character : public engine::Component,
  public:
   // The effect that rides with the carrier (an effect table id).
   static constexpr int CARRIER_FX_ID = 2;
+  // Room kept under the carrier for the effects and pivots parented to it at once in a ride.
+  static constexpr size_t kCarriedAtOnce = 16;
 
   engine::Ref<Korvane::Moto> Moto;
   engine::Ref<Korvane::Role> Role;
