@@ -561,11 +561,13 @@ void Tween::Restart() {
   core_->Rewind();
   if (!core_->inRunner && !core_->inSequence) TweenRunner::Current().Add(core_);
 }
-bool Tween::Retarget(float end, float duration) {
-  auto* value = dynamic_cast<detail::ValueTween<float>*>(core_.get());
-  if (!value || core_->inSequence) return false;
+namespace {
+template <typename T>
+bool RetargetValue(const std::shared_ptr<detail::TweenCore>& core, T end, float duration) {
+  auto* value = dynamic_cast<detail::ValueTween<T>*>(core.get());
+  if (!value || core->inSequence) return false;
   value->SetEnd(end);
-  TweenCore& c = *core_;
+  TweenCore& c = *core;
   c.duration = std::max(duration, 0.f);
   c.killed = false;
   c.complete = false;
@@ -574,9 +576,13 @@ bool Tween::Retarget(float end, float duration) {
   c.delayElapsed = 0.f;
   c.position = 0.f;
   c.completedLoops = 0;
-  if (!c.inRunner) TweenRunner::Current().Add(core_);
+  if (!c.inRunner) TweenRunner::Current().Add(core);
   return true;
 }
+}  // namespace
+
+bool Tween::Retarget(float end, float duration) { return RetargetValue(core_, end, duration); }
+bool Tween::Retarget(Vec3 end, float duration) { return RetargetValue(core_, end, duration); }
 void Tween::Goto(float seconds, bool andPlay) {
   if (!core_ || core_->killed) return;
   core_->delayElapsed = core_->delay;

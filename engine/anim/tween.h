@@ -95,11 +95,13 @@ class Tween {
   void Play();
   // Back to the start (value included) and playing.
   void Restart();
-  // Aims a float tween made by To at `end` over `duration` seconds from the value its getter
-  // gives when it next advances, and plays it from the beginning; a killed or completed tween
-  // comes back with its settings. Nothing is allocated, so a part that keeps moving one value
-  // keeps one tween. False, changing nothing, for any other kind of tween.
+  // Aims a float (or Vec3) tween made by To, or by a move of that kind, at `end` over `duration`
+  // seconds from the value its getter gives when it next advances, and plays it from the
+  // beginning; a killed or completed tween comes back with its settings. Nothing is allocated,
+  // so a part that keeps moving one value keeps one tween. False, changing nothing, for any
+  // other kind of tween.
   bool Retarget(float end, float duration);
+  bool Retarget(Vec3 end, float duration);
   // Moves to `seconds` of the tween's own time (loops included, delay excluded).
   void Goto(float seconds, bool andPlay = false);
 

@@ -7,21 +7,34 @@
 
 namespace Korvane {
 
+void CameraRush::OnStart() {
+  // The one move of the push and the return, made (and held still) before the ride, then aimed
+  // anew by each: a rush allocates nothing.
+  if (!tween_.Valid()) {
+    tween_ = engine::tweens::LocalMove(GetTransform(), engine::vec3::Zero(), RETURN_SECONDS);
+    tween_.Kill();
+  }
+}
+
+void CameraRush::MoveTo(const engine::Vec3& offset, float seconds, engine::Ease ease) {
+  // From where the object is now; a move still under way is replaced.
+  if (!tween_.Retarget(offset, seconds)) {
+    tween_.Kill();
+    tween_ = engine::tweens::LocalMove(GetTransform(), offset, seconds);
+  }
+  tween_.SetEase(ease);
+}
+
 void CameraRush::Play() {
   if (ShakeableTransform* shake = Shakeable.Get())
     shake->StartSustainedShake(ShakePosOffset, ShakeAngleOffset, ShakeIntensity);
-  tween_.Kill();
-  tween_ = engine::tweens::LocalMove(GetTransform(), engine::vec3::Forward() * OffsetDistance,
-                                     PUSH_SECONDS)
-               .SetEase(engine::Ease::OutBack);
+  MoveTo(engine::vec3::Forward() * OffsetDistance, PUSH_SECONDS, engine::Ease::OutBack);
   IsPlaying = true;
   PlayingTime = 0.f;
 }
 
 void CameraRush::Stop() {
-  tween_.Kill();
-  tween_ = engine::tweens::LocalMove(GetTransform(), engine::vec3::Zero(), RETURN_SECONDS)
-               .SetEase(engine::Ease::Linear);
+  MoveTo(engine::vec3::Zero(), RETURN_SECONDS, engine::Ease::Linear);
   if (ShakeableTransform* shake = Shakeable.Get()) shake->StopSustainedShake();
   IsPlaying = false;
 }

@@ -3,6 +3,7 @@
 // trembles continuously, and a full-screen speed effect plays in front of it. Both parts end by
 // themselves after their Duration; an early Stop ends them at once.
 
+#include "engine/anim/ease.h"
 #include "engine/anim/tween.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -38,10 +39,13 @@ class CameraRush : public engine::Component {
   const engine::Tween& PushTween() const { return tween_; }
 
  protected:
+  void OnStart() override;
   void OnUpdate() override;
   void OnDestroyed() override;
 
  private:
+  void MoveTo(const engine::Vec3& offset, float seconds, engine::Ease ease);
+
   engine::Tween tween_;
 };
 

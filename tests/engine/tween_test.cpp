@@ -196,7 +196,25 @@ TEST_F(TweenTest, ARetargetedTweenStartsFromTheCurrentValueAndComesBackAfterItsE
   EXPECT_EQ(engine::TweenRunner::Current().ActiveCount(), 0u);
 
   Tween other = Tween::DelayedCall(1.f, [] {});
-  EXPECT_FALSE(other.Retarget(1.f, 1.f)) << "only float tweens";
+  EXPECT_FALSE(other.Retarget(1.f, 1.f)) << "only value tweens";
+  EXPECT_FALSE(t.Retarget(engine::Vec3(1.f), 1.f)) << "of their own kind";
+  EXPECT_FLOAT_EQ(t.Duration(), 0.2f) << "a refused retarget changes nothing";
+}
+
+TEST_F(TweenTest, AVectorMoveRetargetsLikeAFloatOne) {
+  engine::Vec3 at(0.f);
+  Tween t = Tween::To([&] { return at; }, [&](engine::Vec3 v) { at = v; }, engine::Vec3(0.f, 0.f, -3.f), 0.5f)
+                .SetEase(Ease::Linear);
+  eng.RunFrames(10, 0.1);
+  EXPECT_FALSE(t.IsActive());
+  const auto* core = t.Core().get();
+  ASSERT_TRUE(t.Retarget(engine::Vec3(0.f), 1.f));
+  EXPECT_EQ(t.Core().get(), core);
+  eng.RunFrames(5, 0.1);
+  EXPECT_NEAR(at.z, -1.5f, 1e-4f) << "from where it stood, halfway back";
+  EXPECT_FALSE(t.Retarget(1.f, 1.f)) << "not a float tween";
+  eng.RunFrames(5, 0.1);
+  EXPECT_FLOAT_EQ(at.z, 0.f);
 }
 
 }  // namespace
