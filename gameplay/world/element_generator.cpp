@@ -9,6 +9,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/scene_object.h"
 #include "framework/events/event_center.h"
+#include "framework/prefs/local_settings.h"
 #include "framework/pools/pool_sizing.h"
 #include "gameplay/actors/tutorial/tutorial_workshop.h"
 #include "gameplay/actors/vehicle/character.h"
@@ -163,6 +164,8 @@ void ElementGenerator::StartLevel(WorldCache& cache) {
   // The heavy tones' effects follow the device class: asked here, where its one log line
   // belongs, not at the ride's first heavy hit.
   (void)GameConfig::IsLowDevice();
+  // An obstacle's break asks whether to vibrate; the first ask stores the setting's default.
+  (void)Halden::LocalSettings::GetVibration();
   ElementGenerator* generator = Instance();
   generator->SetLevel(cache);
   generator->Initialize(cache.ElementNodes);

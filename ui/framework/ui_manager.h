@@ -158,10 +158,14 @@ class UIManager final : public engine::Component {
   // Item pools, keyed by the item class's qualified name.
   template <typename T>
   T* CreateInstance() {
-    // The names are made once per type: an item taken during a level allocates nothing.
-    static const std::string type = engine::TypeName<T>();
-    static const std::string simple = engine::SimpleTypeName<T>();
-    return dynamic_cast<T*>(TakeFrom(type, simple));
+    const ItemNames& names = NamesOf<T>();
+    return dynamic_cast<T*>(TakeFrom(names.type, names.simple));
+  }
+  // Makes the item class's names now (a screen's build), so that even its first item taken
+  // during a level allocates nothing.
+  template <typename T>
+  static void PrepareItemNames() {
+    (void)NamesOf<T>();
   }
   template <typename T>
   std::vector<T*> CreateInstances(int num) {
@@ -188,6 +192,16 @@ class UIManager final : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  struct ItemNames {
+    std::string type, simple;
+  };
+  // Made once per type.
+  template <typename T>
+  static const ItemNames& NamesOf() {
+    static const ItemNames names{engine::TypeName<T>(), engine::SimpleTypeName<T>()};
+    return names;
+  }
+
   UIPanel* CreatePanelWith(PanelType type, const std::string& path, CanvasType canvas, bool neverDestroy,
                            const std::function<std::unique_ptr<UIPanel>()>& make,
                            const std::function<void(UIPanel&, engine::SceneObject*)>& attach);

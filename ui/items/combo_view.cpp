@@ -137,6 +137,7 @@ void ComboViewMediator::OnBuildBindSuccess(views::ComboView* view) {
   // Room for the items out at once under their root, so that a perfect allocates no child list.
   engine::Transform& root = view->m_ItemRoot ? view->m_ItemRoot->GetTransform() : view->GetTransform();
   root.ReserveChildren(root.ChildCount() + static_cast<size_t>(2 * STREAK_ITEMS));
+  UIManager::PrepareItemNames<PerfectItemMediator>();
   listener_ = std::make_unique<Halden::EventListener>(this, true);
   great_ = Halden::ComponentBuilder::BuildBind<GreatItemMediator, views::GreatItem*>(&view->m_GreatItem->Owner(),
                                                                                      view->m_GreatItem);
