@@ -31,6 +31,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,9 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
       while (sound.FramesRead() + 480 <= static_cast<uint64_t>(clock * 48000)) sound.DeviceRead(device, clock);
       heard = sound.HeardFrame(clock);
       const long long before = bench_alloc::Count();
+      // With BENCH_ALLOC_STACKS set, the stacks of this thread's allocations in the mix and the
+      // draw are printed at the end (the driver's own threads are not recorded).
+      std::optional<bench_alloc::StackScope> stacks(std::in_place);
       const auto start = Clock::now();
       const double cpuStart = ThreadCpuMs();
       sound.Fill(engine::AudioMixer::Of(s.eng), s.eng.Time().TimeScale(), heard);
@@ -177,6 +181,7 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
       finishMs += finish;
       worstFinishMs = std::max(worstFinishMs, finish);
       allocations += bench_alloc::Count() - before;
+      stacks.reset();
       totalMs += ms;
       worstMs = std::max(worstMs, ms);
       totalCpuMs += cpuMs;
@@ -501,5 +506,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   SessionSlot().reset();
+  bench_alloc::DumpStacks();
   return 0;
 }
