@@ -43,6 +43,7 @@
 #include "data/services/game_services.h"
 #include "engine/render/render_assets.h"
 #include "framework/prefs/local_settings.h"
+#include "framework/timers/timer_manager.h"
 #include "gameplay/chart/score_blackboard.h"
 #include "gameplay/level/game_manager.h"
 #include "gameplay/level/level_assets.h"
@@ -263,6 +264,7 @@ BENCHMARK(BM_PlayFirstBossLevelWithTheHud)->Unit(benchmark::kMillisecond)->Itera
 void BM_PerfectJudgementsOnTheHud(benchmark::State& state) {
   Session& s = TheSession();
   BuildInterface(s);
+  (void)Halden::TimerManager::Instance();  // there from the game's start-up, not made by the first item
   constexpr int kPerfects = 600;
   constexpr int kFramesApart = 6;
   long long allocations = 0, perfects = 0;
