@@ -54,6 +54,11 @@ T ValueOr(const Json& object, std::string_view key, T fallback) {
   }
 }
 
+// The member `key` of `object`, or an empty array when it has none: what
+// `object.value(key, Json::array())` gives, without copying the member. FormatError when
+// `object` is not an object.
+const Json& ListOr(const Json& object, std::string_view key);
+
 // `object[key]` as T; FormatError naming the source and key when absent or mistyped.
 template <typename T>
 T Require(const Json& object, std::string_view key, std::string_view source) {

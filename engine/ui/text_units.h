@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io/utf8.h"
+
 namespace engine {
 
 // Decodes the code point at `pos` and moves `pos` past it.
 char32_t DecodeUtf8(std::string_view text, size_t& pos);
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 size_t CodePointCount(std::string_view text);
 // UTF-16 units of the text: 2 for a code point above U+FFFF, 1 otherwise.
