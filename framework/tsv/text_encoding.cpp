@@ -2,26 +2,10 @@
 
 #include <utility>
 
+#include "engine/io/utf8.h"
+
 namespace Halden {
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Decodes one code point of UTF-8 at `i`; malformed bytes give U+FFFD and move on by one.
 uint32_t DecodeUtf8(std::string_view s, size_t& i) {
@@ -174,7 +158,7 @@ int TextLineReader::DecodeNext() {
     cp = 0xFFFD;
   }
   std::string bytes;
-  AppendUtf8(bytes, cp);
+  engine::AppendUtf8(bytes, static_cast<char32_t>(cp));
   for (size_t k = 1; k < bytes.size(); ++k) pending_[pendingCount_++] = bytes[k];
   pendingPos_ = 0;
   return static_cast<unsigned char>(bytes[0]);
