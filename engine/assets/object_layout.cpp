@@ -112,7 +112,7 @@ void MakeSpline(engine::SceneObject& object, const Json& f, const LayoutContext&
     for (const Json& g : *it) {
       CheckMembers(g, {"name", "triggers"}, "a trigger group");
       auto& group = spline->AddTriggerGroup(engine::json::Require<std::string>(g, "name", "a trigger group"));
-      const Json triggers = g.value("triggers", Json::array());
+      const Json& triggers = json::ListOr(g, "triggers");
       if (!triggers.is_array()) throw FormatError("\"triggers\" must be an array of percents");
       int n = 0;
       for (const Json& t : triggers) {
@@ -308,29 +308,41 @@ struct Finisher {
   std::function<void()> fn;
 };
 thread_local std::vector<Finisher>* g_finishers = nullptr;
-thread_local const std::string* g_place = nullptr;
+// The component being made and its document, for the place a later check names.
+thread_local const PendingComponent* g_making = nullptr;
+thread_local const LayoutContext* g_context = nullptr;
+
+// "source: path: Type: ", written only when a message needs it.
+std::string PlaceOf(const LayoutContext& context, const PendingComponent& p) {
+  return Where(context, p.path) + (*p.fields)["type"].get_ref<const std::string&>() + ": ";
+}
 
 void RunMakers(std::vector<PendingComponent>& pending, const LayoutContext& context) {
   std::vector<Finisher> finishers;
   std::vector<Finisher>* outer = std::exchange(g_finishers, &finishers);
+  const LayoutContext* outerContext = std::exchange(g_context, &context);
+  const PendingComponent* outerMaking = std::exchange(g_making, nullptr);
+  // A maker may build a layout of its own: the outer build's place comes back after it.
   struct Restore {
     std::vector<Finisher>* outer;
+    const LayoutContext* outerContext;
+    const PendingComponent* outerMaking;
     ~Restore() {
       g_finishers = outer;
-      g_place = nullptr;
+      g_context = outerContext;
+      g_making = outerMaking;
     }
-  } restore{outer};
+  } restore{outer, outerContext, outerMaking};
   for (const PendingComponent& p : pending) {
-    const std::string type = (*p.fields)["type"].get<std::string>();
-    const std::string place = Where(context, p.path) + type + ": ";
-    g_place = &place;
+    const std::string& type = (*p.fields)["type"].get_ref<const std::string&>();
+    g_making = &p;
     try {
       Makers().find(type)->second(*p.object, *p.fields, context);
     } catch (const std::exception& e) {
-      throw FormatError(place + e.what());
+      throw FormatError(PlaceOf(context, p) + e.what());
     }
   }
-  g_place = nullptr;
+  g_making = nullptr;
   for (Finisher& f : finishers) {
     try {
       f.fn();
@@ -344,7 +356,7 @@ void RunMakers(std::vector<PendingComponent>& pending, const LayoutContext& cont
 
 void ObjectLayout::AfterMakers(std::function<void()> fn) {
   if (!g_finishers) throw engine::EngineError("AfterMakers outside a layout build");
-  g_finishers->push_back({g_place ? *g_place : std::string(), std::move(fn)});
+  g_finishers->push_back({g_making && g_context ? PlaceOf(*g_context, *g_making) : std::string(), std::move(fn)});
 }
 
 void ObjectLayout::RegisterComponent(std::string type, Maker maker) {
@@ -386,14 +398,19 @@ void ObjectLayout::Fill(engine::SceneObject& root, const Json& document,
 
 void ObjectLayout::Build(const Json& document, const LayoutContext& context,
                          engine::Transform* parent) {
-  const Json roots = document.is_array() ? document : Json::array({document});
   int count = 0;
   std::vector<PendingComponent> pending;
-  for (const Json& doc : roots) {
+  auto makeRoot = [&](const Json& doc) {
     if (!doc.is_object()) throw FormatError(context.source + ": a layout must be an object");
     engine::SceneObject* object = engine::Engine::Current().CreateObject(
         engine::json::ValueOr<std::string>(doc, "name", "Object"), parent);
     ApplyObject(*object, doc, object->Name(), 0, count, pending, context);
+  };
+  // One root or a list of them; the document is read in place, never copied.
+  if (document.is_array()) {
+    for (const Json& doc : document) makeRoot(doc);
+  } else {
+    makeRoot(document);
   }
   RunMakers(pending, context);
 }

@@ -540,7 +540,7 @@ engine::AnimClipPtr ReadClip(const Json& c) {
   const float length = Float(c, "length", 0.f);
   if (length < 0.f) throw FormatError("clip \"" + name + "\": \"length\" must not be negative");
   auto clip = std::make_shared<engine::AnimationClip>(name, length, Bool(c, "loop", false));
-  const Json tracks = c.value("tracks", Json::array());
+  const Json& tracks = json::ListOr(c, "tracks");
   if (!tracks.is_array()) throw FormatError("clip \"" + name + "\": \"tracks\" must be an array");
   for (const Json& t : tracks) {
     if (!t.is_object()) throw FormatError("clip \"" + name + "\": a track must be an object");
@@ -552,7 +552,7 @@ engine::AnimClipPtr ReadClip(const Json& c) {
       throw FormatError("clip \"" + name + "\": unknown property \"" + property +
                         "\" (active, position, size, scale, rotation, alpha, color, fill)");
     const size_t channels = static_cast<size_t>(engine::AnimatedPropertyChannels(track.property));
-    const Json keys = t.value("keys", Json::array());
+    const Json& keys = json::ListOr(t, "keys");
     if (!keys.is_array() || keys.empty() || keys.size() > 1024)
       throw FormatError("clip \"" + name + "\": \"keys\" must hold 1 to 1024 keys");
     // A position outside the UI is a 3-D local position: it may give z as well.
@@ -592,7 +592,7 @@ void MakeClipPlayer(SceneObject& o, const Json& f, const LayoutContext&) {
   Members(f, {"clips", "play", "unscaledTime"}, "a ClipPlayer");
   auto* player = o.Add<engine::ClipPlayer>();
   player->unscaledTime = Bool(f, "unscaledTime", false);
-  const Json clips = f.value("clips", Json::array());
+  const Json& clips = json::ListOr(f, "clips");
   if (!clips.is_array() || clips.size() > 64) throw FormatError("\"clips\" must be up to 64 clips");
   std::vector<engine::AnimClipPtr> read;
   for (const Json& c : clips) {
@@ -619,7 +619,7 @@ std::shared_ptr<engine::AnimatorController> ReadController(const Json& c) {
   Members(c, {"name", "parameters", "clips", "layers"}, "a controller");
   auto controller = std::make_shared<engine::AnimatorController>();
   controller->name = String(c, "name", "");
-  const Json params = c.value("parameters", Json::array());
+  const Json& params = json::ListOr(c, "parameters");
   if (!params.is_array() || params.size() > 256) throw FormatError("\"parameters\" must be up to 256 parameters");
   for (const Json& p : params) {
     if (!p.is_object()) throw FormatError("a parameter must be an object");
@@ -638,14 +638,14 @@ std::shared_ptr<engine::AnimatorController> ReadController(const Json& c) {
     controller->parameters.push_back(std::move(param));
   }
   std::map<std::string, engine::AnimClipPtr> clips;
-  const Json clipList = c.value("clips", Json::array());
+  const Json& clipList = json::ListOr(c, "clips");
   if (!clipList.is_array() || clipList.size() > 256) throw FormatError("\"clips\" must be up to 256 clips");
   for (const Json& j : clipList) {
     engine::AnimClipPtr clip = ReadClip(j);
     const std::string name = clip->name;
     if (!clips.emplace(name, std::move(clip)).second) throw FormatError("two clips are named \"" + name + "\"");
   }
-  const Json layers = c.value("layers", Json::array());
+  const Json& layers = json::ListOr(c, "layers");
   if (!layers.is_array() || layers.empty() || layers.size() > 16) throw FormatError("\"layers\" must hold 1 to 16 layers");
   for (const Json& l : layers) {
     if (!l.is_object()) throw FormatError("a layer must be an object");
@@ -653,7 +653,7 @@ std::shared_ptr<engine::AnimatorController> ReadController(const Json& c) {
     engine::AnimatorLayer layer;
     layer.name = String(l, "name", layer.name);
     layer.weight = Float(l, "weight", 1.f);
-    const Json states = l.value("states", Json::array());
+    const Json& states = json::ListOr(l, "states");
     if (!states.is_array() || states.empty() || states.size() > 256)
       throw FormatError("layer \"" + layer.name + "\": \"states\" must hold 1 to 256 states");
     auto hasState = [&](const std::string& name) {
@@ -679,7 +679,7 @@ std::shared_ptr<engine::AnimatorController> ReadController(const Json& c) {
     }
     layer.defaultState = String(l, "defaultState", layer.states.front().name);
     if (!hasState(layer.defaultState)) throw FormatError("no default state \"" + layer.defaultState + "\"");
-    const Json transitions = l.value("transitions", Json::array());
+    const Json& transitions = json::ListOr(l, "transitions");
     if (!transitions.is_array() || transitions.size() > 1024)
       throw FormatError("layer \"" + layer.name + "\": \"transitions\" must be up to 1024 transitions");
     for (const Json& t : transitions) {
@@ -695,7 +695,7 @@ std::shared_ptr<engine::AnimatorController> ReadController(const Json& c) {
       tr.duration = Float(t, "duration", 0.f);
       if (tr.duration < 0.f) throw FormatError("a transition's \"duration\" must not be negative");
       tr.canTransitionToSelf = Bool(t, "toSelf", false);
-      const Json conditions = t.value("conditions", Json::array());
+      const Json& conditions = json::ListOr(t, "conditions");
       if (!conditions.is_array() || conditions.size() > 16) throw FormatError("\"conditions\" must be up to 16 conditions");
       for (const Json& k : conditions) {
         if (!k.is_array() || k.size() < 2 || k.size() > 3 || !k[0].is_string() || !k[1].is_string())

@@ -44,7 +44,7 @@ UITemplateDatabase* SetOf(UIDatabase& db, const std::vector<std::string>& labels
 // engine UI's catalogue.
 void ReadIcons(engine::Engine& eng, const Json& data, const std::string& where, UIDatabase& db) {
   if (!data.is_object()) throw AssetError(where + ": the document must be an object");
-  const Json icons = data.value("icons", Json::array());
+  const Json& icons = engine::json::ListOr(data, "icons");
   if (!icons.is_array() || icons.size() > 4096) throw AssetError(where + ": \"icons\" must be a list of sprite names");
   const engine::SpriteCatalog& sprites = engine::UiSystem::Of(eng).Sprites();
   for (const Json& icon : icons) {

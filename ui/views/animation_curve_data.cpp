@@ -49,7 +49,7 @@ void RegisterAnimationCurveData() {
         "AnimationCurveData", [](engine::SceneObject& o, const engine::Json& f, const engine::LayoutContext&) {
           Korvane::widget_fields::Only(f, {"curves"}, "AnimationCurveData");
           auto* data = o.Add<AnimationCurveData>();
-          const engine::Json curves = f.value("curves", engine::Json::array());
+          const engine::Json& curves = engine::json::ListOr(f, "curves");
           if (!curves.is_array() || curves.size() > kMaxCurves)
             throw engine::FormatError("\"curves\" must be a list of at most 8 curves");
           for (const engine::Json& c : curves) data->Curves.push_back(ReadCurve(c));

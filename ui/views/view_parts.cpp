@@ -47,7 +47,7 @@ void RegisterViewComponents() {
         wf::Only(f, {"presets"}, "GraphicColorSelector");
         auto* selector = o.Add<Halden::GraphicColorSelector>();
         selector->Reset();
-        const engine::Json presets = f.value("presets", engine::Json::array());
+        const engine::Json& presets = engine::json::ListOr(f, "presets");
         if (!presets.is_array() || presets.size() > 16)
           throw engine::FormatError("\"presets\" must be a list of at most 16 colours");
         for (const engine::Json& p : presets) {
@@ -59,7 +59,7 @@ void RegisterViewComponents() {
       "GraphicColorSelectorGroup", [](engine::SceneObject& o, const engine::Json& f, const engine::LayoutContext&) {
         wf::Only(f, {"selectors"}, "GraphicColorSelectorGroup");
         auto* group = o.Add<Korvane::GraphicColorSelectorGroup>();
-        const engine::Json paths = f.value("selectors", engine::Json::array());
+        const engine::Json& paths = engine::json::ListOr(f, "selectors");
         if (!paths.is_array() || paths.size() > 16) throw engine::FormatError("\"selectors\" must be at most 16 paths");
         engine::Ref<engine::SceneObject> self(&o);
         std::vector<std::string> list;
