@@ -12,9 +12,14 @@
 //   OnApplicationFocus   when the application loses or regains the focus, while enabled
 // Components of template objects receive no hooks at all.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
@@ -30,13 +35,16 @@ class Component;
 // references inside their own hierarchy.
 class CloneMap {
  public:
-  void Add(const Object* source, Object* copy) { map_[source] = copy; }
+  void Add(const Object* source, Object* copy) {
+    pairs_.emplace_back(source, copy);
+    sorted_ = false;
+  }
   // The copy of `source`, or `source` itself when it lies outside the copied hierarchy.
   template <typename T>
   T* Map(T* source) const {
     if (!source) return nullptr;
-    auto it = map_.find(static_cast<const Object*>(source));
-    return it == map_.end() ? source : static_cast<T*>(it->second);
+    Object* copy = Find(static_cast<const Object*>(source));
+    return copy ? static_cast<T*>(copy) : source;
   }
   template <typename T>
   Ref<T> Map(const Ref<T>& source) const {
@@ -44,7 +52,11 @@ class CloneMap {
   }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  // The pairs are sorted by source at the first look-up (all copies are made by then), the
+  // last one added for a source kept: one list instead of a node per object and component.
+  Object* Find(const Object* source) const;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 class Component : public Object {
@@ -106,5 +118,68 @@ class Component : public Object {
   bool destroying_ = false;
   uint8_t noHooks_ = 0;  // the frame hooks the class leaves to the base (kFixedHook, ...)
 };
+
+namespace detail {
+// Where casts from component classes to other classes land, as offsets from the component,
+// kept per thread in a table of fixed room made at its first use: a lookup never allocates,
+// and a pair that finds the table full is simply cast each time.
+class KnownCasts {
+ public:
+  static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;  // the class is not one
+  KnownCasts();
+  bool Find(const std::type_info* from, const std::type_info* to, std::ptrdiff_t& offset) const {
+    for (size_t i = SlotOf(from, to);; i = (i + 1) & (kSlots - 1)) {
+      const Slot& s = slots_[i];
+      if (s.from == from && s.to == to) {
+        offset = s.offset;
+        return true;
+      }
+      if (!s.from) return false;
+    }
+  }
+  void Keep(const std::type_info* from, const std::type_info* to, std::ptrdiff_t offset);
+
+ private:
+  static constexpr size_t kSlots = 8192;  // a power of two; filled to three quarters at most
+  struct Slot {
+    const std::type_info* from = nullptr;
+    const std::type_info* to = nullptr;
+    std::ptrdiff_t offset = 0;
+  };
+  static size_t SlotOf(const std::type_info* from, const std::type_info* to) {
+    const auto a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
+    return static_cast<size_t>(((a >> 4) * 0x9E3779B97F4A7C15ull) ^ (b >> 4) * 0xC2B2AE3D27D4EB4Full) >> 7 &
+           (kSlots - 1);
+  }
+  std::unique_ptr<Slot[]> slots_;
+  size_t used_ = 0;
+};
+// This thread's casts; nullptr while its thread-local objects are being destroyed.
+KnownCasts* ThreadCasts();
+}  // namespace detail
+
+// `dynamic_cast<T*>(c)`, worked out once per component class and kept: a cast that misses
+// compares class names up the whole class tree, and the searches by type (Get, GetAll, the
+// searches through children and the scene) ask it of every component they pass. No
+// component class inherits virtually, so where a T lies in a component is fixed by its class.
+template <typename T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    detail::KnownCasts* known = detail::ThreadCasts();
+    if (!known) return dynamic_cast<T*>(c);
+    const std::type_info* from = &typeid(*c);
+    const auto base = reinterpret_cast<std::uintptr_t>(c);
+    std::ptrdiff_t offset = 0;
+    if (known->Find(from, &typeid(T), offset))
+      return offset == detail::KnownCasts::kNotOne ? nullptr
+                                                   : reinterpret_cast<T*>(base + static_cast<std::uintptr_t>(offset));
+    T* t = dynamic_cast<T*>(c);
+    offset = t ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(t) - base) : detail::KnownCasts::kNotOne;
+    known->Keep(from, &typeid(T), offset);
+    return t;
+  }
+}
 
 }  // namespace engine

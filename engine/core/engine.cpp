@@ -152,6 +152,8 @@ SceneObject* Engine::CopyHierarchy(const SceneObject& source, Scene* scene, Clon
   copy->transform_.localRotation_ = source.transform_.localRotation_;
   copy->transform_.localScale_ = source.transform_.localScale_;
   map.Add(&source, copy);
+  copy->components_.reserve(source.components_.size());
+  copy->transform_.children_.reserve(source.transform_.children_.size());
   for (const auto& c : source.components_) {
     if (c->destroying_) continue;
     if (!c->cloner_) throw EngineError("component without a copy function");

@@ -100,7 +100,7 @@ class Engine {
   T* FindFirst() const {
     for (Component* c : components_)
       if (c && !c->destroying_ && c->owner_->ActiveInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
   }
   template <typename T>
@@ -108,7 +108,7 @@ class Engine {
     std::vector<T*> out;
     for (Component* c : components_)
       if (c && !c->destroying_ && (includeInactive || c->owner_->ActiveInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     return out;
   }
   size_t ObjectCount() const;

@@ -63,7 +63,7 @@ class SceneObject final : public Object {
   T* Get() const {
     for (const auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
@@ -71,7 +71,7 @@ class SceneObject final : public Object {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth-first over this object and its descendants, in sibling order.
@@ -126,7 +126,9 @@ class SceneObject final : public Object {
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && !IsTemplate()) return;
-    for (auto* t : GetAll<T>()) out.push_back(t);
+    for (const auto& c : components_)
+      if (!c->destroying_)
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_.Children())
       child->Owner().CollectInChildren<T>(out, includeInactive);
   }

@@ -15,7 +15,7 @@ void ForEachBelow(const Transform& t, Fn&& fn) {
   for (Transform* child : t.Children()) {
     const SceneObject& o = child->Owner();
     for (size_t i = 0; i < o.ComponentCount(); ++i)
-      if (auto* ps = dynamic_cast<ParticleSystem*>(o.ComponentAt(i))) fn(*ps);
+      if (auto* ps = ComponentCast<ParticleSystem>(o.ComponentAt(i))) fn(*ps);
     ForEachBelow(*child, fn);
   }
 }

@@ -104,7 +104,7 @@ GroupState GroupStateOf(const SceneObject& object) {
     const SceneObject& o = t->Owner();
     bool stop = false;
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
-      const auto* g = dynamic_cast<const CanvasGroup*>(o.ComponentAt(i));
+      const auto* g = ComponentCast<const CanvasGroup>(o.ComponentAt(i));
       if (!g || !g->IsActiveAndEnabled()) continue;
       state.alpha *= g->Alpha();
       state.blocksRaycasts = state.blocksRaycasts && g->BlocksRaycasts();

@@ -20,7 +20,7 @@ namespace {
 
 bool Blocks(const SceneObject& o) {
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    const auto* g = dynamic_cast<const CanvasGroup*>(o.ComponentAt(i));
+    const auto* g = ComponentCast<const CanvasGroup>(o.ComponentAt(i));
     if (g && g->IsActiveAndEnabled() && !g->BlocksRaycasts()) return false;
   }
   return true;

@@ -12,6 +12,12 @@ namespace engine {
 void UiMesh::AddQuad(const Vec2& min, const Vec2& max, const Color& c, const Vec2& uvMin,
                      const Vec2& uvMax) {
   const auto base = static_cast<uint16_t>(vertices.size());
+  // Room for the quad in one step each, doubling: a first quad pushed one element at a time
+  // grows the lists seven times.
+  if (vertices.capacity() < vertices.size() + 4)
+    vertices.reserve(std::max<size_t>(vertices.size() + 4, 2 * vertices.capacity()));
+  if (indices.capacity() < indices.size() + 6)
+    indices.reserve(std::max<size_t>(indices.size() + 6, 2 * indices.capacity()));
   vertices.push_back({{min.x, min.y}, c, {uvMin.x, uvMin.y}});
   vertices.push_back({{min.x, max.y}, c, {uvMin.x, uvMax.y}});
   vertices.push_back({{max.x, max.y}, c, {uvMax.x, uvMax.y}});
@@ -101,7 +107,7 @@ const UiMesh& Graphic::Mesh() {
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
     Component* c = o.ComponentAt(i);
     if (!c->IsActiveAndEnabled()) continue;
-    if (auto* effect = dynamic_cast<MeshEffect*>(c)) effect->ModifyMesh(mesh_);
+    if (auto* effect = ComponentCast<MeshEffect>(c)) effect->ModifyMesh(mesh_);
   }
   meshSerial_ = serial_;
   meshRect_ = rect;
@@ -109,8 +115,8 @@ const UiMesh& Graphic::Mesh() {
 }
 
 void Graphic::OnRemapAfterClone(const CloneMap&) {
-  // The storage of the mesh it will draw: built as Mesh builds it, then marked stale, as the
-  // copy's rectangle and texts are not laid out yet.
+  // The storage of the mesh it will draw (and of a text's lines): built as Mesh builds it,
+  // then marked stale, as the copy's rectangle and texts are not laid out yet.
   Mesh();
   // At least one quad: a text that is empty now (a combo count, a score) gets its line later.
   mesh_.vertices.reserve(std::max<size_t>(mesh_.vertices.capacity(), 4));
@@ -133,9 +139,9 @@ bool Graphic::HitTestLocal(const Vec2& local, const Vec2& screen, const Camera* 
   if (!AcceptsHit(screen, camera)) return false;
   const SceneObject& o = Owner();
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
-    const Component* c = o.ComponentAt(i);
+    Component* c = o.ComponentAt(i);
     if (!c->IsActiveAndEnabled()) continue;
-    if (const auto* filter = dynamic_cast<const HitFilter*>(c))
+    if (const auto* filter = ComponentCast<const HitFilter>(c))
       if (!filter->AcceptsHit(screen, camera)) return false;
   }
   return true;

@@ -238,6 +238,8 @@ void RectTransform::OnDisabled() {
   if (RectTransform* parent = ParentRect()) layout::MarkForRebuild(*parent);
 }
 
+// The casts are kept per class (ComponentCast): a cast that fails walks the whole class tree,
+// and most components (texts, images, buttons) are one part at most.
 const UiParts& RectTransform::Parts() const {
   const SceneObject& o = Owner();
   if (keptParts_.version == o.ComponentsVersion()) return keptParts_.parts;
@@ -246,17 +248,13 @@ const UiParts& RectTransform::Parts() const {
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
     Component* c = o.ComponentAt(i);
     if (c == this) continue;
-    if (auto* s = dynamic_cast<LayoutSource*>(c)) parts.sources.emplace_back(c, s);
-    if (auto* lc = dynamic_cast<LayoutController*>(c)) parts.controllers.emplace_back(c, lc);
-    if (auto* e = dynamic_cast<LayoutElement*>(c)) parts.elements.push_back(e);
-    if (!parts.graphic)
-      if (auto* g = dynamic_cast<Graphic*>(c)) parts.graphic = g;
-    if (!parts.group)
-      if (auto* g = dynamic_cast<CanvasGroup*>(c)) parts.group = g;
-    if (!parts.mask)
-      if (auto* m = dynamic_cast<Mask*>(c)) parts.mask = m;
-    if (!parts.rectMask)
-      if (auto* m = dynamic_cast<RectMask*>(c)) parts.rectMask = m;
+    if (auto* s = ComponentCast<LayoutSource>(c)) parts.sources.emplace_back(c, s);
+    if (auto* lc = ComponentCast<LayoutController>(c)) parts.controllers.emplace_back(c, lc);
+    if (auto* e = ComponentCast<LayoutElement>(c)) parts.elements.push_back(e);
+    if (!parts.graphic) parts.graphic = ComponentCast<Graphic>(c);
+    if (!parts.group) parts.group = ComponentCast<CanvasGroup>(c);
+    if (!parts.mask) parts.mask = ComponentCast<Mask>(c);
+    if (!parts.rectMask) parts.rectMask = ComponentCast<RectMask>(c);
   }
   keptParts_.version = o.ComponentsVersion();
   return parts;
@@ -267,7 +265,7 @@ RectTransform* RectOf(const SceneObject& object) {
     Component* first = object.ComponentAt(0);
     // The exact type first: far cheaper than a cast through the class tree.
     if (typeid(*first) == typeid(RectTransform)) return static_cast<RectTransform*>(first);
-    if (auto* r = dynamic_cast<RectTransform*>(first)) return r;
+    if (auto* r = ComponentCast<RectTransform>(first)) return r;
   }
   return object.Get<RectTransform>();
 }

@@ -173,7 +173,7 @@ std::string WhyNotClickable(UiSystem& system, SceneObject& target) {
     const SceneObject& o = t->Owner();
     bool stop = false;
     for (size_t i = 0; i < o.ComponentCount(); ++i) {
-      const auto* g = dynamic_cast<const CanvasGroup*>(o.ComponentAt(i));
+      const auto* g = ComponentCast<const CanvasGroup>(o.ComponentAt(i));
       if (!g || !g->IsActiveAndEnabled()) continue;
       if (!g->BlocksRaycasts()) return "the group on " + UiDriver::PathOf(o) + " lets touches through";
       if (!g->Interactable()) return "the group on " + UiDriver::PathOf(o) + " is not interactable";
