@@ -405,6 +405,46 @@ TEST(Templates, CloneCopiesHierarchyComponentsAndInnerReferences) {
   EXPECT_FALSE(counter->IsActiveAndEnabled());
 }
 
+// A second base lies at an offset inside the component, different in each class.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int mark = 0;
+};
+class TaggedPart : public engine::Component, public Tagged {};
+class TaggedRecorder : public Recorder, public Tagged {
+ public:
+  double pad = 0.0;
+};
+
+TEST(ComponentSearch, FindsEachBaseAtItsOwnPlaceInEveryClassAskedAgainAndAgain) {
+  Engine eng;
+  SceneObject* obj = eng.CreateObject("Parts");
+  obj->Add<Recorder>();
+  auto* part = obj->Add<TaggedPart>();
+  auto* recorder = obj->Add<TaggedRecorder>();
+  part->mark = 1;
+  recorder->mark = 2;
+  SceneObject* plain = eng.CreateObject("Plain");
+  plain->Add<Recorder>();
+  // Asked twice: the second answer comes from what the first one kept.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<Tagged*> tagged = obj->GetAll<Tagged>();
+    ASSERT_EQ(tagged.size(), 2u);
+    EXPECT_EQ(tagged[0], dynamic_cast<Tagged*>(static_cast<engine::Component*>(part)));
+    EXPECT_EQ(tagged[1], dynamic_cast<Tagged*>(static_cast<engine::Component*>(recorder)));
+    EXPECT_EQ(tagged[0]->mark, 1);
+    EXPECT_EQ(tagged[1]->mark, 2);
+    // The same class asked for another of its bases answers with that base.
+    const std::vector<Recorder*> recorders = obj->GetAll<Recorder>();
+    ASSERT_EQ(recorders.size(), 2u);
+    EXPECT_EQ(recorders[1], recorder);
+    EXPECT_EQ(obj->Get<TaggedRecorder>(), recorder);
+    EXPECT_EQ(plain->Get<Tagged>(), nullptr);
+    EXPECT_EQ(plain->Get<TaggedPart>(), nullptr);
+  }
+}
+
 class Faulty : public engine::Component {
  public:
   int calls = 0;
