@@ -250,6 +250,9 @@ void AddSliced(UiMesh& mesh, const UiRect& r, const Color& c, const Sprite& s) {
   const float ys[4] = {r.y, r.y + b.y, r.y + r.height - b.w, r.y + r.height};
   const float us[4] = {0.f, s.border.x / s.size.x, 1.f - s.border.z / s.size.x, 1.f};
   const float vs[4] = {0.f, s.border.y / s.size.y, 1.f - s.border.w / s.size.y, 1.f};
+  // Room for all nine pieces at once.
+  mesh.vertices.reserve(mesh.vertices.size() + 9 * 4);
+  mesh.indices.reserve(mesh.indices.size() + 9 * 6);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
