@@ -350,8 +350,9 @@ struct SceneRenderer::Item {
   Vec4 band;  // start z, end z, lowest y, fading y
   Vec3 emissionColor;
   bool transparent;
-  float depth;  // along the camera's forward axis
-  Mat4 model;   // its renderer's local-to-world, worked out once a frame
+  float depth;    // along the camera's forward axis
+  Mat4 model;     // its renderer's local-to-world, worked out once a frame
+  bool mirrored;  // the matrix turns space inside out (an odd number of negative scales)
 };
 
 struct SceneRenderer::Batch {
@@ -359,6 +360,7 @@ struct SceneRenderer::Batch {
   size_t first;
   size_t count;
   bool transparent;
+  bool mirrored;
 };
 
 // A render texture's framebuffer: its colour texture (a slot of textures_) and, when the
@@ -1031,6 +1033,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
       ++stats_.culled;
       continue;
     }
+    item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
     items_.push_back(item);
   }
   if (items_.empty()) return;
@@ -1038,6 +1041,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.mirrored != b.mirrored) return !a.mirrored;
     return a.transparent ? a.depth > b.depth : false;
   });
   Grow(instanceData_, items_.size() * kInstanceFloats);
@@ -1052,10 +1056,10 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
     d[24] = item.band.x, d[25] = item.band.y, d[26] = item.band.z, d[27] = item.band.w;
     d[28] = item.emissionColor.x, d[29] = item.emissionColor.y, d[30] = item.emissionColor.z, d[31] = 0.f;
     if (!batches_.empty() && batches_.back().mesh == item.mesh &&
-        batches_.back().transparent == item.transparent) {
+        batches_.back().transparent == item.transparent && batches_.back().mirrored == item.mirrored) {
       ++batches_.back().count;
     } else {
-      batches_.push_back({item.mesh, i, 1, item.transparent});
+      batches_.push_back({item.mesh, i, 1, item.transparent, item.mirrored});
     }
   }
   stats_.prepareMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
@@ -1101,7 +1105,13 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  // Back faces are not drawn: a closed mesh never shows them, and under a software driver each
+  // one costs this thread its setup. The meshes' front faces wind clockwise on the screen; a
+  // mirrored object's wind the other way.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   for (const Batch& b : batches_) {
+    glFrontFace(b.mirrored ? GL_CCW : GL_CW);
     if (b.transparent) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1136,6 +1146,8 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {

@@ -2,7 +2,8 @@
 // a pick, debris fades to half its alpha halfway through its fade, a gap-appearing ribbon is
 // dark outside its band of depths, nothing below a piece's lowest height is drawn, and a press
 // shows a click burst over the interface through the interface's camera. Also what the
-// renderer leaves out: a piece wholly outside the view, never one that reaches into it; and
+// renderer leaves out: a piece wholly outside the view, never one that reaches into it, and the
+// faces turned away from the camera (a mirrored piece's too); and
 // pieces made, hidden, shown and destroyed between frames drawn as they stand.
 #include <gtest/gtest.h>
 
@@ -218,6 +219,39 @@ TEST_F(MaterialEffectsWindow, APieceWhollyOutsideTheViewIsLeftOutAndOneReachingI
   const unsigned char* plankPixel = at({0.f, 0.1f, 7.f});
   EXPECT_GT(plankPixel[0], 240) << "the plank where it reaches into the view";
   EXPECT_GT(plankPixel[1], 240);
+}
+
+// Only the faces turned to the camera are drawn: a ground plane seen from above is, the same
+// plane turned over is not (the background shows), and a mirrored one (its winding turned by a
+// negative scale) still is.
+TEST_F(MaterialEffectsWindow, OnlyFacesTurnedToTheCameraAreDrawnAMirroredPiecesToo) {
+  camera->GetTransform().SetPosition({0.f, 3.f, 0.f});
+  camera->GetTransform().SetLocalEulerAngles({30.f, 0.f, 0.f});
+  auto plane = [&](const std::string& name, Vec3 position) {
+    engine::SceneObject* o = eng.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    engine::ShapeSpec shape;
+    shape.kind = engine::ShapeKind::Plane;
+    shape.size = {2.f, 1.f, 2.f};
+    shape.color = Color(1.f, 0.f, 0.f, 1.f);
+    o->Add<engine::MeshFilter>()->SetSharedMesh(engine::MakeShapesMesh(name, std::span(&shape, 1)));
+    o->Add<engine::MeshRenderer>()->SetSharedMaterial(engine::Material::Create(name, "unlit"));
+    return o;
+  };
+  const Vec3 up{-2.5f, 0.f, 8.f}, over{0.f, 0.f, 8.f}, mirrored{2.5f, 0.f, 8.f};
+  plane("Up", up);
+  plane("Over", over)->GetTransform().SetLocalEulerAngles({180.f, 0.f, 0.f});
+  plane("Mirrored", mirrored)->GetTransform().SetLocalScale({-1.f, 1.f, 1.f});
+  const desktop::Image image = Frame();
+  auto at = [&](Vec3 p) {
+    const Vec3 s = camera->WorldToScreenPoint(p);
+    return image.At(static_cast<int>(s.x * kWidth / engine::Screen::Width()),
+                    kHeight - 1 - static_cast<int>(s.y * kHeight / engine::Screen::Height()));
+  };
+  EXPECT_GT(at(up)[0], 240) << "the plane seen from above";
+  EXPECT_LT(at(over)[0], 15) << "the plane turned over";
+  EXPECT_GT(at(over)[2], 240) << "the background where the turned plane lies";
+  EXPECT_GT(at(mirrored)[0], 240) << "the mirrored plane";
 }
 
 // The renderer keeps the components it draws with between frames: a piece made after the
