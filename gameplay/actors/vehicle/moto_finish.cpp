@@ -15,7 +15,8 @@ void MotoFinish::Initialize() {
   Anim = Owner().Get<engine::ClipPlayer>();
   // A re-initialised motorbike keeps its one root point.
   if (!RootPoint) RootPoint = GetEngine().CreateObject(Owner().Name() + " RootPoint");
-  if (engine::SceneObject* root = RootPoint.Get()) root->GetTransform().ReserveChildren(1);  // the motorbike, at the finish
+  // Room for the motorbike, parented to it at the finish.
+  if (engine::SceneObject* root = RootPoint.Get()) root->GetTransform().ReserveChildren(1);
 }
 
 void MotoFinish::Play() {
