@@ -10,7 +10,9 @@
 // instance data). The frame is also split at a glFinish: submit_cpu_* is this thread's CPU
 // time from the start of the frame's build to the last GL call returning (our renderer and
 // the driver's work done inside the calls), driver_finish_* the wall time the driver then
-// takes to carry the frame out; mix_cpu_* the sound's share. Underruns: device reads that found
+// takes to carry the frame out; own_cpu_* is submit_cpu_* less the CPU time inside the draw
+// calls (draw_call_cpu_*), where the software driver shades the vertices and sets up and bins
+// the triangles on this thread: what our renderer itself spends, with its other GL calls; mix_cpu_* the sound's share. Underruns: device reads that found
 // the sound ring short (and the frames missing), with the device reading a frame's worth of
 // sound at each frame and a frame in every 30 late by 30 ms of the device's clock. Draw calls per
 // frame, mean and worst, against the distinct meshes on the GPU; culled_mean, the renderers a
@@ -122,6 +124,7 @@ std::unique_ptr<desktop::DesktopWindow> OpenWindow(benchmark::State& state) {
   std::string error;
   auto window = desktop::DesktopWindow::Open(options, error);
   if (!window) state.SkipWithError(error.c_str());
+  else window->Renderer().TimeDrawCalls(true);
   return window;
 }
 
@@ -134,6 +137,7 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   std::vector<float> device(2 * 480);
   double totalPrepareMs = 0.0, worstPrepareMs = 0.0, submitMs = 0.0, worstSubmitMs = 0.0;
   double finishMs = 0.0, worstFinishMs = 0.0, mixMs = 0.0, worstMixMs = 0.0;
+  double ownMs = 0.0, worstOwnMs = 0.0, drawCallMs = 0.0, worstDrawCallMs = 0.0;
   double totalMs = 0.0, worstMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0, heard = 0.0, clock = 0.0;
   long long frames = 0, allocations = 0, mixAllocations = 0, drawCalls = 0, culled = 0, meshTriangles = 0;
   int worstDrawCalls = 0;
@@ -178,6 +182,11 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
       worstMixMs = std::max(worstMixMs, mixed - cpuStart);
       submitMs += submitted - mixed;
       worstSubmitMs = std::max(worstSubmitMs, submitted - mixed);
+      const double inCalls = window->Renderer().Stats().drawCallMicros / 1000.0;
+      drawCallMs += inCalls;
+      worstDrawCallMs = std::max(worstDrawCallMs, inCalls);
+      ownMs += submitted - mixed - inCalls;
+      worstOwnMs = std::max(worstOwnMs, submitted - mixed - inCalls);
       finishMs += finish;
       worstFinishMs = std::max(worstFinishMs, finish);
       allocations += bench_alloc::Count() - before;
@@ -217,6 +226,10 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["submit_cpu_mean_ms"] = submitMs / n;
   state.counters["submit_cpu_worst_ms"] = worstSubmitMs;
+  state.counters["draw_call_cpu_mean_ms"] = drawCallMs / n;
+  state.counters["draw_call_cpu_worst_ms"] = worstDrawCallMs;
+  state.counters["own_cpu_mean_ms"] = ownMs / n;
+  state.counters["own_cpu_worst_ms"] = worstOwnMs;
   state.counters["driver_finish_mean_ms"] = finishMs / n;
   state.counters["driver_finish_worst_ms"] = worstFinishMs;
   state.counters["mix_cpu_mean_ms"] = mixMs / n;
@@ -355,6 +368,7 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   window.Renderer().SetInterface(&list);
   double buildMs = 0.0, buildCpuMs = 0.0, totalMs = 0.0, totalCpuMs = 0.0, worstCpuMs = 0.0, prepareMs = 0.0;
   double submitMs = 0.0, worstSubmitMs = 0.0, finishMs = 0.0, worstFinishMs = 0.0;
+  double ownMs = 0.0, worstOwnMs = 0.0, drawCallMs = 0.0, worstDrawCallMs = 0.0;
   long long drawCalls = 0;
   int worstDrawCalls = 0;
   long long measured = 0, allocations = 0, targetCameras = 0;
@@ -377,6 +391,11 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
       if (counted) {
         submitMs += submit;
         worstSubmitMs = std::max(worstSubmitMs, submit);
+        const double inCalls = window.Renderer().Stats().drawCallMicros / 1000.0;
+        drawCallMs += inCalls;
+        worstDrawCallMs = std::max(worstDrawCallMs, inCalls);
+        ownMs += submit - inCalls;
+        worstOwnMs = std::max(worstOwnMs, submit - inCalls);
         finishMs += finish;
         worstFinishMs = std::max(worstFinishMs, finish);
         drawCalls += window.Renderer().Stats().drawCalls;
@@ -406,6 +425,10 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   state.counters["texture_cameras_mean"] = static_cast<double>(targetCameras) / n;
   state.counters["submit_cpu_mean_ms"] = submitMs / n;
   state.counters["submit_cpu_worst_ms"] = worstSubmitMs;
+  state.counters["draw_call_cpu_mean_ms"] = drawCallMs / n;
+  state.counters["draw_call_cpu_worst_ms"] = worstDrawCallMs;
+  state.counters["own_cpu_mean_ms"] = ownMs / n;
+  state.counters["own_cpu_worst_ms"] = worstOwnMs;
   state.counters["driver_finish_mean_ms"] = finishMs / n;
   state.counters["driver_finish_worst_ms"] = worstFinishMs;
   state.counters["draw_calls_mean"] = static_cast<double>(drawCalls) / n;

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -257,6 +258,25 @@ void MakeFlat2DArray(uint32_t& vao, uint32_t& vbo, size_t& capacity) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kOverlayFloats * sizeof(float),
                         reinterpret_cast<void*>(4 * sizeof(float)));
   glBindVertexArray(0);
+}
+
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// Makes a draw call and counts it, with this thread's CPU time inside it when `timed`.
+template <typename Call>
+void DrawCall(RenderStats& stats, bool timed, Call&& call) {
+  ++stats.drawCalls;
+  if (!timed) {
+    call();
+    return;
+  }
+  const double start = ThreadCpuMicros();
+  call();
+  stats.drawCallMicros += ThreadCpuMicros() - start;
 }
 
 // A new texture, bound, filtered linearly and clamped at its edges.
@@ -775,8 +795,9 @@ void SceneRenderer::DrawSky(const Camera&, const Mat4& viewProj) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
+  DrawCall(stats_, timeDrawCalls_, [&] {
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  });
   glDepthMask(GL_TRUE);
 }
 
@@ -1132,15 +1153,17 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
       // blended over its front ones), then its colour over what lies behind it.
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
       glDepthMask(GL_TRUE);
-      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(b.count));
+      DrawCall(stats_, timeDrawCalls_, [&] {
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+      });
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glDepthMask(GL_FALSE);
-      ++stats_.drawCalls;
     }
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
-    ++stats_.drawCalls;
+    DrawCall(stats_, timeDrawCalls_, [&] {
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.count));
+    });
     stats_.instances += static_cast<int>(b.count);
     stats_.meshTriangles += static_cast<long long>(b.mesh->indexCount / 3) * static_cast<long long>(b.count);
   }
@@ -1195,8 +1218,9 @@ void SceneRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
   for (GLuint a = 1; a <= 2; ++a)
     glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kSpriteFloats * sizeof(float),
                           reinterpret_cast<void*>(static_cast<uintptr_t>((a - 1) * 4 * sizeof(float))));
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
-  ++stats_.drawCalls;
+  DrawCall(stats_, timeDrawCalls_, [&] {
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+  });
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -1244,8 +1268,9 @@ void SceneRenderer::DrawTrails(const Camera& camera, const Mat4& viewProj) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(trailVao_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
-  ++stats_.drawCalls;
+  DrawCall(stats_, timeDrawCalls_, [&] {
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices));
+  });
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -1284,8 +1309,9 @@ void SceneRenderer::DrawOverlay(const DrawList2D& list, int width, int height) {
     while (end < quads.size() && quads[end].texture == quads[start].texture) ++end;
     const uint32_t tex = quads[start].texture < textures_.size() ? quads[start].texture : 0;
     glBindTexture(GL_TEXTURE_2D, textures_[tex]);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
-    ++stats_.drawCalls;
+    DrawCall(stats_, timeDrawCalls_, [&] {
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+    });
     start = end;
   }
   glDisable(GL_BLEND);
@@ -1315,8 +1341,9 @@ void SceneRenderer::DrawTriangles(const TriangleList2D& list, int width, int hei
     }
     const uint32_t tex = run.texture < textures_.size() ? run.texture : 0;
     glBindTexture(GL_TEXTURE_2D, textures_[tex]);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
-    ++stats_.drawCalls;
+    DrawCall(stats_, timeDrawCalls_, [&] {
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+    });
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -65,6 +65,10 @@ struct RenderStats {
   // Microseconds of the renderer's own work this frame: the scene walk and, per camera, the
   // batches and their instance data (not the GL calls).
   double prepareMicros = 0.0;
+  // This thread's CPU microseconds inside the draw calls this frame, when timed
+  // (SceneRenderer::TimeDrawCalls): under a software driver the vertex shading and the
+  // triangles' setup and binning happen there, work a GPU takes over.
+  double drawCallMicros = 0.0;
 };
 
 // Where the frame sits in the window, in pixels from the bottom left.
@@ -101,6 +105,8 @@ class SceneRenderer {
   uint32_t TargetTexture(const RenderTexture& texture);
 
   const RenderStats& Stats() const { return stats_; }
+  // Whether to time the draw calls (RenderStats::drawCallMicros); off, they cost nothing more.
+  void TimeDrawCalls(bool on) { timeDrawCalls_ = on; }
   const FrameRect& Frame() const { return frame_; }
   // The GL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)" under Mesa's software GL).
   std::string DeviceName() const;
@@ -174,6 +180,7 @@ class SceneRenderer {
   Vec3 lightDir_{0.f};
   Color lightColor_ = Color::White();
   bool haveLight_ = false;
+  bool timeDrawCalls_ = false;
 
   PropertyId colorId_{Material::kColor};
   PropertyId alphaId_{ShaderProperties::kAlpha};

@@ -221,6 +221,26 @@ TEST_F(MaterialEffectsWindow, APieceWhollyOutsideTheViewIsLeftOutAndOneReachingI
   EXPECT_GT(plankPixel[1], 240);
 }
 
+// The draw calls are counted every frame; the CPU time inside them is measured only when the
+// renderer is asked to (each measure is two clock reads), and then it is.
+TEST_F(MaterialEffectsWindow, DrawCallsAreCountedAndTimedOnlyWhenAsked) {
+  camera->GetTransform().SetPosition({0.f, 2.f, 0.f});
+  camera->GetTransform().SetLocalEulerAngles({20.f, 0.f, 0.f});
+  Box("Near", {-1.f, 0.f, 10.f}, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  Box("Far", {1.f, 0.f, 14.f}, {1.f, 2.f, 1.f}, Color(0.f, 1.f, 0.f));
+  const desktop::RenderStats& stats = window->Renderer().Stats();
+  Frame();
+  EXPECT_EQ(stats.drawCalls, 2);
+  EXPECT_EQ(stats.drawCallMicros, 0.0);
+  window->Renderer().TimeDrawCalls(true);
+  Frame();
+  EXPECT_EQ(stats.drawCalls, 2);
+  EXPECT_GT(stats.drawCallMicros, 0.0);
+  window->Renderer().TimeDrawCalls(false);
+  Frame();
+  EXPECT_EQ(stats.drawCallMicros, 0.0);
+}
+
 // Only the faces turned to the camera are drawn: a ground plane seen from above is, the same
 // plane turned over is not (the background shows), and a mirrored one (its winding turned by a
 // negative scale) still is.
