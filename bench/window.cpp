@@ -18,6 +18,9 @@
 // frame, mean and worst, against the distinct meshes on the GPU; culled_mean, the renderers a
 // frame leaves out as wholly outside the camera's view, and mesh_triangles_mean, the triangles
 // it sends (each instance counted).
+// Each case's window first has the driver make its programs, as the game does once its home
+// screen shows (SceneRenderer::WarmUp): a program first drawn in the ride (the sparks of the
+// first hit) would otherwise stall that frame for its compile.
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
 // A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
@@ -123,8 +126,13 @@ std::unique_ptr<desktop::DesktopWindow> OpenWindow(benchmark::State& state) {
   options.vsync = false;
   std::string error;
   auto window = desktop::DesktopWindow::Open(options, error);
-  if (!window) state.SkipWithError(error.c_str());
-  else window->Renderer().TimeDrawCalls(true);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return window;
+  }
+  window->Renderer().TimeDrawCalls(true);
+  // As the game does once its home screen shows.
+  window->Renderer().WarmUp(window->DrawableWidth(), window->DrawableHeight());
   return window;
 }
 

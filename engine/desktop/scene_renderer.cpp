@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <ctime>
 #include <typeinfo>
 
@@ -22,6 +23,7 @@
 #include "engine/desktop/gl_program.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
@@ -719,6 +721,48 @@ void SceneRenderer::Draw(Engine& eng, int drawableWidth, int drawableHeight, con
   glBindVertexArray(0);
   stats_.gpuMeshes = meshes_.size();
   if (frame_counter_ % kCollectFrames == 0) CollectGarbage();
+}
+
+void SceneRenderer::WarmUp(int drawableWidth, int drawableHeight) {
+  // A small scene of its own, one piece for each way a level draws: solid, see-through (its
+  // depth pass and its colour pass), mirrored, a burst of sparks and a trail, under the sky.
+  Engine eng;
+  Camera* camera = eng.CreateObject("WarmUpCamera")->Add<Camera>();
+  camera->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings::Of(eng).skybox = Material::Create("WarmUpSky");
+  const auto piece = [&eng](const char* name, Vec3 position, float alpha) {
+    SceneObject* o = eng.CreateObject(name);
+    o->GetTransform().SetPosition(position);
+    ShapeSpec shape;
+    shape.color = Color(1.f, 1.f, 1.f, alpha);
+    o->Add<MeshFilter>()->SetSharedMesh(MakeShapesMesh(name, std::span(&shape, 1)));
+    o->Add<MeshRenderer>();
+    return o;
+  };
+  piece("Solid", {-1.f, 0.f, 6.f}, 1.f);
+  piece("SeeThrough", {0.f, 0.f, 6.f}, 0.5f);
+  piece("Mirrored", {1.f, 0.f, 6.f}, 1.f)->GetTransform().SetLocalScale({-1.f, 1.f, 1.f});
+  SceneObject* sparks = eng.CreateObject("Sparks");
+  sparks->GetTransform().SetPosition({0.f, 1.f, 6.f});
+  sparks->Add<ParticleSystem>()->Play();
+  SceneObject* trail = eng.CreateObject("Trail");
+  trail->Add<TrailRenderer>();
+  for (float x : {-1.f, 0.f, 1.f}) {
+    trail->GetTransform().SetPosition({x, -1.f, 6.f});
+    eng.Step(1.0 / 60.0);
+  }
+
+  Draw(eng, drawableWidth, drawableHeight, nullptr);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The next frame's walk lists its own scene afresh (no two scenes share a components
+  // generation); until then nothing may point into this one.
+  engine_ = nullptr;
+  drawn_.clear();
+  cameras_.clear();
+  interfaceCameras_.clear();
+  renderers_.clear();
+  particles_.clear();
+  trails_.clear();
 }
 
 void SceneRenderer::DrawCameraWithStack(const Camera& camera, const FrameRect& area, bool toTexture) {

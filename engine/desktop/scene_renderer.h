@@ -91,6 +91,12 @@ class SceneRenderer {
   // pixels, then `overlay` (may be null) in window pixels.
   void Draw(Engine& eng, int drawableWidth, int drawableHeight, const DrawList2D* overlay);
 
+  // Has the GL driver make the programs for each way a level draws (solid, see-through and
+  // mirrored meshes, sparks, trails, the sky) by drawing a few pieces of its own into the
+  // default framebuffer, which it clears after. A software driver compiles a program the first
+  // time a state is drawn, 10 ms or more: without this the ride's first burst drops a frame.
+  void WarmUp(int drawableWidth, int drawableHeight);
+
   // A texture for the 2-D list from RGBA8 pixels (rows from the top); returns its id (> 0).
   uint32_t RegisterTexture(int width, int height, const void* rgba);
   void UpdateTexture(uint32_t id, int x, int y, int width, int height, const void* rgba);

@@ -241,6 +241,25 @@ TEST_F(MaterialEffectsWindow, DrawCallsAreCountedAndTimedOnlyWhenAsked) {
   EXPECT_EQ(stats.drawCallMicros, 0.0);
 }
 
+// The driver's warm-up draws a scene of its own between two frames of the game's: the frame
+// after it is the one before, pixel for pixel, and draws only the game's pieces (none of the
+// warm-up's stays in the renderer's lists, though no component of the game came or went).
+TEST_F(MaterialEffectsWindow, AWarmUpLeavesTheNextFrameAsTheOneBefore) {
+  camera->clearFlags = engine::CameraClearFlags::Skybox;
+  Box("Near", {-1.f, 0.f, 8.f}, {1.f, 1.f, 1.f}, Color(1.f, 0.f, 0.f));
+  Box("Far", {1.5f, 0.5f, 12.f}, {1.f, 2.f, 1.f}, Color(0.f, 1.f, 0.f, 0.5f));
+  const desktop::Image before = Frame();
+  const int calls = window->Renderer().Stats().drawCalls;
+  window->Renderer().WarmUp(window->DrawableWidth(), window->DrawableHeight());
+  // Each way of drawing once: the sky, a solid piece, a mirrored one, a see-through one (its
+  // depth pass and its colour pass), the sparks and the trail.
+  EXPECT_EQ(window->Renderer().Stats().drawCalls, 7);
+  const desktop::Image after = Frame();
+  EXPECT_EQ(window->Renderer().Stats().drawCalls, calls);
+  ASSERT_EQ(after.rgba.size(), before.rgba.size());
+  EXPECT_TRUE(after.rgba == before.rgba) << "the frame after the warm-up differs from the one before";
+}
+
 // Only the faces turned to the camera are drawn: a ground plane seen from above is, the same
 // plane turned over is not (the background shows), and a mirrored one (its winding turned by a
 // negative scale) still is.
