@@ -177,23 +177,22 @@ class GameWindow {
     engine::UiSystem& ui = engine::UiSystem::Of(eng_);
     if (ui.DrawListStale()) ui.LateFrame();
     ui_.Build(ui.Draw(), w, h, uiList_);
-    if (warmUpDue_) {
-      // The frame after the home screen first shows: the driver makes the level's programs
-      // now, not in the ride's first burst.
-      warmUpDue_ = false;
+    if (framesDrawn_ == 1) {
+      // The frame after the first, the start-up screen showing: the driver makes the level's
+      // programs now, not in the ride's first burst.
       const Clock::time_point start = Clock::now();
       window_.Renderer().WarmUp(w, h);
       engine::Log::Info("window: the level's ways of drawing made ready in ",
                         std::chrono::duration<double, std::milli>(Clock::now() - start).count(), " ms");
     }
     window_.Draw(eng_, &overlay_);
+    ++framesDrawn_;
     lastDraw_ = Clock::now();
     if (present) window_.Present();
     if (!homeDrawn_ && UIManager::HasInstance()) {
       const UIPanel* home = UIManager::Instance().Panel(PanelType::Main);
       if (home && home->IsVisible()) {
         homeDrawn_ = true;
-        warmUpDue_ = true;
         engine::Log::Info("window: the first home frame drawn ",
                           std::chrono::duration<double, std::milli>(Clock::now() - kLaunched).count(),
                           " ms after launch");
@@ -342,7 +341,7 @@ class GameWindow {
   const bool walk_;
   desktop::FrameClock clock_;
   bool homeDrawn_ = false;
-  bool warmUpDue_ = false;
+  uint64_t framesDrawn_ = 0;
   uint64_t underrunsSeen_ = 0;
   Clock::time_point lastUnderrunLine_{};
   desktop::WindowPointerSource pointer_;

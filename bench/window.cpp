@@ -18,9 +18,9 @@
 // frame, mean and worst, against the distinct meshes on the GPU; culled_mean, the renderers a
 // frame leaves out as wholly outside the camera's view, and mesh_triangles_mean, the triangles
 // it sends (each instance counted).
-// Each case's window first has the driver make its programs, as the game does once its home
-// screen shows (SceneRenderer::WarmUp): a program first drawn in the ride (the sparks of the
-// first hit) would otherwise stall that frame for its compile.
+// Each case has the driver make its programs on its second frame, as the game does
+// (SceneRenderer::WarmUp): a program first drawn in the ride (the sparks of the first hit)
+// would otherwise stall that frame for its compile.
 // Heap allocations per frame once the ride has started: the count is process-wide, so it holds
 // what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
 // A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
@@ -107,6 +107,12 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+// As the game does on its second frame, once the window has drawn its first: the driver makes
+// the programs a level draws with.
+void WarmUpOnSecondFrame(desktop::DesktopWindow& window, long frame) {
+  if (frame == 1) window.Renderer().WarmUp(window.DrawableWidth(), window.DrawableHeight());
+}
+
 std::unique_ptr<Session>& SessionSlot() {
   static std::unique_ptr<Session> session;
   return session;
@@ -131,8 +137,6 @@ std::unique_ptr<desktop::DesktopWindow> OpenWindow(benchmark::State& state) {
     return window;
   }
   window->Renderer().TimeDrawCalls(true);
-  // As the game does once its home screen shows.
-  window->Renderer().WarmUp(window->DrawableWidth(), window->DrawableHeight());
   return window;
 }
 
@@ -156,6 +160,7 @@ void BM_WindowThreeMinuteLevel(benchmark::State& state) {
     LevelPlayer& player = *started;
     for (int i = 0; i < 3600 && !player.IsPlaying(); ++i) {
       s.eng.Step(kFrame);
+      WarmUpOnSecondFrame(*window, i);
       window->Draw(s.eng, nullptr);
     }
     // A few frames for the start's one-off work (the first spawns and uploads, the song's start).
@@ -315,6 +320,7 @@ void BM_WindowInterface(benchmark::State& state) {
       bar->SetFillAmount(static_cast<float>(i % 100) / 100.f);
       if (i % 10 == 0) counter->SetText(std::to_string(1000 + i));
       eng.Step(kFrame);
+      WarmUpOnSecondFrame(*window, i);
       const bool measured = i >= 10;  // after the first pictures, glyphs and buffers
       const long long before = bench_alloc::Count();
       const auto start = Clock::now();
@@ -383,6 +389,7 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
   for (auto _ : state) {
     for (int i = 0; i < frames; ++i) {
       if (!step()) break;
+      WarmUpOnSecondFrame(window, i);
       const bool counted = i >= 30;  // after the first pictures, glyphs and buffers
       const long long before = bench_alloc::Count();
       const auto start = Clock::now();
