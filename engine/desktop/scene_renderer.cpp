@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <ctime>
 #include <typeinfo>
@@ -354,7 +355,6 @@ struct SceneRenderer::GpuMesh {
   Ref<SplineMesh> spline;    // for a spline mesh's data
   bool transparentColors = false;
   Vec3 boundsMin{0.f}, boundsMax{0.f};  // of its vertices, in its own space
-  std::vector<float> staging;  // kept for re-uploads
 
   ~GpuMesh() {
     if (ibo) glDeleteBuffers(1, &ibo);
@@ -450,6 +450,9 @@ SceneRenderer::SceneRenderer() {
   items_.reserve(4096);
   batches_.reserve(512);
   meshes_.reserve(1024);
+  spareMeshes_.reserve(1024);
+  for (int i = 0; i < 64; ++i) spareMeshes_.push_back(std::make_unique<GpuMesh>());
+  staging_.reserve(16384 * kVertexFloats);
   instanceData_.resize(4096 * kInstanceFloats);
   spriteData_.resize(256 * kSpriteFloats);
   trailData_.resize(1024 * kFlatFloats);
@@ -460,6 +463,7 @@ SceneRenderer::~SceneRenderer() {
   for (Target& target : targets_) FreeTarget(target);
   targets_.clear();
   meshes_.clear();
+  spareMeshes_.clear();
   GLuint buffers[] = {instanceVbo_, quadVbo_, spriteVbo_, trailVbo_, overlayVbo_, interfaceVbo_};
   glDeleteBuffers(6, buffers);
   GLuint arrays[] = {emptyVao_, quadVao_, trailVao_, overlayVao_, interfaceVao_};
@@ -865,8 +869,19 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const Component& component) {
   }
   if (!key) return nullptr;
 
-  auto it = meshes_.find(key);
-  if (it == meshes_.end()) it = meshes_.emplace(key, std::make_unique<GpuMesh>()).first;
+  auto it = std::lower_bound(meshes_.begin(), meshes_.end(), key, [](const auto& entry, const void* k) {
+    return std::less<const void*>()(entry.first, k);
+  });
+  if (it == meshes_.end() || it->first != key) {
+    std::unique_ptr<GpuMesh> record;
+    if (spareMeshes_.empty()) {
+      record = std::make_unique<GpuMesh>();
+    } else {
+      record = std::move(spareMeshes_.back());
+      spareMeshes_.pop_back();
+    }
+    it = meshes_.emplace(it, key, std::move(record));
+  }
   GpuMesh& gpu = *it->second;
   if (mesh) {
     const bool same = !gpu.mesh.expired() && gpu.mesh.lock().get() == mesh;
@@ -911,12 +926,12 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
   }
   ++stats_.uploads;
   const size_t n = vertices->size();
-  gpu.staging.resize(n * kVertexFloats);
+  staging_.resize(n * kVertexFloats);
   gpu.transparentColors = false;
   gpu.boundsMin = n ? (*vertices)[0] : Vec3(0.f);
   gpu.boundsMax = gpu.boundsMin;
   for (size_t i = 0; i < n; ++i) {
-    float* v = &gpu.staging[i * kVertexFloats];
+    float* v = &staging_[i * kVertexFloats];
     const Vec3& p = (*vertices)[i];
     gpu.boundsMin = glm::min(gpu.boundsMin, p);
     gpu.boundsMax = glm::max(gpu.boundsMax, p);
@@ -960,8 +975,8 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
   }
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.staging.size() * sizeof(float)),
-               gpu.staging.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+               staging_.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(valid ? triangles->size() * sizeof(uint32_t) : 0),
@@ -1394,15 +1409,22 @@ void SceneRenderer::DrawTriangles(const TriangleList2D& list, int width, int hei
 }
 
 void SceneRenderer::CollectGarbage() {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    const GpuMesh& g = *it->second;
+  auto kept = meshes_.begin();
+  for (auto it = meshes_.begin(); it != meshes_.end(); ++it) {
+    GpuMesh& g = *it->second;
     // Only meshes whose data is gone go: one merely out of sight (a pooled tone's) comes back.
-    if (g.mesh.expired() && !g.spline.IsAlive()) {
-      it = meshes_.erase(it);
-    } else {
-      ++it;
+    if (!g.mesh.expired() || g.spline.IsAlive()) {
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
+      continue;
     }
+    // Its record (and its buffers, which the next upload fills afresh) serves the next new mesh.
+    g.mesh.reset();
+    g.spline = nullptr;
+    g.indexCount = 0;
+    if (spareMeshes_.size() < spareMeshes_.capacity()) spareMeshes_.push_back(std::move(it->second));
   }
+  meshes_.erase(kept, meshes_.end());
 }
 
 }  // namespace engine::desktop

@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/types.h"
@@ -163,8 +163,12 @@ class SceneRenderer {
   // Off-screen framebuffers of the render textures met, few.
   std::vector<Target> targets_;
 
-  // Meshes by the object that owns their data (a Mesh, or a SplineMesh component).
-  std::unordered_map<const void*, std::unique_ptr<GpuMesh>> meshes_;
+  // Meshes by the object that owns their data (a Mesh, or a SplineMesh component), sorted by
+  // it. The records of meshes gone wait in spareMeshes_ for the next new one (a few are made
+  // ahead), so a mesh first met in the middle of a ride allocates nothing.
+  std::vector<std::pair<const void*, std::unique_ptr<GpuMesh>>> meshes_;
+  std::vector<std::unique_ptr<GpuMesh>> spareMeshes_;
+  std::vector<float> staging_;  // the vertices of the mesh being uploaded
   uint64_t frame_counter_ = 0;
 
   // Per-frame lists, kept between frames.

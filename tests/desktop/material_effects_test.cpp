@@ -321,6 +321,31 @@ TEST_F(MaterialEffectsWindow, PiecesMadeHiddenShownOrDestroyedBetweenFramesAreDr
   EXPECT_TRUE(redAt(image, left));
 }
 
+// A gone mesh's place on the GPU is given to the next new one: after a tall tower is destroyed
+// and forgotten, a small green box made afterwards is drawn with its own shape and colour, not
+// the tower's.
+TEST_F(MaterialEffectsWindow, AMeshMadeAfterAnotherIsGoneIsDrawnAsItsOwn) {
+  const Vec3 at{0.f, 0.f, 8.f}, above{0.f, 1.5f, 8.f};
+  auto pixel = [&](const desktop::Image& image, Vec3 p) {
+    const Vec3 s = camera->WorldToScreenPoint(p);
+    return image.At(static_cast<int>(s.x * kWidth / engine::Screen::Width()),
+                    kHeight - 1 - static_cast<int>(s.y * kHeight / engine::Screen::Height()));
+  };
+  engine::MeshRenderer* tower = Box("Tower", at, {1.f, 4.f, 1.f}, Color(1.f, 0.f, 0.f));
+  EXPECT_GT(pixel(Frame(), above)[0], 240);
+  eng.Destroy(&tower->Owner());
+  eng.Step(kFrame);
+  // Long enough for the renderer to forget the tower's mesh.
+  for (int i = 0; i < 130; ++i) Frame();
+  EXPECT_EQ(window->Renderer().Stats().gpuMeshes, 0u);
+  Box("Small", at, {1.f, 1.f, 1.f}, Color(0.f, 1.f, 0.f));
+  const desktop::Image image = Frame();
+  EXPECT_EQ(window->Renderer().Stats().gpuMeshes, 1u);
+  EXPECT_GT(pixel(image, at)[1], 240) << "the new box, green";
+  EXPECT_LT(pixel(image, at)[0], 15);
+  EXPECT_GT(pixel(image, above)[2], 240) << "the background above it, where the tower stood";
+}
+
 class ClickBurstWindow : public MaterialEffectsWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ClickBurstWindow, APressShowsAClickBurstOverTheInterfaceThatIsOverWithinThreeSeconds) {
