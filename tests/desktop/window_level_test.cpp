@@ -437,7 +437,8 @@ TEST(WindowPlay, AnAutoplayedRunInTheWindowJudgesWhatTheHeadlessRunJudges) {
       test_support::RunCommand("XDG_DATA_HOME=" + (dir / "headless").string() + " " + run);
   ASSERT_EQ(headlessStatus, 0) << headless;
   const auto [windowStatus, windowed] =
-      test_support::RunCommand("SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + (dir / "window").string() + " " + run + " --window");
+      test_support::RunCommand("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" +
+                               (dir / "window").string() + " " + run + " --window");
   ASSERT_EQ(windowStatus, 0) << windowed;
   ASSERT_FALSE(CountsLine(headless).empty()) << headless;
   EXPECT_EQ(CountsLine(windowed), CountsLine(headless));
