@@ -454,7 +454,9 @@ SceneRenderer::SceneRenderer() {
   for (int i = 0; i < 64; ++i) spareMeshes_.push_back(std::make_unique<GpuMesh>());
   staging_.reserve(16384 * kVertexFloats);
   instanceData_.resize(4096 * kInstanceFloats);
-  spriteData_.resize(256 * kSpriteFloats);
+  // Room for a hundred spark systems at once: a dense stretch of a level has more than
+  // twenty-five going together.
+  spriteData_.resize(kSpritesPerSystem * 100 * kSpriteFloats);
   trailData_.resize(1024 * kFlatFloats);
   overlayData_.resize(1024 * kOverlayFloats);
 }
@@ -757,6 +759,22 @@ void SceneRenderer::WarmUp(int drawableWidth, int drawableHeight) {
   }
 
   Draw(eng, drawableWidth, drawableHeight, nullptr);
+  // The driver lays a vertex array's inputs out afresh each time its instance offsets move, and
+  // after a few moves gives it a layout of one buffer per input, whose vertex program it compiles
+  // then: a level's meshes move theirs every frame. Move the solid's until that program is made.
+  const auto solid = std::find_if(batches_.begin(), batches_.end(), [](const Batch& b) {
+    return !b.transparent && !b.mirrored;
+  });
+  if (solid != batches_.end() && items_.size() > 1) {
+    meshProgram_->Use();
+    glBindVertexArray(solid->mesh->vao);
+    for (size_t move = 0; move < 8; ++move) {
+      PointInstances(move % 2);
+      DrawCall(stats_, timeDrawCalls_, [&] {
+        glDrawElementsInstanced(GL_TRIANGLES, solid->mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      });
+    }
+  }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // The next frame's walk lists its own scene afresh (no two scenes share a components
   // generation); until then nothing may point into this one.
@@ -847,6 +865,15 @@ void SceneRenderer::DrawSky(const Camera&, const Mat4& viewProj) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   });
   glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::PointInstances(size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  for (GLuint a = 0; a < kInstanceAttributes; ++a)
+    glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(static_cast<uintptr_t>(
+                              (first * kInstanceFloats + a * 4) * sizeof(float))));
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const Component& component) {
@@ -963,14 +990,11 @@ void SceneRenderer::Upload(GpuMesh& gpu, const void* source, bool spline) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
     // The instance attributes come from the shared instance buffer.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const GLsizei istride = kInstanceFloats * sizeof(float);
     for (GLuint a = 0; a < kInstanceAttributes; ++a) {
       glEnableVertexAttribArray(4 + a);
-      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
       glVertexAttribDivisor(4 + a, 1);
     }
+    PointInstances(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   }
   glBindVertexArray(gpu.vao);
@@ -1201,12 +1225,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const Mat4& viewProj) {
       glDepthMask(GL_TRUE);
     }
     glBindVertexArray(b.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const GLsizei istride = kInstanceFloats * sizeof(float);
-    for (GLuint a = 0; a < kInstanceAttributes; ++a)
-      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(
-                                (b.first * kInstanceFloats + a * 4) * sizeof(float))));
+    PointInstances(b.first);
     if (b.transparent) {
       // Depth first, so a see-through piece shows its nearest faces only (not its back faces
       // blended over its front ones), then its colour over what lies behind it.

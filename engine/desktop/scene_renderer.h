@@ -125,6 +125,8 @@ class SceneRenderer {
 
   void Walk(Engine& eng);
   GpuMesh* MeshFor(const Component& renderer);
+  // Points the bound vertex array's instance inputs at instance `first` of the instance buffer.
+  void PointInstances(size_t first);
   void Upload(GpuMesh& gpu, const void* source, bool spline);
   Target* TargetFor(const RenderTexture& texture);
   bool MakeTarget(Target& target, const RenderTexture& texture);

@@ -252,8 +252,9 @@ TEST_F(MaterialEffectsWindow, AWarmUpLeavesTheNextFrameAsTheOneBefore) {
   const int calls = window->Renderer().Stats().drawCalls;
   window->Renderer().WarmUp(window->DrawableWidth(), window->DrawableHeight());
   // Each way of drawing once: the sky, a solid piece, a mirrored one, a see-through one (its
-  // depth pass and its colour pass), the sparks and the trail.
-  EXPECT_EQ(window->Renderer().Stats().drawCalls, 7);
+  // depth pass and its colour pass), the sparks and the trail; then the solid piece eight times
+  // more, its instance offsets moving between draws as a level's do.
+  EXPECT_EQ(window->Renderer().Stats().drawCalls, 15);
   const desktop::Image after = Frame();
   EXPECT_EQ(window->Renderer().Stats().drawCalls, calls);
   ASSERT_EQ(after.rgba.size(), before.rgba.size());
