@@ -392,6 +392,8 @@ void DrawInterfaceFrames(benchmark::State& state, engine::Engine& eng, desktop::
       WarmUpOnSecondFrame(window, i);
       const bool counted = i >= 30;  // after the first pictures, glyphs and buffers
       const long long before = bench_alloc::Count();
+      std::optional<bench_alloc::StackScope> stacks;
+      if (counted) stacks.emplace();
       const auto start = Clock::now();
       const double cpuStart = ThreadCpuMs();
       renderer.Build(engine::UiSystem::Of(eng).Draw(), window.DrawableWidth(), window.DrawableHeight(), list);

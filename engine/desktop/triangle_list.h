@@ -38,6 +38,12 @@ struct TriangleRun {
 
 class TriangleList2D {
  public:
+  // Room for a busy screen (the home screen is about 3,000 vertices), so the game's list does
+  // not grow mid-level when a burst of texts comes up.
+  TriangleList2D() {
+    vertices_.reserve(8192);
+    runs_.reserve(512);
+  }
   void Clear() {
     vertices_.clear();
     runs_.clear();
