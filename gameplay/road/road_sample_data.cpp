@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,6 +24,60 @@ float EngineFixedStep() {
   throw Halden::ArgumentError("road sample table: more than " +
                               std::to_string(RoadSampleData::kMaxSamples) +
                               " samples (clip too long for its spacing)");
+}
+
+// The sample times as a walk adds them up in single precision (t = 0, then t += spacing until t
+// passes the clip), bit for bit, without going through them one at a time. While t stays within
+// one binade [2^e, 2^(e+1)) every sum rounds to a multiple of that binade's unit in the last
+// place, so each step adds the same amount: the spacing rounded to that unit. Where the spacing
+// lies exactly half-way between two multiples the rounding goes by t's last bit, and such steps
+// (and those crossing into the next binade, or from zero) are taken one at a time.
+// Keeps the time of every `every`-th sample in `checkpoints`; returns the number of samples (the
+// last one the first time past the clip) and that last time in `last`.
+size_t WalkSampleTimes(float clip, float spacing, size_t every, std::vector<float>& checkpoints, float& last) {
+  double t = 0.0;  // always a float's value
+  size_t i = 0;    // t's index
+  checkpoints.push_back(0.f);
+  while (!(t > clip)) {
+    if (i >= RoadSampleData::kMaxSamples) TooLong();
+    size_t steps = 0;
+    double delta = 0.0;
+    if (t >= static_cast<double>(std::numeric_limits<float>::min())) {
+      int exponent = 0;
+      std::frexp(t, &exponent);  // t in [2^(exponent-1), 2^exponent)
+      const double unit = std::ldexp(1.0, exponent - 1 - (std::numeric_limits<float>::digits - 1));
+      const double top = std::ldexp(1.0, exponent);
+      const double units = static_cast<double>(spacing) / unit;
+      if (units - std::floor(units) != 0.5) {
+        delta = std::round(units) * unit;
+        // A spacing under half a unit no longer moves t: the walk would never pass the clip.
+        if (delta == 0.0) TooLong();
+        // Steps that stay in the binade (the exact sum below its top), and those up to the first
+        // time past the clip.
+        const double inBinade = std::floor((top - unit - t) / delta);
+        double toClip = std::floor((static_cast<double>(clip) - t) / delta) + 1.0;
+        while (toClip > 1.0 && !(t + (toClip - 1.0) * delta <= clip)) toClip -= 1.0;
+        while (!(t + toClip * delta > clip)) toClip += 1.0;
+        const double most = static_cast<double>(RoadSampleData::kMaxSamples);
+        steps = static_cast<size_t>(std::clamp(std::min(inBinade, toClip), 0.0, most));
+      }
+    }
+    if (steps == 0) {
+      float next = static_cast<float>(t);
+      next += spacing;
+      t = next;
+      ++i;
+      if (i % every == 0) checkpoints.push_back(next);
+      continue;
+    }
+    for (size_t c = (i / every + 1) * every; c <= i + steps; c += every)
+      checkpoints.push_back(static_cast<float>(t + static_cast<double>(c - i) * delta));
+    t += static_cast<double>(steps) * delta;
+    i += steps;
+  }
+  if (i >= RoadSampleData::kMaxSamples) TooLong();
+  last = static_cast<float>(t);
+  return i + 1;
 }
 
 }  // namespace
@@ -84,28 +139,9 @@ RoadSampleData::RoadSampleData(const engine::Spline& spline, float clipLength, f
   ClipLength = clipLength;
   MoveSpeed = RoadLength / ClipLength;
   lazy.spacing = sampleRate;
-  // The times as the eager walk accumulates them; only every kCheckpoint-th is kept. The walk
-  // goes a block of kCheckpoint times at a time, in locals.
-  const float clip = clipLength;
-  const float spacing = sampleRate;
+  // The times as the eager walk accumulates them; only every kCheckpoint-th is kept.
   lazy.checkpoints.reserve(CheckedCount(clipLength, sampleRate) / kCheckpoint + 2);
-  size_t n = 0;
-  float t = 0.f;
-  for (bool done = false; !done;) {
-    if (n >= kMaxSamples) TooLong();
-    lazy.checkpoints.push_back(t);
-    size_t k = 0;
-    for (; k < kCheckpoint; ++k) {
-      if (t > clip) {
-        done = true;
-        break;
-      }
-      t += spacing;
-    }
-    n += done ? k + 1 : kCheckpoint;
-  }
-  if (n > kMaxSamples) TooLong();
-  SampleTime = t;
+  const size_t n = WalkSampleTimes(clipLength, sampleRate, kCheckpoint, lazy.checkpoints, SampleTime);
   Points.resize(n);
   Rotations.resize(n);
   lazy.filled.assign((n + 63) / 64, 0);

@@ -209,8 +209,16 @@ TEST(RoadSampleDataTest, APlatformCoversTheRoadBetweenItsClampedEnds) {
 // it holds the eager table's poses sample for sample.
 TEST(RoadSampleDataTest, ALazyTableGivesExactlyTheEagerTablesPoses) {
   const Spline road = WindingRoad();
-  for (const float spacing : {0.01f, 0.001f}) {
-    const float clip = 70.f;
+  // The lazy table adds its times up a binade at a time: spacings that round alike in every
+  // binade (a power of two), that round up or down, and one lying exactly half-way between two
+  // units of the binade from 128 s on (odd multiples of 2^-17), where each step rounds by the
+  // time's last bit; clips ending inside a binade and just past one.
+  struct Case {
+    float spacing, clip;
+  };
+  for (const auto [spacing, clip] : {Case{0.01f, 70.f}, Case{0.001f, 70.f}, Case{1.f / 64.f, 70.f},
+                                     Case{1.f / 3.f, 70.f}, Case{0.0049f, 128.5f},
+                                     Case{1311.f / 131072.f, 200.f}, Case{131.f / 131072.f, 140.f}}) {
     const RoadSampleData eager(road, clip, spacing);
     const RoadSampleData lazy(road, clip, spacing, RoadSampleData::LazyFill{});
     ASSERT_EQ(lazy.SampleCount(), eager.SampleCount());
@@ -233,6 +241,6 @@ TEST(RoadSampleDataTest, ALazyTableGivesExactlyTheEagerTablesPoses) {
     EXPECT_EQ(lazy.Unfilled(), 0u);
     for (int i = 0; i < lazy.SampleCount(); ++i)
       if (lazy.Points[i] != eager.Points[i] || lazy.Rotations[i] != eager.Rotations[i]) ++differ;
-    EXPECT_EQ(differ, 0u) << "at spacing " << spacing;
+    EXPECT_EQ(differ, 0u) << "at spacing " << spacing << " over " << clip << " s";
   }
 }
