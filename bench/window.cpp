@@ -12,17 +12,20 @@
 // the driver's work done inside the calls), driver_finish_* the wall time the driver then
 // takes to carry the frame out; own_cpu_* is submit_cpu_* less the CPU time inside the draw
 // calls (draw_call_cpu_*), where the software driver shades the vertices and sets up and bins
-// the triangles on this thread: what our renderer itself spends, with its other GL calls; mix_cpu_* the sound's share. Underruns: device reads that found
-// the sound ring short (and the frames missing), with the device reading a frame's worth of
-// sound at each frame and a frame in every 30 late by 30 ms of the device's clock. Draw calls per
+// the triangles on this thread: what our renderer itself spends, with its other GL calls;
+// mix_cpu_* the sound's share. Underruns: device reads that found the sound ring short (and
+// the frames missing), with the device reading a frame's worth of sound at each frame and a
+// frame in every 30 late by 30 ms of the device's clock. Draw calls per
 // frame, mean and worst, against the distinct meshes on the GPU; culled_mean, the renderers a
 // frame leaves out as wholly outside the camera's view, and mesh_triangles_mean, the triangles
 // it sends (each instance counted).
 // Each case has the driver make its programs on its second frame, as the game does
-// (SceneRenderer::WarmUp): a program first drawn in the ride (the sparks of the first hit)
-// would otherwise stall that frame for its compile.
-// Heap allocations per frame once the ride has started: the count is process-wide, so it holds
-// what the software driver's shader compiler (LLVM, C++) allocates when it meets a new state.
+// (SceneRenderer::WarmUp): a program first drawn in the ride (the sparks of the first hit, a
+// mesh's inputs laid out anew once its instance offsets have moved a few times) would
+// otherwise stall that frame for its compile.
+// Heap allocations per frame once the ride has started: the count is process-wide, so it
+// holds what the software driver's shader compiler (LLVM, C++) allocates when it meets a new
+// state; BENCH_ALLOC_STACKS prints the stacks of this thread's ones.
 // A second case draws a screen's worth of interface over an empty scene (BM_WindowInterface);
 // the last three the game's own interface as the start-up builds it: the home screen, the
 // Room tab with the model stage drawing the rider on its motor into its texture, and the game

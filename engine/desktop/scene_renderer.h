@@ -92,8 +92,9 @@ class SceneRenderer {
   void Draw(Engine& eng, int drawableWidth, int drawableHeight, const DrawList2D* overlay);
 
   // Has the GL driver make the programs for each way a level draws (solid, see-through and
-  // mirrored meshes, sparks, trails, the sky) by drawing a few pieces of its own into the
-  // default framebuffer, which it clears after. A software driver compiles a program the first
+  // mirrored meshes, a mesh whose instance offsets move from frame to frame, sparks, trails,
+  // the sky) by drawing a few pieces of its own into the default framebuffer, which it clears
+  // after. A software driver compiles a program the first
   // time a state is drawn, 10 ms or more: without this the ride's first burst drops a frame.
   void WarmUp(int drawableWidth, int drawableHeight);
 
