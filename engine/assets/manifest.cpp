@@ -77,8 +77,11 @@ std::string Quote(std::string_view s) {
 
 Manifest::Manifest() { groups_.push_back({kBuiltInGroup, false, 0}); }
 
-std::string Manifest::Where(const ManifestEntry& e) const {
-  std::string out = source_;
+namespace {
+
+// "source: entry 3 \"address\"": an entry's place in messages.
+std::string EntryPlace(const std::string& source, const ManifestEntry& e) {
+  std::string out = source;
   out += ": entry ";
   out += std::to_string(e.index);
   if (!e.address.empty()) {
@@ -87,6 +90,21 @@ std::string Manifest::Where(const ManifestEntry& e) const {
   }
   return out;
 }
+
+// The same, made only when a message is written.
+struct LazyWhere {
+  const std::string& source;
+  const ManifestEntry& entry;
+  friend std::string operator+(const LazyWhere& w, std::string_view text) {
+    std::string out = EntryPlace(w.source, w.entry);
+    out += text;
+    return out;
+  }
+};
+
+}  // namespace
+
+std::string Manifest::Where(const ManifestEntry& e) const { return EntryPlace(source_, e); }
 
 Manifest Manifest::Load(const std::filesystem::path& file, const ManifestLimits& limits) {
   std::error_code ec;
@@ -176,13 +194,14 @@ Manifest Manifest::Parse(std::string_view text, std::string_view source,
     throw AssetError(m.source_ + ": " + std::to_string(entries->size()) +
                      " entries are more than the limit of " + std::to_string(limits.maxEntries));
   m.entries_.reserve(entries->size());
-  for (const Json& item : *entries) {
+  for (Json& item : *entries) {
     ManifestEntry e;
     e.index = m.entries_.size();
     if (!item.is_object()) throw AssetError(m.Where(e) + " must be an object");
     if (auto a = item.find("address"); a != item.end() && a->is_string())
       e.address = a->get<std::string>();
-    const std::string where = m.Where(e);
+    // The entry's place, written only when a message needs it.
+    const LazyWhere where{m.source_, e};
     auto text_member = [&](const char* key, std::string& out, size_t maxBytes) {
       auto it = item.find(key);
       if (it == item.end()) return;
@@ -200,11 +219,11 @@ Manifest Manifest::Parse(std::string_view text, std::string_view source,
         throw AssetError(where + ": " + std::to_string(it->size()) + " " + key +
                          " are more than the limit of " + std::to_string(maxCount));
       for (const Json& v : *it) {
-        if (!v.is_string() || v.get<std::string>().empty() ||
-            v.get<std::string>().size() > std::max(limits.maxLabelBytes, limits.maxAddressBytes) ||
-            HasControl(v.get<std::string>()))
+        const std::string* text = v.is_string() ? &v.get_ref<const std::string&>() : nullptr;
+        if (!text || text->empty() || text->size() > std::max(limits.maxLabelBytes, limits.maxAddressBytes) ||
+            HasControl(*text))
           throw AssetError(where + ": every item of " + Quote(key) + " must be a non-empty text");
-        out.push_back(v.get<std::string>());
+        out.push_back(*text);
       }
     };
 
@@ -221,7 +240,7 @@ Manifest Manifest::Parse(std::string_view text, std::string_view source,
       } else if (key == "labels" || key == "dependencies") {
         continue;
       } else if (key == "params") {
-        e.params = *it;
+        e.params = std::move(*it);
       } else if (key == "remote") {
         if (!it->is_boolean()) throw AssetError(where + ": \"remote\" must be true or false");
         hasRemote = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <utility>
 #include <map>
@@ -31,11 +32,18 @@ std::map<std::string, ObjectLayout::Maker, std::less<>>& Makers() {
   return makers;
 }
 
-// A component made after the hierarchy exists.
+// A component made after the hierarchy exists, with the maker of its type.
 struct PendingComponent {
   engine::SceneObject* object;
   const Json* fields;
-  std::string path;
+  const std::string* path;  // its object's, for messages
+  const ObjectLayout::Maker* maker;
+};
+
+// A build's components and its objects' paths: one text per object, which never moves.
+struct PendingBuild {
+  std::vector<PendingComponent> components;
+  std::deque<std::string> paths;
 };
 
 engine::Vec3 ReadVec3(const Json& v, std::string_view what) {
@@ -231,7 +239,7 @@ void MakePlain(engine::SceneObject& object, const Json& f, std::string_view type
 }
 
 void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string& path,
-                 int depth, int& count, std::vector<PendingComponent>& pending,
+                 int depth, int& count, PendingBuild& pending,
                  const LayoutContext& context);
 
 std::string Where(const LayoutContext& context, const std::string& path) {
@@ -239,7 +247,7 @@ std::string Where(const LayoutContext& context, const std::string& path) {
 }
 
 void MakeChildren(engine::SceneObject& object, const Json& doc, const std::string& path, int depth,
-                  int& count, std::vector<PendingComponent>& pending,
+                  int& count, PendingBuild& pending,
                   const LayoutContext& context) {
   auto it = doc.find("children");
   if (it == doc.end()) return;
@@ -248,12 +256,15 @@ void MakeChildren(engine::SceneObject& object, const Json& doc, const std::strin
     if (!child.is_object()) throw FormatError(Where(context, path) + "a child must be an object");
     engine::SceneObject* made = object.GetEngine().CreateObject(
         engine::json::ValueOr<std::string>(child, "name", "Object"), &object.GetTransform());
-    ApplyObject(*made, child, path + "/" + made->Name(), depth + 1, count, pending, context);
+    std::string& childPath = pending.paths.emplace_back();
+    childPath.reserve(path.size() + 1 + made->Name().size());
+    childPath.append(path).append("/").append(made->Name());
+    ApplyObject(*made, child, childPath, depth + 1, count, pending, context);
   }
 }
 
 void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string& path, int depth,
-                 int& count, std::vector<PendingComponent>& pending, const LayoutContext& context) {
+                 int& count, PendingBuild& pending, const LayoutContext& context) {
   if (depth > ObjectLayout::kMaxDepth)
     throw FormatError(Where(context, path) + "nested deeper than " +
                       std::to_string(ObjectLayout::kMaxDepth) + " levels");
@@ -265,9 +276,9 @@ void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string
                        "components", "children"},
                  "an object");
     if (auto it = doc.find("name"); it != doc.end()) {
-      if (!it->is_string() || it->get<std::string>().empty())
+      if (!it->is_string() || it->get_ref<const std::string&>().empty())
         throw FormatError("\"name\" must be a text");
-      object.SetName(it->get<std::string>());
+      if (object.Name() != it->get_ref<const std::string&>()) object.SetName(it->get<std::string>());
     }
     if (auto it = doc.find("tag"); it != doc.end()) {
       if (!it->is_string()) throw FormatError("\"tag\" must be a text");
@@ -285,11 +296,13 @@ void ApplyObject(engine::SceneObject& object, const Json& doc, const std::string
     if (auto it = doc.find("components"); it != doc.end()) {
       if (!it->is_array()) throw FormatError("\"components\" must be an array");
       for (const Json& c : *it) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        const auto type = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || type == c.end() || !type->is_string())
           throw FormatError("a component must be an object with a \"type\"");
-        if (!ObjectLayout::HasComponent(c["type"].get<std::string>()))
-          throw FormatError("no component type \"" + c["type"].get<std::string>() + "\"");
-        pending.push_back({&object, &c, path});
+        const std::string& name = type->get_ref<const std::string&>();
+        const auto maker = Makers().find(name);
+        if (maker == Makers().end()) throw FormatError("no component type \"" + name + "\"");
+        pending.components.push_back({&object, &c, &path, &maker->second});
       }
     }
   } catch (const FormatError& e) {
@@ -314,10 +327,10 @@ thread_local const LayoutContext* g_context = nullptr;
 
 // "source: path: Type: ", written only when a message needs it.
 std::string PlaceOf(const LayoutContext& context, const PendingComponent& p) {
-  return Where(context, p.path) + (*p.fields)["type"].get_ref<const std::string&>() + ": ";
+  return Where(context, *p.path) + (*p.fields)["type"].get_ref<const std::string&>() + ": ";
 }
 
-void RunMakers(std::vector<PendingComponent>& pending, const LayoutContext& context) {
+void RunMakers(PendingBuild& pending, const LayoutContext& context) {
   std::vector<Finisher> finishers;
   std::vector<Finisher>* outer = std::exchange(g_finishers, &finishers);
   const LayoutContext* outerContext = std::exchange(g_context, &context);
@@ -333,11 +346,10 @@ void RunMakers(std::vector<PendingComponent>& pending, const LayoutContext& cont
       g_making = outerMaking;
     }
   } restore{outer, outerContext, outerMaking};
-  for (const PendingComponent& p : pending) {
-    const std::string& type = (*p.fields)["type"].get_ref<const std::string&>();
+  for (const PendingComponent& p : pending.components) {
     g_making = &p;
     try {
-      Makers().find(type)->second(*p.object, *p.fields, context);
+      (*p.maker)(*p.object, *p.fields, context);
     } catch (const std::exception& e) {
       throw FormatError(PlaceOf(context, p) + e.what());
     }
@@ -390,21 +402,21 @@ void ObjectLayout::Fill(engine::SceneObject& root, const Json& document,
                         const LayoutContext& context) {
   if (!document.is_object()) throw FormatError(context.source + ": a layout must be an object");
   int count = 0;
-  std::vector<PendingComponent> pending;
-  const std::string keepName = root.Name();
-  ApplyObject(root, document, document.value("name", keepName), 0, count, pending, context);
+  PendingBuild pending;
+  const std::string& rootPath = pending.paths.emplace_back(document.value("name", root.Name()));
+  ApplyObject(root, document, rootPath, 0, count, pending, context);
   RunMakers(pending, context);
 }
 
 void ObjectLayout::Build(const Json& document, const LayoutContext& context,
                          engine::Transform* parent) {
   int count = 0;
-  std::vector<PendingComponent> pending;
+  PendingBuild pending;
   auto makeRoot = [&](const Json& doc) {
     if (!doc.is_object()) throw FormatError(context.source + ": a layout must be an object");
     engine::SceneObject* object = engine::Engine::Current().CreateObject(
         engine::json::ValueOr<std::string>(doc, "name", "Object"), parent);
-    ApplyObject(*object, doc, object->Name(), 0, count, pending, context);
+    ApplyObject(*object, doc, pending.paths.emplace_back(object->Name()), 0, count, pending, context);
   };
   // One root or a list of them; the document is read in place, never copied.
   if (document.is_array()) {
@@ -422,7 +434,10 @@ Json ObjectLayout::ReadFile(const std::string& path, std::string_view source) {
   if (size > kMaxBytes)
     throw FormatError(std::string(source) + ": larger than " + std::to_string(kMaxBytes) + " bytes");
   try {
-    return engine::json::ParseBounded(engine::ReadFile(path, kMaxBytes), source, kMaxBytes);
+    // One buffer for every layout read on this thread: a start-up reads dozens in a row.
+    thread_local std::string text;
+    engine::ReadFileInto(path, text, kMaxBytes);
+    return engine::json::ParseBounded(text, source, kMaxBytes);
   } catch (const engine::FileTooLargeError&) {
     throw FormatError(std::string(source) + ": larger than " + std::to_string(kMaxBytes) + " bytes");
   }

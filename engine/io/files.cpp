@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -119,7 +120,8 @@ int OpenForReading(const fs::path& path) {
   return fd;
 }
 
-std::string ReadOpened(int fd, const fs::path& path, size_t maxBytes) {
+// Reads the whole file into `bytes` (replacing what it held, reusing its storage).
+void ReadOpened(int fd, const fs::path& path, size_t maxBytes, std::string& bytes) {
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
@@ -137,23 +139,33 @@ std::string ReadOpened(int fd, const fs::path& path, size_t maxBytes) {
     throw FileAccessError("cannot read \"" + path.string() + "\": it is " + std::string(what) +
                           ", not a regular file");
   }
-  std::string bytes;
-  if (info.st_size > 0) bytes.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
-  char buffer[64 * 1024];
+  // Read straight into the buffer: room for the size seen at the start (up to the cap) and
+  // one byte more, so a file that grew since is noticed; the size seen is not trusted, the
+  // read itself stops at the cap.
+  const size_t room = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+  const size_t expected = info.st_size > 0 ? std::min(static_cast<size_t>(info.st_size), maxBytes) : 0;
+  bytes.resize(std::min(std::max<size_t>(expected + 1, 4096), room));
+  size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (used == bytes.size()) bytes.resize(bytes.size() < room / 2 ? bytes.size() * 2 : room);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw IoError(ErrnoText("cannot read", path));
     }
     if (n == 0) break;
-    // The size seen at the start is not trusted: the read itself stops at the cap.
-    if (static_cast<size_t>(n) > maxBytes - bytes.size()) {
+    used += static_cast<size_t>(n);
+    if (used > maxBytes) {
       throw FileTooLargeError("cannot read \"" + path.string() + "\": it holds more than " +
                               std::to_string(maxBytes) + " bytes");
     }
-    bytes.append(buffer, static_cast<size_t>(n));
   }
+  bytes.resize(used);
+}
+
+std::string ReadOpened(int fd, const fs::path& path, size_t maxBytes) {
+  std::string bytes;
+  ReadOpened(fd, path, maxBytes, bytes);
   return bytes;
 }
 
@@ -171,6 +183,12 @@ std::string ReadFile(const fs::path& path, size_t maxBytes) {
   const int fd = OpenForReading(path);
   if (fd < 0) throw IoError(ErrnoText("cannot open", path));
   return ReadOpened(fd, path, maxBytes);
+}
+
+void ReadFileInto(const fs::path& path, std::string& bytes, size_t maxBytes) {
+  const int fd = OpenForReading(path);
+  if (fd < 0) throw IoError(ErrnoText("cannot open", path));
+  ReadOpened(fd, path, maxBytes, bytes);
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {

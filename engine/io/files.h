@@ -60,6 +60,8 @@ class Paths {
 // like. Every error names the file: FileAccessError when it cannot be opened (other than
 // missing) or is not a regular file, FileTooLargeError past the cap, IoError otherwise.
 std::string ReadFile(const fs::path& path, size_t maxBytes = kDefaultReadCap);
+// The same into `bytes`, reusing its storage: for readers of many files in a row.
+void ReadFileInto(const fs::path& path, std::string& bytes, size_t maxBytes = kDefaultReadCap);
 // The whole file, or nothing when it does not exist; the errors of ReadFile otherwise.
 std::optional<std::string> TryReadFile(const fs::path& path, size_t maxBytes = kDefaultReadCap);
 void WriteFile(const fs::path& path, std::string_view bytes);

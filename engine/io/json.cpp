@@ -402,6 +402,29 @@ Json ParseOrDiscarded(std::string_view text) {
   }
 }
 
+namespace {
+
+void EmptyLeavesFirst(Json& value) {
+  if (value.is_object()) {
+    Json::object_t& members = value.get_ref<Json::object_t&>();
+    for (auto& member : members)
+      if (member.second.is_structured()) EmptyLeavesFirst(member.second);
+    members.clear();
+  } else if (value.is_array()) {
+    Json::array_t& items = value.get_ref<Json::array_t&>();
+    for (Json& item : items)
+      if (item.is_structured()) EmptyLeavesFirst(item);
+    items.clear();
+  }
+}
+
+}  // namespace
+
+void Free(Json& document) {
+  EmptyLeavesFirst(document);
+  document = nullptr;
+}
+
 const Json& ListOr(const Json& object, std::string_view key) {
   static const Json kEmpty = Json::array();
   if (!object.is_object())

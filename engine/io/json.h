@@ -41,6 +41,12 @@ Json ParseOrDiscarded(std::string_view text);
 // Parses nothing larger than maxBytes (outside input is bounded before it is read).
 Json ParseBounded(std::string_view text, std::string_view source, size_t maxBytes);
 
+// Frees a parsed document leaves first and leaves it null. The library's own destructor first
+// moves every value of a document onto a list of its own; for the large documents read at
+// start-up that costs about a quarter more. Recursive: for documents no deeper than Parse
+// reads.
+void Free(Json& document);
+
 // `object[key]` when present and of type T, else the fallback.
 template <typename T>
 T ValueOr(const Json& object, std::string_view key, T fallback) {

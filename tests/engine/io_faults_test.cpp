@@ -112,6 +112,24 @@ TEST_F(IoFaults, AReadStopsAtItsCap) {
   EXPECT_THROW(TryReadFile(path, 0), FileTooLargeError);
 }
 
+// A buffer read into again holds exactly the new file, whether it is smaller or larger than
+// what the buffer held, and sizes around the first read's room read whole; the cap still holds.
+TEST_F(IoFaults, AReadIntoAReusedBufferHoldsExactlyTheFile) {
+  std::string buffer(200'000, '#');
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{150'000}, size_t{3}}) {
+    std::string bytes(size, 'a');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    const fs::path path = dir / ("file" + std::to_string(size));
+    WriteFile(path, bytes);
+    ReadFileInto(path, buffer);
+    EXPECT_EQ(buffer, bytes) << size;
+  }
+  WriteFile(dir / "capped", std::string(5000, 'x'));
+  ReadFileInto(dir / "capped", buffer, 5000);
+  EXPECT_EQ(buffer.size(), 5000u);
+  EXPECT_THROW(ReadFileInto(dir / "capped", buffer, 4999), FileTooLargeError);
+}
+
 // A file this user may not open is an error that names it and the reason, not an empty file
 // and not a damaged one: the settings that cannot be opened stop the store's opening and stay
 // where they are. Tested in a child that runs as another user than the file's owner.

@@ -87,6 +87,7 @@ std::shared_ptr<UIDatabase> ReadUIDatabase(engine::Engine& eng, const fs::path& 
       eng.DestroyImmediate(made);
       throw;
     }
+    engine::json::Free(layout);
     set->Add(LastPart(t.address), engine::Ref<engine::SceneObject>(made));
   }
   return db;
