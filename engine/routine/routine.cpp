@@ -127,9 +127,15 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+  // Called for every component that goes away or is disabled: most own no routine, and then
+  // there is nothing to compact.
+  bool stopped = false;
   for (auto& e : entries_)
-    if (e->owner == owner && e->root) DestroyEntry(*e);
-  if (passDepth_ == 0) Compact();
+    if (e->owner == owner && e->root) {
+      DestroyEntry(*e);
+      stopped = true;
+    }
+  if (stopped && passDepth_ == 0) Compact();
 }
 
 void RoutineScheduler::StopEverything() {

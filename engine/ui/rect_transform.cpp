@@ -1,7 +1,10 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/scene_object.h"
 #include "engine/math/rotation.h"
@@ -238,8 +241,50 @@ void RectTransform::OnDisabled() {
   if (RectTransform* parent = ParentRect()) layout::MarkForRebuild(*parent);
 }
 
-// The casts are kept per class (ComponentCast): a cast that fails walks the whole class tree,
-// and most components (texts, images, buttons) are one part at most.
+namespace {
+
+// Where each part lies in a component of one class (kNone: it is not one), worked out once per
+// class: a cast that fails walks the whole class tree, and every new copy of a template
+// gathers its parts from each of its components. No component class inherits virtually, so
+// where a part lies is fixed by the class (as ComponentCast has it).
+struct PartPlaces {
+  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  std::ptrdiff_t source, controller, element, graphic, group, mask, rectMask;
+
+  template <typename T>
+  T* In(Component* c, std::ptrdiff_t place) const {
+    return place == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + place);
+  }
+};
+
+PartPlaces Work(Component* c) {
+  auto place = [c](const void* part) {
+    return part ? reinterpret_cast<const char*>(part) - reinterpret_cast<const char*>(c) : PartPlaces::kNone;
+  };
+  return {place(ComponentCast<LayoutSource>(c)), place(ComponentCast<LayoutController>(c)),
+          place(ComponentCast<LayoutElement>(c)), place(ComponentCast<Graphic>(c)),
+          place(ComponentCast<CanvasGroup>(c)),   place(ComponentCast<Mask>(c)),
+          place(ComponentCast<RectMask>(c))};
+}
+
+// Kept per thread; a plain flag tells when the table is gone, as components destroyed with the
+// thread's last objects still gather their parts.
+thread_local bool t_placesGone = false;
+struct KnownPlaces {
+  std::unordered_map<const std::type_info*, PartPlaces> byClass;
+  ~KnownPlaces() { t_placesGone = true; }
+};
+
+PartPlaces PlacesOf(Component* c) {
+  if (t_placesGone) return Work(c);
+  thread_local KnownPlaces known;
+  const std::type_info* type = &typeid(*c);
+  if (auto it = known.byClass.find(type); it != known.byClass.end()) return it->second;
+  return known.byClass.emplace(type, Work(c)).first->second;
+}
+
+}  // namespace
+
 const UiParts& RectTransform::Parts() const {
   const SceneObject& o = Owner();
   if (keptParts_.version == o.ComponentsVersion()) return keptParts_.parts;
@@ -248,13 +293,14 @@ const UiParts& RectTransform::Parts() const {
   for (size_t i = 0; i < o.ComponentCount(); ++i) {
     Component* c = o.ComponentAt(i);
     if (c == this) continue;
-    if (auto* s = ComponentCast<LayoutSource>(c)) parts.sources.emplace_back(c, s);
-    if (auto* lc = ComponentCast<LayoutController>(c)) parts.controllers.emplace_back(c, lc);
-    if (auto* e = ComponentCast<LayoutElement>(c)) parts.elements.push_back(e);
-    if (!parts.graphic) parts.graphic = ComponentCast<Graphic>(c);
-    if (!parts.group) parts.group = ComponentCast<CanvasGroup>(c);
-    if (!parts.mask) parts.mask = ComponentCast<Mask>(c);
-    if (!parts.rectMask) parts.rectMask = ComponentCast<RectMask>(c);
+    const PartPlaces at = PlacesOf(c);
+    if (auto* s = at.In<LayoutSource>(c, at.source)) parts.sources.emplace_back(c, s);
+    if (auto* lc = at.In<LayoutController>(c, at.controller)) parts.controllers.emplace_back(c, lc);
+    if (auto* e = at.In<LayoutElement>(c, at.element)) parts.elements.push_back(e);
+    if (!parts.graphic) parts.graphic = at.In<Graphic>(c, at.graphic);
+    if (!parts.group) parts.group = at.In<CanvasGroup>(c, at.group);
+    if (!parts.mask) parts.mask = at.In<Mask>(c, at.mask);
+    if (!parts.rectMask) parts.rectMask = at.In<RectMask>(c, at.rectMask);
   }
   keptParts_.version = o.ComponentsVersion();
   return parts;
