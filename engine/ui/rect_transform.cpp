@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/scene_object.h"
 #include "engine/math/rotation.h"
@@ -257,7 +257,7 @@ struct PartPlaces {
   }
 };
 
-PartPlaces Work(Component* c) {
+PartPlaces FindPlaces(Component* c) {
   auto place = [c](const void* part) {
     return part ? reinterpret_cast<const char*>(part) - reinterpret_cast<const char*>(c) : PartPlaces::kNone;
   };
@@ -267,20 +267,35 @@ PartPlaces Work(Component* c) {
           place(ComponentCast<RectMask>(c))};
 }
 
-// Kept per thread; a plain flag tells when the table is gone, as components destroyed with the
-// thread's last objects still gather their parts.
+// Kept per thread in a table of fixed room, as the casts are: a look-up never allocates (a
+// class that finds the table full is worked out each time). A plain flag tells when the
+// table is gone, as components destroyed with the thread's last objects still gather parts.
 thread_local bool t_placesGone = false;
 struct KnownPlaces {
-  std::unordered_map<const std::type_info*, PartPlaces> byClass;
+  static constexpr size_t kSlots = 1024;  // a power of two; filled to three quarters at most
+  struct Slot {
+    const std::type_info* type = nullptr;
+    PartPlaces places;
+  };
+  std::unique_ptr<Slot[]> slots = std::make_unique<Slot[]>(kSlots);
+  size_t used = 0;
   ~KnownPlaces() { t_placesGone = true; }
 };
 
 PartPlaces PlacesOf(Component* c) {
-  if (t_placesGone) return Work(c);
+  if (t_placesGone) return FindPlaces(c);
   thread_local KnownPlaces known;
   const std::type_info* type = &typeid(*c);
-  if (auto it = known.byClass.find(type); it != known.byClass.end()) return it->second;
-  return known.byClass.emplace(type, Work(c)).first->second;
+  size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 7) &
+             (KnownPlaces::kSlots - 1);
+  for (; known.slots[i].type; i = (i + 1) & (KnownPlaces::kSlots - 1))
+    if (known.slots[i].type == type) return known.slots[i].places;
+  const PartPlaces places = FindPlaces(c);
+  if (4 * (known.used + 1) <= 3 * KnownPlaces::kSlots) {
+    known.slots[i] = {type, places};
+    ++known.used;
+  }
+  return places;
 }
 
 }  // namespace
