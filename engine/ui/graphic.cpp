@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -31,7 +32,8 @@ Graphic::Graphic(const Graphic& other)
     : Component(other),
       raycastTarget(other.raycastTarget),
       color_(other.color_),
-      material_(other.material_) {}
+      material_(other.material_),
+      copiedFrom_(&other) {}
 
 void Graphic::SetColor(const Color& color) {
   if (color == color_) return;
@@ -115,6 +117,16 @@ const UiMesh& Graphic::Mesh() {
 }
 
 void Graphic::OnRemapAfterClone(const CloneMap&) {
+  const Graphic* source = std::exchange(copiedFrom_, nullptr);
+  // A template's later copies take the room its first copy's mesh took. A text builds its
+  // mesh every time: the storage of its lines is built with it.
+  const bool fromTemplate = source && GetKind() != Kind::Text && source->Owner().IsTemplate();
+  if (fromTemplate && source->copiesRoom_.vertices > 0) {
+    mesh_.vertices.reserve(source->copiesRoom_.vertices);
+    mesh_.indices.reserve(source->copiesRoom_.indices);
+    meshSerial_ = serial_ - 1;
+    return;
+  }
   // The storage of the mesh it will draw (and of a text's lines): built as Mesh builds it,
   // then marked stale, as the copy's rectangle and texts are not laid out yet.
   Mesh();
@@ -122,6 +134,7 @@ void Graphic::OnRemapAfterClone(const CloneMap&) {
   mesh_.vertices.reserve(std::max<size_t>(mesh_.vertices.capacity(), 4));
   mesh_.indices.reserve(std::max<size_t>(mesh_.indices.capacity(), 6));
   meshSerial_ = serial_ - 1;
+  if (fromTemplate) source->copiesRoom_ = {mesh_.vertices.capacity(), mesh_.indices.capacity()};
 }
 
 void Graphic::PopulateMesh(UiMesh& mesh, const UiRect& rect, const Color& color) {

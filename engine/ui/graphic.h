@@ -134,6 +134,14 @@ class Graphic : public Component, public AnimatedTarget {
   uint64_t meshSerial_ = 0;
   UiRect meshRect_;
   UiMesh mesh_;
+  // While a copy is being made, the graphic it is copied from; a template keeps the room its
+  // copies' meshes took, so its later copies reserve it without building a mesh to learn it.
+  const Graphic* copiedFrom_ = nullptr;
+  struct MeshRoom {
+    size_t vertices = 0;
+    size_t indices = 0;
+  };
+  mutable MeshRoom copiesRoom_;
 };
 
 enum class ImageType { Simple, Sliced, Filled };

@@ -449,6 +449,39 @@ TEST_F(UiFixture, CopiesAndChangedComponentsAreSeenAfresh) {
   EXPECT_EQ(HitAt({540.f + 140.f, 460.f}), "Inside");
 }
 
+// A graphic of three quads that counts how often its mesh is built.
+class ThreeQuads : public Graphic {
+ public:
+  static inline int builds = 0;
+
+ protected:
+  void PopulateMesh(UiMesh& mesh, const UiRect& rect, const Color& color) override {
+    ++builds;
+    for (int i = 0; i < 3; ++i) mesh.AddQuad(rect.Min(), rect.Max(), color);
+  }
+};
+
+// A copy is made with the room its mesh will take; a template's later copies take the room its
+// first copy's mesh took without building a mesh to learn it, and draw the same mesh.
+TEST_F(UiFixture, CopiesOfATemplateAreMadeWithTheRoomTheirMeshTakes) {
+  SceneObject* templ = eng.CreateTemplate("Row");
+  templ->Add<RectTransform>()->SetSizeDelta({300.f, 100.f});
+  templ->Add<ThreeQuads>();
+  ThreeQuads::builds = 0;
+  std::vector<ThreeQuads*> copies;
+  for (int i = 0; i < 3; ++i) copies.push_back(eng.Clone(*templ, &canvas->GetTransform())->Get<ThreeQuads>());
+  EXPECT_EQ(ThreeQuads::builds, 1);
+  for (ThreeQuads* copy : copies) {
+    const UiMesh& before = copy->Mesh();
+    EXPECT_EQ(before.vertices.size(), 12u);
+    EXPECT_EQ(before.indices.size(), 18u);
+  }
+  // A copy of a copy builds its own: a live object may have changed since it was made.
+  const int built = ThreeQuads::builds;
+  eng.Clone(copies[0]->Owner(), &canvas->GetTransform());
+  EXPECT_EQ(ThreeQuads::builds, built + 1);
+}
+
 TEST_F(UiFixture, ScaleFactorsFollowTheScreen) {
   auto* c = canvas->Get<engine::Canvas>();
   c->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
