@@ -18,6 +18,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/screens/headless_screens.h"
 #include "ui/screens/home/main_panel.h"
+#include "ui/screens/game_ui.h"
 #include "ui/screens/loading/loading_screens.h"
 #include "ui/screens/result/result_player.h"
 
@@ -31,6 +32,9 @@ constexpr int kSignInAttempts = 3;
 }  // namespace
 
 std::string StartGame(engine::Engine& eng, const GameStartOptions& options, GameStart& game) {
+  // The interface's files are read and parsed while the start-up's steps run; they are built
+  // into the interface once the start-up screen is done.
+  PrefetchBundledUIDatabase();
   ConnectGameServices();
   StartPlatform();
   try {

@@ -57,6 +57,7 @@ void BuildUI(engine::Engine& eng) {
 // teardown afterwards is the benchmark's, not the start-up's).
 size_t StartUp(double& cpuMs) {
   const double cpuStart = StartupStepTimes::ThreadCpuMs();
+  PrefetchBundledUIDatabase();  // first thing, as the game does
   engine::Engine eng;
   LoadCoreSourcesCommand::ResetLoaded();
   SaveDataTool::DataSetNull();

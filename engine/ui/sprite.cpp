@@ -169,15 +169,17 @@ void SpriteCatalog::Load(const Json& document, std::string_view source) {
   }
 }
 
-void SpriteCatalog::LoadFile(const std::string& path) {
+Json SpriteCatalog::ReadDocument(const std::string& path) {
   std::string text;
   try {
     text = ReadFile(path);
   } catch (const std::exception& e) {
     throw IoError(path + ": cannot read the sprite catalogue: " + e.what());
   }
-  Load(json::ParseBounded(text, path, kMaxBytes), path);
+  return json::ParseBounded(text, path, kMaxBytes);
 }
+
+void SpriteCatalog::LoadFile(const std::string& path) { Load(ReadDocument(path), path); }
 
 void SpriteCatalog::Add(Sprite sprite) {
   std::string name = sprite.name;

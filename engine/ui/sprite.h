@@ -74,6 +74,9 @@ class SpriteCatalog {
   // Parses a catalogue document; FormatError naming `source` and the sprite otherwise.
   void Load(const Json& document, std::string_view source);
   void LoadFile(const std::string& path);
+  // The document of a catalogue file, read and parsed (any thread may read one); IoError or
+  // FormatError naming the file otherwise.
+  static Json ReadDocument(const std::string& path);
   void Add(Sprite sprite);
   void Clear() { sprites_.clear(); }
 

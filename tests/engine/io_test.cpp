@@ -15,6 +15,7 @@
 #include "engine/io/folder_lock.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
+#include "engine/io/read_ahead.h"
 #include "engine/settings/settings.h"
 #include "tests/support/child_process.h"
 
@@ -133,6 +134,25 @@ TEST_F(TempDir, MoveAsideKeepsTheBytes) {
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(ReadFile(kept), "broken");
   EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning, "kept"));
+}
+
+// Work read ahead is taken once, by its own key only, with its error thrown where it is taken.
+TEST(ReadAhead, IsTakenOnceByItsKeyWithItsError) {
+  ReadAhead<std::string> ahead;
+  EXPECT_EQ(ahead.Take("a"), std::nullopt);
+  ahead.Start("a", [] { return std::string("first"); });
+  EXPECT_EQ(ahead.Take("b"), std::nullopt);  // another key leaves it waiting
+  EXPECT_EQ(ahead.Take("a"), "first");
+  EXPECT_EQ(ahead.Take("a"), std::nullopt);
+  // A later start replaces one nobody took.
+  ahead.Start("a", [] { return std::string("stale"); });
+  ahead.Start("a", [] { return std::string("fresh"); });
+  EXPECT_EQ(ahead.Take("a"), "fresh");
+  ahead.Start("a", []() -> std::string { throw IoError("cannot read \"x\""); });
+  EXPECT_THROW(ahead.Take("a"), IoError);
+  EXPECT_EQ(ahead.Take("a"), std::nullopt);
+  // One left untaken is waited for when it goes.
+  ahead.Start("a", [] { return std::string("left"); });
 }
 
 TEST(Files, SafeFileNameNeutralisesOutsideText) {

@@ -1,5 +1,11 @@
 #include "ui/framework/ui_database.h"
 
+#include <future>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+
 #include "engine/assets/catalog.h"
 #include "engine/assets/manifest.h"
 #include "engine/assets/object_layout.h"
@@ -7,6 +13,7 @@
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "engine/io/log.h"
+#include "engine/io/read_ahead.h"
 #include "engine/ui/ui_system.h"
 
 namespace Korvane {
@@ -31,13 +38,45 @@ std::string LastPart(const std::string& address) {
   return slash == std::string::npos ? address : address.substr(slash + 1);
 }
 
-UITemplateDatabase* SetOf(UIDatabase& db, const std::vector<std::string>& labels) {
-  for (const std::string& label : labels) {
-    if (label == UIDatabaseLabels::Basic) return &db.Basic;
-    if (label == UIDatabaseLabels::Panels) return &db.Panels;
-    if (label == UIDatabaseLabels::Components) return &db.Components;
-  }
+// The set a template's labels put it in: the first of its labels that names one.
+const char* LabelOf(const std::vector<std::string>& labels) {
+  for (const std::string& label : labels)
+    for (const char* set : {UIDatabaseLabels::Basic, UIDatabaseLabels::Panels, UIDatabaseLabels::Components})
+      if (label == set) return set;
   return nullptr;
+}
+
+UITemplateDatabase* SetOf(UIDatabase& db, const char* label) {
+  if (label == UIDatabaseLabels::Basic) return &db.Basic;
+  if (label == UIDatabaseLabels::Panels) return &db.Panels;
+  return &db.Components;
+}
+
+// The database's files read ahead, keyed by the catalogue and the entry.
+engine::ReadAhead<UIDatabaseFiles>& FilesAhead() {
+  static engine::ReadAhead<UIDatabaseFiles> ahead;
+  return ahead;
+}
+std::string AheadKey(const fs::path& manifestFile, std::string_view address) {
+  return manifestFile.string() + '\n' + std::string(address);
+}
+
+// The parsed documents are freed on a worker thread: nothing reads them once the templates are
+// filled, and tearing down a few hundred kilobytes of small nodes is a good part of the read.
+void FreeInTheBackground(std::vector<Json> documents) {
+  static std::mutex mutex;
+  static std::future<void> freeing;  // the last build's documents
+  std::future<void> next;
+  try {
+    next = std::async(std::launch::async, [documents = std::move(documents)]() mutable {
+      for (Json& document : documents) engine::json::Free(document);
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the documents went with the task, freed here
+  }
+  std::future<void> previous;  // waited for here, outside the lock
+  const std::lock_guard<std::mutex> guard(mutex);
+  previous = std::exchange(freeing, std::move(next));
 }
 
 // The icons of the database's own file: {"icons": ["sprite", ...]}, each a sprite of the
@@ -58,39 +97,66 @@ void ReadIcons(engine::Engine& eng, const Json& data, const std::string& where, 
 
 }  // namespace
 
-std::shared_ptr<UIDatabase> ReadUIDatabase(engine::Engine& eng, const fs::path& manifestFile,
-                                           std::string_view address) {
+UIDatabaseFiles ReadUIDatabaseFiles(const fs::path& manifestFile, std::string_view address) {
+  UIDatabaseFiles files;
+  files.manifestFile = manifestFile;
+  files.address = std::string(address);
   const engine::Manifest manifest = engine::Manifest::Load(manifestFile);
   const fs::path root = manifestFile.parent_path();
   const engine::ManifestEntry* entry = manifest.Find(address);
   if (!entry || entry->type != UIDatabaseLabels::Type)
     throw AssetError(manifestFile.string() + ": no " + UIDatabaseLabels::Type + " entry \"" + std::string(address) + "\"");
-  auto db = std::make_shared<UIDatabase>();
-  const std::string where = manifestFile.filename().string() + ": " + engine::Quote(entry->address);
-  ReadIcons(eng, engine::json::Parse(engine::ReadFile(root / entry->file), entry->file), where, *db);
+  files.where = manifestFile.filename().string() + ": " + engine::Quote(entry->address);
+  files.icons = engine::json::Parse(engine::ReadFile(root / entry->file), entry->file);
   for (size_t index : entry->dependencies) {
     const engine::ManifestEntry& t = manifest.Entries()[index];
-    UITemplateDatabase* set = SetOf(*db, t.labels);
+    const char* label = LabelOf(t.labels);
     const std::string at = manifestFile.filename().string() + ": " + engine::Quote(t.address);
-    if (!set || t.kind != "template") throw AssetError(at + ": a UI database holds labelled templates only");
+    if (!label || t.kind != "template") throw AssetError(at + ": a UI database holds labelled templates only");
     if (!t.params.is_object() || !t.params.contains("source") || !t.params["source"].is_string())
       throw AssetError(at + ": a UI template needs \"params\": {\"source\": FILE}");
-    const std::string source = t.params["source"].get<std::string>();
+    std::string source = t.params["source"].get<std::string>();
     if (!engine::IsContainedRelativePath(source))
       throw AssetError(at + ": the layout file " + engine::Quote(source) + " must be inside the content");
     Json layout = engine::ObjectLayout::ReadFile((root / source).string(), source);
     if (layout.is_object()) layout.erase("name");  // the entry names the template
-    engine::SceneObject* made = eng.CreateTemplate(LastPart(t.address));
+    files.layouts.push_back({label, LastPart(t.address), std::move(source), std::move(layout)});
+  }
+  return files;
+}
+
+std::shared_ptr<UIDatabase> BuildUIDatabase(engine::Engine& eng, UIDatabaseFiles files) {
+  auto db = std::make_shared<UIDatabase>();
+  ReadIcons(eng, files.icons, files.where, *db);
+  std::vector<Json> documents;
+  documents.reserve(files.layouts.size() + 1);
+  documents.push_back(std::move(files.icons));
+  for (UIDatabaseFiles::Layout& t : files.layouts) {
+    engine::SceneObject* made = eng.CreateTemplate(t.name);
     try {
-      engine::ObjectLayout::Fill(*made, layout, {source, nullptr});
+      engine::ObjectLayout::Fill(*made, t.layout, {t.source, nullptr});
     } catch (...) {
       eng.DestroyImmediate(made);
+      FreeInTheBackground(std::move(documents));
       throw;
     }
-    engine::json::Free(layout);
-    set->Add(LastPart(t.address), engine::Ref<engine::SceneObject>(made));
+    documents.push_back(std::move(t.layout));
+    SetOf(*db, t.label)->Add(std::move(t.name), engine::Ref<engine::SceneObject>(made));
   }
+  FreeInTheBackground(std::move(documents));
   return db;
+}
+
+void PrefetchUIDatabase(const fs::path& manifestFile, std::string_view address) {
+  FilesAhead().Start(AheadKey(manifestFile, address),
+                     [manifestFile, at = std::string(address)] { return ReadUIDatabaseFiles(manifestFile, at); });
+}
+
+std::shared_ptr<UIDatabase> ReadUIDatabase(engine::Engine& eng, const fs::path& manifestFile,
+                                           std::string_view address) {
+  // The files read ahead are taken once; their errors are the read's own.
+  std::optional<UIDatabaseFiles> ahead = FilesAhead().Take(AheadKey(manifestFile, address));
+  return BuildUIDatabase(eng, ahead ? std::move(*ahead) : ReadUIDatabaseFiles(manifestFile, address));
 }
 
 void RegisterUIDatabaseAsset(engine::AssetCatalog& catalog) {

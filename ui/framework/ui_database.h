@@ -17,6 +17,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/io/json.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
@@ -78,11 +79,37 @@ struct UIDatabaseLabels {
   static constexpr const char* Components = "ui_components";
 };
 
-// Builds the UI database that the catalogue entry `address` describes, now: its templates are
-// made from their layout files into the engine's template store, its icons taken from the
-// engine UI's sprite catalogue. AssetError names the file and the entry at fault.
+// The files of the UI database that the catalogue entry `address` describes, read and parsed:
+// the icons' document and each template's layout, in the entry's order. Touches no engine
+// state, so any thread may read them. AssetError names the file and the entry at fault.
+struct UIDatabaseFiles {
+  struct Layout {
+    const char* label;  // one of UIDatabaseLabels' sets
+    std::string name;   // the template's name: the last part of its address
+    std::string source; // its layout file, as the catalogue names it
+    engine::Json layout;
+  };
+  std::filesystem::path manifestFile;
+  std::string address;
+  std::string where;  // the entry, as errors name it
+  engine::Json icons;
+  std::vector<Layout> layouts;
+};
+UIDatabaseFiles ReadUIDatabaseFiles(const std::filesystem::path& manifest, std::string_view address);
+
+// Builds the database from its files on this engine: the templates are made from their layouts
+// into the engine's template store, the icons taken from the engine UI's sprite catalogue.
+std::shared_ptr<UIDatabase> BuildUIDatabase(engine::Engine& engine, UIDatabaseFiles files);
+
+// Builds the UI database that the catalogue entry `address` describes, now: its files read
+// (or taken from a read started ahead for the same catalogue and entry), then built.
 std::shared_ptr<UIDatabase> ReadUIDatabase(engine::Engine& engine, const std::filesystem::path& manifest,
                                            std::string_view address = "UI/UIDatabase");
+
+// Starts reading that database's files on a worker thread, so that the next ReadUIDatabase of
+// the same catalogue and entry finds them parsed. A start-up calls it first thing: the files are
+// read while the start-up's other steps wait on the disk and the network.
+void PrefetchUIDatabase(const std::filesystem::path& manifest, std::string_view address = "UI/UIDatabase");
 
 // Registers the "UIDatabase" data type with a catalogue, so that its asynchronous loads give
 // the same database (its dependencies must be the labelled templates).

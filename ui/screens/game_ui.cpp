@@ -1,7 +1,11 @@
 #include "ui/screens/game_ui.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/assets/object_layout.h"
 #include "engine/io/files.h"
+#include "engine/io/read_ahead.h"
 #include "engine/ui/ui_system.h"
 #include "ui/framework/ui_binder.h"
 #include "ui/framework/ui_database.h"
@@ -88,10 +92,33 @@ void RegisterGameUIParts() {
   views::RegisterViewParts();
 }
 
+namespace {
+
+std::string BundledSpritesFile() { return (engine::Paths::PackagedFolder() / "ui" / "sprites.json").string(); }
+
+// The sprite catalogue's document read ahead, keyed by its file.
+engine::ReadAhead<engine::Json>& SpritesAhead() {
+  static engine::ReadAhead<engine::Json> ahead;
+  return ahead;
+}
+
+}  // namespace
+
+void PrefetchBundledUIDatabase() {
+  PrefetchUIDatabase(engine::Paths::PackagedFolder() / "catalog.json");
+  const std::string sprites = BundledSpritesFile();
+  SpritesAhead().Start(sprites, [sprites] { return engine::SpriteCatalog::ReadDocument(sprites); });
+}
+
 std::shared_ptr<UIDatabase> ReadBundledUIDatabase(engine::Engine& eng) {
   engine::UiSystem& ui = engine::UiSystem::Of(eng);
   ui.SetSortingLayers(UIConfig::SortingLayers());
-  if (!ui.Sprites().Has("panel")) ui.Sprites().LoadFile((engine::Paths::PackagedFolder() / "ui" / "sprites.json").string());
+  const std::string sprites = BundledSpritesFile();
+  std::optional<engine::Json> ahead = SpritesAhead().Take(sprites);
+  if (!ui.Sprites().Has("panel")) {
+    if (ahead) ui.Sprites().Load(*ahead, sprites);
+    else ui.Sprites().LoadFile(sprites);
+  }
   return ReadUIDatabase(eng, engine::Paths::PackagedFolder() / "catalog.json");
 }
 

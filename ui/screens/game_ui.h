@@ -27,5 +27,8 @@ void RegisterGameUIParts();
 // catalogue loaded into the engine's UI first). engine::AssetError or FormatError naming the
 // file at fault.
 std::shared_ptr<UIDatabase> ReadBundledUIDatabase(engine::Engine& eng);
+// Starts reading the bundled UI database's files on a worker thread for the next
+// ReadBundledUIDatabase (the packaged folder set first).
+void PrefetchBundledUIDatabase();
 
 }  // namespace Korvane
