@@ -3,9 +3,11 @@
 // content, the save refreshed from the songs; the daily count and sign-in) and its gate, the
 // language texts, the UI, and the main scene loaded with its home screen open. Once on a new
 // data folder (a fresh save is written) and once on a stored save of a player who has played
-// every song. Counters: each step's CPU time per start-up (ms_remote_config … ms_main_scene),
-// as the steps themselves sum it, and ms_cpu_total, this thread's CPU time of the whole start-up
-// up to the interactive home screen.
+// every song. As in the game, the interface's files are read and parsed on worker threads from
+// the start while the steps run, and built into the interface by this thread. Counters: each
+// step's CPU time per start-up (ms_remote_config … ms_main_scene), as the steps themselves sum
+// it, and ms_cpu_total, this thread's CPU time of the whole start-up up to the interactive home
+// screen.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
