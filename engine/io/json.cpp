@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "engine/io/utf8.h"
 
@@ -423,6 +427,22 @@ void EmptyLeavesFirst(Json& value) {
 void Free(Json& document) {
   EmptyLeavesFirst(document);
   document = nullptr;
+}
+
+void FreeInTheBackground(std::vector<Json> documents) {
+  static std::mutex mutex;
+  static std::future<void> freeing;  // the batch before
+  std::future<void> next;
+  try {
+    next = std::async(std::launch::async, [documents = std::move(documents)]() mutable {
+      for (Json& document : documents) Free(document);
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the documents went with the task, freed here
+  }
+  std::future<void> previous;  // waited for here, outside the lock
+  const std::lock_guard<std::mutex> guard(mutex);
+  previous = std::exchange(freeing, std::move(next));
 }
 
 const Json& ListOr(const Json& object, std::string_view key) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +47,9 @@ Json ParseBounded(std::string_view text, std::string_view source, size_t maxByte
 // start-up that costs about a quarter more. Recursive: for documents no deeper than Parse
 // reads.
 void Free(Json& document);
+// Frees documents that nothing reads any more as Free does, on a worker thread (here when no
+// thread is to be had). The batch before is waited for when the next starts, or at exit.
+void FreeInTheBackground(std::vector<Json> documents);
 
 // `object[key]` when present and of type T, else the fallback.
 template <typename T>

@@ -139,4 +139,18 @@ TEST(JsonReaderTest, NestingIsRefusedFirstWhereverItLies) {
   }
 }
 
+// Freeing a document leaves it null, nested members and all; a batch freed in the background
+// leaves nothing behind (the sanitised build sees a leak or a double free), batch after batch.
+TEST(JsonFree, DocumentsAreFreedWholeHereOrInTheBackground) {
+  const std::string text = R"({"a": [1, {"b": [[], {}, "long enough to be on the heap"]}], "c": {"d": {"e": [2, 3]}}})";
+  Json here = engine::json::Parse(text, "here");
+  engine::json::Free(here);
+  EXPECT_TRUE(here.is_null());
+  for (int batch = 0; batch < 3; ++batch) {
+    std::vector<Json> documents;
+    for (int i = 0; i < 4; ++i) documents.push_back(engine::json::Parse(text, "batch"));
+    engine::json::FreeInTheBackground(std::move(documents));
+  }
+}
+
 }  // namespace

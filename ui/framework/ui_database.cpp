@@ -1,9 +1,6 @@
 #include "ui/framework/ui_database.h"
 
-#include <future>
-#include <mutex>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "engine/assets/catalog.h"
@@ -61,24 +58,6 @@ std::string AheadKey(const fs::path& manifestFile, std::string_view address) {
   return manifestFile.string() + '\n' + std::string(address);
 }
 
-// The parsed documents are freed on a worker thread: nothing reads them once the templates are
-// filled, and tearing down a few hundred kilobytes of small nodes is a good part of the read.
-void FreeInTheBackground(std::vector<Json> documents) {
-  static std::mutex mutex;
-  static std::future<void> freeing;  // the last build's documents
-  std::future<void> next;
-  try {
-    next = std::async(std::launch::async, [documents = std::move(documents)]() mutable {
-      for (Json& document : documents) engine::json::Free(document);
-    });
-  } catch (const std::system_error&) {
-    return;  // no thread to be had: the documents went with the task, freed here
-  }
-  std::future<void> previous;  // waited for here, outside the lock
-  const std::lock_guard<std::mutex> guard(mutex);
-  previous = std::exchange(freeing, std::move(next));
-}
-
 // The icons of the database's own file: {"icons": ["sprite", ...]}, each a sprite of the
 // engine UI's catalogue.
 void ReadIcons(engine::Engine& eng, const Json& data, const std::string& where, UIDatabase& db) {
@@ -99,8 +78,6 @@ void ReadIcons(engine::Engine& eng, const Json& data, const std::string& where, 
 
 UIDatabaseFiles ReadUIDatabaseFiles(const fs::path& manifestFile, std::string_view address) {
   UIDatabaseFiles files;
-  files.manifestFile = manifestFile;
-  files.address = std::string(address);
   const engine::Manifest manifest = engine::Manifest::Load(manifestFile);
   const fs::path root = manifestFile.parent_path();
   const engine::ManifestEntry* entry = manifest.Find(address);
@@ -128,6 +105,8 @@ UIDatabaseFiles ReadUIDatabaseFiles(const fs::path& manifestFile, std::string_vi
 std::shared_ptr<UIDatabase> BuildUIDatabase(engine::Engine& eng, UIDatabaseFiles files) {
   auto db = std::make_shared<UIDatabase>();
   ReadIcons(eng, files.icons, files.where, *db);
+  // The parsed documents are freed on a worker thread once the templates are filled: tearing
+  // down a few hundred kilobytes of small nodes is a good part of the read.
   std::vector<Json> documents;
   documents.reserve(files.layouts.size() + 1);
   documents.push_back(std::move(files.icons));
@@ -137,13 +116,13 @@ std::shared_ptr<UIDatabase> BuildUIDatabase(engine::Engine& eng, UIDatabaseFiles
       engine::ObjectLayout::Fill(*made, t.layout, {t.source, nullptr});
     } catch (...) {
       eng.DestroyImmediate(made);
-      FreeInTheBackground(std::move(documents));
+      engine::json::FreeInTheBackground(std::move(documents));
       throw;
     }
     documents.push_back(std::move(t.layout));
     SetOf(*db, t.label)->Add(std::move(t.name), engine::Ref<engine::SceneObject>(made));
   }
-  FreeInTheBackground(std::move(documents));
+  engine::json::FreeInTheBackground(std::move(documents));
   return db;
 }
 

@@ -89,8 +89,6 @@ struct UIDatabaseFiles {
     std::string source; // its layout file, as the catalogue names it
     engine::Json layout;
   };
-  std::filesystem::path manifestFile;
-  std::string address;
   std::string where;  // the entry, as errors name it
   engine::Json icons;
   std::vector<Layout> layouts;

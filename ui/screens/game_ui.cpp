@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/object_layout.h"
 #include "engine/io/files.h"
@@ -118,6 +120,11 @@ std::shared_ptr<UIDatabase> ReadBundledUIDatabase(engine::Engine& eng) {
   if (!ui.Sprites().Has("panel")) {
     if (ahead) ui.Sprites().Load(*ahead, sprites);
     else ui.Sprites().LoadFile(sprites);
+  }
+  if (ahead) {
+    std::vector<engine::Json> done;
+    done.push_back(std::move(*ahead));
+    engine::json::FreeInTheBackground(std::move(done));
   }
   return ReadUIDatabase(eng, engine::Paths::PackagedFolder() / "catalog.json");
 }
